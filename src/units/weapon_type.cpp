@@ -1,0 +1,97 @@
+#include "units/weapon.h"
+
+#include "app/config_parser.h"
+
+namespace {
+
+// The file gives distances per turn of this length.
+constexpr float kTurnLength = 10.0f;
+
+bool IsLobbingWeapon(const std::string& name) { return name == "Grenadier" || name == "Goo Spitter"; }
+
+}  // namespace
+
+TWeaponType::TWeaponType(TConfigParser& parser) { Read(parser); }
+
+void TWeaponType::Read(TConfigParser& parser) {
+  name_ = parser.GetSectionName();
+  affectedByGravity_ = false;
+  integrity_ = 1.0f;
+  // Only a complete record names the visual group of its race.
+  if (ReadMainKeys(parser)) {
+    parser.GetString("Race", visualName_);
+  }
+  visualName_ += "Visual";
+  firingHeight_ = 0.75f;
+  parser.GetFloat("FiringHeight", firingHeight_);
+  if (parser.GetBool("Affected By Gravity", affectedByGravity_)) {
+    parser.GetFloat("Integrity", integrity_);
+  }
+  speed_ /= kTurnLength;
+  if (IsLobbingWeapon(name_)) {
+    affectedByGravity_ = true;
+  }
+  ammoPerShot_ = 1;
+  parser.GetInt("AmmoPerShot", ammoPerShot_);
+}
+
+bool TWeaponType::ReadMainKeys(TConfigParser& parser) {
+  return parser.GetFloat("Weapon Range", range_) && parser.GetFloat("Weapon Speed", speed_) &&
+         parser.GetFloat("Damage", damage_) && parser.GetFloat("Explosive Radius", explosiveRadius_) &&
+         parser.GetString("Damage Effect", damageEffect_) && parser.GetInt("Ammunition", ammunition_);
+}
+
+bool TWeaponType::IsTypeKind(const std::string& areaKind) const {
+  if (name_ == "Missile Tank" || name_ == "Spiker" || name_ == "Warp Gunner") {
+    return false;
+  }
+  if (IsLobbingWeapon(name_)) {
+    return areaKind != "forceField";
+  }
+  return areaKind == "forceField";
+}
+
+// ---------------------------------------------------------------------------
+// TWeaponTypeList
+
+TWeaponTypeList::TWeaponTypeList(const std::string& unitText, const std::string& weaponText) {
+  Load(unitText, weaponText);
+}
+
+void TWeaponTypeList::Clear() {
+  types_.clear();
+  weaponDataCount_ = 0;
+}
+
+void TWeaponTypeList::Load(const std::string& unitText, const std::string& weaponText) {
+  Clear();
+  TConfigFile units(unitText);
+  if (units.SelectSection(kUnitSection)) {
+    while (units.NextSection()) {
+      types_.push_back(std::make_unique<TWeaponType>(units));
+    }
+  }
+  TConfigFile weapons(weaponText);
+  if (weapons.SelectSection(kWeaponSection)) {
+    while (weapons.NextSection()) {
+      types_.push_back(std::make_unique<TWeaponType>(weapons));
+      ++weaponDataCount_;
+    }
+  }
+}
+
+const TWeaponType* TWeaponTypeList::Find(const std::string& name) const {
+  for (const auto& type : types_) {
+    if (type->GetName() == name) {
+      return type.get();
+    }
+  }
+  return nullptr;
+}
+
+const TWeaponType* TWeaponTypeList::At(int32_t index) const {
+  if (index < 0 || index >= Count()) {
+    return nullptr;
+  }
+  return types_[static_cast<std::size_t>(index)].get();
+}
