@@ -2,33 +2,76 @@
 # Builds and runs every test: the normal build; one clang build under
 # AddressSanitizer and UndefinedBehaviorSanitizer that runs the same tests and
 # each fuzz target reproducibly (scripts/fuzz-ci.sh); and a real window under Xvfb.
+# Each step prints its wall time, and each test run its slowest tests, so a
+# slow step shows in every CI log.
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${DVX_JOBS:-$(nproc)}"
 export DVX_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+started=$(date +%s)
+timings=""
 
-echo "== normal build and tests"
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON
-(cd build && ctest --output-on-failure -j "$jobs")
+# step NAME COMMAND...: runs one step and notes its time.
+step() {
+  name="$1"
+  shift
+  echo "== $name"
+  begin=$(date +%s)
+  "$@"
+  took=$(($(date +%s) - begin))
+  timings="$timings$(printf '%6d s  %s' "$took" "$name")
+"
+  echo "-- $name: $took s"
+}
 
-echo "== sanitizer build (clang, ASan + UBSan) and tests"
-CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs")
+# The slowest tests of a build folder's last ctest run, from CTest's own record.
+slowest_tests() {
+  cost="$1/Testing/Temporary/CTestCostData.txt"
+  [ -f "$cost" ] || return 0
+  echo "-- slowest tests of $1:"
+  sed '/^---/,$d' "$cost" | sort -k3 -g -r | head -n 20 | awk '{ printf "%9.2f s  %s\n", $3, $1 }'
+}
 
-echo "== fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-4000} runs each, same sanitizers)"
-DVX_JOBS="$jobs" scripts/fuzz-ci.sh build-asan
+run_tests() {
+  (cd "$1" && shift && ctest --output-on-failure -j "$jobs" "$@")
+  slowest_tests "$1"
+}
 
-echo "== real window under Xvfb"
-scripts/xvfb-smoke.sh build
+# CI keeps line tables only (enough for every backtrace it prints) and links
+# with lld: most of a build's time on a small machine goes to writing and
+# linking full debug information of the large test and fuzz programs.
+step "normal build" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+step "normal tests" run_tests build
 
-echo "== the battle world in a real window on each display under Xvfb"
-scripts/xvfb-battle.sh build
+step "sanitizer build (clang, ASan + UBSan)" \
+  env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
+  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+sanitizer_tests() {
+  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 && run_tests build-asan)
+}
+step "sanitizer tests" sanitizer_tests
 
-echo "== OpenGL device against the software device under Xvfb (test scene, glyph text, the battle frame)"
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
-  unset DVX_HEADLESS SDL_VIDEODRIVER
-  export SDL_AUDIODRIVER=dummy
-  exec "$1" --gtest_filter="OpenGLDeviceTest.*"
-' sh build/tests/dvx_tests
+step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-4000} runs each, same sanitizers)" \
+  env DVX_JOBS="$jobs" scripts/fuzz-ci.sh build-asan
+
+step "real window under Xvfb" scripts/xvfb-smoke.sh build
+
+step "the battle world in a real window on each display under Xvfb" scripts/xvfb-battle.sh build
+
+opengl_comparisons() {
+  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    unset DVX_HEADLESS SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    exec "$1" --gtest_filter="OpenGLDeviceTest.*"
+  ' sh build/tests/dvx_tests
+}
+step "OpenGL device against the software device under Xvfb (test scene, glyph text, the battle frame)" \
+  opengl_comparisons
+
+echo "== time of each step"
+printf '%s' "$timings"
+echo "$(($(date +%s) - started)) s in all"
 echo "All tests passed."

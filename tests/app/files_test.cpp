@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "support/name_table.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -308,11 +309,14 @@ TEST(StringListTest, IndexOfAppendsOnlyNewNames) {
 }
 
 TEST(StringListTest, RefusesMoreThanTheIndexCanHold) {
-  TStringList list;
-  for (int i = 0; i < 32767; ++i) ASSERT_EQ(list.IndexOf(std::to_string(i)), i);
+  TStringList list = name_table::Filled(32766);
+  ASSERT_EQ(list.Count(), 32766);
+
+  EXPECT_EQ(list.IndexOf("32766"), 32766);
   EXPECT_EQ(list.IndexOf("one too many"), -1);
   EXPECT_EQ(list.Count(), 32767);
   EXPECT_EQ(list.IndexOf("32766"), 32766);
+  EXPECT_EQ(list.IndexOf("0"), 0);
 }
 
 TEST(StringListTest, SaveLoadRoundTrip) {

@@ -17,6 +17,7 @@
 #include "platform/reference_raster.h"
 #include "platform/render_device.h"
 #include "platform/render_device_raster.h"
+#include "support/sanitizer_sample.h"
 
 namespace platform {
 namespace {
@@ -205,6 +206,8 @@ class RasterEquivalenceTest : public ::testing::Test {
           for (const Blending& blending : kBlendings) {
             for (const AlphaTesting& test : kAlphaTests) {
               ++combination;
+              // 5,040 combinations; eleven is prime to every dimension's size.
+              if (!sanitizer_sample::Keeps(combination, 11)) continue;
               RenderStates states;
               states.colourOp = colourOp;
               states.alphaOp = alphaOp;

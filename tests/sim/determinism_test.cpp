@@ -15,6 +15,7 @@
 #include "sim/event_factory.h"
 #include "support/golden_file.h"
 #include "support/reference_battle.h"
+#include "support/sanitizer_sample.h"
 #include "support/temp_folder.h"
 #include "units/combatant_list.h"
 #include "units/weapon.h"
@@ -59,7 +60,9 @@ TEST_F(DeterminismTest, RememberedStepAnswersGiveTheSameReplanningTurnAsFreshOne
     ASSERT_NE(sim, nullptr);
     TTurnSimulator& battle = *sim;
     battle.GetWorld().GetMap().SetStepMemory(remembered);
-    reference_battle::RunServerTurn(battle, [&battle] { reference_battle::ReplanEveryWalk(battle); });
+    // Under the sanitizers the first 60 ticks: the armies have met by then.
+    reference_battle::RunServerTurn(battle, [&battle] { reference_battle::ReplanEveryWalk(battle); },
+                                    sanitizer_sample::TickLimit(60));
     ASSERT_GT(battle.GetEvents().GetEventCount(), 10);
     events.push_back(reference_battle::EventBytes(battle));
     worlds.push_back(reference_battle::WorldBytes(battle));

@@ -26,6 +26,12 @@ inline bool Regenerating() {
   return flag != nullptr && std::string(flag) == "1";
 }
 
+// The golden file of the name as text; empty when there is none.
+inline std::string Read(const std::string& name) {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Compares the bytes with the golden file of the name, or writes them when
 // regenerating.
 inline void Check(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,15 +154,17 @@ inline std::unique_ptr<TTurnSimulator> MakeScenarioBattle(const std::string& set
 }
 
 // Computes the simulator's turn from its start, the game generator seeded
-// first; `beforeTick` runs before every tick. Returns the ticks run.
+// first; `beforeTick` runs before every tick. Stops after `tickLimit` ticks
+// when the turn has not ended before. Returns the ticks run.
 inline int32_t RunTurn(TTurnSimulator& sim, int32_t mode, float step,
-                       const std::function<void()>& beforeTick = nullptr) {
+                       const std::function<void()>& beforeTick = nullptr,
+                       int32_t tickLimit = std::numeric_limits<int32_t>::max()) {
   GetRandom()->Seed(kSeed);
   sim.Start(mode);
   TTurnClock& clock = sim.GetClock();
   clock.Start();
   int32_t ticks = 0;
-  for (;;) {
+  while (ticks < tickLimit) {
     if (beforeTick) beforeTick();
     ++ticks;
     if (sim.Tick()) break;
@@ -171,8 +174,9 @@ inline int32_t RunTurn(TTurnSimulator& sim, int32_t mode, float step,
 }
 
 // The turn as a server computes it.
-inline int32_t RunServerTurn(TTurnSimulator& sim, const std::function<void()>& beforeTick = nullptr) {
-  return RunTurn(sim, TTurnSimulator::kSimulateWithMovement, TTurnSimulator::kServerStep, beforeTick);
+inline int32_t RunServerTurn(TTurnSimulator& sim, const std::function<void()>& beforeTick = nullptr,
+                             int32_t tickLimit = std::numeric_limits<int32_t>::max()) {
+  return RunTurn(sim, TTurnSimulator::kSimulateWithMovement, TTurnSimulator::kServerStep, beforeTick, tickLimit);
 }
 
 // Every started walking order plans its route again from where its unit

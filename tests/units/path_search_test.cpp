@@ -354,6 +354,12 @@ TEST(SnapToLatticeTest, RoundsTheDoubledCoordinateAsTheLibraryDoes) {
   for (const float value : values) {
     SCOPED_TRACE(value);
     const TVector3 snapped = TRoutePointMeasure::SnapToLattice(TVector3(value, -value, value));
+    if (std::isnan(value)) {
+      // A NaN's sign bit is whatever the compiler's folding of the library
+      // call leaves (clang at -O1 drops it): only NaN-ness is an answer.
+      EXPECT_TRUE(std::isnan(snapped.x) && std::isnan(snapped.y) && std::isnan(snapped.z));
+      continue;
+    }
     EXPECT_EQ(std::bit_cast<uint32_t>(snapped.x), std::bit_cast<uint32_t>(reference(value)));
     EXPECT_EQ(std::bit_cast<uint32_t>(snapped.y), std::bit_cast<uint32_t>(reference(-value)));
     EXPECT_EQ(std::bit_cast<uint32_t>(snapped.z), std::bit_cast<uint32_t>(reference(value)));

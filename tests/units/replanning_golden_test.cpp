@@ -16,6 +16,7 @@
 #include "app/game_data.h"
 #include "support/golden_file.h"
 #include "support/reference_battle.h"
+#include "support/sanitizer_sample.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -56,6 +57,9 @@ std::size_t AppendRoutes(TTurnSimulator& battle, int32_t tick, std::string& dige
   return routes;
 }
 
+// Ticks the sanitizer build runs of the turn's 305.
+constexpr int32_t kSampleTicks = 40;
+
 class ReplanningGoldenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,10 +78,20 @@ TEST_F(ReplanningGoldenTest, EveryUnitReplanningEachTickGivesTheKeptRoutesAndFil
   std::string routes;
   int32_t tick = 0;
   std::size_t planned = 0;
-  reference_battle::RunServerTurn(battle, [&battle, &routes, &tick, &planned] {
-    reference_battle::ReplanEveryWalk(battle);
-    planned += AppendRoutes(battle, tick++, routes);
-  });
+  const int32_t ticks = reference_battle::RunServerTurn(
+      battle,
+      [&battle, &routes, &tick, &planned] {
+        reference_battle::ReplanEveryWalk(battle);
+        planned += AppendRoutes(battle, tick++, routes);
+      },
+      sanitizer_sample::TickLimit(kSampleTicks));
+  if (sanitizer_sample::kActive && ticks == kSampleTicks) {
+    // The routes of the sampled ticks are the golden file's first lines; the
+    // files of a turn that has not ended have no golden to compare with.
+    ASSERT_GT(planned, 100u);
+    EXPECT_EQ(routes, golden::Read("replanning_routes.txt").substr(0, routes.size()));
+    return;
+  }
   // A battle where nobody walks would prove nothing.
   ASSERT_GT(battle.GetEvents().GetEventCount(), 10);
   ASSERT_GT(planned, 1000u);

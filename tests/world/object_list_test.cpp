@@ -8,6 +8,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "support/name_table.h"
 #include "support/temp_folder.h"
 #include "world/bounding_box.h"
 #include "world/object_record.h"
@@ -210,8 +211,7 @@ TEST_F(ObjectListTest, RecordCloneIsWhatASaveAndLoadGive) {
 
 TEST_F(ObjectListTest, SaveRefusesANameTableThatCannotTakeTheTypeName) {
   AddCrate(1, 0.0f, 0.0f);
-  TStringList names;
-  for (int i = 0; i < 32767; ++i) names.IndexOf("name" + std::to_string(i));
+  TStringList names = name_table::Filled(32767, "name");
   ASSERT_EQ(names.IndexOf("one more"), -1);
   TDataStream stream("Vorhelm-3-10");
   EXPECT_FALSE(list_.Save(stream, names));
