@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/application.h"
+#include "program/game_application.h"
 #include "app/command_line.h"
 #include "app/settings_store.h"
 #include "app/string_table.h"

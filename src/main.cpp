@@ -1,8 +1,10 @@
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "display/arttools/art_tool_command.h"
+#include "program/game_application.h"
 #include "session/server_mode.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +17,5 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--arttool") {
     return RunArtToolCommand(std::vector<std::string>(argv + 2, argv + argc));
   }
-  return RunProgram(argc, argv);
+  return RunProgram(argc, argv, [] { return std::make_unique<TGameApplication>(); });
 }

@@ -1,16 +1,15 @@
 // The application frame: one main window, one window procedure and one
 // application object that start-up, the main loop and every window message
-// go through.
+// go through. What the application runs is its subclass's: the program's
+// entry hands RunProgram the maker of the game's application.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/window.h"
-
-class TSettingsStore;
-class TConfigFile;
 
 class TApplication {
  public:
@@ -39,6 +38,16 @@ class TApplication {
   virtual bool OnMouseMove(int32_t /*x*/, int32_t /*y*/, uintptr_t /*keyState*/) { return false; }
   virtual bool OnMouseWheel(uintptr_t /*wheelData*/) { return false; }
   virtual bool OnActivate(uint32_t /*state*/) { return false; }
+  // A close request of the window closes it when allowed; otherwise the
+  // application is told of the refused request.
+  virtual bool AllowsClose() { return true; }
+  virtual void OnCloseRequest() {}
+  // Whether frames go on while the window is inactive.
+  virtual bool RunsWhileInactive() { return false; }
+  // The status the run ends with by the application's own account.
+  virtual int GetExitStatus() { return 0; }
+  // Whether the shutdown wrote the user's settings.
+  virtual bool HasSavedSettings() const { return false; }
 
   const std::string& GetName() const { return name_; }
   bool IsInactive() const { return inactive_; }
@@ -65,67 +74,12 @@ class TApplication {
   platform::WindowHandle window_ = nullptr;
 };
 
-class TGameApplication : public TApplication {
- public:
-  explicit TGameApplication(std::string name);
-  ~TGameApplication() override;
+using TApplicationMaker = std::function<std::unique_ptr<TApplication>()>;
 
-  bool Init() override;
-  void Frame() override;
-  bool IsFinished() override;
-  void Shutdown() override;
-  bool OnDestroy() override;
-  bool OnMove(int32_t x, int32_t y) override;
-  bool OnSize(int32_t width, int32_t height, uint32_t kind) override;
-  bool OnChar(uint8_t character, intptr_t keyData) override;
-  bool OnKeyDown(uint32_t virtualKey, intptr_t keyData) override;
-  bool OnKeyUp(uint32_t virtualKey, intptr_t keyData) override;
-  bool OnLeftButtonDown(int32_t x, int32_t y, uintptr_t keyState) override;
-  bool OnLeftButtonUp(int32_t x, int32_t y, uintptr_t keyState) override;
-  bool OnRightButtonDown(int32_t x, int32_t y, uintptr_t keyState) override;
-  bool OnRightButtonUp(int32_t x, int32_t y, uintptr_t keyState) override;
-  bool OnMiddleButtonDown(int32_t x, int32_t y, uintptr_t keyState) override;
-  bool OnMiddleButtonUp(int32_t x, int32_t y, uintptr_t keyState) override;
-  bool OnMouseMove(int32_t x, int32_t y, uintptr_t keyState) override;
-  bool OnMouseWheel(uintptr_t wheelData) override;
-  bool OnActivate(uint32_t state) override;
-
-  void ApplyCommandLine();
-  void LoadSettings();
-
-  TSettingsStore* GetSettings() const { return settings_.get(); }
-  TConfigFile& GetUserSettingsFile();
-  std::string GetSmtpServer();
-  void SetSmtpServer(const std::string& value);
-
-  bool IsInitialised() const { return initialised_; }
-  // Whether the shutdown wrote the user settings.
-  bool HasSavedSettings() const { return settingsSaved_; }
-  const std::string& GetRequestedDisplayType() const { return displayType_; }
-  bool GetHighTextureResolution() const { return highTextureResolution_; }
-
- private:
-  void CreateDisplayAndMapView();
-  void LoadFontStyleFile();
-  void WriteDisplaySettings();
-  bool AcceptsInput() const;
-  void CaptureMouse();
-  void ReleaseMouseUnlessHeld();
-  void WriteWindowSetting(const char* key, int32_t value);
-
-  bool initialised_ = false;
-  std::string displayType_;
-  bool highTextureResolution_ = false;
-  std::unique_ptr<TSettingsStore> settings_;
-  bool firstFrameLogged_ = false;
-  bool shutDown_ = false;
-  bool settingsSaved_ = false;
-};
-
-// The application singleton, created as the game's application on first use.
+// The application the window procedure and the main loop serve; null until
+// one is set.
 TApplication* GetApplication();
-// The same object as the game's application (null before it exists).
-TGameApplication* GetGameApplication();
+void SetApplication(std::unique_ptr<TApplication> application);
 void DestroyApplication();
 
 intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -133,5 +87,7 @@ bool CreateMainWindow();
 // Runs frames and dispatches messages until the application is finished or
 // the quit message arrives; returns the quit message's exit code (0 otherwise).
 int RunMainLoop(TApplication* application);
-// The program entry: start-up, main loop and shutdown. Returns the exit code.
-int RunProgram(int argc, const char* const* argv);
+// The program entry: start-up (the application made once the command line,
+// the working folder and the log are settled), main loop and shutdown.
+// Returns the exit code.
+int RunProgram(int argc, const char* const* argv, const TApplicationMaker& makeApplication);

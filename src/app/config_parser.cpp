@@ -157,6 +157,30 @@ bool TConfigParser::NextSection() {
   return FindSection("[", sectionEnd_);
 }
 
+// Every "[" that opens a header, in increasing order, so that the search for
+// each one's "]" reuses the last (see FindCloseAfter). The first header of a
+// name is the one SelectSection finds: its pattern "[name]" matches exactly
+// where a header of that name starts.
+TConfigParser::TSectionIndex TConfigParser::IndexSections() const {
+  TSectionIndex index;
+  for (std::size_t at = text_.find('['); at != kNone; at = text_.find('[', at + 1)) {
+    if (!IsHeader(at)) {
+      continue;
+    }
+    const std::size_t close = FindCloseAfter(at);
+    index.emplace(text_.substr(at + 1, close - at - 1), static_cast<uint32_t>(at));
+  }
+  return index;
+}
+
+bool TConfigParser::SelectSectionAt(std::size_t start) {
+  if (start >= text_.size() || text_[start] != '[' || !IsHeader(start)) {
+    return false;
+  }
+  SelectHeaderAt(start);
+  return true;
+}
+
 void TConfigParser::AddSection(const std::string& name) {
   if (SelectSection(name)) {
     return;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class TConfigParser {
  public:
@@ -15,6 +16,16 @@ class TConfigParser {
 
   virtual bool SelectSection(const std::string& name);
   virtual bool NextSection();
+
+  // Where each section name's first header starts: the header SelectSection
+  // selects for that name, found in one pass over the text. For readers that
+  // look up many names in a text they do not change. A name holding "]" is
+  // never in it (a header's name ends at its first "]").
+  using TSectionIndex = std::unordered_map<std::string, uint32_t>;
+  TSectionIndex IndexSections() const;
+  // Selects the header that starts at the index (one of IndexSections');
+  // false, and the selection kept, when no header starts there.
+  bool SelectSectionAt(std::size_t start);
 
   void SetText(const std::string& text);
   bool LoadFile(const std::string& path);

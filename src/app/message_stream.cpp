@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "session/game.h"
-
 namespace {
 
 std::unique_ptr<TMessageStream>& MessageStreamCell() {
@@ -55,5 +53,7 @@ void TMessageStream::Refresh() {
   if (view_) {
     view_->Refresh();
   }
-  TGame::Instance()->Render();
+  if (redraw_) {
+    redraw_();
+  }
 }

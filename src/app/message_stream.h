@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/files.h"
 
@@ -20,7 +22,7 @@ class TMessageStream {
   static void DestroyInstance();
 
   // Appends the text, drops the oldest lines beyond the line limit and has
-  // the view and the game redraw.
+  // the view refresh and the game redraw.
   void Write(const std::string& text);
   std::string GetText() const { return text_.Text(); }
   void Clear() { text_.Clear(); }
@@ -28,6 +30,10 @@ class TMessageStream {
   void AttachView(TMessageView* view) { view_ = view; }
   void DetachView() { view_ = nullptr; }
   TMessageView* GetView() const { return view_; }
+  // What redraws the game after the view has refreshed, so that a message
+  // shows at once even in the middle of long work; the running game installs
+  // it. Nothing by default.
+  void SetRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
 
   static constexpr int32_t kLineLimit = 20;
 
@@ -39,4 +45,5 @@ class TMessageStream {
   TTextBuffer text_;
   int32_t lineLimit_ = kLineLimit;
   TMessageView* view_ = nullptr;
+  std::function<void()> redraw_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "display/map_view.h"
 
 namespace {
 
@@ -35,16 +34,6 @@ TMouseListener::~TMouseListener() {
 
 // ---------------------------------------------------------------------------
 // TMouse
-
-void TMouse::SetPosition(int32_t x, int32_t y) {
-  int32_t width = 0;
-  int32_t height = 0;
-  if (TMapView::Exists()) {
-    width = TMapView::Instance()->GetScreenWidth();
-    height = TMapView::Instance()->GetScreenHeight();
-  }
-  SetPosition(x, y, width, height);
-}
 
 void TMouse::SetPosition(int32_t x, int32_t y, int32_t width, int32_t height) {
   x_ = ClampToSize(x, width);
@@ -107,14 +96,4 @@ float ScreenToWorldX(int32_t x, int32_t y, float zoom) {
 float ScreenToWorldY(int32_t x, int32_t y, float zoom) {
   return static_cast<float>(y) / (kMapTileHeight * zoom) -
          static_cast<float>(x) / (kMapTileWidth * zoom) - 0.5f;
-}
-
-float MouseWorldX() {
-  const TMouse* mouse = GetMouse();
-  return ScreenToWorldX(mouse->GetX(), mouse->GetY(), CurrentMapZoom());
-}
-
-float MouseWorldY() {
-  const TMouse* mouse = GetMouse();
-  return ScreenToWorldY(mouse->GetX(), mouse->GetY(), CurrentMapZoom());
 }

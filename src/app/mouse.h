@@ -33,11 +33,9 @@ class TMouse {
     kMiddleReleased = 7,
   };
 
-  // Stores the position clamped to the map view's display; without a display
-  // (no size known) the position is kept as given.
-  void SetPosition(int32_t x, int32_t y);
-  // The same, clamped to a display of the given size (a size of 0 or less
-  // leaves that coordinate unclamped).
+  // Stores the position clamped to a display of the given size (a size of 0
+  // or less leaves that coordinate unclamped). The map view's own clamp is
+  // SetMousePositionOnMapView (display/map_mouse.h).
   void SetPosition(int32_t x, int32_t y, int32_t width, int32_t height);
 
   void SetLeftButton(bool down);
@@ -85,6 +83,3 @@ constexpr float kMapTileHeight = 32.0f;
 // diamond projection at the given zoom.
 float ScreenToWorldX(int32_t x, int32_t y, float zoom);
 float ScreenToWorldY(int32_t x, int32_t y, float zoom);
-// The map coordinates under the mouse at the map view's current zoom.
-float MouseWorldX();
-float MouseWorldY();

@@ -8,10 +8,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/config_parser.h"
-#include "display/colour.h"
-#include "ui/screen_position.h"
-
 namespace {
 
 constexpr const char* kTrimmedCharacters = " \n\r\t";
@@ -26,18 +22,6 @@ std::string WholeNumberText(double value) {
   char buffer[400];
   std::snprintf(buffer, sizeof(buffer), "%.0f", value);
   return buffer;
-}
-
-// The first of the axis's four keys present in the line decides the mode.
-bool ReadAxis(TConfigParser& line, const char* const (&names)[4], float& value,
-              std::string& modeName) {
-  for (const char* name : names) {
-    if (line.GetFloat(name, value)) {
-      modeName = name;
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -222,32 +206,6 @@ TVector3 ParseVector3(const std::string& text) {
   // Two fields are a point on the ground; missing fields read as 0.
   return TVector3(FieldAsFloat(fields, 0), FieldAsFloat(fields, 1),
                   fields.size() == 2 ? 0.0f : FieldAsFloat(fields, 2));
-}
-
-TColour* ParseColour(const std::string& text) {
-  const std::vector<std::string> fields = SplitString(text, ",");
-  return new TColour(FieldAsFloat(fields, 0), FieldAsFloat(fields, 1), FieldAsFloat(fields, 2),
-                     FieldAsFloat(fields, 3));
-}
-
-TScreenPosition ParseScreenPosition(const std::string& text) {
-  const std::vector<std::string> fields = SplitString(text, ",");
-  const TScreenPosition defaults;
-  float x = defaults.GetX();
-  float y = defaults.GetY();
-  std::string xMode = TScreenPosition::kXModeNames[defaults.GetModeX()];
-  std::string yMode = TScreenPosition::kYModeNames[defaults.GetModeY()];
-
-  TConfigParser line;
-  if (!fields.empty()) {
-    line.SetText(fields[0]);
-    ReadAxis(line, TScreenPosition::kXModeNames, x, xMode);
-  }
-  if (fields.size() > 1) {
-    line.SetText(fields[1]);
-    ReadAxis(line, TScreenPosition::kYModeNames, y, yMode);
-  }
-  return TScreenPosition(x, y, xMode, yMode);
 }
 
 void TLineStepper::Init(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

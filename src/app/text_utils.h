@@ -8,9 +8,6 @@
 
 #include "app/vector3.h"
 
-class TColour;
-class TScreenPosition;
-
 std::string TrimText(const std::string& text);
 std::string StripComment(const std::string& text);
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters);
@@ -34,8 +31,6 @@ std::string FloatToString(double value, int decimals);
 std::string BoolToString(bool value);
 
 TVector3 ParseVector3(const std::string& text);
-TColour* ParseColour(const std::string& text);
-TScreenPosition ParseScreenPosition(const std::string& text);
 
 // Walks the grid points of a line, one step at a time.
 class TLineStepper {

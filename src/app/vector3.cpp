@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "app/data_stream.h"
-#include "display/map_view.h"
 
 namespace {
 
@@ -113,11 +112,6 @@ std::vector<TVector3> TVector3::Neighbours() const {
   }
   return points;
 }
-
-int32_t TVector3::ScreenX() const { return ScreenX(CurrentMapZoom()); }
-int32_t TVector3::ScreenY() const { return ScreenY(CurrentMapZoom()); }
-int32_t TVector3::ScreenCentreX() const { return ScreenCentreX(CurrentMapZoom()); }
-int32_t TVector3::ScreenCentreY() const { return ScreenCentreY(CurrentMapZoom()); }
 
 int32_t TVector3::ScreenX(float zoom) const {
   return TruncateToInt(kTileWidth * (x - y) * 0.5 * zoom + 0.5);

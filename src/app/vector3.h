@@ -1,5 +1,5 @@
 // Three floats: positions, offsets, sizes and directions of the world, with
-// the isometric screen projection of the map view.
+// the isometric screen projection at a given zoom.
 #pragma once
 
 #include <algorithm>
@@ -50,12 +50,8 @@ class TVector3 {
   }
   std::vector<TVector3> Neighbours() const;
 
-  // Screen positions under the map view's zoom.
-  int32_t ScreenX() const;
-  int32_t ScreenY() const;
-  int32_t ScreenCentreX() const;
-  int32_t ScreenCentreY() const;
-  // The same with an explicit zoom (what the four above use).
+  // Screen positions of the isometric projection at a zoom (the map view's
+  // own, which the caller asks it for).
   int32_t ScreenX(float zoom) const;
   int32_t ScreenY(float zoom) const;
   int32_t ScreenCentreX(float zoom) const;

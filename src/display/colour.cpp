@@ -41,6 +41,12 @@ void TColour::Parse(const std::string& text) {
   Set(FieldValue(fields, 0), FieldValue(fields, 1), FieldValue(fields, 2), FieldValue(fields, 3));
 }
 
+std::unique_ptr<TColour> ParseColour(const std::string& text) {
+  auto colour = std::make_unique<TColour>();
+  colour->Parse(text);
+  return colour;
+}
+
 std::unique_ptr<TColour> TColour::Scaled(float factor) const {
   return std::make_unique<TColour>(CappedProduct(r, factor), CappedProduct(g, factor),
                                    CappedProduct(b, factor), a);

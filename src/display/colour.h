@@ -48,3 +48,7 @@ class TColour {
     return r == other.r && g == other.g && b == other.b && a == other.a;
   }
 };
+
+// A colour of config text: four numbers separated by commas, as Parse reads
+// them.
+std::unique_ptr<TColour> ParseColour(const std::string& text);

@@ -300,7 +300,8 @@ void TDirectDrawDisplay::DrawVisual(TBarVisual* bar, const TVector3& position, b
   if (bar == nullptr || bar->GetColour() == nullptr || GetPixelFormat() == nullptr) return;
   TVector3 start = position;
   if (!onTop) {
-    start = TVector3(static_cast<float>(position.ScreenX()), static_cast<float>(position.ScreenY()), 0.0f);
+    start = TVector3(static_cast<float>(position.ScreenX(GetZoom())), static_cast<float>(position.ScreenY(GetZoom())),
+                     0.0f);
     options_.host->SubtractScrollOffset(start);
   }
   const int32_t startX = Truncate(start.x);
@@ -319,8 +320,8 @@ void TDirectDrawDisplay::DrawBar(TWorldBar* bar, const TVector3& offset) {
   const auto place = [this, bar, &offset](const TVector3& corner) {
     const TVector3 point(offset.x + corner.x, offset.y + corner.y, offset.z + corner.z);
     if (bar->IsOnTop()) return std::pair<int32_t, int32_t>(Truncate(point.x), Truncate(point.y));
-    float x = static_cast<float>(point.ScreenX());
-    float y = static_cast<float>(point.ScreenY());
+    float x = static_cast<float>(point.ScreenX(GetZoom()));
+    float y = static_cast<float>(point.ScreenY(GetZoom()));
     options_.host->ToViewCoordinates(x, y);
     return std::pair<int32_t, int32_t>(Truncate(x), Truncate(y));
   };

@@ -4,7 +4,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "app/interface_cursor.h"
+#include "display/interface_cursor.h"
 #include "app/message_stream.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"

@@ -43,6 +43,12 @@ std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received
   return std::string();
 }
 
+// A message shows at once: the game is drawn again after each one, if a game
+// is still running then.
+void RenderRunningGame() {
+  if (gGame) gGame->Render();
+}
+
 }  // namespace
 
 TGame* TGame::Instance() {
@@ -52,7 +58,10 @@ TGame* TGame::Instance() {
 
 void TGame::DestroyInstance() { gGame.reset(); }
 
-TGame::TGame() : mailSender_(std::make_unique<TSmtpSession>()), mode_(CreateGameMode(0)) { LoadPlayerData(); }
+TGame::TGame() : mailSender_(std::make_unique<TSmtpSession>()), mode_(CreateGameMode(0)) {
+  LoadPlayerData();
+  TMessageStream::Instance()->SetRedraw(RenderRunningGame);
+}
 
 TGame::~TGame() = default;
 

@@ -1,6 +1,5 @@
 #include "session/mail_sender.h"
 
-#include "app/application.h"
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/message_stream.h"
@@ -57,15 +56,10 @@ bool TMailSender::AttachStream(TDataStream& stream, const std::string& fileName)
 }
 
 void TMailSender::ReadSmtpServerSetting() {
-  TSettingsStore* settings = settings_;
-  if (settings == nullptr) {
-    TGameApplication* application = GetGameApplication();
-    if (application != nullptr) settings = application->GetSettings();
-  }
-  if (settings == nullptr) return;
+  if (settings_ == nullptr) return;
   std::string server;
-  settings->SelectSection("APP");
-  if (!settings->GetString("SMTPServer", server) || server == "NotSet") return;
+  settings_->SelectSection("APP");
+  if (!settings_->GetString("SMTPServer", server) || server == "NotSet") return;
   servers_.push_back(server);
   recipients_.push_back(ordersMailbox_);
 }

@@ -61,8 +61,8 @@ class TMailSender {
   const std::string& ServerAt(std::size_t i) const { return servers_.at(i); }
   const std::string& RecipientAt(std::size_t i) const { return recipients_.at(i); }
 
-  // The settings read for "SMTPServer" (section "APP"); the application's
-  // own settings unless set.
+  // The settings read for "SMTPServer" (section "APP"), not owned; the game's
+  // application gives its own. Without them no server is taken from settings.
   void UseSettings(TSettingsStore* settings) { settings_ = settings; }
   // The stored mail-program settings searched for SMTP servers (the user's
   // "Software" key).

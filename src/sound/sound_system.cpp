@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/application.h"
 #include "app/config_parser.h"
 #include "app/log.h"
 #include "app/message_box.h"
@@ -40,11 +39,6 @@ float DistanceFromCentre(const TVector3& position) {
   return TVector3(position.x - centre.x, position.y - centre.y, position.z - centre.z).Length();
 }
 
-void* MainWindowHandle() {
-  TGameApplication* application = GetGameApplication();
-  return application != nullptr ? static_cast<void*>(application->GetWindow()) : nullptr;
-}
-
 int32_t TruncateIndex(float value) {
   if (!(value == value)) return 0;
   return static_cast<int32_t>(std::clamp(std::trunc(value * 100.0f), -100.0f, 100.0f));
@@ -63,9 +57,9 @@ float ComputeSoundPan(float zoom, int32_t width, float centreX, float centreY, i
 
 // --- creation ---------------------------------------------------------------------------
 
-tSoundSystem* tSoundSystem::Create() {
+tSoundSystem* tSoundSystem::Create(TSettingsStore* settings, void* window) {
   gSoundSystem.reset();
-  gSoundSystem.reset(new tSoundSystem());
+  gSoundSystem.reset(new tSoundSystem(settings, window));
   return gSoundSystem.get();
 }
 
@@ -73,17 +67,18 @@ void tSoundSystem::Destroy() { gSoundSystem.reset(); }
 
 tSoundSystem* tSoundSystem::Instance() { return gSoundSystem.get(); }
 
-tSoundSystem::tSoundSystem()
-    : library_(std::make_unique<TSoundLibrary>()), sampleCache_(std::make_unique<TSampleCache>()) {
+tSoundSystem::tSoundSystem(TSettingsStore* settings, void* window)
+    : settings_(settings),
+      window_(window),
+      library_(std::make_unique<TSoundLibrary>()),
+      sampleCache_(std::make_unique<TSampleCache>()) {
   // The table is ready before any device: a node asking for an attenuation
   // of a silent manager gets a real value.
   BuildVolumeTable();
   bool wanted = false;
-  if (TGameApplication* application = GetGameApplication()) {
-    if (TSettingsStore* settings = application->GetSettings()) {
-      settings->SelectSection(kSettingsSection);
-      settings->GetBool(kSoundOnKey, wanted);
-    }
+  if (settings_ != nullptr) {
+    settings_->SelectSection(kSettingsSection);
+    settings_->GetBool(kSoundOnKey, wanted);
   }
   if (wanted && CreateDevice()) {
     StartPrimary();
@@ -131,7 +126,7 @@ bool tSoundSystem::OpenDevice() {
   if (!CheckResult("Failed to create sound manager", platform::CreateSoundDevice(device)) || !device) return false;
   device_ = std::move(device);
   if (!CheckResult("Failed to set cooperative level",
-                   device_->SetCooperativeLevel(MainWindowHandle(), platform::kCooperativeExclusive))) {
+                   device_->SetCooperativeLevel(window_, platform::kCooperativeExclusive))) {
     return false;
   }
   return CreatePrimaryBuffer();
@@ -174,11 +169,9 @@ int32_t tSoundSystem::SetSoundOn(bool on) {
   } else {
     StopPrimary();
   }
-  if (TGameApplication* application = GetGameApplication()) {
-    if (TSettingsStore* settings = application->GetSettings()) {
-      settings->SelectSection(kSettingsSection);
-      application->GetUserSettingsFile().SetValue(kSoundOnKey, soundOn_ ? "Yes" : "No");
-    }
+  if (settings_ != nullptr) {
+    settings_->SelectSection(kSettingsSection);
+    settings_->GetUserFile().SetValue(kSoundOnKey, soundOn_ ? "Yes" : "No");
   }
   return 0;
 }

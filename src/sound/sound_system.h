@@ -15,6 +15,7 @@
 class TDirectSound;
 class TSampleBuffer;
 class TSampleCache;
+class TSettingsStore;
 class TSound;
 class TSoundLibrary;
 class TVector3;
@@ -44,7 +45,11 @@ class tSoundSystem {
   static constexpr int32_t kOutputRate = 22050;
   static constexpr std::size_t kVoiceLimit = 16;
 
-  static tSoundSystem* Create();
+  // The sound of a run: the switch "SoundOn" is read from the settings (no
+  // sound without them) and written back to their user file when the player
+  // flips it; the device plays for the window (none headless and in tests).
+  // Neither is owned; both must outlive the sound system.
+  static tSoundSystem* Create(TSettingsStore* settings = nullptr, void* window = nullptr);
   static void Destroy();
   static tSoundSystem* Instance();
 
@@ -97,7 +102,7 @@ class tSoundSystem {
   void ReplaceLibrary(std::unique_ptr<TSoundLibrary> library);
 
  private:
-  tSoundSystem();
+  tSoundSystem(TSettingsStore* settings, void* window);
 
   bool CreateDevice();
   bool OpenDevice();
@@ -111,6 +116,8 @@ class tSoundSystem {
   bool AcquireVoice(TDirectSound* node);
   void RemoveVoiceOf(const TDirectSound* node);
 
+  TSettingsStore* settings_ = nullptr;
+  void* window_ = nullptr;
   std::unique_ptr<TSoundLibrary> library_;
   std::unique_ptr<TSampleCache> sampleCache_;
   std::unique_ptr<platform::SoundDevice> device_;

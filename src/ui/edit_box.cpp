@@ -102,6 +102,7 @@ void TEditBox::HandleKeys() {
 }
 
 bool TEditBox::EditForKeys() {
+  if (!IsDown("control") || !GetKeyMap()->GetKey(kKeyV).IsDown()) pasteHeld_ = false;
   if (IsDown("left")) {
     CursorLeft();
   } else if (IsDown("right")) {
@@ -115,7 +116,10 @@ bool TEditBox::EditForKeys() {
       EraseAt(EditIndex());
     }
   } else if (IsDown("control") && GetKeyMap()->GetKey(kKeyV).IsDown()) {
-    Paste();
+    // Keyboard repeats of a held control+V paste nothing more; the next
+    // press of the chord pastes again.
+    if (!pasteHeld_) Paste();
+    pasteHeld_ = true;
   } else if (IsDown("return") || IsDown("tab")) {
     RetainFocusKeys();
     Deactivate();
@@ -188,7 +192,6 @@ void TEditBox::Paste() {
   }
   const std::string pasted = clipboard->GetText();
   for (const char character : pasted) InsertTyped(static_cast<uint8_t>(character));
-  clipboard->SetText(std::string());
   ShowCaret();
 }
 

@@ -1,9 +1,9 @@
 // A box text the player can click into and type in. While it is activated
 // it takes the keyboard: the cursor keys, delete and backspace, control+V
-// to paste, and typed characters; return or tab ends the editing and hands
-// the edited text to the end command. While it is not activated it shows
-// the result of its first command like any box text (a box without one keeps
-// what was typed).
+// to paste (once per press), and typed characters; return or tab ends the
+// editing and hands the edited text to the end command. While it is not
+// activated it shows the result of its first command like any box text (a
+// box without one keeps what was typed).
 //
 // The edited text is the interactive text's result; while the box is
 // activated it holds a caret "|" at the cursor, taken out before every edit
@@ -57,8 +57,8 @@ class TEditBox : public TBoxText {
   // preset a text with it).
   void InsertText(const std::string& text);
   // Inserts the clipboard's text at the cursor, filtered and bounded like
-  // typing, and empties the clipboard, so that the repeats of a held
-  // control+V paste once.
+  // typing. The clipboard is the player's and stays as it was: the same text
+  // can be pasted again, here or in another program.
   void Paste();
 
   // The clipboard pasted from (not owned); without one each paste asks the
@@ -84,6 +84,9 @@ class TEditBox : public TBoxText {
   uint8_t activated_ = 0;
   std::unique_ptr<TCommand> endCommand_;
   platform::Clipboard* clipboard_ = nullptr;
+  // Control+V has pasted and is still held: its keyboard repeats are not
+  // further pastes.
+  bool pasteHeld_ = false;
   static constexpr std::size_t kNoCaret = static_cast<std::size_t>(-1);
   // Where this box put the caret into the edited text.
   std::size_t caretAt_ = kNoCaret;

@@ -1,6 +1,10 @@
 #include "ui/screen_position.h"
 
 #include <cmath>
+#include <vector>
+
+#include "app/config_parser.h"
+#include "app/text_utils.h"
 
 const char* const TScreenPosition::kXModeNames[4] = {"RelPosX", "FracPosX", "AbsPosX",
                                                      "CentrePosX"};
@@ -8,6 +12,18 @@ const char* const TScreenPosition::kYModeNames[4] = {"RelPosY", "FracPosY", "Abs
                                                      "CentrePosY"};
 
 namespace {
+
+// The first of the axis's four keys present in the line decides the mode.
+bool ReadAxis(TConfigParser& line, const char* const (&names)[4], float& value,
+              std::string& modeName) {
+  for (const char* name : names) {
+    if (line.GetFloat(name, value)) {
+      modeName = name;
+      return true;
+    }
+  }
+  return false;
+}
 
 int32_t ModeOfAxisName(const char* const (&names)[4], const std::string& name) {
   for (int32_t mode = 0; mode < 4; ++mode) {
@@ -69,4 +85,24 @@ float TScreenPosition::ResolveAxis(float value, int32_t mode, int32_t size) {
     default:
       return 0.0f;
   }
+}
+
+TScreenPosition ParseScreenPosition(const std::string& text) {
+  const std::vector<std::string> fields = SplitString(text, ",");
+  const TScreenPosition defaults;
+  float x = defaults.GetX();
+  float y = defaults.GetY();
+  std::string xMode = TScreenPosition::kXModeNames[defaults.GetModeX()];
+  std::string yMode = TScreenPosition::kYModeNames[defaults.GetModeY()];
+
+  TConfigParser line;
+  if (!fields.empty()) {
+    line.SetText(fields[0]);
+    ReadAxis(line, TScreenPosition::kXModeNames, x, xMode);
+  }
+  if (fields.size() > 1) {
+    line.SetText(fields[1]);
+    ReadAxis(line, TScreenPosition::kYModeNames, y, yMode);
+  }
+  return TScreenPosition(x, y, xMode, yMode);
 }

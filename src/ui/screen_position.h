@@ -58,3 +58,8 @@ class TScreenPosition {
   int32_t modeX_ = kRelative;
   int32_t modeY_ = kRelative;
 };
+
+// A position of config text: "<x key> = <x>, <y key> = <y>", where the key
+// of each axis names its mode ("RelPosX", "CentrePosY" ...). The first of an
+// axis's four keys present decides; an axis without one stays relative at 0.
+TScreenPosition ParseScreenPosition(const std::string& text);

@@ -120,6 +120,59 @@ const HeaderCase kHeaderCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigHeaderTest, ::testing::ValuesIn(kHeaderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The index names the header a search by name selects, and no other.
+TEST_P(ConfigHeaderTest, TheIndexFindsWhatSelectSectionFinds) {
+  const HeaderCase& c = GetParam();
+  TConfigParser searched(c.text);
+  const bool found = searched.SelectSection(c.section);
+  TConfigParser indexed(c.text);
+  const TConfigParser::TSectionIndex index = indexed.IndexSections();
+  const auto entry = index.find(c.section);
+  ASSERT_EQ(entry != index.end(), found);
+  if (found) {
+    ASSERT_TRUE(indexed.SelectSectionAt(entry->second));
+    EXPECT_EQ(indexed.GetSectionStart(), searched.GetSectionStart());
+    EXPECT_EQ(indexed.GetSectionEnd(), searched.GetSectionEnd());
+    EXPECT_EQ(indexed.GetSectionName(), c.section);
+  }
+}
+
+// Repeated names keep their first header; a "[" in a name and a header
+// inside another's name are indexed as a search by name finds them.
+TEST(ConfigParserTest, IndexHoldsEveryHeaderAsSelectSectionFindsIt) {
+  const std::string text =
+      "# t\n[A]\nx = 1\n[B]\n[A]\nx = 2\n[[C]\ny = [z]\n[D\n[E]\n  [F] # f\n[]\n[G] x\n[H]";
+  TConfigParser indexed(text);
+  const TConfigParser::TSectionIndex index = indexed.IndexSections();
+  EXPECT_EQ(index.size(), 8u);
+  for (const std::string name : {"A", "B", "[C", "D\n[E", "E", "F", "", "H", "C", "G", "z", "I"}) {
+    SCOPED_TRACE(name);
+    TConfigParser searched(text);
+    const bool found = searched.SelectSection(name);
+    const auto entry = index.find(name);
+    ASSERT_EQ(entry != index.end(), found);
+    if (!found) continue;
+    ASSERT_TRUE(indexed.SelectSectionAt(entry->second));
+    EXPECT_EQ(indexed.GetSectionStart(), searched.GetSectionStart());
+    EXPECT_EQ(indexed.GetSectionBody(), searched.GetSectionBody());
+  }
+  std::string value;
+  ASSERT_TRUE(indexed.SelectSectionAt(index.at("A")));
+  ASSERT_TRUE(indexed.GetString("x", value));
+  EXPECT_EQ(value, "1");
+}
+
+TEST(ConfigParserTest, SelectSectionAtRefusesAPlaceWithoutAHeader) {
+  TConfigParser parser("[A]\nx = [y]\n[B]\n");
+  ASSERT_TRUE(parser.SelectSection("B"));
+  for (const std::size_t at : {std::size_t{1}, std::size_t{8}, std::size_t{100}}) {
+    EXPECT_FALSE(parser.SelectSectionAt(at)) << at;
+    EXPECT_EQ(parser.GetSectionName(), "B");
+  }
+  EXPECT_TRUE(parser.SelectSectionAt(0));
+  EXPECT_EQ(parser.GetSectionName(), "A");
+}
+
 TEST(ConfigParserTest, FailedSelectionKeepsThePreviousOne) {
   TConfigParser parser;
   parser.SetText("[A]\nx = 1\n[B]\nx = 2\n");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "app/application.h"
 #include "platform/window.h"
-#include "session/game.h"
 
 namespace {
 
@@ -15,11 +17,17 @@ class TScriptedApplication : public TApplication {
     if (frames == finishAfter) finished = true;
   }
   bool IsFinished() override { return finished; }
+  bool RunsWhileInactive() override { return runsWhileInactive; }
+  bool AllowsClose() override { return closeAllowed; }
+  void OnCloseRequest() override { ++refusedCloses; }
   void SetInactive(bool inactive) { inactive_ = inactive; }
 
   int frames = 0;
   int finishAfter = -1;
   bool finished = false;
+  bool runsWhileInactive = false;
+  bool closeAllowed = true;
+  int refusedCloses = 0;
 };
 
 class MainLoopTest : public testing::Test {
@@ -27,7 +35,7 @@ class MainLoopTest : public testing::Test {
   void TearDown() override {
     platform::Message message;
     while (platform::PeekMessage(message)) platform::GetMessage(message);
-    TGame::DestroyInstance();
+    DestroyApplication();
   }
 };
 
@@ -53,6 +61,40 @@ TEST_F(MainLoopTest, InactiveWindowRunsNoFramesAndStillReturnsOnQuit) {
   platform::PostQuitMessage(3);
   EXPECT_EQ(RunMainLoop(&application), 3);
   EXPECT_EQ(application.frames, 0);
+}
+
+// An application at work while inactive (a turn being computed) goes on
+// running frames.
+TEST_F(MainLoopTest, AnInactiveApplicationThatAsksForFramesGetsThem) {
+  TScriptedApplication application;
+  application.SetInactive(true);
+  application.runsWhileInactive = true;
+  application.finishAfter = 3;
+  EXPECT_EQ(RunMainLoop(&application), 0);
+  EXPECT_EQ(application.frames, 3);
+}
+
+// The window closes only when the application allows it; a refused request
+// is the application's to answer.
+TEST_F(MainLoopTest, CloseRequestsAreTheApplicationsToAllow) {
+  auto owned = std::make_unique<TScriptedApplication>();
+  TScriptedApplication* application = owned.get();
+  SetApplication(std::move(owned));
+  ASSERT_EQ(GetApplication(), application);
+  application->closeAllowed = false;
+  WindowProc(nullptr, platform::WM_CLOSE, 0, 0);
+  EXPECT_EQ(application->refusedCloses, 1);
+  application->closeAllowed = true;
+  WindowProc(nullptr, platform::WM_CLOSE, 0, 0);
+  EXPECT_EQ(application->refusedCloses, 1);
+}
+
+// The program's entry makes the application; nothing makes one behind its
+// back, so no window opens without one.
+TEST_F(MainLoopTest, NoMainWindowOpensWithoutAnApplication) {
+  DestroyApplication();
+  EXPECT_FALSE(CreateMainWindow());
+  EXPECT_EQ(GetApplication(), nullptr);
 }
 
 }  // namespace

@@ -82,6 +82,28 @@ TEST_F(MessageStreamTest, WriteRefreshesTheAttachedViewUntilDetached) {
   EXPECT_EQ(stream->GetText(), "");
 }
 
+// The view refreshes first, then the game is drawn with the new text.
+TEST_F(MessageStreamTest, WriteRedrawsWhatIsInstalledAfterTheView) {
+  std::vector<std::string> order;
+  class OrderedView : public TMessageView {
+   public:
+    explicit OrderedView(std::vector<std::string>& order) : order_(order) {}
+    void Refresh() override { order_.push_back("view"); }
+
+   private:
+    std::vector<std::string>& order_;
+  } view(order);
+  TMessageStream* stream = TMessageStream::Instance();
+  stream->Write("before\n");
+  stream->AttachView(&view);
+  stream->SetRedraw([&order] { order.push_back("redraw " + TMessageStream::Instance()->GetText()); });
+  stream->Write("one\n");
+  EXPECT_EQ(order, (std::vector<std::string>{"view", "redraw before\none\n"}));
+  stream->SetRedraw(nullptr);
+  stream->Write("two\n");
+  EXPECT_EQ(order.size(), 3u);
+}
+
 class RecordingTest : public TUnitTest {
  public:
   RecordingTest(std::string name, std::vector<std::string>& log)

@@ -1,7 +1,5 @@
 #include "app/mouse.h"
 
-#include "display/map_view.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,15 +140,6 @@ TEST(MouseWorldTest, ScreenPositionsMapToMapSquares) {
     EXPECT_FLOAT_EQ(ScreenToWorldX(c.x, c.y, c.zoom), c.worldX) << c.x << "," << c.y;
     EXPECT_FLOAT_EQ(ScreenToWorldY(c.x, c.y, c.zoom), c.worldY) << c.x << "," << c.y;
   }
-}
-
-TEST(MouseWorldTest, MouseWorldFollowsTheMouse) {
-  DestroyMouse();
-  GetMouse()->SetPosition(96, 80, 800, 600);
-  const float zoom = CurrentMapZoom();
-  EXPECT_FLOAT_EQ(MouseWorldX(), 80.0f / (32.0f * zoom) + 96.0f / (64.0f * zoom) - 1.5f);
-  EXPECT_FLOAT_EQ(MouseWorldY(), 80.0f / (32.0f * zoom) - 96.0f / (64.0f * zoom) - 0.5f);
-  DestroyMouse();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/application.h"
+#include "program/game_application.h"
 #include "app/command_line.h"
 #include "app/files.h"
 #include "support/temp_folder.h"

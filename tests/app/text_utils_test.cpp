@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "display/colour.h"
-#include "ui/screen_position.h"
 
 namespace {
 
@@ -234,78 +232,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseVector3Test,
                                            VectorCase{"1,2,3,4", 1, 2, 3},
                                            VectorCase{"7", 7, 0, 0}, VectorCase{"", 0, 0, 0},
                                            VectorCase{"a, b, c", 0, 0, 0}));
-
-struct ColourCase {
-  const char* text;
-  float r, g, b, a;
-};
-
-class ParseColourTest : public ::testing::TestWithParam<ColourCase> {};
-
-TEST_P(ParseColourTest, ReadsRedGreenBlueAlphaAndZerosTheRest) {
-  const std::unique_ptr<TColour> colour(ParseColour(GetParam().text));
-  ASSERT_NE(colour, nullptr);
-  EXPECT_FLOAT_EQ(colour->r, GetParam().r);
-  EXPECT_FLOAT_EQ(colour->g, GetParam().g);
-  EXPECT_FLOAT_EQ(colour->b, GetParam().b);
-  EXPECT_FLOAT_EQ(colour->a, GetParam().a);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ParseColourTest,
-                         ::testing::Values(ColourCase{"1, 0.5, 0.25, 0.75", 1, 0.5f, 0.25f, 0.75f},
-                                           ColourCase{"0.1,0.2", 0.1f, 0.2f, 0, 0},
-                                           ColourCase{"", 0, 0, 0, 0}));
-
-struct PositionCase {
-  const char* text;
-  float x, y;
-  int32_t modeX, modeY;
-};
-
-class ParseScreenPositionTest : public ::testing::TestWithParam<PositionCase> {};
-
-TEST_P(ParseScreenPositionTest, TheFirstPresentKeyOfEachAxisDecides) {
-  const PositionCase& c = GetParam();
-  const TScreenPosition position = ParseScreenPosition(c.text);
-  EXPECT_FLOAT_EQ(position.GetX(), c.x);
-  EXPECT_FLOAT_EQ(position.GetY(), c.y);
-  EXPECT_EQ(position.GetModeX(), c.modeX);
-  EXPECT_EQ(position.GetModeY(), c.modeY);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ParseScreenPositionTest,
-    ::testing::Values(
-        PositionCase{"CentrePosX = -20, CentrePosY = 5", -20, 5, TScreenPosition::kCentred,
-                     TScreenPosition::kCentred},
-        PositionCase{"RelPosX = 10, FracPosY = 0.5", 10, 0.5f, TScreenPosition::kRelative,
-                     TScreenPosition::kFraction},
-        PositionCase{"AbsPosX=3,AbsPosY=4", 3, 4, TScreenPosition::kAbsolute,
-                     TScreenPosition::kAbsolute},
-        PositionCase{"FracPosX = 0.25", 0.25f, 0, TScreenPosition::kFraction,
-                     TScreenPosition::kRelative},
-        PositionCase{"Nothing = 1, CentrePosY = 8", 0, 8, TScreenPosition::kRelative,
-                     TScreenPosition::kCentred},
-        // Keys of the wrong axis do not count.
-        PositionCase{"CentrePosY = 1, CentrePosX = 2", 0, 0, TScreenPosition::kRelative,
-                     TScreenPosition::kRelative},
-        PositionCase{"", 0, 0, TScreenPosition::kRelative, TScreenPosition::kRelative}));
-
-TEST(ScreenPositionTest, ModesFollowTheKeyNames) {
-  for (int32_t mode = 0; mode < 4; ++mode) {
-    const TScreenPosition position(1.0f, 2.0f, TScreenPosition::kXModeNames[mode],
-                                   TScreenPosition::kYModeNames[3 - mode]);
-    EXPECT_EQ(position.GetModeX(), mode);
-    EXPECT_EQ(position.GetModeY(), 3 - mode);
-  }
-  const TScreenPosition unknown(1.0f, 2.0f, "CentrePosY", "Other");
-  EXPECT_EQ(unknown.GetModeX(), TScreenPosition::kRelative);
-  EXPECT_EQ(unknown.GetModeY(), TScreenPosition::kRelative);
-  const TScreenPosition defaults;
-  EXPECT_EQ(defaults.GetX(), 0.0f);
-  EXPECT_EQ(defaults.GetY(), 0.0f);
-  EXPECT_EQ(defaults.GetModeX(), TScreenPosition::kRelative);
-}
 
 // ---------------------------------------------------------------------------
 // Line stepper.

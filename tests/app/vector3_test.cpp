@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "app/data_stream.h"
-#include "display/map_view.h"
 
 namespace {
 
@@ -167,13 +166,12 @@ TEST(Vector3Test, ScreenProjections) {
   }
 }
 
-TEST(Vector3Test, ScreenProjectionsUseTheMapZoom) {
-  ASSERT_FALSE(TMapView::Exists());
+TEST(Vector3Test, ScreenProjectionsAtTheUnscaledZoom) {
   const TVector3 point(2.0f, 5.0f, 1.0f);
-  EXPECT_EQ(point.ScreenX(), point.ScreenX(CurrentMapZoom()));
-  EXPECT_EQ(point.ScreenY(), 88);
-  EXPECT_EQ(point.ScreenCentreX(), -127);
-  EXPECT_EQ(point.ScreenCentreY(), 24);
+  EXPECT_EQ(point.ScreenX(1.0f), -95);
+  EXPECT_EQ(point.ScreenY(1.0f), 88);
+  EXPECT_EQ(point.ScreenCentreX(1.0f), -127);
+  EXPECT_EQ(point.ScreenCentreY(1.0f), 24);
 }
 
 // The angle at a point between the directions to two others, whatever

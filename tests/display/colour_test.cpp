@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 #include "display/colour.h"
 
@@ -94,5 +95,27 @@ TEST(Colour, ParseReadsFourTrimmedFields) {
     EXPECT_EQ(colour, c.expected) << c.text;
   }
 }
+
+// Config text.
+struct ColourCase {
+  const char* text;
+  float r, g, b, a;
+};
+
+class ParseColourTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(ParseColourTest, ReadsRedGreenBlueAlphaAndZerosTheRest) {
+  const std::unique_ptr<TColour> colour(ParseColour(GetParam().text));
+  ASSERT_NE(colour, nullptr);
+  EXPECT_FLOAT_EQ(colour->r, GetParam().r);
+  EXPECT_FLOAT_EQ(colour->g, GetParam().g);
+  EXPECT_FLOAT_EQ(colour->b, GetParam().b);
+  EXPECT_FLOAT_EQ(colour->a, GetParam().a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseColourTest,
+                         ::testing::Values(ColourCase{"1, 0.5, 0.25, 0.75", 1, 0.5f, 0.25f, 0.75f},
+                                           ColourCase{"0.1,0.2", 0.1f, 0.2f, 0, 0},
+                                           ColourCase{"", 0, 0, 0, 0}));
 
 }  // namespace

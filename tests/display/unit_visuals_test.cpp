@@ -11,9 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "app/interface_cursor.h"
 #include "app/mouse.h"
 #include "display/colour.h"
+#include "display/interface_cursor.h"
+#include "display/map_mouse.h"
 #include "display/map_view.h"
 #include "display/mapview/draw_layer.h"
 #include "display/unit_visual_hooks.h"
@@ -243,7 +244,7 @@ TEST_P(UnitVisualsTest, TheMapCursorFollowsTheMouseInHalfUnits) {
     cursor.SetVisible(true);
     EXPECT_FALSE(cursor.GetBottomVisual()->IsHidden());
 
-    GetMouse()->SetPosition(400, 300);
+    SetMousePositionOnMapView(400, 300);
     const TVector3 camera = TMapView::Instance()->GetCameraPosition();
     const TVector3 top = cursor.UpdateTop();
     EXPECT_EQ(top, TInterfaceCursor::SnapTop(MouseWorldX(), MouseWorldY(), 0.0f, camera, false));

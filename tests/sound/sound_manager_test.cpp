@@ -3,12 +3,13 @@
 // the settings hold it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/command_line.h"
 #include "app/config_parser.h"
+#include "app/files.h"
+#include "app/settings_store.h"
 #include "sound/sound_fixture.h"
 #include "support/recording_display.h"
 
@@ -158,28 +159,27 @@ namespace {
 
 class SoundSettingsTest : public SoundSystemTest {
  protected:
-  // An application over shipped defaults that hold the line (or none).
-  TGameApplication& Application(const std::string& soundLine) {
+  // The player's settings over shipped defaults that hold the line (or none).
+  TSettingsStore& Settings(const std::string& soundLine) {
     folder_.Write("Configs/General.cfg", "# defaults\n[APP]\n  DisplayType = DIRECTDRAW_2D\n" + soundLine);
     folder_.Write("Configs/Sound.cfg", kDefinitions);
-    DestroyCommandLine();
-    GetApplication();
-    return *GetGameApplication();
+    settings_ = std::make_unique<TSettingsStore>(GetUserDataConfigPath(), GetGeneralConfigPath());
+    return *settings_;
   }
   void TearDown() override {
     tSoundSystem::Destroy();
-    DestroyApplication();
-    DestroyCommandLine();
+    settings_.reset();
     SoundSystemTest::TearDown();
   }
-  static std::string UserText() { return GetGameApplication()->GetUserSettingsFile().GetText(); }
+  std::string UserText() const { return settings_->GetUserFile().GetText(); }
+
+  std::unique_ptr<TSettingsStore> settings_;
 };
 
 }  // namespace
 
 TEST_F(SoundSettingsTest, WithoutSoundOnNoDeviceIsMadeAndNoSampleLoads) {
-  Application("");
-  tSoundSystem* system = tSoundSystem::Create();
+  tSoundSystem* system = tSoundSystem::Create(&Settings(""));
   EXPECT_FALSE(system->IsSoundOn());
   EXPECT_EQ(headless_->devicesCreated, 0);
   auto tree = system->MakeSound(nullptr, false, "Large Explosion");
@@ -191,9 +191,9 @@ TEST_F(SoundSettingsTest, WithoutSoundOnNoDeviceIsMadeAndNoSampleLoads) {
 }
 
 TEST_F(SoundSettingsTest, SoundOnStartsTheDeviceAndTheSwitchIsWrittenBack) {
-  Application("  SoundOn = YES\n");
+  TSettingsStore& settings = Settings("  SoundOn = YES\n");
   ResetLog();
-  tSoundSystem* system = tSoundSystem::Create();
+  tSoundSystem* system = tSoundSystem::Create(&settings);
   EXPECT_TRUE(system->IsSoundOn());
   EXPECT_NE(Log().find("Initialising DirectSound\nInitialised DirectSound Succesfully\n"), std::string::npos);
 
@@ -216,9 +216,9 @@ TEST_F(SoundSettingsTest, SoundOnStartsTheDeviceAndTheSwitchIsWrittenBack) {
 // A switch-on whose device fails is written as off: the settings never claim
 // a sound that does not play.
 TEST_F(SoundSettingsTest, ASwitchOnThatFailsIsWrittenAsOff) {
-  Application("  SoundOn = YES\n");
+  TSettingsStore& settings = Settings("  SoundOn = YES\n");
   headless_->failing = {"CreateDevice"};
-  tSoundSystem* system = tSoundSystem::Create();
+  tSoundSystem* system = tSoundSystem::Create(&settings);
   EXPECT_FALSE(system->IsSoundOn());
   EXPECT_EQ(system->SetSoundOn(true), 0);
   EXPECT_FALSE(system->IsSoundOn());

@@ -17,6 +17,7 @@
 
 #include "app/key_map.h"
 #include "app/mouse.h"
+#include "display/map_mouse.h"
 #include "platform/sdl_events.h"
 #include "platform/window.h"
 #include "ui/widget.h"
@@ -60,8 +61,8 @@ class UiInputDriver : private FreshInputState, private TKeyListener, private TMo
       case WM_KEYUP: GetKeyMap()->OnKeyUp(static_cast<int32_t>(message.wParam)); break;
       case WM_CHAR: GetKeyMap()->OnChar(static_cast<uint8_t>(message.wParam)); break;
       case WM_MOUSEMOVE:
-        GetMouse()->SetPosition(SignedLowWord(static_cast<uintptr_t>(message.lParam)),
-                                SignedHighWord(static_cast<uintptr_t>(message.lParam)));
+        SetMousePositionOnMapView(SignedLowWord(static_cast<uintptr_t>(message.lParam)),
+                                  SignedHighWord(static_cast<uintptr_t>(message.lParam)));
         break;
       case WM_LBUTTONDOWN: GetMouse()->SetLeftButton(true); break;
       case WM_LBUTTONUP: GetMouse()->SetLeftButton(false); break;

@@ -4,6 +4,8 @@
 // and sounds.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -310,11 +312,12 @@ TEST_F(EditBoxTest, AnInactiveBoxTakesNoEvents) {
   EXPECT_EQ(box.GetResult(), "");
 }
 
-TEST_F(EditBoxTest, PasteInsertsTheFilteredClipboardOnceAndEmptiesIt) {
+TEST_F(EditBoxTest, PasteInsertsTheFilteredClipboardOncePerPressAndKeepsIt) {
   TEditBox& box = ActiveBox();
   input.Type("<>");
   input.Press(kLeft);
-  clipboard.SetText(std::string("a|b\r\nc\x01\xe9", 8));
+  const std::string copied("a|b\r\nc\x01\xe9", 8);
+  clipboard.SetText(copied);
   input.KeyDown(kControl);
   input.KeyDown(kV);
   // The character control+V gives, then two keyboard repeats of V.
@@ -322,12 +325,63 @@ TEST_F(EditBoxTest, PasteInsertsTheFilteredClipboardOnceAndEmptiesIt) {
   input.KeyDown(kV);
   input.KeyDown(kV);
   input.KeyUp(kV);
-  input.KeyUp(kControl);
   EXPECT_EQ(box.GetResult(), "<abc\xe9|>");
-  EXPECT_EQ(clipboard.GetText(), "");
+  // The player's clipboard is left as it was.
+  EXPECT_EQ(clipboard.GetText(), copied);
+
+  // A new press of V with control still held pastes again; so does a new
+  // press of the whole chord.
+  input.KeyDown(kV);
+  input.KeyUp(kV);
+  input.KeyUp(kControl);
+  EXPECT_EQ(box.GetResult(), "<abc\xe9" "abc\xe9|>");
+  input.KeyDown(kControl);
+  input.KeyDown(kV);
+  input.KeyUp(kV);
+  input.KeyUp(kControl);
+  EXPECT_EQ(box.GetResult(), "<abc\xe9" "abc\xe9" "abc\xe9|>");
+  EXPECT_EQ(clipboard.GetText(), copied);
   // The caret is still the one "|" that goes when the editing ends.
   input.Press(kReturn);
-  EXPECT_EQ(box.GetResult(), "<abc\xe9>");
+  EXPECT_EQ(box.GetResult(), "<abc\xe9" "abc\xe9" "abc\xe9>");
+}
+
+// Control+V held while the box is left and clicked into again: its
+// keyboard repeats still paste nothing, its next press does.
+TEST_F(EditBoxTest, AChordHeldAcrossActivationsWaitsForItsNextPress) {
+  TEditBox& box = ActiveBox();
+  clipboard.SetText("ab");
+  input.KeyDown(kControl);
+  input.KeyDown(kV);
+  input.Click(400, 400);
+  ASSERT_FALSE(box.IsActivated());
+  input.Click(150, 120);
+  ASSERT_TRUE(box.IsActivated());
+  input.KeyDown(kV);
+  EXPECT_EQ(box.GetEditedText(), "ab");
+  input.KeyUp(kV);
+  input.KeyDown(kV);
+  EXPECT_EQ(box.GetEditedText(), "abab");
+}
+
+// The desktop's clipboard, as a window of the game has it: pasting reads it
+// and leaves it to the player.
+TEST_F(EditBoxTest, PastingLeavesTheDesktopClipboardAsItWas) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  TEditBox& box = ActiveBox();
+  platform::SdlClipboard desktop;
+  box.SetClipboard(&desktop);
+  ASSERT_EQ(SDL_SetClipboardText("caf\xC3\xA9 \xE2\x82\xAC"), 0);
+  input.KeyDown(kControl);
+  input.Press(kV);
+  input.Press(kV);
+  input.KeyUp(kControl);
+  char* left = SDL_GetClipboardText();
+  const std::string leftText = left != nullptr ? left : "";
+  SDL_free(left);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_EQ(box.GetEditedText(), "caf\xe9 \x80" "caf\xe9 \x80");
+  EXPECT_EQ(leftText, "caf\xC3\xA9 \xE2\x82\xAC");
 }
 
 TEST_F(EditBoxTest, AnEmptyClipboardPastesNothing) {
@@ -355,7 +409,7 @@ TEST_F(EditBoxTest, TheTextStopsAtThreeHundredCharacters) {
   input.KeyDown(kControl);
   input.KeyDown(kV);
   EXPECT_EQ(box.GetEditedText(), std::string(298, 'a') + "01");
-  EXPECT_EQ(clipboard.GetText(), "");
+  EXPECT_EQ(clipboard.GetText(), "0123456789");
 }
 
 TEST_F(EditBoxTest, EditsLandAfterTheLabel) {

@@ -389,9 +389,11 @@ void TDirect3D8Display::CopyToBackBuffer(TShape* quad, TD3D8Texture* texture) {
 void TDirect3D8Display::DrawVisual(TBarVisual* bar, const TVector3& position, bool onTop) {
   if (device_ == nullptr || bar == nullptr) return;
   TVector3 point = position;
-  if (!onTop) point = TVector3(static_cast<float>(position.ScreenX()), static_cast<float>(position.ScreenY()), 0.0f);
-  if (view_ != nullptr) view_->SubtractScrollOffset(point);
   const float zoom = view_ != nullptr ? view_->GetZoom() : 1.0f;
+  if (!onTop) {
+    point = TVector3(static_cast<float>(position.ScreenX(zoom)), static_cast<float>(position.ScreenY(zoom)), 0.0f);
+  }
+  if (view_ != nullptr) view_->SubtractScrollOffset(point);
   const float length = bar->GetSize().x;
   if (IsOffScreen(point, zoom * length, zoom * length)) return;
   const float sx = static_cast<float>(Truncated(point.x) - viewport_.x);

@@ -123,8 +123,9 @@ void TDD7WorldBar::Draw(const TVector3& offset, TLightGrid* /*light*/) {
     if (IsChanged()) anchor_ = Sum(GetDrawPosition(offset), GetStartCorner());
     screenPoint_ = anchor_;
     if (!IsOnTop()) {
-      float x = static_cast<float>(anchor_.ScreenX());
-      float y = static_cast<float>(anchor_.ScreenY());
+      const float zoom = view_.GetZoom();
+      float x = static_cast<float>(anchor_.ScreenX(zoom));
+      float y = static_cast<float>(anchor_.ScreenY(zoom));
       view_.ToViewCoordinates(&x, &y);
       screenPoint_ = TVector3(x, y, anchor_.z);
     }

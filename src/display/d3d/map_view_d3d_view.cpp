@@ -9,7 +9,8 @@ namespace {
 TVector3 CameraOffset() {
   if (!TMapView::Exists()) return {};
   const TVector3 camera = TMapView::Instance()->GetCameraPosition();
-  return {static_cast<float>(camera.ScreenCentreX()), static_cast<float>(camera.ScreenCentreY()), 0.0f};
+  const float zoom = TMapView::Instance()->GetZoom();
+  return {static_cast<float>(camera.ScreenCentreX(zoom)), static_cast<float>(camera.ScreenCentreY(zoom)), 0.0f};
 }
 
 }  // namespace

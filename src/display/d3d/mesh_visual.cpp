@@ -112,8 +112,8 @@ void TMeshVisual::ComputeScreenPoint() {
   const float zoom = view_.GetZoom();
   const float width = shape_->GetWidth();
   const float height = width <= 64.0f ? shape_->GetHeight() - 16.0f : shape_->GetHeight();
-  float x = static_cast<float>(worldPosition_.ScreenX()) - width * zoom * 0.5f;
-  float y = static_cast<float>(worldPosition_.ScreenY()) - height * zoom;
+  float x = static_cast<float>(worldPosition_.ScreenX(zoom)) - width * zoom * 0.5f;
+  float y = static_cast<float>(worldPosition_.ScreenY(zoom)) - height * zoom;
   view_.ToViewCoordinates(&x, &y);
   screenPoint_ = TVector3(x, y, 0.0f);
 }

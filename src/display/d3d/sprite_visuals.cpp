@@ -47,8 +47,8 @@ bool TSpriteQuad::Place(TVisual& visual, const TVector3& offset, bool halfPixel)
     if (onTop) {
       screenPosition_ = Difference(worldPosition_, anchor_);
     } else {
-      float x = static_cast<float>(worldPosition_.ScreenX()) - anchor_.x * zoom;
-      float y = static_cast<float>(worldPosition_.ScreenY()) - anchor_.y * zoom;
+      float x = static_cast<float>(worldPosition_.ScreenX(zoom)) - anchor_.x * zoom;
+      float y = static_cast<float>(worldPosition_.ScreenY(zoom)) - anchor_.y * zoom;
       view_.ToViewCoordinates(&x, &y);
       screenPosition_ = TVector3(x, y, worldPosition_.z);
     }

@@ -58,8 +58,8 @@ void TTerrainSpriteVisual::Place(const TVector3& offset) {
     screenPosition_.x -= width * 0.5f;
     screenPosition_.y -= height - 16.0f;
   } else {
-    float x = static_cast<float>(worldPosition_.ScreenX()) - width * zoom * 0.5f;
-    float y = static_cast<float>(worldPosition_.ScreenY()) - (height - 16.0f) * zoom;
+    float x = static_cast<float>(worldPosition_.ScreenX(zoom)) - width * zoom * 0.5f;
+    float y = static_cast<float>(worldPosition_.ScreenY(zoom)) - (height - 16.0f) * zoom;
     view_.ToViewCoordinates(&x, &y);
     screenPosition_.x = x;
     screenPosition_.y = y;

@@ -33,7 +33,7 @@ bool ReadFloatAndString(TConfigParser& config, const std::string& floatKey, floa
 bool ReadColour(TConfigParser& config, const std::string& key, std::unique_ptr<TColour>& colour) {
   std::string text;
   if (!config.GetString(key, text)) return false;
-  colour.reset(ParseColour(text));
+  colour = ParseColour(text);
   return true;
 }
 
@@ -133,7 +133,7 @@ TFont* TFontManager::FontOf(const TFontEntry& entry) {
   TFont* made = font.get();
   fonts_.emplace(key, std::move(font));
   std::unique_ptr<TColour> colour;
-  if (gdiFonts_) colour.reset(ParseColour(entry.colourText));
+  if (gdiFonts_) colour = ParseColour(entry.colourText);
   made->Create(entry.face, size, entry.bold, entry.italic, std::move(colour));
   return made;
 }

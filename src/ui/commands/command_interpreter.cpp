@@ -47,6 +47,9 @@ TCommandInterpreter::TCommandInterpreter()
 TCommandInterpreter::TCommandInterpreter(const std::string& scripts)
     : parser_(std::make_unique<TConfigParser>(scripts)), reporter_(WriteToLog) {}
 
+TCommandInterpreter::TCommandInterpreter(std::unique_ptr<TConfigParser> parser)
+    : parser_(parser ? std::move(parser) : std::make_unique<TConfigParser>()), reporter_(WriteToLog) {}
+
 TCommandInterpreter::~TCommandInterpreter() = default;
 
 void TCommandInterpreter::SetReporter(Reporter reporter) {
@@ -152,7 +155,7 @@ std::shared_ptr<const TCommandInterpreter::TScript> TCommandInterpreter::FindScr
     return known->second;
   }
   std::shared_ptr<TScript> script;
-  if (parser_->SelectSection(name)) {
+  if (SelectScript(name)) {
     script = std::make_shared<TScript>();
     for (std::string& line : CutLines(parser_->GetSectionBody())) {
       std::vector<std::string> tokens = CutFields(line);
@@ -161,6 +164,19 @@ std::shared_ptr<const TCommandInterpreter::TScript> TCommandInterpreter::FindScr
   }
   scripts_.emplace(name, script);
   return script;
+}
+
+bool TCommandInterpreter::SelectScript(const std::string& name) {
+  // A name holding "]" is no header's name, yet its pattern can still match
+  // a header ("[a]#b]" opens section "a"): the text is searched as before.
+  if (name.find(']') != std::string::npos) {
+    return parser_->SelectSection(name);
+  }
+  if (!sections_) {
+    sections_ = std::make_unique<const TConfigParser::TSectionIndex>(parser_->IndexSections());
+  }
+  const auto found = sections_->find(name);
+  return found != sections_->end() && parser_->SelectSectionAt(found->second);
 }
 
 // The command of the script, or a null command for an unknown or empty one.
@@ -220,6 +236,10 @@ TGameCommandInterpreter::TGameCommandInterpreter(const TCommandTable& table, TSc
 TGameCommandInterpreter::TGameCommandInterpreter(const TCommandTable& table, TScreen* screen,
                                                  TBattleSession* session, const std::string& scripts)
     : TCommandInterpreter(scripts), table_(table), targets_{session, screen} {}
+
+TGameCommandInterpreter::TGameCommandInterpreter(const TCommandTable& table, TScreen* screen,
+                                                 TBattleSession* session, std::unique_ptr<TConfigParser> scripts)
+    : TCommandInterpreter(std::move(scripts)), table_(table), targets_{session, screen} {}
 
 std::unique_ptr<TCommand> TGameCommandInterpreter::CreateCommand() {
   if (AtEnd()) {

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "app/config_parser.h"
 #include "ui/commands/command_table.h"
 
 class TCommand;
 class TCompositeCommand;
-class TConfigParser;
 
 class TCommandInterpreter {
  public:
@@ -32,6 +32,8 @@ class TCommandInterpreter {
   TCommandInterpreter();
   // Scripts from a text (tests, tools).
   explicit TCommandInterpreter(const std::string& scripts);
+  // Scripts from a parser that holds their text (tests, tools).
+  explicit TCommandInterpreter(std::unique_ptr<TConfigParser> parser);
   virtual ~TCommandInterpreter();
   TCommandInterpreter(const TCommandInterpreter&) = delete;
   TCommandInterpreter& operator=(const TCommandInterpreter&) = delete;
@@ -82,7 +84,13 @@ class TCommandInterpreter {
   void SkipComposite();
   void Report(const std::string& problem);
 
+  // Selects the script's section; false when there is none.
+  bool SelectScript(const std::string& name);
+
   std::unique_ptr<TConfigParser> parser_;
+  // Where each script's section starts, made at the first look-up, so that
+  // a look-up does not search the whole file.
+  std::unique_ptr<const TConfigParser::TSectionIndex> sections_;
   std::size_t cursor_ = 0;
   std::shared_ptr<const TScript> lines_;
   // The text never changes, so each script is cut into lines once; unknown
@@ -109,6 +117,8 @@ class TGameCommandInterpreter : public TCommandInterpreter {
   TGameCommandInterpreter(const TCommandTable& table, TScreen* screen, TBattleSession* session);
   TGameCommandInterpreter(const TCommandTable& table, TScreen* screen, TBattleSession* session,
                           const std::string& scripts);
+  TGameCommandInterpreter(const TCommandTable& table, TScreen* screen, TBattleSession* session,
+                          std::unique_ptr<TConfigParser> scripts);
 
  protected:
   std::unique_ptr<TCommand> CreateCommand() override;

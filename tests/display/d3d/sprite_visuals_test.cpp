@@ -155,8 +155,8 @@ TEST(TerrainSprite, StandsOnItsProjectedPoint) {
   SoftwareScene scene(800, 600);
   // This world point projects to (400, 300) at zoom 1.0.
   TVector3 at(15.125f, 2.625f, 0.0f);
-  ASSERT_EQ(at.ScreenX(), 400);
-  ASSERT_EQ(at.ScreenY(), 300);
+  ASSERT_EQ(at.ScreenX(1.0f), 400);
+  ASSERT_EQ(at.ScreenY(1.0f), 300);
   TTerrainSpriteVisual sprite(&at, true, scene.view, nullptr, *FullQuad(scene, 64.0f, 48.0f));
   sprite.Draw(TVector3(), nullptr);
   const TShape& shape = sprite.GetShape();

@@ -186,6 +186,65 @@ TEST_F(CommandInterpreterTest, MissingScriptFileGivesNullCommands) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// A parser that counts the searches of its text by name and from section to
+// section.
+class CountingParser : public TConfigParser {
+ public:
+  explicit CountingParser(const std::string& text, int& searches) : TConfigParser(text), searches_(searches) {}
+  bool SelectSection(const std::string& name) override {
+    ++searches_;
+    return TConfigParser::SelectSection(name);
+  }
+  bool NextSection() override {
+    ++searches_;
+    return TConfigParser::NextSection();
+  }
+
+ private:
+  int& searches_;
+};
+
+// Many scripts, some names given twice, a name whose pattern opens another
+// section, and names that are nowhere: every look-up is answered from the
+// index made once, with what a search of the text by name gives.
+TEST_F(CommandInterpreterTest, LookUpsAreAnsweredFromTheIndexAsASearchByNameWould) {
+  std::string text = "# many\n";
+  for (int i = 0; i < 300; ++i) text += "[S" + IntToString(i) + "]\nAdjustTurn | " + IntToString(i) + "\n";
+  // Later sections of a name already given are never reached.
+  text += "[S7]\nHold\n[S299]\nUndo\n";
+  // A "[" inside a name, and a header standing inside another's name.
+  text += "[[Inner]\nHold\n[Split\n[Tail]\nUndo\n";
+  // Opens section "Odd": looked up as "Odd" and as "Odd]#x".
+  text += "[Odd]#x]\nSendOrders\n";
+
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("S" + IntToString(i));
+  for (const char* name : {"S300", "s7", "", "[Inner", "Inner", "Split\n[Tail", "Tail", "Odd", "Odd]#x", "Odd]"}) {
+    names.emplace_back(name);
+  }
+
+  int searches = 0;
+  TGameCommandInterpreter indexed(table_, kScreen, kSession, std::make_unique<CountingParser>(text, searches));
+  int namesWithBracket = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    // The section a search by name selects, its body made the one script of
+    // a text of its own.
+    TConfigParser reference(text);
+    const std::string expected =
+        reference.SelectSection(name) ? Build(*Make("[x]\n" + reference.GetSectionBody() + "\n"), "x") : "Null";
+    EXPECT_EQ(Build(indexed, name), expected);
+    if (name.find(']') != std::string::npos) ++namesWithBracket;
+  }
+  EXPECT_EQ(Build(indexed, "S7"), "AdjustTurn 7");
+  EXPECT_EQ(Build(indexed, "S299"), "AdjustTurn 299");
+  EXPECT_EQ(Build(indexed, "Tail"), "Undo");
+  EXPECT_EQ(Build(indexed, "Odd]#x"), "SendOrders");
+  EXPECT_EQ(Build(indexed, "Inner"), "Null");
+  // Only the names holding "]" were searched for in the text.
+  EXPECT_EQ(searches, namesWithBracket);
+}
+
 // A chain of scripts, each referring to the next; the last holds the command.
 std::string Chain(int length) {
   std::string text = "# chain\n";

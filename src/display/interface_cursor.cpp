@@ -1,9 +1,9 @@
-#include "app/interface_cursor.h"
+#include "display/interface_cursor.h"
 
 #include <cmath>
 
-#include "app/mouse.h"
 #include "app/system_clock.h"
+#include "display/map_mouse.h"
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
 

@@ -1,9 +1,11 @@
-// The window-message handlers of the game application.
-#include "app/application.h"
+// The window-message handlers of the game application, and what it hands
+// the subsystems it makes.
+#include "program/game_application.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/command_line.h"
@@ -13,6 +15,8 @@
 #include "app/string_table.h"
 #include "platform/window.h"
 #include "session/game.h"
+#include "session/smtp_session.h"
+#include "sound/sound_system.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -86,6 +90,7 @@ class RunningApplicationTest : public testing::Test {
   void SetUp() override {
     std::filesystem::copy(DVX_DATA_DIR, folder_.Path(), std::filesystem::copy_options::recursive);
     SetCommandLine(TCommandLine::FromArguments(2, kArguments));
+    SetApplication(std::make_unique<TGameApplication>());
     ASSERT_TRUE(CreateMainWindow());
     application_ = GetGameApplication();
     ASSERT_NE(application_, nullptr);
@@ -160,6 +165,31 @@ TEST_F(RunningApplicationTest, AnAllowedCloseFinishesTheRun) {
   EXPECT_FALSE(application_->IsFinished());
   WindowProc(window_, platform::WM_CLOSE, 0, 0);
   EXPECT_TRUE(application_->IsFinished());
+}
+
+// The mail sender reads the server the player set in the application's
+// settings, and the sound writes its switch into them.
+TEST_F(RunningApplicationTest, TheGameAndTheSoundUseTheApplicationsSettings) {
+  application_->SetSmtpServer("mail.example.net");
+  TSmtpSession* sender = TGame::Instance()->GetMailSender();
+  sender->BuildSmtpServerList("player@example.org");
+  ASSERT_GT(sender->ServerCount(), 0u);
+  EXPECT_EQ(sender->ServerAt(0), "mail.example.net");
+
+  tSoundSystem* sound = tSoundSystem::Instance();
+  ASSERT_NE(sound, nullptr);
+  const bool wasOn = sound->IsSoundOn();
+  sound->SetSoundOn(!wasOn);
+  const std::string written = sound->IsSoundOn() ? "SoundOn = Yes" : "SoundOn = No";
+  EXPECT_NE(UserText().find(written), std::string::npos) << UserText();
+}
+
+// A game that quits with a failure status ends the run with it.
+TEST_F(RunningApplicationTest, TheRunEndsWithTheGamesExitStatus) {
+  EXPECT_EQ(application_->GetExitStatus(), 0);
+  TGame::Instance()->RequestQuit(4);
+  EXPECT_TRUE(application_->IsFinished());
+  EXPECT_EQ(application_->GetExitStatus(), 4);
 }
 
 }  // namespace
