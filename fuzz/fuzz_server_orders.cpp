@@ -3,7 +3,8 @@
 // message, and keep only orders the player may give.
 //
 // Input: the bytes of an orders file (stream header and body). The first
-// call creates a game on the shipped Foundry map in the scratch folder; each
+// call creates a game on the shipped Foundry map in the scratch folder, named
+// as the game the seed files were written for ("infantry"); each
 // input is applied on turn 1 (deployment) in player 1's place, or in player
 // 2's when its length is odd.
 #include <cstddef>
@@ -29,9 +30,9 @@ const char* const kSetUp =
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterServerScratchFolder("server_orders");
   const std::string setUp(kSetUp);
-  if (!fuzz::WriteFile("start_fuzz.cfg", setUp.data(), setUp.size())) std::abort();
+  if (!fuzz::WriteFile("start_infantry.cfg", setUp.data(), setUp.size())) std::abort();
   TServerBattle battle;
-  if (!battle.ProcessFile({"start_fuzz.cfg", "."})) std::abort();
+  if (!battle.ProcessFile({"start_infantry.cfg", "."})) std::abort();
   return 0;
 }
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TDataStream stream;
   if (!stream.LoadFromBytes(std::vector<uint8_t>(data, data + size))) return 0;
   TServerBattle battle;
-  if (!battle.LoadGameState("gamestate_Gfuzz_T0.dvx")) std::abort();
+  if (!battle.LoadGameState("gamestate_Ginfantry_T0.dvx")) std::abort();
   const int32_t place = static_cast<int32_t>(size % 2);
   stream.ReadString();
   if (stream.HasFailed()) return 0;

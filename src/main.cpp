@@ -1,11 +1,30 @@
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "app/command_line.h"
+#include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
 #include "program/game_application.h"
 #include "session/server_mode.h"
+
+namespace {
+
+// An entry option after other arguments would be taken for one of the
+// game's own options and the window would open with a server's names: the
+// entry options come first or not at all.
+std::string LateEntryOption(int argc, const char* const* argv) {
+  const TCommandLine line = TCommandLine::FromArguments(argc, argv);
+  for (int i = 1; i < line.Count(); ++i) {
+    const std::string option = LowerCase(TrimText(line.At(i)));
+    if (option == "--server" || option == "--arttool") return option;
+  }
+  return std::string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The game server runs the program headless to create games and compute
@@ -16,6 +35,11 @@ int main(int argc, char** argv) {
   // Derives the 2D art and its definitions from the 3D set in a data folder.
   if (argc > 1 && std::string(argv[1]) == "--arttool") {
     return RunArtToolCommand(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  if (const std::string late = LateEntryOption(argc, argv); !late.empty()) {
+    std::cerr << "dvx: " << late << " must be the first argument\n"
+              << ServerUsage() << "\nusage: dvx --arttool [DATAFOLDER]\n";
+    return 2;
   }
   return RunProgram(argc, argv, [] { return std::make_unique<TGameApplication>(); });
 }

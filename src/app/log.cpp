@@ -14,29 +14,56 @@ const char* const kLogFileName = "DVX.log";
 const char* const kBattleLogFolder = "Logs";
 const char* const kBattleLogPath = "Logs/BugSearch.log";
 
+// Where a caller sent the log; the documents folder's log when none did.
+struct TLogDestination {
+  bool chosen = false;
+  std::string path;
+};
+
+TLogDestination& Destination() {
+  static TLogDestination destination;
+  return destination;
+}
+
+bool ToStandardError() { return Destination().chosen && Destination().path.empty(); }
+
 }  // namespace
 
-std::string GetLogPath() { return GetDocsFolder() + kLogFileName; }
+std::string GetLogPath() {
+  if (Destination().chosen) return Destination().path;
+  return GetDocsFolder() + kLogFileName;
+}
+
+void SetLogDestination(const std::string& path) {
+  Destination().chosen = true;
+  Destination().path = path;
+}
 
 bool ResetLog() {
+  if (ToStandardError()) return true;
   // Nothing else creates the documents folder, and the log must never be lost
   // for want of it.
-  platform::MakeDirectory(GetDocsFolder());
+  if (!Destination().chosen) platform::MakeDirectory(GetDocsFolder());
   if (platform::TruncateFile(GetLogPath())) return true;
   platform::PrintErrorLine("The log " + platform::ResolvePath(GetLogPath()) + " cannot be written.");
   return false;
 }
 
 bool WriteLog(const std::string& text) {
+  if (ToStandardError()) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
+    return std::fflush(stderr) == 0 && written;
+  }
   // Appending in one write keeps every earlier line even when this one fails.
   if (platform::AppendToFile(GetLogPath(), text)) return true;
+  if (Destination().chosen) return false;
   platform::MakeDirectory(GetDocsFolder());
   return platform::AppendToFile(GetLogPath(), text);
 }
 
 void ReportProblem(const std::string& line) {
   WriteLog(line + "\n");
-  platform::PrintErrorLine(line);
+  if (!ToStandardError()) platform::PrintErrorLine(line);
 }
 
 void StartBattleLog() {

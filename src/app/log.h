@@ -14,4 +14,11 @@ bool WriteLog(const std::string& text);
 // to the log and to standard error.
 void ReportProblem(const std::string& line);
 void StartBattleLog();
+// The log file of this run: VorhelmDocs\DVX.log unless a caller chose another
+// place; empty when the log goes to standard error.
 std::string GetLogPath();
+// A caller that runs many copies of the program on one installation (a game
+// server) chooses where each run's log goes, so that the installation is
+// only read: the named file (a path made absolute by the caller), or, for an
+// empty name, standard error. For the rest of the run.
+void SetLogDestination(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/message_box.h"
 #include "display/interface_cursor.h"
 #include "app/message_stream.h"
 #include "app/text_utils.h"
@@ -284,6 +285,14 @@ bool TBattleSession::ChallengeSave(const TGameRecord& record) {
 
 bool TBattleSession::Fail(const std::string& message, bool fatal) {
   failure_ = message;
+  failureShown_ = false;
   if (fatal) TGame::Instance()->RequestQuit(1);
+  return false;
+}
+
+bool TBattleSession::FailShown(const std::string& message) {
+  Fail(message, true);
+  ShowMessageText(message);
+  failureShown_ = true;
   return false;
 }

@@ -143,6 +143,9 @@ class TBattleSession : public TBattle {
   // program cannot go on from (a missing file of its own) also asks the
   // game to quit with a non-zero status.
   const std::string& GetFailure() const { return failure_; }
+  // Whether the failure was already shown to the player (a message box, or
+  // standard error headless).
+  bool IsFailureShown() const { return failureShown_; }
 
   // --- rebuilding a game from its turn files -------------------------------------
   // Saves the files of a packed game (the stream placed after its header) in
@@ -221,6 +224,8 @@ class TBattleSession : public TBattle {
   // Outside the mail game each player's files carry the player's digit.
   std::string PlayerDigitOutsideMail() const;
   bool Fail(const std::string& message, bool fatal);
+  // A fatal failure shown to the player at once.
+  bool FailShown(const std::string& message);
   TEventFactoryContext EventContext() const;
   void ApplyGameDataText(const std::string& text);
   struct TRebuildSource;
@@ -240,6 +245,7 @@ class TBattleSession : public TBattle {
   std::vector<std::string> orderFilter_;
   std::string gamesFolder_ = kGamesFolder;
   std::string failure_;
+  bool failureShown_ = false;
   std::string requestedScreen_;
   std::unique_ptr<TInterfaceCursor> cursor_;
 };

@@ -7,9 +7,9 @@
 #include "app/files.h"
 #include "app/game_data.h"
 #include "app/log.h"
-#include "app/message_box.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
+#include "platform/file_system.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_query.h"
@@ -85,8 +85,10 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
   if (ContainsText(fileName, "buildgame")) return BuildGame(fileName);
   TDataStream stream;
   if (!stream.LoadFromFile(fileName)) {
-    ShowMessageBox("Unable to open file %s", fileName.c_str());
-    return Fail("Unable to open file " + fileName, true);
+    // The program works in its own folder, not the one it was started from.
+    const bool relative = !fileName.empty() && fileName.front() != '/';
+    return FailShown("Unable to open file " + fileName +
+                     (relative ? " (looked for in " + platform::GetCurrentDirectory() + ")" : std::string()));
   }
   WriteLog("Loaded turn file\n");
   if (stream.GetName() == kPackedGameName) {
@@ -129,10 +131,9 @@ bool TBattleSession::ProcessFirstTurn(TDataStream& stream) {
   if (RunningGameMode() == 2) {
     if (FileExists(EventsFileName())) {
       if (!OpenEvents()) return false;
-      if (GetEventList().GetTurnCount() > 1) {
-        ShowMessageBox("Already played this turn");
-        return Fail("Already played this turn", true);
-      }
+      // Turn 0 played here once stands in the events: its file is not
+      // played over it again.
+      if (GetEventList().GetTurnCount() > 0) return FailShown("Already played this turn");
     }
     GetEventList().Clear();
     WriteBounty(*record_);
@@ -165,10 +166,7 @@ bool TBattleSession::ProcessNextTurn(TDataStream& stream) {
   loadedGameStateTurn_ = turn_;
   if (!OpenEvents()) return false;
   TEventList& events = GetEventList();
-  if (events.GetTurnCount() > turn_ + 1) {
-    ShowMessageBox("Already played this turn");
-    return Fail("Already played this turn", true);
-  }
+  if (events.GetTurnCount() > turn_ + 1) return FailShown("Already played this turn");
   if (events.GetTurnCount() < turn_) {
     // The turns before this one were never played here: the results cannot
     // follow on from them.
@@ -198,10 +196,7 @@ bool TBattleSession::SaveGameState() {
 bool TBattleSession::LoadGameState(int32_t turn) {
   const std::string fileName = GameStateFileName(turn);
   TDataStream stream;
-  if (!stream.LoadFromFile(fileName)) {
-    ShowMessageBox("Unable to open file %s", fileName.c_str());
-    return Fail("Unable to open file " + fileName, true);
-  }
+  if (!stream.LoadFromFile(fileName)) return FailShown("Unable to open file " + fileName);
   if (stream.GetVersion() > kGameDataInGameStateAbove) ApplyGameDataText(stream.ReadString());
   TWorld& world = GetWorld();
   if (!world.Load(stream)) return Fail("The state of the game in " + fileName + " does not read.", true);
@@ -223,10 +218,7 @@ bool TBattleSession::LoadGameState(int32_t turn) {
 bool TBattleSession::OpenEvents() {
   const std::string fileName = EventsFileName();
   TDataStream stream;
-  if (!stream.LoadFromFile(fileName)) {
-    ShowMessageBox("Unable to open file %s", fileName.c_str());
-    return Fail("Unable to open file " + fileName, true);
-  }
+  if (!stream.LoadFromFile(fileName)) return FailShown("Unable to open file " + fileName);
   if (!GetEventList().Load(stream, EventContext())) return Fail("The events in " + fileName + " do not read.", true);
   return true;
 }

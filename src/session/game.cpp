@@ -6,6 +6,7 @@
 #include "app/game_data.h"
 #include "app/key_map.h"
 #include "app/log.h"
+#include "app/message_box.h"
 #include "app/message_stream.h"
 #include "app/mouse.h"
 #include "app/random.h"
@@ -31,12 +32,13 @@ const char* const kArtTriggerFile = "PrepFile.cfg";
 // The option that chooses a first mode this build cannot run yet.
 bool AsksForUnavailableMode(const TCommandLine& commandLine) { return commandLine.HasOption("designer"); }
 
-// The first argument naming a received game file (".dvx", tested first) or
-// a rebuild ("buildgame"); empty when none does.
+// The first argument naming a received game file (".dvx" in any case, as
+// mail programs save attachments, tested first) or a rebuild ("buildgame");
+// empty when none does.
 std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received) {
   for (int i = 1; i < commandLine.Count(); ++i) {
     const std::string& element = commandLine.At(i);
-    received = ContainsText(element, ".dvx");
+    received = ContainsText(LowerCase(element), ".dvx");
     if (received || ContainsText(element, "buildgame")) return element;
   }
   received = false;
@@ -94,7 +96,11 @@ void TGame::Init(const TCommandLine* commandLine) {
     if (!argument.empty()) {
       if (received) WriteLog("File Received: " + argument + "\n");
       if (IsAccountIncomplete()) {
-        WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
+        // No screen of this build asks for the account, so the run has
+        // nothing left to do.
+        ShowMessageText("The player's account in player.dat (name, e-mail address and password) is incomplete; " +
+                        argument + " cannot be opened until it is filled in.");
+        RequestQuit(1);
       } else {
         SetMode(2, argument);
         return;

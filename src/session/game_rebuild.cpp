@@ -129,19 +129,20 @@ bool TBattleSession::UnpackGame(TDataStream& stream) {
   std::vector<TPackedFile> files;
   std::string error;
   if (!ReadPackedGame(stream, files, error)) return Fail(error, false);
-  if (!CreateFolder(gamesFolder_)) return Fail("Could not create the folder " + gamesFolder_, true);
   std::set<std::string> ids;
+  for (const TPackedFile& file : files) ids.insert(StoredTurnGameId(file.name));
+  if (ids.empty()) return Fail("The packed game holds no turn file.", false);
+  // Only the one game is rebuilt: a file of another would stay behind in
+  // the games folder, so such a packed game is refused whole.
+  if (ids.size() > 1) return Fail("The packed game holds the files of more than one game.", false);
+  if (!CreateFolder(gamesFolder_)) return Fail("Could not create the folder " + gamesFolder_, true);
   for (TPackedFile& file : files) {
     const std::string path = gamesFolder_ + file.name;
     if (!file.stream.SaveToFile(path)) return Fail("Could not save " + path, true);
-    ids.insert(StoredTurnGameId(file.name));
   }
   // The game just unpacked is rebuilt, not whatever an earlier failed
   // rebuild left before it in the folder.
-  std::vector<std::string> unpacked(ids.begin(), ids.end());
-  SortNamesIgnoringCase(unpacked);
-  if (unpacked.empty()) return Fail("The packed game holds no turn file.", false);
-  if (!RebuildGame(unpacked.front())) return false;
+  if (!RebuildGame(*ids.begin())) return false;
   // The turn of the last file read: the clock has moved on past a first
   // turn that was run.
   return turn_ < 1;

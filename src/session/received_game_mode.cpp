@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/log.h"
+#include "app/message_box.h"
 #include "display/visual_preload.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -19,11 +20,12 @@ void TReceivedGameMode::Enter() {
     // Entered without a file: the first stored game is rebuilt, and the
     // rebuild chooses the screen.
     session_->RebuildGames();
+    ReportFailure();
     requestedScreen_ = session_->GetRequestedScreen();
     return;
   }
   const bool firstTurn = session_->LoadTurnFile(fileName_);
-  if (TGame::Instance()->IsQuitting()) return;
+  if (ReportFailure() || TGame::Instance()->IsQuitting()) return;
   requestedScreen_ = firstTurn ? "Choose Race Screen" : "Game Screen";
   WriteLog("Screen requested: " + requestedScreen_ + "\n");
   session_->CreateTerrainVisuals();
@@ -38,7 +40,20 @@ void TReceivedGameMode::Update() {
   // does, so that the turn's state is stored and its orders phase opens.
   if (paused && !session_->IsTurnCommitted() && !session_->GetName().empty() && session_->GetFailure().empty()) {
     session_->PlayClientTurn();
+    ReportFailure();
   }
+}
+
+bool TReceivedGameMode::ReportFailure() {
+  const std::string& failure = session_->GetFailure();
+  if (failure.empty()) return false;
+  if (failure == reported_) return true;
+  reported_ = failure;
+  // A refused file leaves the run nothing to play: the player hears why, and
+  // the program ends with a failure status.
+  if (!session_->IsFailureShown()) ShowMessageText(failure);
+  TGame::Instance()->RequestQuit(1);
+  return true;
 }
 
 int TReceivedGameMode::GetLocalPlayer() const { return session_->GetGameRecord().GetPlayerNumber(); }

@@ -30,7 +30,12 @@ class TReceivedGameMode : public TGameMode {
   const std::string& GetRequestedScreen() const { return requestedScreen_; }
 
  private:
+  // Shows the session's failure once (unless the session showed it) and
+  // ends the run with a failure status; false when there is none.
+  bool ReportFailure();
+
   std::unique_ptr<TBattleSession> session_;
   std::string fileName_;
   std::string requestedScreen_;
+  std::string reported_;
 };

@@ -1,5 +1,7 @@
 #include "session/server_battle.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "app/config_parser.h"
@@ -10,8 +12,10 @@
 #include "app/random.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
+#include "platform/file_system.h"
 #include "session/game_record.h"
 #include "session/id_mapper.h"
+#include "session/server_requests.h"
 #include "session/sides.h"
 #include "session/turn_files.h"
 #include "sim/action_resolver.h"
@@ -40,15 +44,23 @@ constexpr int32_t kMaxAreaLists = 32;
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
-// The game name of a set-up file "...start_<name>.<ext>".
+// The game name of a set-up file "...start_<name>.<ext>": the prefix is
+// skipped once, from its first place in the file name.
 std::string NewGameName(const std::string& setupFile) {
   const std::string file = FileNamePart(setupFile);
-  const std::size_t mark = file.rfind(kNewGameMark);
+  const std::size_t mark = file.find(kNewGameMark);
   if (mark == std::string::npos) return std::string();
   std::string name = file.substr(mark + std::char_traits<char>::length(kNewGameMark));
   const std::size_t dot = name.find('.');
   if (dot != std::string::npos) name.erase(dot);
   return name;
+}
+
+// Whether a file there is larger than a text file may be.
+bool TooLargeForText(const std::string& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(platform::ResolvePath(file), error);
+  return !error && size > kMaxTextFileBytes;
 }
 
 // Why a file did not load: missing, or there but not a readable game file.
@@ -127,6 +139,15 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnSimulator& sim = GetSimulator();
   const std::string name = NewGameName(setupFile);
   if (!IsPlainName(name)) return Fail("the game name of " + setupFile + " is not a plain file name");
+  // Every file of the game carries its name; one holding the prefix would
+  // make its gamestate look like a new game's set-up, and no turn of it could
+  // be computed.
+  if (ContainsText(name, kNewGameMark)) {
+    return Fail("the game name \"" + name + "\" of " + setupFile + " holds \"" + kNewGameMark + "\"");
+  }
+  if (TooLargeForText(setupFile)) {
+    return Fail("the set-up " + setupFile + " is too large (more than " + IntToString(kMaxTextFileBytes >> 20) + " MiB)");
+  }
   TTextBuffer text;
   if (!text.Load(setupFile)) return Fail("Unable to open file " + setupFile);
   TConfigParser parser(text.Text());
@@ -256,8 +277,15 @@ bool TServerBattle::ProcessTurn(const std::vector<std::string>& names) {
     const std::string& file = names[static_cast<std::size_t>(k) + 1];
     TDataStream stream;
     if (!stream.LoadFromFile(file)) return Fail(Unreadable(file, "orders file"));
-    stream.ReadString();
+    const std::string request = stream.ReadString();
     if (stream.HasFailed()) return Fail("the orders file " + file + " holds no request");
+    // A misrouted file must not decide a game: its request names the turn it
+    // orders, which is the turn the gamestate stands on.
+    const std::string turn = IntToString(sim.GetClock().GetTurn());
+    const std::string asked = RequestValue(request, "turn");
+    if (asked != turn) {
+      return Fail("the orders file " + file + " orders turn \"" + StatusValue(asked) + "\", not the gamestate's turn " + turn);
+    }
     if (!ApplyOrders(stream, k)) return false;
   }
   if (refuseDropped_ && !dropped_.empty()) return Fail("orders refused: " + dropped_.front());

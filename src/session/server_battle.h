@@ -61,7 +61,8 @@ class TServerBattle : public TBattle {
   bool NewGame(const std::string& setupFile);
   bool ProcessTurn(const std::vector<std::string>& names);
   // The orders file of the player in place k (0 or 1), positioned after its
-  // request text.
+  // request text: a record of this game and that player, the orders, and
+  // nothing after them.
   bool ApplyOrders(TDataStream& stream, int32_t place);
   // Drops the first turn's deploy orders of player p beyond its force
   // points or of another race than its record's.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -54,6 +55,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kLogOption = "--log=";
+
 int Refuse(const std::string& message) {
   std::cerr << "dvx --server: " << message << "\n";
   return 1;
@@ -67,16 +70,29 @@ std::string Absolute(const std::string& name) {
 
 }  // namespace
 
-int RunServerCommand(const std::vector<std::string>& names) {
-  static const char* const kUsage =
-      "usage: dvx --server start_<game>.cfg FOLDER | dvx --server GAMESTATE ORDERS1 ORDERS2 FOLDER";
-  if (names.empty()) return Refuse(kUsage);
+std::string ServerUsage() {
+  return "usage: dvx --server [--log=FILE] start_<game>.cfg FOLDER | dvx --server [--log=FILE] GAMESTATE ORDERS1 "
+         "ORDERS2 FOLDER";
+}
+
+int RunServerCommand(const std::vector<std::string>& arguments) {
+  const std::string usage = ServerUsage();
+  std::vector<std::string> names = arguments;
+  // A game server runs many turns at once on one installation: each run's
+  // log goes where its caller says, standard error unless a file is named.
+  std::string logFile;
+  if (!names.empty() && names.front().compare(0, kLogOption.size(), kLogOption) == 0) {
+    logFile = names.front().substr(kLogOption.size());
+    if (logFile.empty()) return Refuse("--log= names no file");
+    names.erase(names.begin());
+  }
+  if (names.empty()) return Refuse(usage);
   for (const std::string& name : names) {
     if (name.find(',') != std::string::npos) return Refuse("the name \"" + name + "\" holds a \",\"");
     if (name.empty()) return Refuse("an empty name");
   }
   const std::size_t wanted = NamesNewGame(names.front()) ? 2 : 4;
-  if (names.size() != wanted) return Refuse(kUsage);
+  if (names.size() != wanted) return Refuse(usage);
   std::error_code error;
   if (!fs::is_directory(names.back(), error)) return Refuse("the output folder \"" + names.back() + "\" does not exist");
 
@@ -86,14 +102,16 @@ int RunServerCommand(const std::vector<std::string>& names) {
     if (path.find(',') != std::string::npos) return Refuse("the path \"" + path + "\" holds a \",\"");
     argument += (argument.empty() ? "" : ",") + path;
   }
+  SetLogDestination(logFile.empty() ? std::string() : Absolute(logFile));
 
-  // The rules and maps are read from the program's own folder.
+  // The rules and maps are read from the program's own folder, which the run
+  // never writes to.
   setenv("DVX_HEADLESS", "1", 1);
   const fs::path program = platform::GetExecutablePath();
   if (program.has_parent_path() && !platform::ChangeDirectory(program.parent_path().string())) {
     return Refuse("cannot enter the program's folder " + program.parent_path().string());
   }
-  ResetLog();
+  if (!ResetLog()) return Refuse("the log " + logFile + " cannot be written");
   WriteLog("Server run\n");
   std::string failure;
   if (!TGame::Instance()->SetMode(5, argument)) {

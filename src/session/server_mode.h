@@ -34,9 +34,12 @@ class TServerMode : public TGameMode {
   std::string failure_;
 };
 
-// `dvx --server NAME... FOLDER`: every argument is one name (joined with ","
-// into the server mode's argument). Runs headless in the program's folder;
-// names are taken relative to the folder the command was started in. Returns
-// the exit status: 0 when every file was written, else 1 with one message on
-// standard error and no file written.
-int RunServerCommand(const std::vector<std::string>& names);
+// `dvx --server [--log=FILE] NAME... FOLDER`: every argument is one name
+// (joined with "," into the server mode's argument). Runs headless in the
+// program's folder, which it only reads; names are taken relative to the
+// folder the command was started in. The log goes to the file, else to
+// standard error. Returns the exit status: 0 when every file was written,
+// else 1 with one message on standard error and no file written.
+int RunServerCommand(const std::vector<std::string>& arguments);
+// The server entry's usage line.
+std::string ServerUsage();

@@ -45,6 +45,10 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
   if (player != place || player < 0 || player >= static_cast<int32_t>(records_.size())) {
     return Fail("the orders file in the place of " + who + " is from player " + IntToString(int64_t{player} + 1));
   }
+  if (sent.GetGameId() != GetName()) {
+    return Fail("the orders file of " + who + " is for the game \"" + StatusValue(sent.GetGameId()) + "\", not \"" +
+                GetName() + "\"");
+  }
   if (!IsAcceptedVersionTag(sent.GetVersionText())) {
     return Fail("the orders file of " + who + " names a version this server does not write");
   }
@@ -73,6 +77,8 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
       !sim.GetReactions().Read(stream, mappers_->GetMapper(player))) {
     return Fail("the reaction settings of " + who + " are damaged");
   }
+  // As with maps: what follows the orders is no part of them.
+  if (stream.Remaining() > 0) return Fail("the orders file of " + who + " holds bytes after its orders");
   return true;
 }
 

@@ -61,6 +61,19 @@ std::string TurnRequest(const TGameRecord& record, const char* action) {
 
 }  // namespace
 
+std::string RequestValue(const std::string& request, const std::string& key) {
+  std::size_t start = 0;
+  while (start < request.size()) {
+    std::size_t end = request.find('\n', start);
+    if (end == std::string::npos) end = request.size();
+    const std::string line = request.substr(start, end - start);
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos && TrimText(line.substr(0, equals)) == key) return TrimText(line.substr(equals + 1));
+    start = end + 1;
+  }
+  return std::string();
+}
+
 bool IsSafeRequestValue(const std::string& value) {
   return value.find('\r') == std::string::npos && value.find('\n') == std::string::npos &&
          value.find(server_request::kEndMarker) == std::string::npos;

@@ -22,6 +22,10 @@ std::string BuildAllTurnsRequest(const TGameRecord& record);
 std::string BuildFreeStartRequest(const TGameRecord& record);
 std::string BuildBountyStartRequest(const TGameRecord& record);
 
+// The value of the first line "key = value" of a request, blanks around it
+// removed; empty when no line has the key.
+std::string RequestValue(const std::string& request, const std::string& key);
+
 // Whether the value can stand on one line of a request: no CR, no LF, no end
 // marker.
 bool IsSafeRequestValue(const std::string& value);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
+#include "session/battle_session.h"
+#include "session/game_rebuild.h"
 #include "session/server_game.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
@@ -58,9 +61,11 @@ class ProgramTest : public testing::Test {
   // folder); a file size limit of 0 makes every write of the run fail.
   int RunAs(const std::string& path, const std::vector<std::string>& arguments,
             const std::vector<std::string>& environment = {}, bool writesFail = false) {
+    const std::string errors = (folder_.Path() / "stderr.txt").string();
     pid_t child = fork();
     if (child == 0) {
       if (chdir(folder_.Path().c_str()) != 0) _exit(126);
+      if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(125);
       if (writesFail) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit none{0, 0};
@@ -82,6 +87,7 @@ class ProgramTest : public testing::Test {
     }
     int status = 0;
     waitpid(child, &status, 0);
+    errors_ = folder_.Read("stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -100,6 +106,8 @@ class ProgramTest : public testing::Test {
 
   TTempFolder folder_;
   fs::path program_;
+  // What the last run wrote on standard error.
+  std::string errors_;
 };
 
 // Reads the width and height from a PNG file's header.
@@ -270,3 +278,56 @@ TEST_F(ProgramTest, BuildGameRebuildsFromResultsFilesAndRefusesUnfitIds) {
   EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / "up"));
   EXPECT_FALSE(fs::exists(games / "nothing"));
 }
+
+namespace {
+
+// Every refusal of what the command line names is said on standard error
+// (headless; a message box in a window) and in the log, and ends the run
+// with a failure status. The entry options come first or the line is
+// refused without opening the window.
+TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
+  fs::create_directories(folder_.Path() / "out");
+  EXPECT_EQ(Run({"seed=3", "--server", "start_x.cfg", "out"}), 2);
+  EXPECT_NE(errors_.find("--server must be the first argument"), std::string::npos) << errors_;
+  EXPECT_NE(errors_.find("usage: dvx --server"), std::string::npos) << errors_;
+  EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / "VorhelmDocs" / "DVX.log"));
+  EXPECT_EQ(Run({"seed=3,--arttool"}), 2);
+
+  std::string error;
+  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+  const fs::path results = folder_.Path() / "T0" / "results1_Ginfantry_T0.dvx";
+  // Without an account the file cannot be opened: nothing is left to do.
+  EXPECT_NE(Run({results.string()}), 0);
+  EXPECT_NE(errors_.find("player.dat"), std::string::npos) << errors_;
+
+  WriteAccount();
+  ASSERT_TRUE(server_game::WriteTurnFileHead("infantry", "forged.dvx", "../escape", TBattleSession::kFirstTurnTag));
+  {
+    TDataStream packed(kVersionTag);
+    packed.SetName(kPackedGameName);
+    packed.WriteString("not a turn file");
+    ASSERT_TRUE(packed.SaveToFile((folder_.Path() / "packed.dvx").string()));
+  }
+  const std::pair<std::string, std::string> refused[] = {
+      {(folder_.Path() / "forged.dvx").string(), "The turn file names no valid game."},
+      {(folder_.Path() / "packed.dvx").string(), "The packed game holds a file that is no turn file"},
+      {"buildgame../x", "\"../x\" names no game"},
+      {"T0/results1_Ginfantry_T0.dvx",
+       "Unable to open file T0/results1_Ginfantry_T0.dvx (looked for in " + (folder_.Path() / "bin").string() + ")"},
+  };
+  for (const auto& [argument, message] : refused) {
+    SCOPED_TRACE(argument);
+    EXPECT_NE(Run({argument}), 0);
+    EXPECT_NE(errors_.find(message), std::string::npos) << errors_;
+    EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find(message), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(folder_.Path() / "escape"));
+
+  // A game file whose name a mail program wrote in capitals opens.
+  const fs::path capitals = folder_.Path() / "RESULTS1_GINFANTRY_T0.DVX";
+  fs::copy_file(results, capitals);
+  EXPECT_EQ(Run({capitals.string()}), 0) << errors_;
+  EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("Processed First Turn\n"), std::string::npos);
+}
+
+}  // namespace

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data_stream.h"
@@ -55,10 +57,9 @@ class ServerProgramTest : public ::testing::Test {
     DestroyVersionInfo();
   }
 
-  // `dvx --server` with the names, from the test's folder; standard error
-  // goes to `error_`. Returns the exit status.
-  int Serve(const std::vector<std::string>& names) {
-    const fs::path errors = folder_.Path() / "stderr.txt";
+  // Starts `dvx --server` with the names, from the test's folder, standard
+  // error into the file.
+  pid_t StartServer(const std::vector<std::string>& names, const fs::path& errors) {
     pid_t child = fork();
     if (child == 0) {
       std::freopen(errors.c_str(), "w", stderr);
@@ -70,11 +71,24 @@ class ServerProgramTest : public ::testing::Test {
       execv(argv[0], argv.data());
       _exit(127);
     }
+    return child;
+  }
+
+  // Waits for the run; its standard error goes to `text`. Returns the exit
+  // status.
+  static int Finish(pid_t child, const fs::path& errors, std::string& text) {
     int status = 0;
     waitpid(child, &status, 0);
     std::ifstream in(errors);
-    error_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // `dvx --server` with the names, from the test's folder; standard error
+  // goes to `error_`. Returns the exit status.
+  int Serve(const std::vector<std::string>& names) {
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    return Finish(StartServer(names, errors), errors, error_);
   }
 
   void NewGame() {
@@ -149,6 +163,76 @@ TEST_F(ServerProgramTest, ANewGameAndThreeTurnsMatchTheGoldenFiles) {
       EXPECT_TRUE(Bytes(file) == Bytes(golden / file));
     }
   }
+}
+
+// Every file and folder under the installation with its size and time.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
+    entries[fs::relative(entry.path(), folder).string()] = {size, entry.last_write_time()};
+  }
+  return entries;
+}
+
+void SetWritable(const fs::path& folder, bool writable) {
+  const auto options = writable ? fs::perm_options::add : fs::perm_options::remove;
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) fs::permissions(entry.path(), write, options);
+  fs::permissions(folder, write, options);
+}
+
+// A game server computes many turns at once on one installation: each run
+// only reads the installation, writes its log where it is told (standard
+// error unless "--log=" names a file), and both runs succeed alike.
+TEST_F(ServerProgramTest, TwoTurnsRunAtOnceFromOneReadOnlyInstallation) {
+  NewGame();
+  if (HasFatalFailure()) return;
+  std::string error;
+  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  const fs::path installation = program_.parent_path();
+  const auto before = Snapshot(installation);
+  fs::create_directories("A");
+  fs::create_directories("B");
+  const std::vector<std::string> turn = {server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+                                         server_game::OrdersFile(1, 1)};
+  std::vector<std::string> logged = {"--log=a.log"};
+  logged.insert(logged.end(), turn.begin(), turn.end());
+  logged.push_back("A");
+  std::vector<std::string> plain = turn;
+  plain.push_back("B");
+
+  SetWritable(installation, false);
+  const pid_t first = StartServer(logged, folder_.Path() / "a.err");
+  const pid_t second = StartServer(plain, folder_.Path() / "b.err");
+  std::string firstErrors;
+  std::string secondErrors;
+  const int firstStatus = Finish(first, folder_.Path() / "a.err", firstErrors);
+  const int secondStatus = Finish(second, folder_.Path() / "b.err", secondErrors);
+  SetWritable(installation, true);
+
+  EXPECT_EQ(firstStatus, 0) << firstErrors;
+  EXPECT_EQ(secondStatus, 0) << secondErrors;
+  EXPECT_TRUE(Snapshot(installation) == before) << "the installation was written to";
+  for (const char* kind : {"results1", "results2", "gamestate", "status"}) {
+    const std::string file = fs::path(server_game::FileOf(kBattle, kind, 1)).filename().string();
+    SCOPED_TRACE(file);
+    EXPECT_FALSE(Bytes(fs::path("A") / file).empty());
+    EXPECT_TRUE(Bytes(fs::path("A") / file) == Bytes(fs::path("B") / file));
+  }
+  EXPECT_NE(folder_.Read("a.log").find("Server run\n"), std::string::npos) << folder_.Read("a.log");
+  EXPECT_EQ(firstErrors, "");
+  EXPECT_NE(secondErrors.find("Server run\n"), std::string::npos) << secondErrors;
+
+  // A log that cannot be written is said, before anything is computed.
+  fs::remove_all("C");
+  fs::create_directories("C");
+  std::vector<std::string> lost = {"--log=no-such-folder/c.log"};
+  lost.insert(lost.end(), turn.begin(), turn.end());
+  lost.push_back("C");
+  EXPECT_NE(Serve(lost), 0);
+  EXPECT_NE(error_.find("cannot be written"), std::string::npos) << error_;
+  EXPECT_TRUE(fs::is_empty("C"));
 }
 
 TEST_F(ServerProgramTest, BadCommandLinesAreRefused) {

@@ -23,14 +23,20 @@ struct TDecodeRun {
                 [this](std::string_view text) { log += text; }) {}
 
   void Feed(const std::string& message) {
+    FeedLines(message);
+    decoder.Finish();
+  }
+
+  // Each line with its end; a last piece without one is fed as it is, so
+  // every call moves on and the feed ends.
+  void FeedLines(const std::string& text) {
     std::size_t start = 0;
-    while (start < message.size()) {
-      const std::size_t end = message.find('\n', start);
-      const std::size_t length = end == std::string::npos ? message.size() - start : end - start + 1;
-      decoder.DecodeLine(std::string_view(message).substr(start, length));
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      const std::size_t length = end == std::string::npos ? text.size() - start : end - start + 1;
+      decoder.DecodeLine(std::string_view(text).substr(start, length));
       start += length;
     }
-    decoder.Finish();
   }
 
   std::string output;
@@ -43,6 +49,12 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The text up to and with its first line end, whatever the line length.
+std::string FirstLine(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end + 1);
 }
 
 std::string Binary() {
@@ -215,15 +227,10 @@ TEST(MailDecoder, CutOffMessagesLeaveNoHalfSavedAttachment) {
       "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\n"
       "Content-Type: text/plain\r\n\r\nhello\r\n--b\r\n"
       "Content-Type: application/octet-stream; name=\"data.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-      maillib::MailEncodeBase64Lines(Binary()).substr(0, 78);
+      FirstLine(maillib::MailEncodeBase64Lines(Binary()));
   // Fed without its end, as a download cut off half way.
   TDecodeRun cut(settings);
-  std::size_t start = 0;
-  while (start < head.size()) {
-    const std::size_t end = head.find('\n', start);
-    cut.decoder.DecodeLine(std::string_view(head).substr(start, end - start + 1));
-    start = end + 1;
-  }
+  cut.FeedLines(head);
   EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"data.bin"}));
   cut.decoder.Abandon();
   EXPECT_TRUE(FilesIn(folder.Path()).empty());

@@ -221,6 +221,45 @@ TEST_F(BattleSessionTest, ResultsOpenedAgainReplayWithoutReadingTheirEventsTwice
   EXPECT_EQ(TGame::Instance()->GetExitStatus(), 1);
 }
 
+// The received-game mode, as the program opens a file: a first-turn file
+// opened a second time is refused, and every refusal is shown once (standard
+// error headless), logged, and ends the run with a failure status.
+TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndReportsEveryRefusal) {
+  std::string error;
+  ASSERT_TRUE(server_game::NewGame(kBattle, error)) << error;
+  ASSERT_TRUE(server_game::WriteTurnFileHead(kBattle, "forged.dvx", "../escape", TBattleSession::kFirstTurnTag));
+  ASSERT_TRUE(TGame::Instance()->SetMode(2, Results(0, 0)));
+  ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
+  EXPECT_EQ(TGame::Instance()->GetExitStatus(), 0);
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+
+  struct TCase {
+    const char* name;
+    std::string file;
+    std::string failure;
+  };
+  const TCase cases[] = {
+      {"the first turn again", Results(0, 0), "Already played this turn"},
+      {"a path in the game id", "forged.dvx", "The turn file names no valid game."},
+      {"missing", "nothing_here.dvx", "Unable to open file nothing_here.dvx (looked for in " + fs::current_path().string() + ")"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGame::DestroyInstance();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(TGame::Instance()->SetMode(2, c.file));
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TGame::Instance()->GetModeFailure(), c.failure);
+    EXPECT_TRUE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(TGame::Instance()->GetExitStatus(), 1);
+    const std::size_t at = shown.find(c.failure);
+    EXPECT_NE(at, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(c.failure, at + 1), std::string::npos) << "shown twice: " << shown;
+    EXPECT_NE(folder_.Read("VorhelmDocs/DVX.log").find(c.failure), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists("escape"));
+}
+
 TEST_F(BattleSessionTest, ReplayTurnClampsToTheTurnsPlayed) {
   std::string error;
   ASSERT_TRUE(server_game::NewGame(kBattle, error)) << error;
@@ -243,26 +282,11 @@ TEST_F(BattleSessionTest, FilesThatAreNoTurnFilesAreRefused) {
     bool quits;
   };
   // A game file whose game id would leave the games folder.
-  {
-    TDataStream source;
-    ASSERT_TRUE(source.LoadFromFile(Results(0, 0)));
-    TGameRecord record;
-    ASSERT_TRUE(record.Load(source));
-    record.SetGameId("../escape");
-    TDataStream forged(kVersionTag);
-    ASSERT_TRUE(record.Save(forged));
-    forged.WriteInt(0);
-    forged.WriteString(TBattleSession::kFirstTurnTag);
-    ASSERT_TRUE(forged.SaveToFile("forged.dvx"));
-    TDataStream tagged(kVersionTag);
-    record.SetGameId("plain");
-    ASSERT_TRUE(record.Save(tagged));
-    tagged.WriteInt(0);
-    tagged.WriteString("Gossip");
-    ASSERT_TRUE(tagged.SaveToFile("tagged.dvx"));
-  }
+  ASSERT_TRUE(server_game::WriteTurnFileHead(kBattle, "forged.dvx", "../escape", TBattleSession::kFirstTurnTag));
+  ASSERT_TRUE(server_game::WriteTurnFileHead(kBattle, "tagged.dvx", "plain", "Gossip"));
   const TCase cases[] = {
-      {"missing", "nothing_here.dvx", "Unable to open file nothing_here.dvx", true},
+      {"missing", "nothing_here.dvx",
+       "Unable to open file nothing_here.dvx (looked for in " + fs::current_path().string() + ")", true},
       {"path in the game id", "forged.dvx", "The turn file names no valid game.", false},
       {"unknown tag", "tagged.dvx", "tagged.dvx is not a game file", false},
   };

@@ -138,6 +138,17 @@ TEST_F(RebuildGameTest, APackedGameWithAnyUnfitNameIsRefusedWhole) {
   EXPECT_FALSE(fs::exists("DVX_Ginfantry_T01.dvx"));
 }
 
+// Only one game is rebuilt from a packed game, so a file of another game in
+// it would be left behind: such a packed game is refused whole.
+TEST_F(RebuildGameTest, APackedGameHoldingAnotherGamesFileIsRefusedWhole) {
+  WritePacked("packed.dvx", {{StoredTurnFileName(kBattle, 0), 0}, {StoredTurnFileName("other", 1), 1}});
+  TBattleSession session(0);
+  EXPECT_FALSE(session.LoadTurnFile("packed.dvx"));
+  EXPECT_NE(session.GetFailure().find("more than one game"), std::string::npos) << session.GetFailure();
+  EXPECT_TRUE(StoredTurnFilesLeft().empty());
+  EXPECT_FALSE(fs::exists("Games/infantry"));
+}
+
 TEST_F(RebuildGameTest, ADamagedPackedGameSavesNothing) {
   WritePacked("packed.dvx", {{StoredTurnFileName(kBattle, 0), 0}, {StoredTurnFileName(kBattle, 1), 1}});
   TDataStream whole;
@@ -230,6 +241,19 @@ TEST_F(RebuildGameTest, BuildGameRebuildsFromTheLocalResultsFilesOfEitherPlayer)
   for (int32_t turn = 0; turn <= 2; ++turn) EXPECT_TRUE(fs::exists(rebuild_game::GameState("Games", 1, turn))) << turn;
   EXPECT_TRUE(StoredTurnFilesLeft().empty());
   EXPECT_FALSE(TGame::Instance()->IsQuitting());
+
+  // With both players' copies there, player 1's are used.
+  for (int32_t turn = 0; turn <= 1; ++turn) {
+    for (int32_t player = 0; player < 2; ++player) {
+      fs::copy_file(rebuild_game::Results(player, turn),
+                    "Games/results" + std::to_string(player + 1) + "_Ginfantry_T" + std::to_string(turn) + ".dvx");
+    }
+  }
+  TBattleSession both(0);
+  EXPECT_FALSE(both.LoadTurnFile("buildgameinfantry"));
+  EXPECT_EQ(both.GetFailure(), "");
+  EXPECT_EQ(both.GetPlayerNumber(), 0);
+  EXPECT_TRUE(fs::exists(rebuild_game::GameState("Games", 0, 1)));
 }
 
 TEST_F(RebuildGameTest, BuildGameRefusesUnfitIdsAndMissingFilesAndEndsTheRun) {
@@ -292,10 +316,17 @@ TEST(PackedGameTest, AListEndsAtEndOrAtTheStreamsEndAndIsBounded) {
   EXPECT_TRUE(ReadPackedGame(open, read, error));
   EXPECT_EQ(read.size(), 1u);
 
-  TDataStream many(kVersionTag);
-  for (int32_t i = 0; i <= kMaxPackedFiles; ++i) {
-    ASSERT_TRUE(many.WriteString(files[0].name) && files[0].stream.WriteEmbedded(many));
+  // A thousand files, more turns than any game has, are the most a packed
+  // game holds.
+  TDataStream most(kVersionTag);
+  for (int32_t i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(most.WriteString(files[0].name) && files[0].stream.WriteEmbedded(most));
   }
+  TDataStream many = most;
+  most.Rewind();
+  EXPECT_TRUE(ReadPackedGame(most, read, error)) << error;
+  EXPECT_EQ(read.size(), 1000u);
+  ASSERT_TRUE(many.WriteString(files[0].name) && files[0].stream.WriteEmbedded(many));
   many.Rewind();
   EXPECT_FALSE(ReadPackedGame(many, read, error));
   EXPECT_TRUE(read.empty());

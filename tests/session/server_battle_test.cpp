@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "app/files.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
 #include "server_game.h"
@@ -77,20 +79,31 @@ class ServerBattleTest : public ::testing::Test {
     return reveals;
   }
 
-  // The orders file with its game record changed, saved under `output`.
-  static bool ForgeRecord(const std::string& input, const std::string& output,
-                          const std::function<void(TGameRecord&)>& change) {
+  // The orders file with its request text and game record changed and
+  // `trailing` zero bytes after its orders, saved under `output`.
+  static bool ForgeOrders(const std::string& input, const std::string& output,
+                          const std::function<void(std::string&)>& changeRequest,
+                          const std::function<void(TGameRecord&)>& changeRecord, std::size_t trailing = 0) {
     TDataStream orders;
     if (!orders.LoadFromFile(input)) return false;
-    const std::string request = orders.ReadString();
+    std::string request = orders.ReadString();
     TGameRecord record;
     if (!record.Load(orders)) return false;
     TDataStream forged(orders.GetVersionTag());
+    changeRequest(request);
     forged.WriteString(request);
-    change(record);
+    changeRecord(record);
     if (!record.Save(forged)) return false;
     forged.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
+    const std::vector<uint8_t> zeros(trailing, 0);
+    if (trailing > 0) forged.WriteBytes(zeros.data(), zeros.size());
     return forged.SaveToFile(output);
+  }
+
+  // The orders file with its game record changed, saved under `output`.
+  static bool ForgeRecord(const std::string& input, const std::string& output,
+                          const std::function<void(TGameRecord&)>& change) {
+    return ForgeOrders(input, output, [](std::string&) {}, change);
   }
 
   // A new game, then turn 1 with the player's orders file changed.
@@ -345,6 +358,105 @@ TEST_F(ServerBattleTest, AnOrdersFileInTheOtherPlayersPlaceFailsTheTurn) {
                                    server_game::OrdersFile(0, 1), "T1"}));
   EXPECT_NE(battle.GetError().find("from player 2"), std::string::npos) << battle.GetError();
   EXPECT_TRUE(fs::is_empty("T1"));
+}
+
+// A misrouted orders file must not decide a game: one of another game, of
+// another turn, or with anything after its orders fails the turn and writes
+// nothing.
+TEST_F(ServerBattleTest, AnOrdersFileOfAnotherGameOrTurnOrWithBytesAfterItsOrdersFailsTheTurn) {
+  std::string error;
+  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders("infantry", 1, error)) << error;
+  const auto keep = [](std::string&) {};
+  const auto same = [](TGameRecord&) {};
+  const auto turn = [](const char* value) {
+    return [value](std::string& request) {
+      const std::size_t at = request.find("\nturn = 1\n");
+      ASSERT_NE(at, std::string::npos) << request;
+      request.replace(at, 10, std::string("\nturn = ") + value + "\n");
+    };
+  };
+  struct TCase {
+    const char* name;
+    std::function<void(std::string&)> request;
+    std::function<void(TGameRecord&)> record;
+    std::size_t trailing;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {"another game", keep, [](TGameRecord& record) { record.SetGameId("othergame"); }, 0,
+       "is for the game \"othergame\", not \"infantry\""},
+      {"a later turn", turn("9"), same, 0, "orders turn \"9\", not the gamestate's turn 1"},
+      {"an earlier turn", turn("0"), same, 0, "orders turn \"0\""},
+      {"no turn", [](std::string& request) { request.replace(request.find("\nturn = "), 7, "\nturns = "); }, same, 0,
+       "orders turn \"\""},
+      {"bytes after the orders", keep, same, 4096, "holds bytes after its orders"},
+      {"one byte after the orders", keep, same, 1, "holds bytes after its orders"},
+  };
+  fs::create_directories("T1");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ForgeOrders(server_game::OrdersFile(0, 1), "forged.dvx", c.request, c.record, c.trailing));
+    TServerBattle battle;
+    EXPECT_FALSE(battle.ProcessFile(
+        {server_game::FileOf("infantry", "gamestate", 0), "forged.dvx", server_game::OrdersFile(1, 1), "T1"}));
+    EXPECT_NE(battle.GetError().find(c.message), std::string::npos) << battle.GetError();
+    EXPECT_TRUE(fs::is_empty("T1"));
+  }
+  // Unchanged, the same file computes the turn.
+  ASSERT_TRUE(ForgeOrders(server_game::OrdersFile(0, 1), "forged.dvx", keep, same));
+  TServerBattle battle;
+  EXPECT_TRUE(battle.ProcessFile(
+      {server_game::FileOf("infantry", "gamestate", 0), "forged.dvx", server_game::OrdersFile(1, 1), "T1"}))
+      << battle.GetError();
+}
+
+// A set-up that could never make a playable game is refused with the reason.
+TEST_F(ServerBattleTest, SetUpsThatMakeNoPlayableGameAreRefused) {
+  // The prefix is skipped once: the game would be "start_q", whose
+  // gamestate would be taken for a set-up.
+  WriteSetup("start_start_q.cfg", 30);
+  TServerBattle twice;
+  EXPECT_FALSE(twice.ProcessFile({"start_start_q.cfg", "out"}));
+  EXPECT_NE(twice.GetError().find("\"start_q\""), std::string::npos) << twice.GetError();
+  EXPECT_TRUE(fs::is_empty("out"));
+
+  // A set-up over 8 MiB is there but too large, which is what is said.
+  WriteSetup("start_big.cfg", 30);
+  std::ofstream("start_big.cfg", std::ios::app) << "# " << std::string(8u << 20, 'x') << "\n";
+  TServerBattle big;
+  EXPECT_FALSE(big.ProcessFile({"start_big.cfg", "out"}));
+  EXPECT_NE(big.GetError().find("too large"), std::string::npos) << big.GetError();
+  EXPECT_EQ(big.GetError().find("Unable to open"), std::string::npos) << big.GetError();
+  EXPECT_TRUE(fs::is_empty("out"));
+}
+
+// The status text carries the scores cut to whole numbers toward zero, as
+// the game server reads them.
+TEST_F(ServerBattleTest, TheStatusScoresAreCutTowardZero) {
+  std::string error;
+  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+  TServerBattle battle;
+  ASSERT_TRUE(battle.LoadGameState(server_game::FileOf("infantry", "gamestate", 0))) << battle.GetError();
+  TWorld& world = battle.GetSimulator().GetWorld();
+  // The corpse list with no corpse and the score table of the case.
+  TDataStream empty(kVersionTag);
+  TStringList names;
+  ASSERT_TRUE(world.GetCorpses().Save(empty, names));
+  const std::size_t table = 4 + 2 * sizeof(float);
+  ASSERT_GE(empty.Body().size(), table);
+  const std::pair<float, float> cases[] = {{12.9f, -0.5f}, {-12.9f, 0.5f}, {99.999f, -1.0f}};
+  const char* expected[] = {"score1 = 12\nscore2 = 0\n", "score1 = -12\nscore2 = 0\n", "score1 = 99\nscore2 = -1\n"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    TDataStream scores(kVersionTag);
+    scores.WriteBytes(empty.Body().data(), empty.Body().size() - table);
+    scores.WriteInt(2);
+    scores.WriteFloat(cases[i].first);
+    scores.WriteFloat(cases[i].second);
+    scores.Rewind();
+    ASSERT_TRUE(world.GetCorpses().Load(scores, world.GetGameData(), names));
+    EXPECT_NE(battle.StatusText().find(expected[i]), std::string::npos) << battle.StatusText();
+  }
 }
 
 TEST_F(ServerBattleTest, DroppedOrdersPassUnlessTheBattleRefusesThem) {

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/data_stream.h"
+#include "app/version_info.h"
+#include "session/game_record.h"
 #include "session/sample_orders.h"
 #include "session/server_battle.h"
 
@@ -82,6 +85,23 @@ inline void PlayGame(const std::string& battle, int32_t turns, const TTurnObserv
   for (int32_t turn = 1; turn <= turns; ++turn) {
     ASSERT_TRUE(PlayTurn(battle, turn, error, observe)) << "turn " << turn << ": " << error;
   }
+}
+
+// The head of a turn file written from the battle's results file of player
+// 1 for turn 0, with the game id changed and the tag given after the turn
+// number, saved under `output`.
+inline bool WriteTurnFileHead(const std::string& battle, const std::string& output, const std::string& gameId,
+                              const std::string& tag) {
+  TDataStream source;
+  if (!source.LoadFromFile(FileOf(battle, "results1", 0))) return false;
+  TGameRecord record;
+  if (!record.Load(source)) return false;
+  record.SetGameId(gameId);
+  TDataStream head(kVersionTag);
+  if (!record.Save(head)) return false;
+  head.WriteInt(0);
+  head.WriteString(tag);
+  return head.SaveToFile(output);
 }
 
 }  // namespace server_game
