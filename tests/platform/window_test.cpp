@@ -9,14 +9,7 @@
 #include <vector>
 
 #include "platform/sdl_window.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DVX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DVX_UNDER_ASAN 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace platform {
 namespace {
