@@ -24,7 +24,9 @@ namespace {
 struct GlTexture final : RenderTexture::BackendData {
   GlTexture(std::shared_ptr<GlContextLink> link) : link(std::move(link)) {}
   ~GlTexture() override {
-    if (name != 0 && link->alive) glDeleteTextures(1, &name);
+    // Without a current context there is nothing to call; the context frees
+    // the texture when it goes.
+    if (name != 0 && link->alive && SDL_GL_GetCurrentContext() != nullptr) glDeleteTextures(1, &name);
   }
   std::shared_ptr<GlContextLink> link;
   GLuint name = 0;
@@ -53,9 +55,13 @@ class OpenGLDevice final : public DeviceBase {
 
   ~OpenGLDevice() override {
     WriteScreenshot();
-    if (context_ != nullptr) MakeCurrent();
+    // The window may be gone before the device, and its context with it:
+    // OpenGL is called only while the context is current (libepoxy cannot
+    // resolve an entry point without one), and deleting the context frees
+    // what it holds anyway.
+    const bool current = context_ != nullptr && MakeCurrent();
     if (link_) {
-      if (link_->alive) {
+      if (link_->alive && current) {
         glDeleteTextures(1, &white_);
         glDeleteTextures(1, &scratch_);
         glDeleteTextures(1, &colourTexture_);
@@ -230,8 +236,10 @@ class OpenGLDevice final : public DeviceBase {
     return window_ != nullptr;
   }
 
-  void MakeCurrent() {
+  // False when the context cannot be made current.
+  bool MakeCurrent() {
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+    return context_ != nullptr && SDL_GL_GetCurrentContext() == context_;
   }
 
   void MakeWhiteTexture() {

@@ -139,8 +139,11 @@ GlProgram::GlProgram(bool core) {
   alphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
 }
 
+// Without a current context (its window gone first) nothing is called:
+// libepoxy cannot resolve an entry point then, and the context's deletion
+// frees what it holds.
 GlProgram::~GlProgram() {
-  if (program_ != 0) glDeleteProgram(program_);
+  if (program_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteProgram(program_);
 }
 
 void GlProgram::Use(const RenderStates& states, float width, float height) {
@@ -163,6 +166,7 @@ GlVertexStream::GlVertexStream(bool core) : core_(core) {
 }
 
 GlVertexStream::~GlVertexStream() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return;
   glDeleteBuffers(1, &buffer_);
   if (core_) glDeleteVertexArrays(1, &array_);
 }
