@@ -1,15 +1,21 @@
 // Feeds arbitrary text to the visual library as a definition file would hold
-// it (and as the list of reduced copies), builds every section's visual and
-// drives it through what its owners do with it: clone, animate, select,
-// hit-test and draw over a display that only counts. Nothing may crash or
-// recurse without bound, and a tree stays within the nesting limit.
+// it (and as the list of reduced copies), builds every section's visual with
+// the 2D display's own leaves and drives it through what its owners do with
+// it: clone, animate, select, hit-test and draw on the 2D display's real
+// surfaces (bars and world bars of any length and thickness among them).
+// Nothing may crash, hang or recurse without bound, and a tree stays within
+// the nesting limit.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/config_parser.h"
+#include "display/display.h"
+#include "display/map_view.h"
+#include "display/surface_cache.h"
 #include "display/visuals/bar_visual.h"
 #include "display/visuals/visual_library.h"
 #include "display/visuals/visual_node.h"
@@ -58,35 +64,27 @@ void Drive(TVisual& visual) {
   visual.Render();
 }
 
-// A leaf builder of the drawable kinds, asking for the reduced copy as the
-// 2D leaves do.
-std::unique_ptr<TVisual> BuildLeaf(TVisualLibrary& library, const std::vector<std::string>& fields,
-                                   const TVector3& position) {
-  const std::string tex = fields.size() > 1 ? fields[1] : std::string();
-  const std::string uv = fields.size() > 3 ? fields[3] : std::string();
-  std::unique_ptr<TShape> shape = library.GetShapeFactory().CreateShape("Quad2D", {uv, "0"});
-  library.MakeReducedCopy(tex, *shape);
-  TVector3 at = position;
-  return std::make_unique<TNullVisual>(&at, true);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterScratchFolder("visuals");
+  setenv("DVX_HEADLESS", "1", 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Bars draw through the map view's display: the 2D one, on its own
+  // software surfaces, small so that each input stays quick.
+  TMapView::Create(CreateDisplay("DIRECTDRAW_2D", false, 64, 48));
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  TVisualLibrary library("2D.cfg", nullptr, nullptr, "missing/");
+  TDisplay* display = TMapView::Instance()->GetDisplay();
+  if (display == nullptr) return 0;
+  TSurfaceCache surfaces(display);
+  TVisualLibrary library("2D.cfg", &surfaces, nullptr, "missing/");
+  display->RegisterVisualTypes(library);
   library.SetDefinitionText("Interface", text);
   library.SetMapViewDataText(text);
-  for (const char* word : {"Mesh", "TerrainSprite", "DD7WorldBar", "DirectDrawWorldBar", "PolygonSprite",
-                           "PictureVisual", "DirectDrawSprite", "DirectDrawPicture", "DirectDrawFloor",
-                           "DirectDrawTerrain"}) {
-    library.SetLeafBuilder(word, BuildLeaf);
-  }
   TConfigParser sections(text, true);
   TVector3 where(1.0f, 2.0f, 0.0f);
   int32_t count = 0;

@@ -1,5 +1,6 @@
 #include "display/direct_draw_display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "app/text_utils.h"
 #include "app/vector3.h"
 #include "app/version_info.h"
+#include "display/ddraw/clipped_line.h"
 #include "display/ddraw/direct_draw_surface.h"
 #include "display/ddraw/direct_draw_visual_builders.h"
 #include "display/pixel_format.h"
@@ -267,32 +269,25 @@ void TDirectDrawDisplay::DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1
   TPixelTarget target;
   if (!LockTarget(target)) return;
   const bool steep = std::llabs(static_cast<int64_t>(x1) - x0) <= std::llabs(static_cast<int64_t>(y1) - y0);
-  const int32_t half = thickness / 2;
+  // A line thicker than the surface covers no more of it than one as thick
+  // as the surface.
+  const int32_t half = std::clamp(thickness / 2, 0, std::max(target.width, target.height));
   // Black would hide what lies under a bar; every other pixel lets it show.
   const auto put = [&target, pixel](int32_t x, int32_t y) {
-    if (x < 0 || y < 0 || x >= target.width || y >= target.height) return;
     if (pixel == 0 && ((x + y) & 1) == 0) return;
     target.Put(x, y, pixel);
   };
-  TLineStepper stepper;
-  stepper.Init(x0, y0, x1, y1);
-  int32_t x = x0;
-  int32_t y = y0;
-  while (x != x1 || y != y1) {
-    if (x >= 0 && y >= 0 && x < target.width && y < target.height) {
-      put(x, y);
-      for (int32_t i = 1; i <= half; ++i) {
-        if (steep) {
-          put(x - i, y);
-          put(x + i, y);
-        } else {
-          put(x, y - i);
-          put(x, y + i);
-        }
-      }
+  // Only the points on the surface are walked, each spread across the line
+  // as far as the surface reaches.
+  clipped_line::Walk(x0, y0, x1, y1, target.width, target.height, [&](int32_t x, int32_t y) {
+    if (steep) {
+      const int32_t last = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + half, target.width - 1));
+      for (int32_t across = std::max(x - half, 0); across <= last; ++across) put(across, y);
+    } else {
+      const int32_t last = static_cast<int32_t>(std::min<int64_t>(int64_t{y} + half, target.height - 1));
+      for (int32_t across = std::max(y - half, 0); across <= last; ++across) put(x, across);
     }
-    stepper.Step(x, y);
-  }
+  });
   canvas_.GetBackBuffer()->Unlock();
 }
 

@@ -132,6 +132,7 @@ struct RenderFaults {
   bool refuseNonPowerOfTwo = false;  // creations with a size that is no power of two fail
   int32_t failLocks = 0;             // the next N texture locks fail
   int32_t maxTextureWidth = 0;       // above 0: the device's limit is this
+  bool failCoreContext = false;      // OpenGL: no 3.3 core context, so the 2.1 one is made
   // Replaces the real sleep of the device's waits; every wait is recorded.
   std::function<void(uint32_t)> sleep;
   std::vector<uint32_t> sleeps;

@@ -2,8 +2,10 @@
 // buffer (so read-back works for hidden windows too) and shows it in the window
 // on Present. Screen positions keep the pixel-centre convention of the
 // software device through a projection shifted by half a pixel.
+// The OpenGL declarations first: libepoxy's header must come before any other.
+#include "platform/render_device_gl_api.h"
+
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 
 #include "platform/png_file.h"
 #include "platform/render_device.h"
-#include "platform/render_device_gl_api.h"
 #include "platform/render_device_internal.h"
 #include "platform/sdl_window.h"
 
@@ -23,7 +24,9 @@ namespace {
 struct GlTexture final : RenderTexture::BackendData {
   GlTexture(std::shared_ptr<GlContextLink> link) : link(std::move(link)) {}
   ~GlTexture() override {
-    if (name != 0 && link->alive) link->api.DeleteTextures(1, &name);
+    // Without a current context there is nothing to call; the context frees
+    // the texture when it goes.
+    if (name != 0 && link->alive && SDL_GL_GetCurrentContext() != nullptr) glDeleteTextures(1, &name);
   }
   std::shared_ptr<GlContextLink> link;
   GLuint name = 0;
@@ -52,13 +55,17 @@ class OpenGLDevice final : public DeviceBase {
 
   ~OpenGLDevice() override {
     WriteScreenshot();
-    if (context_ != nullptr) MakeCurrent();
+    // The window may be gone before the device, and its context with it:
+    // OpenGL is called only while the context is current (libepoxy cannot
+    // resolve an entry point without one), and deleting the context frees
+    // what it holds anyway.
+    const bool current = context_ != nullptr && MakeCurrent();
     if (link_) {
-      if (link_->alive) {
-        gl_.DeleteTextures(1, &white_);
-        gl_.DeleteTextures(1, &scratch_);
-        gl_.DeleteTextures(1, &colourTexture_);
-        gl_.DeleteFramebuffers(1, &framebuffer_);
+      if (link_->alive && current) {
+        glDeleteTextures(1, &white_);
+        glDeleteTextures(1, &scratch_);
+        glDeleteTextures(1, &colourTexture_);
+        glDeleteFramebuffers(1, &framebuffer_);
       }
       link_->alive = false;
     }
@@ -71,17 +78,17 @@ class OpenGLDevice final : public DeviceBase {
 
   DeviceResult Start(const DeviceCreateParams& params) {
     if (!OpenWindow(params)) return DeviceResult::kNotAvailable;
-    context_ = CreateContext(window_, core_);
+    context_ = CreateContext(window_, !faults_->failCoreContext, core_);
     if (context_ == nullptr) return DeviceResult::kNotAvailable;
-    if (!gl_.Load(core_)) return DeviceResult::kNotAvailable;
-    link_ = std::make_shared<GlContextLink>(gl_);
-    program_ = std::make_unique<GlProgram>(gl_, core_);
+    if (!ContextServes(core_)) return DeviceResult::kNotAvailable;
+    link_ = std::make_shared<GlContextLink>();
+    program_ = std::make_unique<GlProgram>(core_);
     if (!program_->Ok()) return DeviceResult::kNotAvailable;
-    buffers_ = std::make_unique<GlVertexStream>(gl_, core_);
-    gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture_);
+    buffers_ = std::make_unique<GlVertexStream>(core_);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture_);
     SDL_GL_SetSwapInterval(1);
     MakeWhiteTexture();
-    gl_.GenTextures(1, &scratch_);
+    glGenTextures(1, &scratch_);
     if (!MakeBackBuffer(params.present)) return DeviceResult::kNotAvailable;
     return DeviceResult::kOk;
   }
@@ -95,10 +102,10 @@ class OpenGLDevice final : public DeviceBase {
     KeepFrameForScreenshot();
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl_.Viewport(0, 0, drawableWidth, drawableHeight);
-    gl_.Disable(GL_SCISSOR_TEST);
-    gl_.Disable(GL_BLEND);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
     // The frame-buffer texture's first row is the bottom of the picture.
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     const RenderVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
@@ -121,8 +128,8 @@ class OpenGLDevice final : public DeviceBase {
     const auto channel = [colour](int shift) {
       return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f;
     };
-    gl_.ClearColor(channel(16), channel(8), channel(0), channel(24));
-    gl_.Clear(GL_COLOR_BUFFER_BIT);  // the scissor keeps it to the viewport
+    glClearColor(channel(16), channel(8), channel(0), channel(24));
+    glClear(GL_COLOR_BUFFER_BIT);  // the scissor keeps it to the viewport
   }
 
   int32_t MaxTextureWidth() const override { return MaxTextureWidthFor(maxTexture_, *faults_); }
@@ -149,10 +156,10 @@ class OpenGLDevice final : public DeviceBase {
         pixels[static_cast<size_t>(y) * w + x] = source.ArgbAt(cut.left + x, cut.top + y) | 0xFF000000u;
       }
     }
-    gl_.BindTexture(GL_TEXTURE_2D, scratch_);
+    glBindTexture(GL_TEXTURE_2D, scratch_);
     SetNearest(GL_CLAMP_TO_EDGE);
-    gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                    pixels.data());
     const float left = static_cast<float>(destX) - 0.5f;
     const float top = static_cast<float>(destY) - 0.5f;
@@ -161,7 +168,7 @@ class OpenGLDevice final : public DeviceBase {
                                   {right, top, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
                                   {left, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 1.0f},
                                   {right, bottom, 0.5f, 1.0f, 0xFFFFFFFFu, 1.0f, 1.0f}};
-    gl_.Disable(GL_SCISSOR_TEST);  // a copy ignores the viewport, as the software device does
+    glDisable(GL_SCISSOR_TEST);  // a copy ignores the viewport, as the software device does
     DrawRaw(CopyStates(), scratch_, PrimitiveType::kTriangleStrip, 2, quad, sizeof(RenderVertex));
     ApplyScissor();
   }
@@ -169,8 +176,8 @@ class OpenGLDevice final : public DeviceBase {
   bool ReadBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override {
     MakeCurrent();
     std::vector<uint32_t> upsideDown(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl_.ReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upsideDown.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upsideDown.data());
     pixels.resize(upsideDown.size());
     for (int32_t y = 0; y < height_; ++y) {
       const uint32_t* from = upsideDown.data() + static_cast<size_t>(height_ - 1 - y) * width_;
@@ -179,7 +186,7 @@ class OpenGLDevice final : public DeviceBase {
     }
     width = width_;
     height = height_;
-    return gl_.GetError() == GL_NO_ERROR;
+    return glGetError() == GL_NO_ERROR;
   }
 
  private:
@@ -229,26 +236,28 @@ class OpenGLDevice final : public DeviceBase {
     return window_ != nullptr;
   }
 
-  void MakeCurrent() {
+  // False when the context cannot be made current.
+  bool MakeCurrent() {
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+    return context_ != nullptr && SDL_GL_GetCurrentContext() == context_;
   }
 
   void MakeWhiteTexture() {
     const uint32_t white = 0xFFFFFFFFu;
-    gl_.GenTextures(1, &white_);
-    gl_.BindTexture(GL_TEXTURE_2D, white_);
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
     SetNearest(GL_REPEAT);
-    gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
   }
 
   // Point filtering without mipmaps (a texture with a mipmapped filter and
   // one level draws black).
   void SetNearest(GLint wrap) {
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   }
 
   void OnViewportChanged() override {
@@ -261,34 +270,34 @@ class OpenGLDevice final : public DeviceBase {
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     if (!TakeBackBuffer(parameters, drawableWidth, drawableHeight, maxTexture_)) return false;
     if (framebuffer_ == 0) {
-      gl_.GenFramebuffers(1, &framebuffer_);
-      gl_.GenTextures(1, &colourTexture_);
+      glGenFramebuffers(1, &framebuffer_);
+      glGenTextures(1, &colourTexture_);
     }
-    gl_.BindTexture(GL_TEXTURE_2D, colourTexture_);
+    glBindTexture(GL_TEXTURE_2D, colourTexture_);
     SetNearest(GL_CLAMP_TO_EDGE);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA,
                    GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
-    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
     BindTarget();
-    gl_.Disable(GL_SCISSOR_TEST);
-    gl_.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl_.Clear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     ApplyScissor();
     return true;
   }
 
   void BindTarget() {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl_.Viewport(0, 0, width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, width_, height_);
     ApplyScissor();
   }
 
   // Drawing and clearing stay inside the viewport; rows count from the bottom.
   void ApplyScissor() {
-    gl_.Enable(GL_SCISSOR_TEST);
-    gl_.Scissor(viewport_.x, height_ - viewport_.y - viewport_.height, viewport_.width,
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport_.x, height_ - viewport_.y - viewport_.height, viewport_.width,
                 viewport_.height);
   }
 
@@ -296,11 +305,11 @@ class OpenGLDevice final : public DeviceBase {
     auto* data = static_cast<GlTexture*>(texture.Backend());
     if (data == nullptr || data->link != link_) {
       auto made = std::make_unique<GlTexture>(link_);
-      gl_.GenTextures(1, &made->name);
+      glGenTextures(1, &made->name);
       data = made.get();
       texture.SetBackend(std::move(made));
     }
-    gl_.BindTexture(GL_TEXTURE_2D, data->name);
+    glBindTexture(GL_TEXTURE_2D, data->name);
     if (data->revision != texture.Revision()) {
       UploadTexels(texture);
       data->revision = texture.Revision();
@@ -309,7 +318,7 @@ class OpenGLDevice final : public DeviceBase {
     const GLint wrapS = ToGl(states_.addressU), wrapT = ToGl(states_.addressV);
     if (data->wrapS != wrapS || data->wrapT != wrapT) {
       SetNearest(wrapS);
-      gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
       data->wrapS = wrapS;
       data->wrapT = wrapT;
     }
@@ -319,19 +328,19 @@ class OpenGLDevice final : public DeviceBase {
   void UploadTexels(const RenderTexture& texture) {
     const int32_t w = texture.Width(), h = texture.Height();
     const int32_t bytes = BytesPerTexel(texture.Format());
-    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, texture.Pitch() / bytes);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.Pitch() / bytes);
     switch (texture.Format()) {
       case TextureFormat::kA8R8G8B8:
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                        texture.Bits());
         return;
       case TextureFormat::kA4R4G4B4:
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, w, h, 0, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, w, h, 0, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV,
                        texture.Bits());
         return;
       case TextureFormat::kR5G6B5:
-        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
                        texture.Bits());
         return;
       default:
@@ -342,20 +351,20 @@ class OpenGLDevice final : public DeviceBase {
     for (int32_t y = 0; y < h; ++y) {
       for (int32_t x = 0; x < w; ++x) argb[static_cast<size_t>(y) * w + x] = texture.ArgbAt(x, y);
     }
-    gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                    argb.data());
   }
 
   void DrawRaw(const RenderStates& states, GLuint texture, PrimitiveType type, uint32_t count,
                const void* vertices, uint32_t stride) {
     if (states.alphaBlend) {
-      gl_.Enable(GL_BLEND);
-      gl_.BlendFunc(ToGl(states.srcBlend), ToGl(states.destBlend));
+      glEnable(GL_BLEND);
+      glBlendFunc(ToGl(states.srcBlend), ToGl(states.destBlend));
     } else {
-      gl_.Disable(GL_BLEND);
+      glDisable(GL_BLEND);
     }
-    gl_.BindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     program_->Use(states, static_cast<float>(width_), static_cast<float>(height_));
     const uint64_t vertexCount = VerticesFor(type, count);
     const GLenum mode = type == PrimitiveType::kTriangleList
@@ -364,7 +373,6 @@ class OpenGLDevice final : public DeviceBase {
     buffers_->Draw(mode, vertices, stride, vertexCount);
   }
 
-  GlApi gl_;
   std::shared_ptr<GlContextLink> link_;
   std::unique_ptr<GlProgram> program_;
   std::unique_ptr<GlVertexStream> buffers_;

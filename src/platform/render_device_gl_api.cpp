@@ -65,15 +65,15 @@ const char* const kCoreFragmentPrologue =
 const char* const kLegacyFragmentPrologue =
     "#version 120\n#define IN varying\n#define TEXTURE texture2D\n#define FRAGMENT gl_FragColor\n";
 
-GLuint Compile(const GlApi& gl, GLenum kind, const char* prologue, const char* body) {
-  const GLuint shader = gl.CreateShader(kind);
+GLuint Compile(GLenum kind, const char* prologue, const char* body) {
+  const GLuint shader = glCreateShader(kind);
   const char* parts[2] = {prologue, body};
-  gl.ShaderSource(shader, 2, parts, nullptr);
-  gl.CompileShader(shader);
+  glShaderSource(shader, 2, parts, nullptr);
+  glCompileShader(shader);
   GLint ok = GL_FALSE;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    gl.DeleteShader(shader);
+    glDeleteShader(shader);
     return 0;
   }
   return shader;
@@ -81,25 +81,20 @@ GLuint Compile(const GlApi& gl, GLenum kind, const char* prologue, const char* b
 
 }  // namespace
 
-bool GlApi::Load(bool core) {
-  bool complete = true;
-#define DVX_GL_LOAD(type, member, name)                                    \
-  member = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));           \
-  complete = complete && member != nullptr;
-  DVX_GL_FUNCTIONS(DVX_GL_LOAD)
-  if (core) {
-    DVX_GL_CORE_FUNCTIONS(DVX_GL_LOAD)
-  }
-#undef DVX_GL_LOAD
-  return complete;
+bool ContextServes(bool core) {
+  const int version = epoxy_gl_version();
+  if (version < 21) return false;
+  // Frame-buffer objects came with 3.0; a 2.1 context needs the extension.
+  if (version < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) return false;
+  return !core || version >= 30 || epoxy_has_gl_extension("GL_ARB_vertex_array_object");
 }
 
-SDL_GLContext CreateContext(SDL_Window* window, bool& core) {
+SDL_GLContext CreateContext(SDL_Window* window, bool allowCore, bool& core) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GLContext context = allowCore ? SDL_GL_CreateContext(window) : nullptr;
   core = context != nullptr;
   if (context == nullptr) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -111,65 +106,69 @@ SDL_GLContext CreateContext(SDL_Window* window, bool& core) {
   return context;
 }
 
-GlProgram::GlProgram(const GlApi& gl, bool core) : gl_(gl) {
-  const GLuint vertex = Compile(gl, GL_VERTEX_SHADER, core ? kCoreVertexPrologue : kLegacyVertexPrologue,
+GlProgram::GlProgram(bool core) {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, core ? kCoreVertexPrologue : kLegacyVertexPrologue,
                                 kVertexBody);
   const GLuint fragment = Compile(
-      gl, GL_FRAGMENT_SHADER, core ? kCoreFragmentPrologue : kLegacyFragmentPrologue, kFragmentBody);
+      GL_FRAGMENT_SHADER, core ? kCoreFragmentPrologue : kLegacyFragmentPrologue, kFragmentBody);
   if (vertex != 0 && fragment != 0) {
-    const GLuint program = gl.CreateProgram();
-    gl.AttachShader(program, vertex);
-    gl.AttachShader(program, fragment);
-    gl.BindAttribLocation(program, kPosition, "aPosition");
-    gl.BindAttribLocation(program, kColour, "aColour");
-    gl.BindAttribLocation(program, kUv, "aUv");
-    gl.LinkProgram(program);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, kPosition, "aPosition");
+    glBindAttribLocation(program, kColour, "aColour");
+    glBindAttribLocation(program, kUv, "aUv");
+    glLinkProgram(program);
     GLint ok = GL_FALSE;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok == GL_TRUE) {
       program_ = program;
     } else {
-      gl.DeleteProgram(program);
+      glDeleteProgram(program);
     }
   }
-  if (vertex != 0) gl.DeleteShader(vertex);
-  if (fragment != 0) gl.DeleteShader(fragment);
+  if (vertex != 0) glDeleteShader(vertex);
+  if (fragment != 0) glDeleteShader(fragment);
   if (program_ == 0) return;
-  size_ = gl.GetUniformLocation(program_, "uSize");
-  texture_ = gl.GetUniformLocation(program_, "uTexture");
-  colourOp_ = gl.GetUniformLocation(program_, "uColourOp");
-  alphaOp_ = gl.GetUniformLocation(program_, "uAlphaOp");
-  alphaTest_ = gl.GetUniformLocation(program_, "uAlphaTest");
-  alphaFunc_ = gl.GetUniformLocation(program_, "uAlphaFunc");
-  alphaRef_ = gl.GetUniformLocation(program_, "uAlphaRef");
+  size_ = glGetUniformLocation(program_, "uSize");
+  texture_ = glGetUniformLocation(program_, "uTexture");
+  colourOp_ = glGetUniformLocation(program_, "uColourOp");
+  alphaOp_ = glGetUniformLocation(program_, "uAlphaOp");
+  alphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
+  alphaFunc_ = glGetUniformLocation(program_, "uAlphaFunc");
+  alphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
 }
 
+// Without a current context (its window gone first) nothing is called:
+// libepoxy cannot resolve an entry point then, and the context's deletion
+// frees what it holds.
 GlProgram::~GlProgram() {
-  if (program_ != 0) gl_.DeleteProgram(program_);
+  if (program_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteProgram(program_);
 }
 
 void GlProgram::Use(const RenderStates& states, float width, float height) {
-  gl_.UseProgram(program_);
-  gl_.Uniform2f(size_, width, height);
-  gl_.Uniform1i(texture_, 0);
-  gl_.Uniform1i(colourOp_, static_cast<GLint>(states.colourOp));
-  gl_.Uniform1i(alphaOp_, static_cast<GLint>(states.alphaOp));
-  gl_.Uniform1i(alphaTest_, states.alphaTest ? 1 : 0);
-  gl_.Uniform1i(alphaFunc_, static_cast<GLint>(states.alphaFunc));
-  gl_.Uniform1f(alphaRef_, static_cast<float>(states.alphaRef));
+  glUseProgram(program_);
+  glUniform2f(size_, width, height);
+  glUniform1i(texture_, 0);
+  glUniform1i(colourOp_, static_cast<GLint>(states.colourOp));
+  glUniform1i(alphaOp_, static_cast<GLint>(states.alphaOp));
+  glUniform1i(alphaTest_, states.alphaTest ? 1 : 0);
+  glUniform1i(alphaFunc_, static_cast<GLint>(states.alphaFunc));
+  glUniform1f(alphaRef_, static_cast<float>(states.alphaRef));
 }
 
-GlVertexStream::GlVertexStream(const GlApi& gl, bool core) : gl_(gl), core_(core) {
+GlVertexStream::GlVertexStream(bool core) : core_(core) {
   if (core_) {
-    gl_.GenVertexArrays(1, &array_);
-    gl_.BindVertexArray(array_);
+    glGenVertexArrays(1, &array_);
+    glBindVertexArray(array_);
   }
-  gl_.GenBuffers(1, &buffer_);
+  glGenBuffers(1, &buffer_);
 }
 
 GlVertexStream::~GlVertexStream() {
-  gl_.DeleteBuffers(1, &buffer_);
-  if (core_) gl_.DeleteVertexArrays(1, &array_);
+  if (SDL_GL_GetCurrentContext() == nullptr) return;
+  glDeleteBuffers(1, &buffer_);
+  if (core_) glDeleteVertexArrays(1, &array_);
 }
 
 void GlVertexStream::Draw(GLenum mode, const void* vertices, uint32_t stride, uint64_t count) {
@@ -177,19 +176,19 @@ void GlVertexStream::Draw(GLenum mode, const void* vertices, uint32_t stride, ui
   // runaway count.
   constexpr uint64_t kMostVertices = uint64_t{1} << 22;
   if (count == 0 || count > kMostVertices) return;
-  if (core_) gl_.BindVertexArray(array_);
-  gl_.BindBuffer(GL_ARRAY_BUFFER, buffer_);
+  if (core_) glBindVertexArray(array_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   const uint64_t bytes = (count - 1) * stride + sizeof(RenderVertex);
-  gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
   const GLsizei step = static_cast<GLsizei>(stride);
-  gl_.VertexAttribPointer(kPosition, 4, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(0));
-  gl_.VertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, step,
+  glVertexAttribPointer(kPosition, 4, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(0));
+  glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, step,
                           reinterpret_cast<const void*>(16));
-  gl_.VertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(20));
-  gl_.EnableVertexAttribArray(kPosition);
-  gl_.EnableVertexAttribArray(kColour);
-  gl_.EnableVertexAttribArray(kUv);
-  gl_.DrawArrays(mode, 0, static_cast<GLsizei>(count));
+  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, step, reinterpret_cast<const void*>(20));
+  glEnableVertexAttribArray(kPosition);
+  glEnableVertexAttribArray(kColour);
+  glEnableVertexAttribArray(kUv);
+  glDrawArrays(mode, 0, static_cast<GLsizei>(count));
 }
 
 }  // namespace platform

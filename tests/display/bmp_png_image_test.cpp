@@ -86,9 +86,16 @@ TEST(BmpImage, RefusesWhatItCannotRead) {
   notBm[0] = 'X';
   std::vector<uint8_t> truncated = MakeBmp(4, 4);
   truncated.resize(truncated.size() - 5);
+  // The largest picture allowed (256 MiB of pixels) with no data behind it.
   std::vector<uint8_t> huge = MakeBmp(1, 1);
-  Put32(huge, 18, 0x7FFFFFFF);
-  Put32(huge, 22, 0x7FFFFFFF);
+  Put32(huge, 18, 9000);
+  Put32(huge, 22, 9000);
+  std::vector<uint8_t> overSized = MakeBmp(1, 1);
+  Put32(overSized, 18, 9500);
+  Put32(overSized, 22, 9500);
+  std::vector<uint8_t> endless = MakeBmp(1, 1);
+  Put32(endless, 18, 0x7FFFFFFF);
+  Put32(endless, 22, 0x7FFFFFFF);
   std::vector<uint8_t> shortInfo = MakeBmp(1, 1);
   shortInfo.resize(30);
   std::vector<uint8_t> negativeWidth = MakeBmp(1, 1);
@@ -101,6 +108,11 @@ TEST(BmpImage, RefusesWhatItCannotRead) {
       {"negative_width", negativeWidth, "File not a bmp image"},
       {"truncated_rows", truncated, "Could not read bmp image data"},
       {"huge_claim", huge, "Could not read bmp image data"},
+      // Beyond 16,384 a side or 256 MiB, refused however complete the data.
+      {"endless_claim", endless, "BMP image too large"},
+      {"wider_than_16384", MakeBmp(16385, 1), "BMP image too large"},
+      {"higher_than_16384", MakeBmp(1, -16385), "BMP image too large"},
+      {"more_than_256_mib", overSized, "BMP image too large"},
   };
   for (const TCase& c : cases) {
     TTempFolder folder;

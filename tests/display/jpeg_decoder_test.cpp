@@ -358,6 +358,15 @@ TJpegBuilder GreyWithRestarts(uint16_t width) {
 
 std::vector<uint8_t> ZeroBytes(std::size_t count) { return std::vector<uint8_t>(count, 0); }
 
+// A grey progressive picture of 8 x 8 whose every scan is a first DC scan
+// (each block's difference coded "0"), repeated `scans` times.
+std::vector<uint8_t> ProgressiveDcScans(int32_t scans) {
+  TJpegBuilder builder;
+  builder.Quant(0).Frame(0xC2, 8, 8, {1, 0x11, 0}).OneSymbolTable(0x00, 0);
+  for (int32_t i = 0; i < scans; ++i) builder.Scan({1, 0x00}, 0, 0, 0).Raw({0x00});
+  return builder.End().Bytes();
+}
+
 std::vector<TLateErrorCase> LateErrorCases() {
   std::vector<TLateErrorCase> cases;
   {
@@ -390,6 +399,8 @@ std::vector<TLateErrorCase> LateErrorCases() {
   cases.push_back({"more_memory_blocks_than_allowed", Grey8(), TStage::Begin, -221, TJpegLimits{1u << 20, 3}});
   cases.push_back({"mcu_row_beyond_the_block_limit", Grey8(jpeg_test::PlainGrey(24, 8)), TStage::Begin, -229,
                    TJpegLimits{1u << 20, 100, 2}});
+  cases.push_back({"more_progressive_scans_than_allowed", ProgressiveDcScans(4), TStage::Begin, -234,
+                   TJpegLimits{1u << 20, 100, 6144, 3}});
   return cases;
 }
 
@@ -415,7 +426,7 @@ TEST(JpegErrorCodes, EveryCodeHasACraftedFile) {
   for (const TErrorCase& c : SetUpErrorCases()) reached.insert(c.expected);
   for (const TLateErrorCase& c : LateErrorCases()) reached.insert(c.expected);
   std::set<int32_t> all;
-  for (int32_t code = -233; code <= -200; ++code) {
+  for (int32_t code = -234; code <= -200; ++code) {
     if (code != -214 && code != -220 && code != -224) all.insert(code);
   }
   EXPECT_EQ(reached, all);
@@ -523,6 +534,32 @@ TEST(JpegDecoder, SoiFoundAfter300BytesOfOtherData) {
   const TDecoded decoded = Decode(bytes);
   EXPECT_EQ(decoded.error, 0);
   EXPECT_EQ(decoded.rows, 8);
+}
+
+// The start marker is looked for in the first 513 bytes: its second byte
+// may stand at offset 512 but not at 513.
+TEST(JpegDecoder, SoiIsLookedForInTheFirst513Bytes) {
+  const std::vector<uint8_t> good = Grey8();
+  for (const std::size_t before : {std::size_t{511}, std::size_t{512}}) {
+    std::vector<uint8_t> bytes(before, 0x20);
+    bytes.insert(bytes.end(), good.begin(), good.end());
+    const TDecoded decoded = Decode(bytes);
+    const bool found = before + 1 <= 512;
+    EXPECT_EQ(decoded.error, found ? 0 : -217) << before << " bytes before it";
+    EXPECT_EQ(decoded.rows, found ? 8 : 0) << before << " bytes before it";
+  }
+}
+
+// A progressive picture may have as many scans as the limit, not one more.
+TEST(JpegDecoder, ProgressiveScansAreBoundedByTheLimit) {
+  const int32_t limit = TJpegLimits{}.progressiveScans;
+  EXPECT_EQ(limit, 100);
+  const TDecoded atLimit = Decode(ProgressiveDcScans(limit));
+  EXPECT_EQ(atLimit.error, 0);
+  EXPECT_EQ(atLimit.rows, 8);
+  const TDecoded beyond = Decode(ProgressiveDcScans(limit + 1));
+  EXPECT_EQ(beyond.error, -234);
+  EXPECT_EQ(beyond.begun, -1);
 }
 
 TEST(JpegDecoder, AcRunPastTheBlockFailsTheRow) {

@@ -45,6 +45,10 @@ TEST(OverlayShader, PullsDarkPixelsTowardsTheColour) {
   for (uint32_t pixel : {Argb32(0, 16, 200, 200), Argb32(0, 200, 16, 200), Argb32(0, 200, 200, 0)}) {
     EXPECT_EQ(defaultOverlay.ShadePixel32(pixel), pixel);
   }
+  // At 17 in every channel it is shaded: darkness 765 - 417 = 348, green and
+  // blue times 417 / 765 = 109.02 -> 109.
+  EXPECT_EQ(defaultOverlay.ShadePixel32(Argb32(0, 17, 200, 200)), Argb32(0, 17, 109, 109));
+  EXPECT_EQ(defaultOverlay.ShadePixel32(Argb32(0, 200, 17, 200)), Argb32(0, 200, 9, 109));
   const TOverlayShader red(TColour(1.0f, 0.0f, 0.0f, 0.0f));
   // Darkness 765 - 60 = 705: red times 60 / 765 = 1.57 -> 1.
   EXPECT_EQ(red.ShadePixel32(Argb32(0, 20, 20, 20)), Argb32(0, 1, 20, 20));

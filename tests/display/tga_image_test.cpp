@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "display/image/image_file.h"
 #include "support/temp_folder.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -104,6 +111,17 @@ TEST(TgaImage, RunLengthRoundTrip) {
   }
 }
 
+// Run packets of 128 equal pixels covering `pixels` pixels (a multiple of 128).
+std::vector<uint8_t> WholeRuns(uint32_t pixels, uint32_t bytesPerPixel) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(pixels / 128 * (1 + bytesPerPixel));
+  for (uint32_t i = 0; i < pixels / 128; ++i) {
+    bytes.push_back(0xFF);
+    for (uint32_t c = 0; c < bytesPerPixel; ++c) bytes.push_back(static_cast<uint8_t>(40 + c));
+  }
+  return bytes;
+}
+
 struct TRefusal {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -138,8 +156,17 @@ std::vector<TRefusal> Refusals() {
   cases.push_back({"sixteen_bits", Joined(TgaHeader(2, 1, 1, 16), {1, 2}), "Invalid tga image information"});
   cases.push_back({"zero_width", TgaHeader(2, 0, 10, 24), "Invalid tga image information"});
   cases.push_back({"short_data", Joined(TgaHeader(2, 2, 1, 24), pixel), "Could not read image data"});
-  cases.push_back({"huge_claim_no_data", TgaHeader(2, 65535, 65535, 32), "Could not read image data"});
-  cases.push_back({"huge_rle_claim", Joined(TgaHeader(10, 65535, 65535, 32), {0xFF, 1, 2, 3, 4}), "Could not read tga RLE header"});
+  // The largest pictures allowed (256 MiB of pixels), with no data behind them.
+  cases.push_back({"huge_claim_no_data", TgaHeader(2, 8192, 8192, 32), "Could not read image data"});
+  cases.push_back({"huge_rle_claim", Joined(TgaHeader(10, 8192, 8192, 32), {0xFF, 1, 2, 3, 4}), "Could not read tga RLE header"});
+  // Beyond 16,384 a side or 256 MiB: refused before any memory is taken,
+  // however complete the data.
+  cases.push_back({"wider_than_16384", Joined(TgaHeader(2, 16385, 1, 24), std::vector<uint8_t>(16385 * 3, 9)),
+                   "TGA image too large"});
+  cases.push_back({"higher_than_16384", Joined(TgaHeader(2, 1, 16385, 24), std::vector<uint8_t>(16385 * 3, 9)),
+                   "TGA image too large"});
+  cases.push_back({"more_than_256_mib", Joined(TgaHeader(10, 8193, 8192, 32), WholeRuns(8193u * 8192u, 4)),
+                   "TGA image too large"});
   cases.push_back({"rle_past_last_pixel", Joined(TgaHeader(10, 2, 1, 24), {0x82, 1, 2, 3}), "Too many tga pixels read"});
   cases.push_back({"literal_past_last_pixel", Joined(TgaHeader(10, 2, 1, 24), {0x00, 1, 2, 3, 0x01, 1, 2, 3, 4, 5, 6}), "Too many tga pixels read"});
   cases.push_back({"rle_pixel_missing", Joined(TgaHeader(10, 2, 1, 24), {0x80, 1, 2, 3, 0x80, 1, 2}), "Could not read from tga file"});
@@ -149,6 +176,68 @@ std::vector<TRefusal> Refusals() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, TgaRefusals, ::testing::ValuesIn(Refusals()));
+
+TEST(TgaImage, PicturesAtTheSizeLimitLoad) {
+  TTgaImage wide;
+  ASSERT_TRUE(LoadBytes(wide, Joined(TgaHeader(2, 16384, 1, 24), std::vector<uint8_t>(16384 * 3, 9))).ok);
+  EXPECT_EQ(wide.GetWidth(), 16384u);
+  TTgaImage high;
+  ASSERT_TRUE(LoadBytes(high, Joined(TgaHeader(10, 1, 16384, 32), WholeRuns(16384, 4))).ok);
+  EXPECT_EQ(high.GetHeight(), 16384u);
+  EXPECT_EQ(high.GetChannel(0, 16383, 3), 43);
+}
+
+TEST(ImageFile, TheLimitsAre16384ASideAnd256MiBOfPixels) {
+  struct TCase {
+    uint64_t width, height, bytes;
+    bool fits;
+  };
+  const TCase cases[] = {
+      {16384, 1, 4, true},     {16385, 1, 1, false},     {1, 16385, 1, false},
+      {8192, 8192, 4, true},   {8193, 8192, 4, false},   {16384, 16384, 1, true},
+      {16384, 16384, 2, false}, {0, 0, 4, true},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(image_file::FitsTheLimits(c.width, c.height, c.bytes), c.fits) << c.width << " x " << c.height;
+  }
+}
+
+TEST(ImageFile, APixelBlockBeyondReachIsAFailureNotAThrow) {
+  std::vector<uint8_t> pixels(10, 1);
+  EXPECT_FALSE(image_file::AllocatePixels(pixels, uint64_t{pixels.max_size()} + 1));
+  EXPECT_TRUE(pixels.empty());
+  EXPECT_TRUE(image_file::AllocatePixels(pixels, 12));
+  EXPECT_EQ(pixels, std::vector<uint8_t>(12, 0));
+}
+
+#ifndef DVX_UNDER_ASAN
+// Leaves the process the address space in use now and 64 MiB more (far from
+// the 256 MiB of pixels of the picture), loads it and exits with 0 when the
+// load failed.
+[[noreturn]] void LoadWithLittleMemory(const char* name) {
+  std::ifstream statm("/proc/self/statm");
+  uint64_t pages = 0;
+  statm >> pages;
+  const auto limit = static_cast<rlim_t>(pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + (64u << 20));
+  const rlimit bound{limit, limit};
+  if (setrlimit(RLIMIT_AS, &bound) != 0) std::exit(2);
+  TTgaImage image;
+  std::exit(image.Load(name) ? 1 : 0);
+}
+#endif
+
+// With too little memory left for its pixels, a picture within the limits
+// fails to load with the message; the program goes on.
+TEST(TgaImageDeathTest, APictureWithoutMemoryForItsPixelsFailsToLoad) {
+#ifdef DVX_UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer keeps its own account of memory";
+#else
+  TTempFolder folder;
+  folder.WriteBytes("big.tga", Joined(TgaHeader(10, 8192, 8192, 32), WholeRuns(8192u * 8192u, 4)));
+  EXPECT_EXIT(LoadWithLittleMemory("big.tga"), ::testing::ExitedWithCode(0),
+              "Could not allocate memory for tga image");
+#endif
+}
 
 TEST(TgaImage, MissingFileShowsTheName) {
   TTempFolder folder;

@@ -30,9 +30,17 @@ std::string Shape(const TVisual* visual) {
   return text + ")";
 }
 
+// Pictures as large as the sheet of their reduced copies (256 pixels a
+// side), whose coordinates the copy halves.
+testing_display::RecordingOptions SheetSizedPictures(int32_t side = 256) {
+  testing_display::RecordingOptions options;
+  options.surfaceSize = side;
+  return options;
+}
+
 class VisualLibraryTest : public ::testing::Test {
  protected:
-  RecordingDisplay display;
+  RecordingDisplay display{SheetSizedPictures()};
   TSurfaceCache surfaces{&display};
   TVisualLibrary library{"2D.cfg", &surfaces, nullptr, FixtureRoot()};
 
@@ -231,7 +239,11 @@ TEST_F(VisualLibraryTest, DrawableLeavesTakeTheirBuildersAndReducedCopies) {
   EXPECT_FLOAT_EQ(seenCopy.shape->GetHeight(), 40.0f);
 }
 
-TEST_F(VisualLibraryTest, ReducedCopiesOfTheExplosionSheetAndOfUnlistedImages) {
+TEST(VisualLibraryReducedCopies, OfTheExplosionSheetAndOfUnlistedImages) {
+  // The explosion sheet's pictures are 512 pixels wide, on a 512 sheet unreduced.
+  RecordingDisplay display{SheetSizedPictures(512)};
+  TSurfaceCache surfaces{&display};
+  TVisualLibrary library{"2D.cfg", &surfaces, nullptr, FixtureRoot()};
   std::unique_ptr<TShape> shape = library.GetShapeFactory().CreateShape("Quad2D", {"0,0,1,1", "0"});
   // The fourth character is looked up as a backslash, whatever it was.
   const TReducedCopy explosion = library.MakeReducedCopy("Art/ddexplosion_0.tga", *shape);
@@ -243,6 +255,30 @@ TEST_F(VisualLibraryTest, ReducedCopiesOfTheExplosionSheetAndOfUnlistedImages) {
   EXPECT_EQ(unlisted.shape, nullptr);
   EXPECT_EQ(unlisted.surface, nullptr);
   EXPECT_EQ(library.MakeReducedCopy("Ar", *shape).shape, nullptr);
+}
+
+// A picture of another size than the sheet: its coordinates are turned into
+// pixels of the picture, halved and placed on the sheet. The frame (64, 0) to
+// (128, 64) of a 512-pixel picture copied to (128, 64) lies from
+// (128 + 32, 64) to (128 + 64, 64 + 32) on the sheet.
+TEST(VisualLibraryReducedCopies, APictureOfAnotherSizeIsHalvedInPixels) {
+  testing_display::RecordingOptions options;
+  options.surfaceSize = 512;
+  RecordingDisplay display{options};
+  TSurfaceCache surfaces{&display};
+  TVisualLibrary library{"2D.cfg", &surfaces, nullptr, FixtureRoot()};
+  library.SetMapViewDataText("# sheets\n[MapView Data]\nArt\\strip.tga = 128, 64, Art/mapView1.tga\n");
+  std::unique_ptr<TShape> shape = library.GetShapeFactory().CreateShape("Quad2D", {"512, 512, 64, 0, 128, 64", "0"});
+  ASSERT_NE(shape, nullptr);
+  shape->SetWidth(64.0f);
+  shape->SetHeight(64.0f);
+  const TReducedCopy copy = library.MakeReducedCopy("Art/strip.tga", *shape);
+  ASSERT_NE(copy.shape, nullptr);
+  EXPECT_FLOAT_EQ(copy.shape->GetU(0) * 256.0f, 160.0f);
+  EXPECT_FLOAT_EQ(copy.shape->GetV(0) * 256.0f, 64.0f);
+  EXPECT_FLOAT_EQ(copy.shape->GetU(3) * 256.0f, 192.0f);
+  EXPECT_FLOAT_EQ(copy.shape->GetV(3) * 256.0f, 96.0f);
+  EXPECT_FLOAT_EQ(copy.shape->GetWidth(), 32.0f);
 }
 
 TEST(VisualLibraryHostile, BrokenDefinitionsGiveNullsNotCrashes) {

@@ -108,14 +108,19 @@ int ChannelDifference(uint32_t p, uint32_t q) {
   return most;
 }
 
-TEST(OpenGLDeviceTest, DrawsTheSceneOfTheSoftwareDevice) {
-  if (IsHeadless()) GTEST_SKIP() << "no display: the OpenGL device is compared under Xvfb";
+// The scene on the OpenGL device against the software device's; on the 3.3
+// core context, or on the 2.1 one the device falls back to when no core
+// context can be made.
+void CompareTheScene(bool core) {
   DeviceCreateParams params;
   params.present.backBufferWidth = kWidth;
   params.present.backBufferHeight = kHeight;
+  params.faults = std::make_shared<RenderFaults>();
+  params.faults->failCoreContext = !core;
   DeviceResult result = DeviceResult::kInvalidCall;
   auto gl = CreateOpenGLDevice(params, result);
   ASSERT_NE(gl, nullptr) << DeviceResultName(result);
+  params.faults.reset();
   auto software = CreateSoftwareDevice(params, result);
   ASSERT_NE(software, nullptr);
 
@@ -144,6 +149,16 @@ TEST(OpenGLDeviceTest, DrawsTheSceneOfTheSoftwareDevice) {
   EXPECT_EQ(far, 0) << "largest difference " << worst;
   ::testing::Test::RecordProperty("largest_difference", worst);
   EXPECT_EQ(gl->Present(), DeviceResult::kOk);
+}
+
+TEST(OpenGLDeviceTest, DrawsTheSceneOfTheSoftwareDevice) {
+  if (IsHeadless()) GTEST_SKIP() << "no display: the OpenGL device is compared under Xvfb";
+  CompareTheScene(true);
+}
+
+TEST(OpenGLDeviceTest, DrawsTheSceneOfTheSoftwareDeviceOnA21Context) {
+  if (IsHeadless()) GTEST_SKIP() << "no display: the OpenGL device is compared under Xvfb";
+  CompareTheScene(false);
 }
 
 TEST(OpenGLDeviceTest, ResetResizesAndForgetsTheStates) {

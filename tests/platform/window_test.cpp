@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/render_device.h"
 #include "platform/sdl_window.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DVX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DVX_UNDER_ASAN 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace platform {
 namespace {
@@ -235,6 +229,31 @@ TEST_F(RealWindow, OpenGLReplacementKeepsTheHandle) {
   EXPECT_EQ(rect.right - rect.left, 320);
   EXPECT_EQ(rect.bottom - rect.top, 200);
   EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_EQ(Count(WM_DESTROY), 1);
+}
+
+// The program closes its window before its display: the OpenGL device drawn
+// into it must then end without calling into the context that went with it.
+TEST_F(RealWindow, AnOpenGLDeviceOutlivingItsWindowEndsQuietly) {
+#ifdef DVX_UNDER_ASAN
+  GTEST_SKIP() << "the GL driver is not leak-clean under AddressSanitizer";
+#endif
+  WindowHandle window = Create("gl device", 64, 48);
+  ASSERT_NE(window, nullptr);
+  if (!MakeOpenGLCapable(window)) GTEST_SKIP() << "no OpenGL here: " << SDL_GetError();
+  DeviceCreateParams params;
+  params.window = window;
+  params.present.backBufferWidth = 64;
+  params.present.backBufferHeight = 48;
+  DeviceResult result = DeviceResult::kInvalidCall;
+  std::unique_ptr<RenderDevice> device = CreateOpenGLDevice(params, result);
+  if (device == nullptr) GTEST_SKIP() << "no OpenGL device here: " << DeviceResultName(result);
+  device->Clear(0xFF00FF00u);
+  EXPECT_EQ(device->Present(), DeviceResult::kOk);
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_FALSE(IsWindow(window));
+  // A call into OpenGL without a current context would end the program here.
+  device.reset();
   EXPECT_EQ(Count(WM_DESTROY), 1);
 }
 

@@ -1,5 +1,6 @@
 // Where the half-size map-view images go: left to right in rows, a new row
-// below when the row is full, a new sheet when the rows are.
+// below the row's tallest copy when the next would not fit beside the last,
+// a new sheet when it would not fit below.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,7 @@ struct TPlacement {
   bool newSheet = false;
 };
 
-// The rows advance by the size of the image placed before, so the packing
-// is exact for images of one size.
+// Images of one size are packed without a gap.
 class TPacker {
  public:
   TPlacement Place(uint32_t halfWidth, uint32_t halfHeight);
@@ -29,8 +29,7 @@ class TPacker {
  private:
   uint32_t x_ = 0;
   uint32_t y_ = 0;
-  uint32_t lastHalfWidth_ = 0;
-  uint32_t lastHalfHeight_ = 0;
+  uint32_t rowHeight_ = 0;
   uint32_t sheet_ = 0;
 };
 

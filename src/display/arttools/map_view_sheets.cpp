@@ -1,5 +1,6 @@
 // Map-view sheets: the images the 2D map view shows at half zoom, copied at
 // half size onto 256 x 256 sheets, with an index of where each one lies.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,21 +43,26 @@ void HalveInto(const TImage& image, uint32_t left, uint32_t top, TTgaImage& shee
 
 TPlacement TPacker::Place(uint32_t halfWidth, uint32_t halfHeight) {
   TPlacement placement;
-  if (x_ + lastHalfWidth_ > kSheetSide) {
+  // A copy that would run past the right edge starts a row below the
+  // tallest copy of this one; one that would run past the bottom starts a
+  // sheet. Copies of different sizes thus never overlap nor leave the sheet.
+  if (x_ + halfWidth > kSheetSide) {
     x_ = 0;
-    y_ += lastHalfHeight_;
-    if (y_ + halfHeight > kSheetSide) {
-      placement.newSheet = true;
-      ++sheet_;
-      y_ = 0;
-    }
+    y_ += rowHeight_;
+    rowHeight_ = 0;
+  }
+  if (y_ + halfHeight > kSheetSide) {
+    placement.newSheet = true;
+    ++sheet_;
+    x_ = 0;
+    y_ = 0;
+    rowHeight_ = 0;
   }
   placement.x = x_;
   placement.y = y_;
   placement.sheet = sheet_;
   x_ += halfWidth;
-  lastHalfWidth_ = halfWidth;
-  lastHalfHeight_ = halfHeight;
+  rowHeight_ = std::max(rowHeight_, halfHeight);
   return placement;
 }
 

@@ -142,10 +142,10 @@ bool TPolygonSprite::HitTest(const TVector3& point) const {
          point.y < corner.y + GetHeight() * zoom;
 }
 
+// The middle at full size: the draw layer sorts by it, whatever the zoom.
 TVector3 TPolygonSprite::GetPosition() const {
-  const float zoom = d3d_visuals::PlacementZoom(quad_.GetView(), IsOnTop());
   const TVector3 corner = Corner();
-  return {corner.x + GetWidth() * zoom * 0.5f, corner.y + GetHeight() * zoom * 0.5f, 0.0f};
+  return {corner.x + GetWidth() * 0.5f, corner.y + GetHeight() * 0.5f, 0.0f};
 }
 
 void TPolygonSprite::SetTint(const TColour* colour, float amount) {

@@ -49,8 +49,15 @@ bool TBmpImage::Load(const std::string& fileName) {
     ShowMessageBox("File not a bmp image");
     return false;
   }
+  const uint32_t rows = static_cast<uint32_t>(height < 0 ? -static_cast<int64_t>(height) : height);
+  if (!image_file::FitsTheLimits(static_cast<uint32_t>(width), rows, 3)) {
+    width_ = height_ = bitsPerPixel_ = 0;
+    pixels_.clear();
+    ShowMessageBox("BMP image too large");
+    return false;
+  }
   width_ = static_cast<uint32_t>(width);
-  height_ = static_cast<uint32_t>(height < 0 ? -height : height);
+  height_ = rows;
   bitsPerPixel_ = bitCount;
   infoHeader_ = std::make_unique<uint8_t[]>(44);
   std::memcpy(infoHeader_.get(), info, sizeof info);
@@ -75,8 +82,8 @@ bool TBmpImage::ReadPixelRows(std::FILE* file, uint32_t dataOffset) {
     ShowMessageBox("Could not read bmp image data");
     return false;
   }
-  pixels_.assign(rowBytes * height_, 0);
-  if (pixels_.size() != rowBytes * height_) {
+  if (!image_file::AllocatePixels(pixels_, rowBytes * height_)) {
+    height_ = 0;
     ShowMessageBox("Could not allocate memory for bmp image");
     return false;
   }

@@ -2,6 +2,9 @@
 
 #include <sys/types.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "platform/file_system.h"
 
 namespace image_file {
@@ -18,6 +21,22 @@ uint64_t Remaining(std::FILE* file) {
 
 bool ReadExactly(std::FILE* file, void* buffer, std::size_t size) {
   return size == 0 || std::fread(buffer, 1, size, file) == size;
+}
+
+bool FitsTheLimits(uint64_t width, uint64_t height, uint64_t bytesPerPixel) {
+  return width <= kMaxSide && height <= kMaxSide && width * height * bytesPerPixel <= kMaxPixelBytes;
+}
+
+bool AllocatePixels(std::vector<uint8_t>& pixels, uint64_t size) {
+  try {
+    if (size > pixels.max_size()) throw std::length_error("pixel block");
+    pixels.assign(static_cast<std::size_t>(size), 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::vector<uint8_t>().swap(pixels);
+  return false;
 }
 
 }  // namespace image_file

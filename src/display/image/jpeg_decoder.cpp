@@ -508,9 +508,10 @@ void TJpegDecoder::DecodeProgressiveScans() {
     component.dcStore = static_cast<int16_t*>(Allocate(blocks * sizeof(int16_t)));
     component.acStore = static_cast<int16_t*>(Allocate(blocks * 64 * sizeof(int16_t)));
   }
-  for (;;) {
+  for (int32_t scans = 0;; ++scans) {
     const int32_t marker = ReadMarkersUntilScan();
     if (marker == kMarkerEoi) return;
+    if (scans >= limits_.progressiveScans) Fail(kJpegTooManyScans);
     ReadScan();
     CheckScanTables();
     if (spectralStart_ > spectralEnd_ || spectralEnd_ > 63 || (spectralStart_ == 0 && spectralEnd_ > 0) ||

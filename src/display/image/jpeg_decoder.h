@@ -66,6 +66,7 @@ enum : int32_t {
   kJpegBadSosSuccessive = -231,
   kJpegStreamReadError = -232,
   kJpegNotEnoughMemory = -233,
+  kJpegTooManyScans = -234,
 };
 
 // What one decoder may take. The defaults are the game's; smaller ones keep
@@ -78,6 +79,12 @@ struct TJpegLimits {
   int32_t memoryBlocks = 100;
   // Blocks in one MCU row; an 8192-pixel row needs at most 4096.
   int32_t blocksPerMcuRow = 6144;
+  // Scans of a progressive image. Each walks every block of the picture
+  // however few bytes it has, so without a bound a small file of many scans
+  // over a large picture takes minutes. Encoders write about ten; the
+  // finest split of three components into bands and bit planes stays well
+  // below this.
+  int32_t progressiveScans = 100;
 };
 
 class TJpegDecoder {

@@ -58,8 +58,22 @@ bool TTgaImage::ReadImageInfo(std::FILE* file, const std::string& fileName) {
     return false;
   }
   bytesPerPixel_ = bitsPerPixel_ / 8;
+  if (!image_file::FitsTheLimits(width_, height_, bytesPerPixel_)) {
+    width_ = height_ = bytesPerPixel_ = 0;
+    imageSize_ = 0;
+    pixels_.clear();
+    ShowMessageBox("TGA image too large %s", fileName.c_str());
+    return false;
+  }
   imageSize_ = PixelCount() * bytesPerPixel_;
   return true;
+}
+
+bool TTgaImage::AllocatePixels(const std::string& fileName) {
+  if (image_file::AllocatePixels(pixels_, imageSize_)) return true;
+  height_ = 0;
+  ShowMessageBox("Could not allocate memory for tga image %s", fileName.c_str());
+  return false;
 }
 
 // The pixel block is only made once the file is known to be long enough for
@@ -72,11 +86,7 @@ bool TTgaImage::ReadUncompressed(std::FILE* file, const std::string& fileName) {
     ShowMessageBox("Could not read image data %s", fileName.c_str());
     return false;
   }
-  pixels_.assign(imageSize_, 0);
-  if (pixels_.size() != imageSize_) {
-    ShowMessageBox("Could not allocate memory for tga image %s", fileName.c_str());
-    return false;
-  }
+  if (!AllocatePixels(fileName)) return false;
   if (!image_file::ReadExactly(file, pixels_.data(), pixels_.size())) {
     ShowMessageBox("Could not read image data %s", fileName.c_str());
     return false;
@@ -99,12 +109,14 @@ bool TTgaImage::ReadRunLength(std::FILE* file, const std::string& fileName) {
     ShowMessageBox("Could not read tga RLE header %s", fileName.c_str());
     return false;
   }
-  pixels_.assign(imageSize_, 0);
-  if (pixels_.size() != imageSize_) {
+  if (!AllocatePixels(fileName)) return false;
+  std::vector<uint8_t> data;
+  if (!image_file::AllocatePixels(data, std::min(available, mostBytes))) {
+    pixels_.clear();
+    height_ = 0;
     ShowMessageBox("Could not allocate memory for tga image %s", fileName.c_str());
     return false;
   }
-  std::vector<uint8_t> data(std::min(available, mostBytes));
   data.resize(std::fread(data.data(), 1, data.size(), file));
 
   std::size_t at = 0;

@@ -1,5 +1,6 @@
 // True-colour TGA pictures, uncompressed (type 2) or run-length encoded
-// (type 10), 24 or 32 bits per pixel; also made blank, edited and written.
+// (type 10), 24 or 32 bits per pixel, at most 16,384 pixels a side and
+// 256 MiB of pixels; also made blank, edited and written.
 #pragma once
 
 #include <cstdio>
@@ -32,6 +33,9 @@ class TTgaImage : public TImage {
   bool ReadImageInfo(std::FILE* file, const std::string& fileName);
   bool ReadUncompressed(std::FILE* file, const std::string& fileName);
   bool ReadRunLength(std::FILE* file, const std::string& fileName);
+  // The pixel block of the size the header gives; false, with a message,
+  // when the memory cannot be had.
+  bool AllocatePixels(const std::string& fileName);
   uint64_t PixelCount() const { return static_cast<uint64_t>(width_) * height_; }
 
   std::vector<uint8_t> pixels_;

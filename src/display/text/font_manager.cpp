@@ -127,11 +127,20 @@ TFont* TFontManager::FontOf(const TFontEntry& entry) {
   if (gdiFonts_) key += entry.colourText;
   const auto found = fonts_.find(key);
   if (found != fonts_.end()) return found->second.get();
+  const auto cell = static_cast<uint64_t>(std::ceil(size));
+  const uint64_t glyphPixels = cell * cell * kGlyphsPerFont;
+  if (glyphPixels_ + glyphPixels > kMaxGlyphPixels) {
+    WriteLog("Font \"" + entry.face + "\" of size " + FloatToString(size, kKeySizeDecimals) +
+             " is not made: the fonts would hold more than " + IntToString(kMaxGlyphPixels >> 20) +
+             " million glyph pixels\n");
+    return defaultFont_.get();
+  }
 
   std::unique_ptr<TFont> font = factory_->CreateFont();
   if (!font) return defaultFont_.get();
   TFont* made = font.get();
   fonts_.emplace(key, std::move(font));
+  glyphPixels_ += glyphPixels;
   std::unique_ptr<TColour> colour;
   if (gdiFonts_) colour = ParseColour(entry.colourText);
   made->Create(entry.face, size, entry.bold, entry.italic, std::move(colour));

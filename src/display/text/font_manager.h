@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,14 @@ class TFontManager {
   // Fonts above this size, at or below zero, or not finite, are not made:
   // such a style draws with the empty font.
   static constexpr float kMaxFontSize = 256.0f;
+  // The glyphs of all fonts together, reckoned as a cell of size x size
+  // pixels for each of the 224 printable characters, stay within this: a
+  // style file (the language's own among them) of many large sizes would
+  // otherwise take minutes and gigabytes. A font beyond it is not made, and
+  // its styles draw with the empty font.
+  static constexpr uint64_t kMaxGlyphPixels = 32ull << 20;
+  static constexpr uint64_t kGlyphsPerFont = 224;
+  uint64_t GlyphPixels() const { return glyphPixels_; }
 
  private:
   struct TFontEntry;
@@ -80,4 +89,5 @@ class TFontManager {
   TFontStyle defaultStyle_;
   std::unique_ptr<TFontFactory> factory_;
   bool gdiFonts_ = false;
+  uint64_t glyphPixels_ = 0;
 };

@@ -153,13 +153,18 @@ std::unique_ptr<TShape> TShapeFactory::CreateEmptyShape(const std::string& class
 
 std::unique_ptr<TShape> TShapeFactory::CreateReducedShape(const std::string& className, const TShape& source,
                                                           const std::string& xText, const std::string& yText,
-                                                          float scale, float sheetSize) const {
+                                                          float scale, float sheetSize, float imageWidth,
+                                                          float imageHeight) const {
   std::unique_ptr<TShape> shape = CreateEmptyShape(className);
   if (shape == nullptr || scale == 0.0f || sheetSize == 0.0f) return shape;
-  const float a = source.GetU(0) / scale;
-  const float b = source.GetV(0) / scale;
-  const float du = (source.GetU(1) - source.GetU(0)) / scale;
-  const float dv = (source.GetV(2) - source.GetV(0)) / scale;
+  // A coordinate u of the image lies u * width / scale pixels into the copy,
+  // which is u * width / (scale * sheet) of the sheet.
+  const float scaleU = imageWidth > 0.0f ? scale * sheetSize / imageWidth : scale;
+  const float scaleV = imageHeight > 0.0f ? scale * sheetSize / imageHeight : scale;
+  const float a = source.GetU(0) / scaleU;
+  const float b = source.GetV(0) / scaleV;
+  const float du = (source.GetU(1) - source.GetU(0)) / scaleU;
+  const float dv = (source.GetV(2) - source.GetV(0)) / scaleV;
   const float x = NarrowToFloat(StringToFloat(xText)) / sheetSize;
   const float y = NarrowToFloat(StringToFloat(yText)) / sheetSize;
   shape->SetUV(0, a + x, b + y);

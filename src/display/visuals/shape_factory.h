@@ -24,10 +24,13 @@ class TShapeFactory {
   std::unique_ptr<TShape> CreateEmptyShape(const std::string& className) const;
   // A shape of the class whose texture coordinates address the source's
   // image reduced by the scale and placed at (x, y) pixels on a sheet of
-  // the given size; half the source's width and height.
+  // the given size; half the source's width and height. The image's size in
+  // pixels turns the source's coordinates into pixels of the copy; without
+  // it (0) the image is taken to be as wide and high as the sheet.
   std::unique_ptr<TShape> CreateReducedShape(const std::string& className, const TShape& source,
                                              const std::string& xText, const std::string& yText, float scale,
-                                             float sheetSize) const;
+                                             float sheetSize, float imageWidth = 0.0f,
+                                             float imageHeight = 0.0f) const;
 
  private:
   TVertexDevice* device_ = nullptr;

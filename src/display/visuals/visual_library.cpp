@@ -305,9 +305,18 @@ TReducedCopy TVisualLibrary::MakeReducedCopy(const std::string& fileName, const 
   const bool explosion = ContainsText(fileName, kExplosionSheetImage);
   const float scale = explosion ? 1.0f : 2.0f;
   const float sheetSize = explosion ? 512.0f : 256.0f;
+  // The copy is placed by the size of the image it was made from; an image
+  // that is not at hand counts as being as large as the sheet.
+  float imageWidth = 0.0f;
+  float imageHeight = 0.0f;
+  if (const TSurface* image = LoadSurface(fileName)) {
+    imageWidth = static_cast<float>(image->GetWidth());
+    imageHeight = static_cast<float>(image->GetHeight());
+  }
   TReducedCopy copy;
   copy.surface = LoadSurface(parts[2]);
-  copy.shape = shapeFactory_.CreateReducedShape(shape.GetClassName(), shape, parts[0], parts[1], scale, sheetSize);
+  copy.shape = shapeFactory_.CreateReducedShape(shape.GetClassName(), shape, parts[0], parts[1], scale, sheetSize,
+                                                imageWidth, imageHeight);
   return copy;
 }
 

@@ -339,6 +339,36 @@ TEST(MapViewPacking, RowsAndSheetsFollowTheImageBefore) {
   }
 }
 
+// Copies of different sizes: a row ends where the next copy would not fit,
+// the next row starts below the row's tallest copy, a sheet ends where the
+// next copy would not fit below; no two copies overlap, none leaves its sheet.
+TEST(MapViewPacking, CopiesOfDifferentSizesNeitherOverlapNorLeaveTheSheet) {
+  struct TCase {
+    uint32_t width, height;
+    std::array<uint32_t, 4> expected;  // x, y, sheet, new sheet
+  };
+  const TCase cases[] = {
+      {256, 128, {0, 0, 0, 0}},  {32, 32, {0, 128, 0, 0}},   {256, 64, {0, 160, 0, 0}},
+      {16, 16, {0, 224, 0, 0}},  {128, 32, {16, 224, 0, 0}}, {128, 32, {0, 0, 1, 1}},
+      {64, 16, {128, 0, 1, 0}},  {32, 64, {192, 0, 1, 0}},   {64, 8, {0, 64, 1, 0}},
+  };
+  map_view_packing::TPacker packer;
+  std::vector<std::array<uint32_t, 5>> placed;  // x, y, width, height, sheet
+  for (const TCase& c : cases) {
+    const map_view_packing::TPlacement at = packer.Place(c.width, c.height);
+    EXPECT_EQ((std::array<uint32_t, 4>{at.x, at.y, at.sheet, at.newSheet ? 1u : 0u}), c.expected)
+        << c.width << " x " << c.height;
+    EXPECT_LE(at.x + c.width, 256u);
+    EXPECT_LE(at.y + c.height, 256u);
+    for (const auto& other : placed) {
+      const bool apart = other[4] != at.sheet || at.x >= other[0] + other[2] || other[0] >= at.x + c.width ||
+                         at.y >= other[1] + other[3] || other[1] >= at.y + c.height;
+      EXPECT_TRUE(apart) << c.width << " x " << c.height << " at " << at.x << ", " << at.y;
+    }
+    placed.push_back({at.x, at.y, c.width, c.height, at.sheet});
+  }
+}
+
 TEST(ArtRunNames, OnlyNamesInsideTheDataFolderAreAdmitted) {
   const std::pair<const char*, bool> cases[] = {
       {"Art\\Grass.png", true},  {"Art/Sub/Grass.png", true}, {"Grass..png", true},

@@ -342,6 +342,31 @@ TEST_P(DisplayTest, LinesStopBeforeTheirEndAndBlackIsACheckerboard) {
   }
 }
 
+// Lines and bars of any length and thickness cost what the back buffer
+// holds of them: a bar of two billion pixels is drawn by its part on the
+// surface, and one as thick covers the surface.
+TEST_P(DisplayTest, EndlessLinesAndBarsDrawOnlyWhatTheSurfaceHolds) {
+  const uint32_t white = Packed({255, 255, 255, 255});
+  Fill(0);
+  display_->DrawLine(-2000000000, 100, 2000000000, 120, 2000000000, white);
+  EXPECT_EQ(Count(white), 320 * 240);
+
+  Fill(0);
+  TBarVisual longBar(nullptr, true, TVector3(1.0f, 0.0f, 0.0f), TVector3(2e9f, 3.0f, 0.0f),
+                     std::make_unique<TColour>(1.0f, 1.0f, 1.0f, 1.0f), false);
+  display_->DrawVisual(&longBar, TVector3(20.0f, 20.0f, 0.0f), true);
+  EXPECT_EQ(Count(white), (320 - 20) * 3);
+  EXPECT_EQ(Back(319, 21), white);
+
+  Fill(0);
+  TBarVisual thickBar(nullptr, true, TVector3(1.0f, 0.0f, 0.0f), TVector3(10.0f, 2e9f, 0.0f),
+                      std::make_unique<TColour>(1.0f, 1.0f, 1.0f, 1.0f), false);
+  display_->DrawVisual(&thickBar, TVector3(20.0f, 20.0f, 0.0f), true);
+  EXPECT_EQ(Count(white), 10 * 240);
+  EXPECT_EQ(Back(29, 0), white);
+  EXPECT_EQ(Back(30, 0), 0u);
+}
+
 TEST_P(DisplayTest, WorldBarsDrawAsThickLines) {
   const std::unique_ptr<TVisual> bar = Build("Bar", TVector3(), true);
   ASSERT_NE(bar, nullptr);

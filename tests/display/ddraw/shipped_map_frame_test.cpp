@@ -13,6 +13,7 @@
 
 #include "app/config_parser.h"
 #include "app/game_data.h"
+#include "app/text_utils.h"
 #include "display/ddraw/direct_draw_surface.h"
 #include "display/ddraw/direct_draw_visuals.h"
 #include "display/direct_draw_display.h"
@@ -110,6 +111,23 @@ class ShippedMapFrameTest : public ::testing::TestWithParam<std::tuple<std::stri
   std::unique_ptr<TWorld> world_;
 };
 
+// The map-view sheet that holds the half-size copies of both floor sheets,
+// as the art tool's index lists it; empty when they are not on one sheet.
+std::string FloorCopiesSheet() {
+  TConfigParser index;
+  if (!index.LoadFile("Configs/MapViewData.cfg") || !index.SelectSection("MapView Data")) return "";
+  std::string sheets[2];
+  const char* keys[2] = {"Art\\city_floor_2D_0.tga", "Art\\city_floor_2D_1.tga"};
+  for (int i = 0; i < 2; ++i) {
+    std::string value;
+    if (!index.GetString(keys[i], value)) return "";
+    const std::vector<std::string> parts = SplitString(value, ",");
+    if (parts.size() != 3) return "";
+    sheets[i] = parts[2];
+  }
+  return sheets[0] == sheets[1] ? sheets[0] : "";
+}
+
 TEST_P(ShippedMapFrameTest, FloorsComeFromTheGeneratedSheets) {
   world_ = std::make_unique<TWorld>("Map\\" + std::get<0>(GetParam()) + ".map");
   const TMap& map = world_->GetMap();
@@ -125,8 +143,10 @@ TEST_P(ShippedMapFrameTest, FloorsComeFromTheGeneratedSheets) {
   for (const char* name : {"Art/city_floor_2D_0.tga", "Art/city_floor_2D_1.tga"}) {
     fullSheets.insert(dynamic_cast<TDirectDrawSurface*>(view_->GetSurface(TSurfaceKey(name, nullptr))));
   }
+  const std::string sheetName = FloorCopiesSheet();
+  ASSERT_FALSE(sheetName.empty());
   const auto* reducedSheet =
-      dynamic_cast<TDirectDrawSurface*>(view_->GetSurface(TSurfaceKey("Art/mapView0.tga", nullptr)));
+      dynamic_cast<TDirectDrawSurface*>(view_->GetSurface(TSurfaceKey(sheetName, nullptr)));
   ASSERT_NE(reducedSheet, nullptr);
   for (const TDirectDrawFloor* floor : floors) {
     const TDirectDrawSurface* shown = floor->GetSurfaceInUse();
@@ -144,7 +164,7 @@ TEST_P(ShippedMapFrameTest, FloorsComeFromTheGeneratedSheets) {
 
   // A frame over the middle of the map is mostly floor; walls, objects and
   // units stand on part of it.
-  const std::set<uint32_t> colours = HalfZoom() ? SheetColours({"Art/mapView0.tga"})
+  const std::set<uint32_t> colours = HalfZoom() ? SheetColours({sheetName})
                                                 : SheetColours({"Art/city_floor_2D_0.tga", "Art/city_floor_2D_1.tga"});
   ASSERT_FALSE(colours.empty());
   const int64_t floorPixels = PixelsOf(colours);

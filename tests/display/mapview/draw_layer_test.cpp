@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,17 @@ TEST_F(DrawLayerTest, BackgroundVisualsDrawFirstInTheOrderTheyWereAdded) {
   // before the other sorted visual but after the background.
   layer_.Add(AtKey("limit", 20.0f), TDrawLayer::kBackgroundOffset);
   EXPECT_EQ(Frame(), (Names{"floor b", "floor a", "limit", "sorted"}));
+}
+
+TEST_F(DrawLayerTest, AVisualExactlyAtTheBackgroundLimitIsSortedAfterAnEarlierKey) {
+  // Key 9010 - 9000 = 10: after the sorted visual of key 5 although added first.
+  layer_.Add(AtKey("limit", 9010.0f), TDrawLayer::kBackgroundOffset);
+  layer_.Add(AtKey("floor", 0.0f), -10000.0f);
+  layer_.Add(AtKey("five", 5.0f), 0.0f);
+  EXPECT_EQ(Frame(), (Names{"floor", "five", "limit"}));
+  // A hair below the limit the visual is background, drawn by addition.
+  layer_.Add(AtKey("below", 9020.0f), std::nextafter(TDrawLayer::kBackgroundOffset, -20000.0f));
+  EXPECT_EQ(Frame(), (Names{"floor", "below", "five", "limit"}));
 }
 
 TEST_F(DrawLayerTest, OnTopVisualsDrawLastAndUnlit) {

@@ -167,6 +167,22 @@ TEST_F(MovingLightTest, AMovedLightRelightsOnlyTheCornersWithinItsReach) {
   EXPECT_FALSE(light->HasMoved()) << "the update accounted for the move";
 }
 
+TEST_F(MovingLightTest, TheRecomputedCornersEndWithTheReachAroundBothPlaces) {
+  for (uint32_t column = 0; column <= 30; ++column) {
+    for (uint32_t row = 0; row <= 20; ++row) grid.CornerValue(column, row);
+  }
+  carried = CornerPoint(17, 10);
+  grid.UpdateMovedLights();
+  // From (9.5, 9.5) and (16.5, 9.5), six units each way, one added for the
+  // corner index: columns 4 to 22 and rows 4 to 15, the end ones left out.
+  for (uint32_t column = 0; column <= 30; ++column) {
+    for (uint32_t row = 0; row <= 20; ++row) {
+      const bool reached = column >= 4 && column <= 22 && row >= 4 && row <= 15;
+      EXPECT_EQ(grid.StoredValue(column, row) == TLightGrid::kRecompute, reached) << column << ", " << row;
+    }
+  }
+}
+
 TEST_F(MovingLightTest, MovesBelowATenThousandthAreNotMoves) {
   EXPECT_FLOAT_EQ(grid.CornerValue(10, 10), 1.0f);
   struct MoveCase {

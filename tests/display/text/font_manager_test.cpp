@@ -119,6 +119,36 @@ TEST_F(FontManagerTest, GlyphSurfaceFontsBakeScaleAndColourIntoTheirKey) {
   EXPECT_EQ(fonts.FindFont("Arial18.00_010.5, 0.5, 0.5, 1.0"), style.font);
 }
 
+// A style file of four hundred large sizes: only the fonts whose glyphs fit
+// the budget are made, and every style beyond it draws with the empty font.
+TEST_F(FontManagerTest, FontsBeyondTheGlyphBudgetAreNotMade) {
+  for (const bool is3D : {true, false}) {
+    SCOPED_TRACE(is3D ? "3D" : "2D");
+    FontJournal sizes;
+    TFontManager manager;
+    std::string text = "# many sizes\n";
+    for (int i = 0; i < 400; ++i) {
+      text += FullEntry("Style" + std::to_string(i), "^" + std::to_string(i), "Arial", std::to_string(100 + i % 150),
+                        "1.0", "NO", i % 2 == 0 ? "YES" : "NO", "1.0, 1.0, 1.0, 1.0");
+    }
+    TConfigParser config;
+    config.SetText(text);
+    EXPECT_EQ(manager.LoadFonts(config, is3D, std::make_unique<JournalFactory>(sizes)), 400);
+    EXPECT_LE(manager.GlyphPixels(), TFontManager::kMaxGlyphPixels);
+    // Sizes 100 to 112 take 32,760,000 glyph pixels (224 cells each); size
+    // 113 would pass 32 Mi, and so would every larger one.
+    EXPECT_EQ(sizes.made, 13);
+    EXPECT_EQ(manager.FontCount(), 13u);
+    EXPECT_EQ(manager.GlyphPixels(), 32760000u);
+    EXPECT_EQ(manager.StyleCount(), 400u);
+    EXPECT_NE(manager.GetStyle("^12").font, manager.GetDefaultStyle().font);
+    EXPECT_EQ(manager.GetStyle("^13").font, manager.GetDefaultStyle().font);
+    EXPECT_EQ(manager.GetStyle("^399").font, manager.GetDefaultStyle().font);
+    // A font already made is shared, budget or not.
+    EXPECT_EQ(manager.GetStyle("^150").font, manager.GetStyle("^0").font);
+  }
+}
+
 TEST_F(FontManagerTest, EntriesShareAFontByKey) {
   struct ShareCase {
     const char* what;
