@@ -3,6 +3,8 @@
 
 #include "app/application.h"
 #include "display/arttools/art_tool_command.h"
+#include "screens/screen_manager_host.h"
+#include "session/screen_host.h"
 #include "session/server_mode.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +17,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--arttool") {
     return RunArtToolCommand(std::vector<std::string>(argv + 2, argv + argc));
   }
+  // The game modes reach the screens through the host.
+  InstallScreenHost(MakeScreenManagerHost());
   return RunProgram(argc, argv);
 }

@@ -14,13 +14,15 @@
 #include "app/text_utils.h"
 #include "app/unit_test_registry.h"
 #include "display/arttools/art_tool_command.h"
-#include "screens/interface_sounds.h"
 #include "session/game_mode.h"
 #include "session/game_query.h"
 #include "session/mail_message.h"
+#include "session/screen_host.h"
 #include "session/sides.h"
 #include "session/smtp_session.h"
 #include "sim/clock.h"
+#include "ui/interface_loader.h"
+#include "ui/interface_sounds.h"
 
 namespace {
 
@@ -86,12 +88,17 @@ void TGame::Init(const TCommandLine* commandLine) {
       if (received) WriteLog("File Received: " + argument + "\n");
       if (IsAccountIncomplete()) {
         WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
+        RequestScreenFromHost("MissingInfoScreen");
+        mode_->Enter();
+        return;
       } else {
         SetMode(2, argument);
         return;
       }
     }
   }
+  // The front end opens on its home screen.
+  RequestScreenFromHost("Intro Screen");
   mode_->Enter();
 }
 
@@ -152,7 +159,18 @@ std::string TGame::GetModeFailure() const { return mode_ ? mode_->GetFailure() :
 
 void TGame::Render() { mode_->Render(); }
 
+TBattleSession* TGame::GetSession() const { return mode_ ? mode_->GetSession() : nullptr; }
+
+void TGame::OnKeyEvent() {
+  if (mode_) mode_->OnKeyEvent();
+}
+
+void TGame::OnMouseEvent() {
+  if (mode_) mode_->OnMouseEvent();
+}
+
 void TGame::Redraw() {
+  if (TScreenHost* host = GetScreenHost()) host->Relayout();
   mode_->OnRedraw();
   mode_->Render();
 }
@@ -188,9 +206,13 @@ bool IsComputingTurnAsServer() { return gGame && gGame->IsComputingAsServer(); }
 int RunningExitStatus() { return gGame ? gGame->GetExitStatus() : 0; }
 
 void DestroySingletons() {
+  // The screens go while the game object still lives: the intro screen saves
+  // the account of the game object as it goes.
+  if (TScreenHost* host = GetScreenHost()) host->FreeScreens();
   TGame::DestroyInstance();
   DestroyGameDataConfig();
   DestroyRandom();
+  TInterfaceLoader::Free();
   DestroyMouse();
   TSystemClock::Free();
   DestroyKeyMap();
