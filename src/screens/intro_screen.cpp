@@ -39,7 +39,7 @@ const TKey& TabKey() {
 
 }  // namespace
 
-TIntroScreen::TIntroScreen() : TScreen(kScreenName) {}
+TIntroScreen::TIntroScreen() : TScreen(kScreenName, kLoadLater) { LoadOwnSection(); }
 
 TIntroScreen::~TIntroScreen() { SavePlayerInfo(); }
 

@@ -9,10 +9,15 @@
 #include "ui/commands/command_interpreter.h"
 #include "ui/keyboard_accelerator.h"
 
-TScreen::TScreen(const std::string& screenName) : TNode(std::string()), screenName_(screenName) {
+TScreen::TScreen(const std::string& screenName) : TScreen(screenName, kLoadLater) { LoadOwnSection(); }
+
+TScreen::TScreen(const std::string& screenName, TLoadLater) : TNode(std::string()), screenName_(screenName) {
   SetMapViewDrawing(false);
   // The message view of the last screen goes with it.
   TMessageStream::Instance()->DetachView();
+}
+
+void TScreen::LoadOwnSection() {
   if (screenName_.empty()) return;
   // The commands keep their targets; the interpreter is needed only while
   // the section loads.

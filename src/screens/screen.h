@@ -22,7 +22,8 @@ class TScreen : public TNode, public TAcceleratorOwner {
  public:
   static constexpr std::string_view kTypeName = "TScreen";
 
-  // An empty name gives a screen without widgets.
+  // A plain screen of the section; an empty name gives a screen without
+  // widgets.
   explicit TScreen(const std::string& screenName);
   ~TScreen() override;
 
@@ -53,6 +54,16 @@ class TScreen : public TNode, public TAcceleratorOwner {
   static void SetMapViewDrawing(bool enabled);
 
   const std::string& GetScreenName() const { return screenName_; }
+
+ protected:
+  // For screens of their own class: the commands bind to the screen as the
+  // class it is, which it is only once its own constructor runs, so that
+  // constructor ends with LoadOwnSection.
+  enum TLoadLater { kLoadLater };
+  TScreen(const std::string& screenName, TLoadLater);
+  // Builds the section of the screen's name with the game's commands bound
+  // to this screen and to the session shown.
+  void LoadOwnSection();
 
  private:
   std::vector<std::unique_ptr<TKeyboardAccelerator>> accelerators_;

@@ -48,7 +48,8 @@ void TScreenManager::SetFactory(std::unique_ptr<TScreenFactory> factory) {
 int TScreenManager::RequestScreen(const std::string& name) {
   if (!historyBeforeRequest_) historyBeforeRequest_ = history_;
   requestedName_ = name;
-  history_.push_back(currentScreen_->GetScreenName());
+  // The empty screen the manager starts with is no place to go back to.
+  if (!currentScreen_->GetScreenName().empty()) history_.push_back(currentScreen_->GetScreenName());
   return 0;
 }
 

@@ -8,7 +8,8 @@
 
 const char* const TTutorialMenuScreen::kScreenName = "Tutorial Menu";
 
-TTutorialMenuScreen::TTutorialMenuScreen() : TScreen(kScreenName) {
+TTutorialMenuScreen::TTutorialMenuScreen() : TScreen(kScreenName, kLoadLater) {
+  LoadOwnSection();
   TGame* game = TGame::Instance();
   TGameMode* mode = game->GetCurrentMode();
   if (mode == nullptr || mode->GetModeNumber() != kTutorialMode) {
