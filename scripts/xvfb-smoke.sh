@@ -47,7 +47,9 @@ Display Created
 Initialising DirectSound
 Initialised DirectSound Succesfully
 Sound Created
+Screen requested: Intro Screen
 Game Initialised
+Screen shown: Intro Screen
 First loop completed
 Destroying DirectDraw
 Destroyed DirectDraw Successfully

@@ -93,6 +93,7 @@ void TScreenManager::ApplyPendingSwitch() {
   dialogueShown_ = false;
   dialogueClosePending_ = false;
   currentScreen_ = std::move(next);
+  WriteLog("Screen shown: " + name + "\n");
   currentScreen_->OnShown();
 }
 
