@@ -26,7 +26,13 @@
 
 namespace {
 
-std::unique_ptr<TGame> gGame;
+// The game object listens to the key map and the mouse and leaves their
+// lists when it goes. Its cell is made after theirs, so that at exit it goes
+// before them.
+std::unique_ptr<TGame>& GameCell() {
+  static std::unique_ptr<TGame> game = (GetKeyMap(), GetMouse(), std::unique_ptr<TGame>());
+  return game;
+}
 
 const char* const kArtTriggerFile = "PrepFile.cfg";
 
@@ -48,11 +54,12 @@ std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received
 }  // namespace
 
 TGame* TGame::Instance() {
-  if (!gGame) gGame.reset(new TGame());
-  return gGame.get();
+  auto& game = GameCell();
+  if (!game) game.reset(new TGame());
+  return game.get();
 }
 
-void TGame::DestroyInstance() { gGame.reset(); }
+void TGame::DestroyInstance() { GameCell().reset(); }
 
 TGame::TGame() : mailSender_(std::make_unique<TSmtpSession>()), mode_(CreateGameMode(0)) { LoadPlayerData(); }
 
@@ -197,13 +204,13 @@ bool TGame::IsComputingAsServer() const {
   return (mode == 1 || mode == 4 || mode == 6) && mode_->IsComputingAsServer();
 }
 
-int RunningGameMode() { return gGame ? gGame->GetModeNumber() : -1; }
+int RunningGameMode() { return GameCell() ? GameCell()->GetModeNumber() : -1; }
 
-int RunningLocalPlayer() { return gGame ? gGame->GetLocalPlayer() : -1; }
+int RunningLocalPlayer() { return GameCell() ? GameCell()->GetLocalPlayer() : -1; }
 
-bool IsComputingTurnAsServer() { return gGame && gGame->IsComputingAsServer(); }
+bool IsComputingTurnAsServer() { return GameCell() && GameCell()->IsComputingAsServer(); }
 
-int RunningExitStatus() { return gGame ? gGame->GetExitStatus() : 0; }
+int RunningExitStatus() { return GameCell() ? GameCell()->GetExitStatus() : 0; }
 
 void DestroySingletons() {
   // The screens go while the game object still lives: the intro screen saves
