@@ -6,19 +6,8 @@ set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 out="${2:-docs/intro-screen.png}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r data/. "$work/"
-cp "$build/dvx" "$work/dvx"
-cat > "$work/Configs/UserData.cfg" <<'CFG'
-# settings of the picture run
-[APP]
-  FullScreen = NO
-  WindowWidth = 800
-  WindowHeight = 600
-  SMTPServer = NotSet
-  DisplayType = DIRECTDRAW_2D
-CFG
+. scripts/program-copy.sh
+program_copy "$build" 800 600 DIRECTDRAW_2D
 (cd "$work" && DVX_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DVX_QUIT_AFTER_FRAMES=5 \
   DVX_SCREENSHOT="$work/intro.png" ./dvx)
 grep -q "^Screen shown: Intro Screen$" "$work/VorhelmDocs/DVX.log" || { cat "$work/VorhelmDocs/DVX.log"; exit 1; }

@@ -7,22 +7,9 @@ set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build}"
 display_type="${2:-DIRECTDRAW_2D}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r data/. "$work/"
-cp "$build/dvx" "$work/dvx"
+. scripts/program-copy.sh
+program_copy "$build" 640 480 "$display_type"
 rm -f "$work/player.dat"
-cat > "$work/Configs/UserData.cfg" <<CFG
-# settings of the intro run
-[APP]
-  FullScreen = NO
-  WindowWidth = 640
-  WindowHeight = 480
-  WindowXPos = 0
-  WindowYPos = 0
-  SMTPServer = NotSet
-  DisplayType = $display_type
-CFG
 
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
