@@ -85,14 +85,14 @@ void TScreenManager::ApplyPendingSwitch() {
   const std::string name = std::move(requestedName_);
   requestedName_.clear();
   historyBeforeRequest_.reset();
-  std::unique_ptr<TScreen> next = factory_->Create(name);
-  // The old screen goes before the new one is on show (the intro screen
-  // saves the account as it goes); a dialogue went with it.
-  currentScreen_.reset();
+  std::unique_ptr<TScreen> old = std::exchange(currentScreen_, factory_->Create(name));
   dialogue_ = nullptr;
   dialogueShown_ = false;
   dialogueClosePending_ = false;
-  currentScreen_ = std::move(next);
+  // The old screen goes once the new one stands in its place: what its
+  // destructor does (the intro screen saves the account, and tells the
+  // player when it cannot) may draw a frame.
+  old.reset();
   WriteLog("Screen shown: " + name + "\n");
   currentScreen_->OnShown();
 }

@@ -198,6 +198,25 @@ TEST(IntroScreenTest, AnAccountThatCannotBeWrittenIsToldAndTheOldFileStays) {
   EXPECT_EQ(ReadAccountFile("player.dat").playerName, "Old");
 }
 
+// Leaving the screen when the file cannot be written: told, the old file
+// whole, and the next screen on show.
+TEST(IntroScreenTest, LeavingWhenTheAccountCannotBeWrittenIsToldAndGoesOn) {
+  ScreenHarness harness;
+  harness.Frame();
+  TypeAccount(harness, {"Old", "old@example.net", "pw"});
+  ASSERT_TRUE(harness.ClickElement("Save"));
+  const std::vector<uint8_t> before = harness.Folder().ReadBytes("player.dat");
+  TMessageStream::Instance()->Clear();
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  {
+    NoFileGrowth limit;
+    harness.Frame();
+  }
+  EXPECT_EQ(harness.ScreenName(), "Start Screen");
+  EXPECT_NE(TMessageStream::Instance()->GetText().find("could not be saved to player.dat"), std::string::npos);
+  EXPECT_EQ(harness.Folder().ReadBytes("player.dat"), before);
+}
+
 // Tab moves the editing to the next box and from the last to the first; with
 // no box editing it does nothing.
 TEST(IntroScreenTest, TabMovesTheEditingAroundTheBoxes) {
