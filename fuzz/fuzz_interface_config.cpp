@@ -14,7 +14,7 @@
 #include "../tests/support/fixed_font.h"
 #include "../tests/support/recording_display.h"
 #include "app/config_parser.h"
-#include "app/keyboard_accelerator.h"
+#include "ui/keyboard_accelerator.h"
 #include "display/map_view.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/interface_loader.h"

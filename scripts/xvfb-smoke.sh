@@ -4,21 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r data/. "$work/"
-cp "$build/dvx" "$work/dvx"
-cat > "$work/Configs/UserData.cfg" <<'CFG'
-# settings of the smoke run
-[APP]
-  FullScreen = NO
-  WindowWidth = 640
-  WindowHeight = 480
-  WindowXPos = 10
-  WindowYPos = 10
-  SMTPServer = NotSet
-  DisplayType = DIRECTDRAW_2D
-CFG
+. scripts/program-copy.sh
+program_copy "$build" 640 480 DIRECTDRAW_2D
 
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
@@ -47,7 +34,9 @@ Display Created
 Initialising DirectSound
 Initialised DirectSound Succesfully
 Sound Created
+Screen requested: Intro Screen
 Game Initialised
+Screen shown: Intro Screen
 First loop completed
 Destroying DirectDraw
 Destroyed DirectDraw Successfully

@@ -8,6 +8,8 @@
 #include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
 #include "program/game_application.h"
+#include "screens/screen_manager_host.h"
+#include "session/screen_host.h"
 #include "session/server_mode.h"
 
 namespace {
@@ -41,5 +43,7 @@ int main(int argc, char** argv) {
               << ServerUsage() << "\nusage: dvx --arttool [DATAFOLDER]\n";
     return 2;
   }
+  // The game modes reach the screens through the host.
+  InstallScreenHost(MakeScreenManagerHost());
   return RunProgram(argc, argv, [] { return std::make_unique<TGameApplication>(); });
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ai/movement_class.h"
+#include "ai/node_graph_measure.h"
 #include "app/data_stream.h"
 #include "units/path_search.h"
 #include "world/finite_values.h"

@@ -15,17 +15,25 @@
 #include "app/text_utils.h"
 #include "app/unit_test_registry.h"
 #include "display/arttools/art_tool_command.h"
-#include "screens/interface_sounds.h"
 #include "session/game_mode.h"
 #include "session/game_query.h"
 #include "session/mail_message.h"
+#include "session/screen_host.h"
 #include "session/sides.h"
 #include "session/smtp_session.h"
 #include "sim/clock.h"
+#include "ui/interface_loader.h"
+#include "ui/interface_sounds.h"
 
 namespace {
 
-std::unique_ptr<TGame> gGame;
+// The game object listens to the key map and the mouse and leaves their
+// lists when it goes. Its cell is made after theirs, so that at exit it goes
+// before them.
+std::unique_ptr<TGame>& GameCell() {
+  static std::unique_ptr<TGame> game = (GetKeyMap(), GetMouse(), std::unique_ptr<TGame>());
+  return game;
+}
 
 const char* const kArtTriggerFile = "PrepFile.cfg";
 
@@ -54,11 +62,12 @@ void RenderRunningGame() {
 }  // namespace
 
 TGame* TGame::Instance() {
-  if (!gGame) gGame.reset(new TGame());
-  return gGame.get();
+  auto& game = GameCell();
+  if (!game) game.reset(new TGame());
+  return game.get();
 }
 
-void TGame::DestroyInstance() { gGame.reset(); }
+void TGame::DestroyInstance() { GameCell().reset(); }
 
 TGame::TGame() : mailSender_(std::make_unique<TSmtpSession>()), mode_(CreateGameMode(0)) {
   LoadPlayerData();
@@ -96,17 +105,18 @@ void TGame::Init(const TCommandLine* commandLine) {
     if (!argument.empty()) {
       if (received) WriteLog("File Received: " + argument + "\n");
       if (IsAccountIncomplete()) {
-        // No screen of this build asks for the account, so the run has
-        // nothing left to do.
-        ShowMessageText("The player's account in player.dat (name, e-mail address and password) is incomplete; " +
-                        argument + " cannot be opened until it is filled in.");
-        RequestQuit(1);
+        WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
+        RequestScreenFromHost("MissingInfoScreen");
+        mode_->Enter();
+        return;
       } else {
         SetMode(2, argument);
         return;
       }
     }
   }
+  // The front end opens on its home screen.
+  RequestScreenFromHost("Intro Screen");
   mode_->Enter();
 }
 
@@ -167,7 +177,18 @@ std::string TGame::GetModeFailure() const { return mode_ ? mode_->GetFailure() :
 
 void TGame::Render() { mode_->Render(); }
 
+TBattleSession* TGame::GetSession() const { return mode_ ? mode_->GetSession() : nullptr; }
+
+void TGame::OnKeyEvent() {
+  if (mode_) mode_->OnKeyEvent();
+}
+
+void TGame::OnMouseEvent() {
+  if (mode_) mode_->OnMouseEvent();
+}
+
 void TGame::Redraw() {
+  if (TScreenHost* host = GetScreenHost()) host->Relayout();
   mode_->OnRedraw();
   mode_->Render();
 }
@@ -194,18 +215,22 @@ bool TGame::IsComputingAsServer() const {
   return (mode == 1 || mode == 4 || mode == 6) && mode_->IsComputingAsServer();
 }
 
-int RunningGameMode() { return gGame ? gGame->GetModeNumber() : -1; }
+int RunningGameMode() { return GameCell() ? GameCell()->GetModeNumber() : -1; }
 
-int RunningLocalPlayer() { return gGame ? gGame->GetLocalPlayer() : -1; }
+int RunningLocalPlayer() { return GameCell() ? GameCell()->GetLocalPlayer() : -1; }
 
-bool IsComputingTurnAsServer() { return gGame && gGame->IsComputingAsServer(); }
+bool IsComputingTurnAsServer() { return GameCell() && GameCell()->IsComputingAsServer(); }
 
-int RunningExitStatus() { return gGame ? gGame->GetExitStatus() : 0; }
+int RunningExitStatus() { return GameCell() ? GameCell()->GetExitStatus() : 0; }
 
 void DestroySingletons() {
+  // The screens go while the game object still lives: the intro screen saves
+  // the account of the game object as it goes.
+  if (TScreenHost* host = GetScreenHost()) host->FreeScreens();
   TGame::DestroyInstance();
   DestroyGameDataConfig();
   DestroyRandom();
+  TInterfaceLoader::Free();
   DestroyMouse();
   TSystemClock::Free();
   DestroyKeyMap();

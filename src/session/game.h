@@ -6,16 +6,21 @@
 #include <string>
 
 #include "app/game_data.h"
+#include "app/key_map.h"
+#include "app/mouse.h"
 
+class TBattleSession;
 class TCommandLine;
 class TGameMode;
 class TSmtpSession;
 
-class TGame {
+// Hears every key and mouse event and hands it to the current mode, which
+// hands it to the screens.
+class TGame : private TKeyListener, private TMouseListener {
  public:
   static TGame* Instance();
   static void DestroyInstance();
-  ~TGame();
+  ~TGame() override;
 
   void Init(const TCommandLine* commandLine);
   void Update();
@@ -53,6 +58,8 @@ class TGame {
   TSmtpSession* GetMailSender() const { return mailSender_.get(); }
 
   TGameMode* GetCurrentMode() const { return mode_.get(); }
+  // The battle session the current mode shows; null when it shows none.
+  TBattleSession* GetSession() const;
   int GetModeNumber() const;
   bool IsComputingAsServer() const;
   int GetLocalPlayer() const;
@@ -68,6 +75,8 @@ class TGame {
 
  private:
   TGame();
+  void OnKeyEvent() override;
+  void OnMouseEvent() override;
   void ApplyPendingSwitch();
   bool IsModeAtWork() const;
 

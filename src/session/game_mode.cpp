@@ -3,18 +3,45 @@
 #include "display/map_view.h"
 #include "session/hot_seat_mode.h"
 #include "session/received_game_mode.h"
+#include "session/screen_host.h"
 #include "session/server_mode.h"
 
-void TGameMode::Render() {
-  if (!IsDrawEnabled() || !TMapView::Exists()) return;
+namespace {
+
+// One frame of the map view with the screen on show drawn over the battle.
+void DrawFrame(bool withBattle) {
   TMapView* mapView = TMapView::Instance();
   mapView->BeginFrame();
-  mapView->Draw();
+  if (withBattle) mapView->Draw();
+  if (TScreenHost* host = GetScreenHost()) host->Draw();
   mapView->DrawFps();
   mapView->EndFrame();
 }
 
-void TIntroMode::Update() { Render(); }
+}  // namespace
+
+void TGameMode::Render() {
+  if (!IsDrawEnabled() || !TMapView::Exists()) return;
+  DrawFrame(true);
+}
+
+void TGameMode::OnKeyEvent() {
+  if (TScreenHost* host = GetScreenHost()) host->HandleKeys();
+}
+
+void TGameMode::OnMouseEvent() {
+  if (TScreenHost* host = GetScreenHost()) host->Update();
+}
+
+void TIntroMode::Update() {
+  if (TScreenHost* host = GetScreenHost()) host->Think();
+  Render();
+}
+
+void TIntroMode::Render() {
+  if (!IsDrawEnabled() || !TMapView::Exists()) return;
+  DrawFrame(false);
+}
 
 bool IsGameModeAvailable(int modeNumber) { return modeNumber == 0 || modeNumber == 1 || modeNumber == 2 || modeNumber == 5; }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+class TBattleSession;
+
 class TGameMode {
  public:
   virtual ~TGameMode() = default;
@@ -22,6 +24,14 @@ class TGameMode {
   // Why the mode could not do the work it was entered for; empty when it
   // did (or has none).
   virtual std::string GetFailure() const { return std::string(); }
+  // The battle session shown to the player at this machine; null when none is.
+  virtual TBattleSession* GetSession() const { return nullptr; }
+  // Starts the mode's lessons afresh (the tutorial); the other modes have
+  // nothing to reset.
+  virtual void Reset() {}
+  // Each key and mouse event the game object hears goes to the screens.
+  virtual void OnKeyEvent();
+  virtual void OnMouseEvent();
 
   void SetDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
   bool IsDrawEnabled() const { return drawEnabled_; }
@@ -30,10 +40,11 @@ class TGameMode {
   bool drawEnabled_ = true;
 };
 
-// Mode 0: the front end.
+// Mode 0: the front end: nothing but the screens.
 class TIntroMode : public TGameMode {
  public:
   void Update() override;
+  void Render() override;
   void Enter() override {}
   int GetModeNumber() const override { return 0; }
 };

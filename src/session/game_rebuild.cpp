@@ -17,6 +17,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/screen_host.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
 #include "sim/scenario.h"
@@ -122,7 +123,7 @@ struct TBattleSession::TRebuildSource {
 
 void TBattleSession::RequestScreen(const std::string& screen) {
   requestedScreen_ = screen;
-  WriteLog("Screen requested: " + screen + "\n");
+  RequestScreenFromHost(screen);
 }
 
 bool TBattleSession::UnpackGame(TDataStream& stream) {

@@ -13,6 +13,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/screen_host.h"
 #include "session/server_battle.h"
 #include "session/session_mute.h"
 #include "session/sides.h"
@@ -85,6 +86,11 @@ TBattleSession& THotSeatMode::GetSideSession(int32_t side) const { return *sessi
 
 TBattleSession& THotSeatMode::GetCurrentSession() const { return GetSideSession(TSides::Instance()->GetCurrentSide()); }
 
+TBattleSession* THotSeatMode::GetSession() const {
+  const auto side = static_cast<std::size_t>(TSides::Instance()->GetCurrentSide());
+  return side < sessions_.size() ? sessions_[side].get() : nullptr;
+}
+
 TBattle& THotSeatMode::GetViewSession() const {
   if (computing_) return *server_;
   return GetCurrentSession();
@@ -101,6 +107,7 @@ void THotSeatMode::SetCurrentSide(int32_t side) { TSides::Instance()->SetCurrent
 
 void THotSeatMode::Update() {
   Render();
+  if (TScreenHost* host = GetScreenHost()) host->Think();
   TBattle& view = GetViewSession();
   view.GetTurnClock().Advance(kFrameStep);
   const bool paused = view.Tick();
@@ -137,7 +144,7 @@ void THotSeatMode::AfterTurnChange() { SetDrawEnabled(true); }
 
 void THotSeatMode::RequestScreen(const std::string& screen) {
   requestedScreen_ = screen;
-  WriteLog("Screen requested: " + screen + "\n");
+  RequestScreenFromHost(screen);
 }
 
 bool THotSeatMode::Fail(const std::string& message) {
@@ -286,6 +293,8 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     return false;
   }
   RequestScreen(modeNumber_ == 1 ? "Splash Screen" : "Game Screen");
+  // The sessions the old screen showed are gone: it must not see another frame.
+  if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
   return loaded;
 }
 

@@ -45,6 +45,8 @@ class THotSeatMode : public TGameMode {
   int32_t GetSessionCount() const { return static_cast<int32_t>(sessions_.size()); }
   TBattleSession& GetSideSession(int32_t side) const;
   TBattleSession& GetCurrentSession() const;
+  // The current side's session; null while the sessions are being rebuilt.
+  TBattleSession* GetSession() const override;
   TServerBattle& GetServerBattle() const { return *server_; }
   // The battle shown: the server battle while it computes, else the
   // current side's session.

@@ -8,6 +8,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/screen_host.h"
 #include "sim/clock.h"
 
 TReceivedGameMode::TReceivedGameMode(std::string fileName)
@@ -27,12 +28,13 @@ void TReceivedGameMode::Enter() {
   const bool firstTurn = session_->LoadTurnFile(fileName_);
   if (ReportFailure() || TGame::Instance()->IsQuitting()) return;
   requestedScreen_ = firstTurn ? "Choose Race Screen" : "Game Screen";
-  WriteLog("Screen requested: " + requestedScreen_ + "\n");
+  RequestScreenFromHost(requestedScreen_);
   session_->CreateTerrainVisuals();
 }
 
 void TReceivedGameMode::Update() {
   Render();
+  if (TScreenHost* host = GetScreenHost()) host->Think();
   TTurnClock& clock = session_->GetTurnClock();
   clock.Advance(kFrameStep);
   const bool paused = session_->Tick();

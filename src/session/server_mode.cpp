@@ -11,6 +11,7 @@
 #include "app/text_utils.h"
 #include "platform/file_system.h"
 #include "session/game.h"
+#include "session/screen_host.h"
 #include "session/server_battle.h"
 #include "session/turn_files.h"
 #include "sim/clock.h"
@@ -48,6 +49,7 @@ void TServerMode::Enter() {
 
 void TServerMode::Update() {
   TClockRegistry::Instance()->AdvanceAll();
+  if (TScreenHost* host = GetScreenHost()) host->Think();
   battle_->Tick();
 }
 

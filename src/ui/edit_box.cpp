@@ -8,7 +8,7 @@
 #include "app/mouse.h"
 #include "display/text/text_run.h"
 #include "platform/clipboard.h"
-#include "screens/interface_sounds.h"
+#include "ui/interface_sounds.h"
 #include "ui/commands/command.h"
 
 namespace {

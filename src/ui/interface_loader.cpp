@@ -6,7 +6,7 @@
 #include "app/config_parser.h"
 #include "app/files.h"
 #include "app/key_map.h"
-#include "app/keyboard_accelerator.h"
+#include "ui/keyboard_accelerator.h"
 #include "app/log.h"
 #include "app/message_stream.h"
 #include "app/string_table.h"

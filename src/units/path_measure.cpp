@@ -1,10 +1,8 @@
-// The two measures of the route search: the half-unit lattice over the map
-// and the computer opponent's node graph.
+// The route search's measure of the half-unit lattice over the map.
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "ai/node_graph.h"
 #include "sim/goo.h"
 #include "units/combatant_list.h"
 #include "units/path_search.h"
@@ -276,22 +274,3 @@ void TRoutePointMeasure::CollectBlockers(const TVector3& point) {
   world_.GetAmmoDumps().CollectWithinRadius(blockers_, point, kBlockerRadius);
   world_.GetEggs().CollectWithinRadius(blockers_, point, kBlockerRadius);
 }
-
-// --- TNodeGraphMeasure ---------------------------------------------------------------
-
-TNodeGraphMeasure::TNodeGraphMeasure(const TNodeGraph& graph, int32_t movementClass)
-    : graph_(graph), movementClass_(movementClass) {}
-
-bool TNodeGraphMeasure::IsStepAllowed(const TVector3& /*from*/, const TVector3& /*to*/, const TVector3& /*goal*/) {
-  return true;
-}
-
-float TNodeGraphMeasure::Distance(const TPathNode& node, const TVector3& point) {
-  return graph_.ConnectionCost(graph_.FindNodeAt(node.position), graph_.FindNodeAt(point), movementClass_);
-}
-
-void TNodeGraphMeasure::Neighbours(const TVector3& point, std::vector<TVector3>& out) {
-  graph_.CollectReachable(graph_.FindNodeAt(point), movementClass_, out);
-}
-
-float TNodeGraphMeasure::PointPenalty(const TVector3& /*point*/) { return 0.0f; }

@@ -1,8 +1,8 @@
 // Routes for walking units: a best-first search over candidate points that a
 // pluggable measure proposes and judges. TRoutePointMeasure walks a half-unit
 // lattice over the map (the map's step tests, nearby objects as obstacles,
-// jumps between the player's own Regenerators); TNodeGraphMeasure walks the
-// computer opponent's coarse movement node graph. The route keeps the points
+// jumps between the player's own Regenerators); the computer opponent's node
+// graph brings a measure of its own (ai/). The route keeps the points
 // found, a cursor the walking order advances, an optional search box and an
 // optional cost limit.
 #pragma once
@@ -19,7 +19,6 @@
 #include "world/volume.h"
 
 class TGameObject;
-class TNodeGraph;
 class TWorld;
 
 // One candidate of a search. Cost so far = parent's cost so far + the
@@ -295,20 +294,4 @@ class TRoutePointMeasure : public TPathMeasure {
   TCompoundVolume regeneratorVolumes_;
 };
 
-// The computer opponent's movement node graph, for one movement class. A
-// point that matches no node counts as the graph's first node.
-class TNodeGraphMeasure : public TPathMeasure {
- public:
-  TNodeGraphMeasure(const TNodeGraph& graph, int32_t movementClass);
 
-  bool IsStepAllowed(const TVector3& from, const TVector3& to, const TVector3& goal) override;
-  // The connection's cost for the class; 0 when the nodes are not directly
-  // connected.
-  float Distance(const TPathNode& node, const TVector3& point) override;
-  void Neighbours(const TVector3& point, std::vector<TVector3>& out) override;
-  float PointPenalty(const TVector3& point) override;
-
- private:
-  const TNodeGraph& graph_;
-  int32_t movementClass_;
-};

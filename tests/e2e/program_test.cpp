@@ -37,7 +37,10 @@ std::string StartUpTrace(int width = 1024, int height = 768) {
          "Initialising DirectSound\n"
          "Initialised DirectSound Succesfully\n"
          "Sound Created\n"
+         // The front end opens on its home screen at the end of the first frame.
+         "Screen requested: Intro Screen\n"
          "Game Initialised\n"
+         "Screen shown: Intro Screen\n"
          "First loop completed\n"
          "Destroying DirectDraw\n"
          "Destroyed DirectDraw Successfully\n"

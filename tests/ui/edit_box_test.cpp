@@ -15,7 +15,7 @@
 #include "app/key_map.h"
 #include "display/text/text_run.h"
 #include "platform/clipboard.h"
-#include "screens/interface_sounds.h"
+#include "ui/interface_sounds.h"
 #include "support/temp_folder.h"
 #include "support/ui_display.h"
 #include "support/ui_input_driver.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/keyboard_accelerator.h"
+#include "ui/keyboard_accelerator.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/interface_loader.h"

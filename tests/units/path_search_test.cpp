@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ai/node_graph.h"
+#include "ai/node_graph_measure.h"
 #include "sim/goo.h"
 #include "support/shipped_world.h"
 #include "units/combatant.h"

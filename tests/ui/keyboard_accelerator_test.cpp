@@ -1,11 +1,11 @@
-#include "app/keyboard_accelerator.h"
+#include "ui/keyboard_accelerator.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/key_map.h"
-#include "screens/interface_sounds.h"
+#include "ui/interface_sounds.h"
 #include "ui/commands/command.h"
 
 namespace {

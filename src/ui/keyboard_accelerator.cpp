@@ -1,8 +1,8 @@
-#include "app/keyboard_accelerator.h"
+#include "ui/keyboard_accelerator.h"
 
 #include <utility>
 
-#include "screens/interface_sounds.h"
+#include "ui/interface_sounds.h"
 #include "ui/commands/command.h"
 
 TKeyboardAccelerator::TKeyboardAccelerator(const std::string& keyName,

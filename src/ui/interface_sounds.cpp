@@ -1,4 +1,4 @@
-#include "screens/interface_sounds.h"
+#include "ui/interface_sounds.h"
 
 #include <memory>
 

@@ -1,0 +1,20 @@
+// The command table's rows whose targets are the screen manager, the intro
+// screen and the tutorial menu: each function adds its builders by name.
+// A command of one screen class built on a screen of another class does
+// nothing (a null command, with a line in the log).
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ui/commands/command_table.h"
+
+using TCommandRows = std::map<std::string, TCommandTable::Builder>;
+
+// "SetNextInterface" (a screen name) and "Back".
+void AddScreenManagerRows(TCommandRows& rows);
+// "QuitGame", "SetPlayerName", "SetPrimaryEmail", "SetPassword",
+// "ValidateLeaveIntro", "SavePlayerInfo", "IssueChallenge", "BountyScreen".
+void AddIntroScreenRows(TCommandRows& rows);
+// "QuitTutorial", which returns to the front end from any screen.
+void AddTutorialMenuRows(TCommandRows& rows);

@@ -1,0 +1,139 @@
+#include "screens/intro_screen.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/data_stream.h"
+#include "app/game_data.h"
+#include "app/key_map.h"
+#include "app/log.h"
+#include "app/message_stream.h"
+#include "screens/message_dialogue.h"
+#include "screens/screen_manager.h"
+#include "session/game.h"
+#include "ui/edit_box.h"
+
+const char* const TIntroScreen::kScreenName = "Intro Screen";
+const char* const TIntroScreen::kAccountFile = "player.dat";
+
+namespace {
+
+TPlayerData& Account() { return TGame::Instance()->GetPlayerData(); }
+
+// Depth first, in the order of the lines.
+void CollectEditBoxes(TNode& node, std::vector<TEditBox*>& boxes) {
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    TWidget* child = node.ChildAt(i);
+    if (child->IsEditBox()) {
+      boxes.push_back(static_cast<TEditBox*>(child));
+    } else if (auto* inner = dynamic_cast<TNode*>(child)) {
+      CollectEditBoxes(*inner, boxes);
+    }
+  }
+}
+
+const TKey& TabKey() {
+  static const TKey tab("tab", true);
+  return tab;
+}
+
+}  // namespace
+
+TIntroScreen::TIntroScreen() : TScreen(kScreenName, kLoadLater) { LoadOwnSection(); }
+
+TIntroScreen::~TIntroScreen() { SavePlayerInfo(); }
+
+bool TIntroScreen::IsAccountComplete() { return !TGame::Instance()->IsAccountIncomplete(); }
+
+void TIntroScreen::ShowAccountMessage() {
+  ShowInterfaceMessage("@347", CentredDialoguePositions({-200, -110, 200, 30, -180, -90, 180, -10, 0, -10, 0, -6}));
+}
+
+void TIntroScreen::IssueChallenge() {
+  if (IsAccountComplete()) {
+    TScreenManager::Instance()->RequestScreen("Start Screen");
+  } else {
+    ShowAccountMessage();
+  }
+}
+
+void TIntroScreen::BountyScreen() {
+  if (IsAccountComplete()) {
+    TScreenManager::Instance()->RequestScreen("Bounty Screen");
+  } else {
+    ShowAccountMessage();
+  }
+}
+
+void TIntroScreen::ValidateLeaveIntro() {
+  if (IsAccountComplete()) return;
+  ShowAccountMessage();
+  // Dropped while the message shows: the player stays here.
+  TScreenManager::Instance()->RequestScreen(kScreenName);
+}
+
+bool TIntroScreen::SavePlayerInfo() {
+  TDataStream stream;
+  Account().Save(stream);
+  if (stream.SaveToFile(kAccountFile)) return true;
+  WriteLog(std::string("The account could not be saved to ") + kAccountFile + "\n");
+  TMessageStream::Instance()->Write(std::string("Your account details could not be saved to ") + kAccountFile +
+                                    ".\n");
+  return false;
+}
+
+void TIntroScreen::QuitGame() { TGame::Instance()->RequestQuit(); }
+
+int TIntroScreen::SetPlayerName(const std::string& text) {
+  Account().SetName(text);
+  return 0;
+}
+
+int TIntroScreen::SetPrimaryEmail(const std::string& text) {
+  Account().emailAddress = text;
+  return 0;
+}
+
+int TIntroScreen::SetPassword(const std::string& text) {
+  Account().SetPassword(text);
+  return 0;
+}
+
+std::vector<TEditBox*> TIntroScreen::EditBoxes() const {
+  std::vector<TEditBox*> boxes;
+  CollectEditBoxes(const_cast<TIntroScreen&>(*this), boxes);
+  return boxes;
+}
+
+void TIntroScreen::HandleKeys() {
+  const std::vector<TEditBox*> boxes = EditBoxes();
+  const auto editing = [&boxes]() -> TEditBox* {
+    const auto found = std::find_if(boxes.begin(), boxes.end(), [](TEditBox* box) { return box->IsActivated(); });
+    return found == boxes.end() ? nullptr : *found;
+  };
+  TEditBox* before = editing();
+  TScreen::HandleKeys();
+  // The edit box itself ends its editing when tab goes down; the editing
+  // moves on when tab is let go.
+  if (before != nullptr && !before->IsActivated() && TabKey().IsDown()) tabbedFrom_ = before;
+  if (!TabKey().IsReleased()) return;
+  TEditBox* from = editing();
+  if (from == nullptr) from = tabbedFrom_;
+  tabbedFrom_ = nullptr;
+  if (from != nullptr) MoveEditing(*from);
+}
+
+void TIntroScreen::MoveEditing(TEditBox& from) {
+  const std::vector<TEditBox*> boxes = EditBoxes();
+  const auto at = std::find(boxes.begin(), boxes.end(), &from);
+  if (at == boxes.end()) return;
+  from.Deactivate();
+  // The next box after it, else the first box before it.
+  TEditBox* next = nullptr;
+  if (at + 1 != boxes.end()) {
+    next = *(at + 1);
+  } else if (at != boxes.begin()) {
+    next = boxes.front();
+  }
+  if (next != nullptr) next->Activate();
+}

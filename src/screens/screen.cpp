@@ -1,0 +1,69 @@
+#include "screens/screen.h"
+
+#include <utility>
+
+#include "app/message_stream.h"
+#include "display/map_view.h"
+#include "screens/screen_command_table.h"
+#include "session/game.h"
+#include "ui/commands/command_interpreter.h"
+#include "ui/keyboard_accelerator.h"
+
+TScreen::TScreen(const std::string& screenName) : TScreen(screenName, kLoadLater) { LoadOwnSection(); }
+
+TScreen::TScreen(const std::string& screenName, TLoadLater) : TNode(std::string()), screenName_(screenName) {
+  SetMapViewDrawing(false);
+  // The message view of the last screen goes with it.
+  TMessageStream::Instance()->DetachView();
+}
+
+void TScreen::LoadOwnSection() {
+  if (screenName_.empty()) return;
+  // The commands keep their targets; the interpreter is needed only while
+  // the section loads.
+  TGameCommandInterpreter interpreter(ScreenCommandTable(), this, TGame::Instance()->GetSession());
+  Populate(screenName_, interpreter);
+}
+
+TScreen::~TScreen() { ClearAccelerators(); }
+
+void TScreen::Populate(const std::string& sectionName, TCommandInterpreter& interpreter) {
+  TInterfaceLoader::Instance()->LoadSection(sectionName, *this, interpreter);
+  Relayout();
+}
+
+void TScreen::AddAccelerator(std::unique_ptr<TKeyboardAccelerator> accelerator) {
+  if (accelerator) accelerators_.push_back(std::move(accelerator));
+}
+
+void TScreen::ClearAccelerators() {
+  for (auto& accelerator : accelerators_) accelerator.reset();
+  accelerators_.clear();
+}
+
+void TScreen::HandleKeys() {
+  TNode::HandleKeys();
+  for (std::size_t i = 0; i < accelerators_.size(); ++i) accelerators_[i]->Poll();
+}
+
+void TScreen::SetElementActive(const std::string& elementName, bool active) {
+  if (TWidget* element = FindByName(elementName)) element->SetActive(active);
+}
+
+TVector3 TScreen::GetElementExtent(const std::string& elementName) {
+  TVector3 extent(0.0f, 0.0f, 0.0f);
+  if (TWidget* element = FindByName(elementName)) element->GetScreenPosition(extent);
+  return extent;
+}
+
+bool TScreen::IsElementOn(const std::string& elementName) {
+  TWidget* element = FindByName(elementName);
+  return element != nullptr && element->IsOn();
+}
+
+void TScreen::SetMapViewDrawing(bool enabled) {
+  if (!TMapView::Exists()) return;
+  TMapView* mapView = TMapView::Instance();
+  mapView->SetClearEachFrame(enabled);
+  mapView->SetDrawLayers(enabled);
+}

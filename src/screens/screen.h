@@ -1,0 +1,71 @@
+// The base of every screen: a node that fills itself from the section of
+// "Configs\Interface.cfg" that bears the screen's name, with commands bound
+// to itself and to the session shown, and that polls the keyboard
+// accelerators of that section after its widgets have had the keys.
+// Screens are made and destroyed only by the screen manager.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/vector3.h"
+#include "ui/interface_loader.h"
+#include "ui/widget.h"
+
+class TCommandInterpreter;
+class TKeyboardAccelerator;
+
+class TScreen : public TNode, public TAcceleratorOwner {
+ public:
+  static constexpr std::string_view kTypeName = "TScreen";
+
+  // A plain screen of the section; an empty name gives a screen without
+  // widgets.
+  explicit TScreen(const std::string& screenName);
+  ~TScreen() override;
+
+  // The class of the screen: commands bound to one class of screen test it
+  // before they bind, since a command line may stand in any section.
+  virtual std::string_view GetTypeName() const { return kTypeName; }
+  // Called once, right after the screen manager has put the screen on show.
+  virtual void OnShown() {}
+
+  // Loads the section into this screen with the interpreter making the
+  // commands, then lays the screen out.
+  void Populate(const std::string& sectionName, TCommandInterpreter& interpreter);
+  void AddAccelerator(std::unique_ptr<TKeyboardAccelerator> accelerator) override;
+  void ClearAccelerators();
+  std::size_t AcceleratorCount() const { return accelerators_.size(); }
+
+  // The widgets' key handling, then every accelerator in the order of its
+  // line.
+  void HandleKeys() override;
+
+  // Unknown names change nothing and answer (0, 0, 0) and false.
+  void SetElementActive(const std::string& elementName, bool active);
+  TVector3 GetElementExtent(const std::string& elementName);
+  bool IsElementOn(const std::string& elementName);
+
+  // Both the clearing of each frame and the drawing of the battle's layers:
+  // off for the plain screens, on for the screens that show the map.
+  static void SetMapViewDrawing(bool enabled);
+
+  const std::string& GetScreenName() const { return screenName_; }
+
+ protected:
+  // For screens of their own class: the commands bind to the screen as the
+  // class it is, which it is only once its own constructor runs, so that
+  // constructor ends with LoadOwnSection.
+  enum TLoadLater { kLoadLater };
+  TScreen(const std::string& screenName, TLoadLater);
+  // Builds the section of the screen's name with the game's commands bound
+  // to this screen and to the session shown.
+  void LoadOwnSection();
+
+ private:
+  std::vector<std::unique_ptr<TKeyboardAccelerator>> accelerators_;
+  std::string screenName_;
+};

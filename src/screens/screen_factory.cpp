@@ -1,0 +1,61 @@
+// The one place that names every screen class.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "screens/intro_screen.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "screens/tutorial_menu_screen.h"
+
+namespace {
+
+using Maker = std::function<std::unique_ptr<TScreen>(const std::string& name)>;
+
+struct TScreenClass {
+  const char* name;
+  // Null: the class is not in this build yet and the name gives a plain
+  // screen of its section.
+  Maker make;
+};
+
+template <class Screen>
+Maker Fixed() {
+  return [](const std::string&) -> std::unique_ptr<TScreen> { return std::make_unique<Screen>(); };
+}
+
+// In the order the names are compared.
+const std::array<TScreenClass, 16>& ScreenClasses() {
+  static const std::array<TScreenClass, 16> classes = {{
+      {"Choose Race Screen", nullptr},
+      {"Deployment Screen", nullptr},
+      {"Game Screen", nullptr},
+      {"Intro Screen", Fixed<TIntroScreen>()},
+      {"Map Designer", nullptr},
+      {"Send Screen", nullptr},
+      {"Send Orders Screen", nullptr},
+      {"Start Screen", nullptr},
+      {"Marines Information", nullptr},
+      {"Spawn Information", nullptr},
+      {"Machina Information", nullptr},
+      {"Greys Information", nullptr},
+      {"Language Selection", nullptr},
+      {"Play", nullptr},
+      {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
+      {"Bounty Screen", nullptr},
+  }};
+  return classes;
+}
+
+}  // namespace
+
+std::unique_ptr<TScreen> TGameScreenFactory::Create(const std::string& screenName) {
+  for (const TScreenClass& screenClass : ScreenClasses()) {
+    if (screenName == screenClass.name) {
+      if (screenClass.make) return screenClass.make(screenName);
+      break;
+    }
+  }
+  return TScreenFactory::Create(screenName);
+}

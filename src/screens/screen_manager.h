@@ -1,0 +1,101 @@
+// The screen on show, the screen asked for and the history of the screens
+// left. Screens are addressed by name; a request is carried out at the end
+// of the manager's next Think, after the old screen's own Think, so that no
+// screen is destroyed while one of its commands runs. The manager also owns
+// the state of the one message dialogue, which blocks every switch while it
+// is part of the screen.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/screen_position.h"
+
+class TNode;
+class TScreen;
+
+// Makes a screen by name: a plain screen of that name's section.
+class TScreenFactory {
+ public:
+  virtual ~TScreenFactory() = default;
+  virtual std::unique_ptr<TScreen> Create(const std::string& screenName);
+};
+
+// The screen classes of the game by their names; any other name gives a
+// plain screen.
+class TGameScreenFactory : public TScreenFactory {
+ public:
+  std::unique_ptr<TScreen> Create(const std::string& screenName) override;
+};
+
+class TScreenManager {
+ public:
+  // The element name of the message dialogue inside the current screen.
+  static const char* const kDialogueName;
+
+  static TScreenManager* Instance();
+  static void Free();
+  static bool Exists();
+
+  ~TScreenManager();
+  TScreenManager(const TScreenManager&) = delete;
+  TScreenManager& operator=(const TScreenManager&) = delete;
+
+  // Stores the name and adds the screen on show to the history; always 0.
+  int RequestScreen(const std::string& name);
+  // The last screen of the history becomes the one asked for; nothing with
+  // an empty history.
+  void RequestPreviousScreen();
+
+  // Once a frame: a closed dialogue goes, the screen thinks, a pending
+  // switch is carried out.
+  void Think();
+  void ApplyPendingSwitch();
+  // For each mouse or key event: the dialogue when it is shown, else the
+  // screen, unless a switch is pending.
+  void Update();
+  void HandleKeys();
+  void Draw();
+  void Relayout();
+
+  // Puts the dialogue over the current screen (replacing one already
+  // shown). The positions are those of the box, its far corner, the text,
+  // the text's far corner, the button and its label.
+  void ShowMessageDialogue(const std::string& text, const TScreenPosition& boxPos, const TScreenPosition& boxExtent,
+                           const TScreenPosition& textPos, const TScreenPosition& textExtent,
+                           const TScreenPosition& buttonPos, const TScreenPosition& labelPos);
+  // The dialogue goes at the start of the next Think.
+  void CloseMessageDialogue();
+
+  TScreen& GetCurrentScreen() const { return *currentScreen_; }
+  const std::string& GetRequestedName() const { return requestedName_; }
+  bool IsSwitchPending() const { return !requestedName_.empty(); }
+  const std::vector<std::string>& GetHistory() const { return history_; }
+  bool IsDialogueShown() const { return dialogueShown_; }
+  bool IsDialogueClosePending() const { return dialogueClosePending_; }
+  // Whether the current screen holds the dialogue (it blocks switches).
+  bool HasDialogue() const;
+
+  // Replaces the factory (tests).
+  void SetFactory(std::unique_ptr<TScreenFactory> factory);
+
+ private:
+  TScreenManager();
+  void RemoveDialogue();
+
+  std::unique_ptr<TScreen> currentScreen_;
+  std::unique_ptr<TScreenFactory> factory_;
+  std::string requestedName_;
+  std::vector<std::string> history_;
+  // The history as it stood before the first request since the last switch:
+  // a request the dialogue drops leaves no trace in it.
+  std::optional<std::vector<std::string>> historyBeforeRequest_;
+  bool dialogueShown_ = false;
+  bool dialogueClosePending_ = false;
+  TNode* dialogue_ = nullptr;
+};
+
+// True when the byte does not occur in the set.
+bool IsCharNotInSet(const std::string& set, char c);

@@ -1,0 +1,22 @@
+// The screen of the tutorial mode from which a lesson is picked. Its
+// buttons come wholly from its interface section; opening it starts the
+// tutorial afresh.
+#pragma once
+
+#include <string_view>
+
+#include "screens/screen.h"
+
+class TTutorialMenuScreen : public TScreen {
+ public:
+  static constexpr std::string_view kTypeName = "TTutorialMenuScreen";
+  static const char* const kScreenName;
+  // The number of the tutorial mode.
+  static constexpr int kTutorialMode = 4;
+
+  // Resets the tutorial mode; in any other mode nothing is reset (and the
+  // log says so).
+  TTutorialMenuScreen();
+
+  std::string_view GetTypeName() const override { return kTypeName; }
+};

@@ -1,0 +1,48 @@
+// What the game modes and the sessions need of the screens. The screens sit
+// above the session, so the session only knows this interface; the
+// program's entry installs the screens' implementation. With none installed
+// (the server, tools, tests of the rules) requests are only logged and the
+// frame steps do nothing.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "ui/screen_position.h"
+
+class TScreenHost {
+ public:
+  // Box, box extent, text, text extent, button and label, in that order.
+  using DialoguePositions = std::array<TScreenPosition, 6>;
+
+  virtual ~TScreenHost() = default;
+
+  // The switch happens at the end of the frame's Think.
+  virtual void RequestScreen(const std::string& name) = 0;
+  // Switches now when a switch is pending and nothing blocks it.
+  virtual void ApplyPendingSwitch() = 0;
+  // Once a frame.
+  virtual void Think() = 0;
+  // For each mouse event and each key event.
+  virtual void Update() = 0;
+  virtual void HandleKeys() = 0;
+  // Draws the screen on show into the frame that the map view has begun.
+  virtual void Draw() = 0;
+  // The display changed size: the screen lays itself out again.
+  virtual void Relayout() = 0;
+  virtual void ShowMessageDialogue(const std::string& text, const DialoguePositions& positions) = 0;
+  // The name of the screen on show; empty before the first switch.
+  virtual std::string GetScreenName() const = 0;
+  // Destroys the screens (at shutdown); the next use starts afresh.
+  virtual void FreeScreens() = 0;
+};
+
+// Takes the host; null removes it.
+void InstallScreenHost(std::unique_ptr<TScreenHost> host);
+// Null when none is installed.
+TScreenHost* GetScreenHost();
+
+// Logs the request ("Screen requested: " and the name) and hands it to the
+// installed host.
+void RequestScreenFromHost(const std::string& name);

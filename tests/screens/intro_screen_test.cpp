@@ -1,0 +1,259 @@
+// The intro screen: the account typed into its edit boxes, the gate on
+// the ways out, "player.dat", and tab between the edit boxes.
+#include "screens/intro_screen.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/data_stream.h"
+#include "app/game_data.h"
+#include "app/message_stream.h"
+#include "screens/screen_manager.h"
+#include "session/game.h"
+#include "support/screen_harness.h"
+#include "ui/edit_box.h"
+
+namespace {
+
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+constexpr uint32_t kTab = 0x09;
+
+struct Account {
+  std::string name;
+  std::string email;
+  std::string password;
+};
+
+TPlayerData ReadAccountFile(const std::string& path) {
+  TDataStream stream;
+  TPlayerData account;
+  EXPECT_TRUE(stream.LoadFromFile(path)) << path;
+  EXPECT_TRUE(account.Load(stream));
+  return account;
+}
+
+TEditBox& Box(ScreenHarness& harness, const std::string& name) {
+  TWidget* widget = harness.Screen().FindByName(name);
+  EXPECT_NE(widget, nullptr) << name;
+  EXPECT_TRUE(widget != nullptr && widget->IsEditBox()) << name;
+  return *static_cast<TEditBox*>(widget);
+}
+
+// Clicks into the first box and types each field, tab moving on.
+void TypeAccount(ScreenHarness& harness, const Account& account) {
+  ASSERT_TRUE(harness.ClickElement("NameBox"));
+  harness.Type(account.name);
+  harness.Press(kTab);
+  harness.Type(account.email);
+  harness.Press(kTab);
+  harness.Type(account.password);
+  harness.Press(kTab);
+}
+
+TEST(IntroScreenTest, AnAccountTypedInLeadsOnAndIsWrittenWhenTheScreenGoes) {
+  ScreenHarness harness;
+  harness.Frame();
+  TypeAccount(harness, {"Ann Lee", "ann@example.net", "s3cret"});
+  harness.Frame();
+  const TPlayerData& memory = TGame::Instance()->GetPlayerData();
+  EXPECT_EQ(memory.playerName, "Ann Lee");
+  EXPECT_EQ(memory.emailAddress, "ann@example.net");
+  EXPECT_EQ(memory.password, "s3cret");
+  EXPECT_FALSE(std::filesystem::exists("player.dat"));
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  EXPECT_FALSE(harness.Manager().IsDialogueShown());
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Start Screen");
+  const TPlayerData saved = ReadAccountFile("player.dat");
+  EXPECT_EQ(saved.playerName, "Ann Lee");
+  EXPECT_EQ(saved.emailAddress, "ann@example.net");
+  EXPECT_EQ(saved.password, "s3cret");
+}
+
+// Any of the three empty refuses both ways out with the message; an
+// address without "@" is accepted.
+TEST(IntroScreenTest, AnIncompleteAccountIsRefusedWithTheMessage) {
+  const std::vector<Account> cases = {
+      {"", "a@b", "p"}, {"Ann", "", "p"}, {"Ann", "a@b", ""}, {"Ann", "no-at-sign", "p"}};
+  for (const Account& c : cases) {
+    for (const std::string button : {"Challenge", "Bounty"}) {
+      SCOPED_TRACE(c.name + "/" + c.email + "/" + c.password + " " + button);
+      ScreenHarness harness;
+      harness.Frame();
+      TypeAccount(harness, c);
+      ASSERT_TRUE(harness.ClickElement(button));
+      const bool complete = !c.name.empty() && !c.email.empty() && !c.password.empty();
+      EXPECT_EQ(harness.Manager().IsDialogueShown(), !complete);
+      harness.Frame();
+      EXPECT_EQ(harness.ScreenName(), complete ? (button == "Challenge" ? "Start Screen" : "Bounty Screen")
+                                               : "Intro Screen");
+    }
+  }
+}
+
+// Name and e-mail given, password missing: refused; once the password is
+// typed the same button leads on.
+TEST(IntroScreenTest, ThePasswordTypedAfterARefusalOpensTheWay) {
+  ScreenHarness harness;
+  harness.Frame();
+  TypeAccount(harness, {"Ann", "ann@example.net", ""});
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  ASSERT_TRUE(harness.ClickElement("Dialogue"));
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Intro Screen");
+  ASSERT_TRUE(harness.ClickElement("PasswordBox"));
+  harness.Type("pw");
+  harness.Press(kTab);
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Start Screen");
+}
+
+TEST(IntroScreenTest, ValidateLeaveIntroDoesNothingWithACompleteAccount) {
+  ScreenHarness harness;
+  harness.Frame();
+  TypeAccount(harness, {"Ann", "ann@example.net", "pw"});
+  TScreen* intro = &harness.Screen();
+  ASSERT_TRUE(harness.ClickElement("Validate"));
+  EXPECT_FALSE(harness.Manager().IsDialogueShown());
+  EXPECT_FALSE(harness.Manager().IsSwitchPending());
+  harness.Frame();
+  EXPECT_EQ(&harness.Screen(), intro);
+}
+
+// Leaving writes the file even when nothing changed.
+TEST(IntroScreenTest, LeavingWritesTheAccountEvenUnchanged) {
+  ScreenHarness harness;
+  harness.Frame();
+  TypeAccount(harness, {"Ann", "ann@example.net", "pw"});
+  ASSERT_TRUE(harness.ClickElement("Save"));
+  ASSERT_TRUE(std::filesystem::exists("player.dat"));
+  std::filesystem::remove("player.dat");
+  harness.Manager().RequestScreen("Tutorial Menu");
+  harness.Frame();
+  EXPECT_EQ(ReadAccountFile("player.dat").playerName, "Ann");
+}
+
+// The account written is read back by the next start of the program.
+TEST(IntroScreenTest, TheNextStartReadsTheAccountBack) {
+  std::vector<uint8_t> written;
+  {
+    ScreenHarness harness;
+    harness.Frame();
+    TypeAccount(harness, {"Bo", "bo@example.net", "pw"});
+    ASSERT_TRUE(harness.ClickElement("Save"));
+    written = harness.Folder().ReadBytes("player.dat");
+  }
+  HarnessSetup setup;
+  setup.playerFile = written;
+  ScreenHarness again(setup);
+  EXPECT_EQ(TGame::Instance()->GetPlayerData().playerName, "Bo");
+  EXPECT_EQ(TGame::Instance()->GetPlayerData().emailAddress, "bo@example.net");
+}
+
+// Files may grow by no byte while this lives: every write fails.
+class NoFileGrowth {
+ public:
+  NoFileGrowth() {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit none = previous_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoFileGrowth() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+// A file that cannot be written is told to the player, and the file
+// written before stays whole.
+TEST(IntroScreenTest, AnAccountThatCannotBeWrittenIsToldAndTheOldFileStays) {
+  ScreenHarness harness;
+  harness.Frame();
+  TypeAccount(harness, {"Old", "old@example.net", "pw"});
+  ASSERT_TRUE(harness.ClickElement("Save"));
+  const std::vector<uint8_t> before = harness.Folder().ReadBytes("player.dat");
+  ASSERT_FALSE(before.empty());
+  TMessageStream::Instance()->Clear();
+  TGame::Instance()->GetPlayerData().SetName("New");
+  {
+    NoFileGrowth limit;
+    ASSERT_TRUE(harness.ClickElement("Save"));
+  }
+  EXPECT_NE(TMessageStream::Instance()->GetText().find("could not be saved to player.dat"), std::string::npos);
+  EXPECT_EQ(harness.Folder().ReadBytes("player.dat"), before);
+  EXPECT_EQ(ReadAccountFile("player.dat").playerName, "Old");
+}
+
+// Leaving the screen when the file cannot be written: told, the old file
+// whole, and the next screen on show.
+TEST(IntroScreenTest, LeavingWhenTheAccountCannotBeWrittenIsToldAndGoesOn) {
+  ScreenHarness harness;
+  harness.Frame();
+  TypeAccount(harness, {"Old", "old@example.net", "pw"});
+  ASSERT_TRUE(harness.ClickElement("Save"));
+  const std::vector<uint8_t> before = harness.Folder().ReadBytes("player.dat");
+  TMessageStream::Instance()->Clear();
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  {
+    NoFileGrowth limit;
+    harness.Frame();
+  }
+  EXPECT_EQ(harness.ScreenName(), "Start Screen");
+  EXPECT_NE(TMessageStream::Instance()->GetText().find("could not be saved to player.dat"), std::string::npos);
+  EXPECT_EQ(harness.Folder().ReadBytes("player.dat"), before);
+}
+
+// Tab moves the editing to the next box and from the last to the first; with
+// no box editing it does nothing.
+TEST(IntroScreenTest, TabMovesTheEditingAroundTheBoxes) {
+  ScreenHarness harness;
+  harness.Frame();
+  harness.Press(kTab);
+  for (const char* name : {"NameBox", "EmailBox", "PasswordBox"}) EXPECT_FALSE(Box(harness, name).IsActivated());
+  ASSERT_TRUE(harness.ClickElement("EmailBox"));
+  EXPECT_TRUE(Box(harness, "EmailBox").IsActivated());
+  harness.Press(kTab);
+  EXPECT_FALSE(Box(harness, "EmailBox").IsActivated());
+  EXPECT_TRUE(Box(harness, "PasswordBox").IsActivated());
+  harness.Press(kTab);
+  EXPECT_TRUE(Box(harness, "NameBox").IsActivated());
+  EXPECT_FALSE(Box(harness, "PasswordBox").IsActivated());
+}
+
+TEST(IntroScreenTest, TabWithASingleBoxEndsItsEditing) {
+  HarnessSetup setup;
+  setup.interfaceText =
+      "# one box\n[Intro Screen]\nEdit Box | CentrePosX = -100, RelPosY = 80 | x | x | x | x | CentrePosX = 100, "
+      "RelPosY = 110 | Text = | ID = NameBox | Centred = NO | Style = ^2 | Command0 = Null | Command1 = "
+      "SetPlayerName\n";
+  ScreenHarness harness(setup);
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("NameBox"));
+  harness.Type("Cy");
+  harness.Press(kTab);
+  EXPECT_FALSE(Box(harness, "NameBox").IsActivated());
+  EXPECT_EQ(TGame::Instance()->GetPlayerData().playerName, "Cy");
+}
+
+TEST(IntroScreenTest, TheQuitButtonEndsTheProgram) {
+  ScreenHarness harness;
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("Quit"));
+  EXPECT_TRUE(TGame::Instance()->IsQuitting());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The screen manager as a player meets it: switches at the end of the frame,
+// the history, the message dialogue's modality.
+#include "screens/screen_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/data_stream.h"
+#include "app/game_data.h"
+#include "screens/intro_screen.h"
+#include "screens/message_dialogue.h"
+#include "screens/screen.h"
+#include "session/game.h"
+#include "support/screen_harness.h"
+
+namespace {
+
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+constexpr uint32_t kEscape = 0x1B;
+
+std::vector<uint8_t> AccountFile(const std::string& name, const std::string& email, const std::string& password) {
+  TPlayerData account;
+  account.SetName(name);
+  account.emailAddress = email;
+  account.SetPassword(password);
+  TDataStream stream;
+  account.Save(stream);
+  TTempFolder scratch;
+  EXPECT_TRUE(stream.SaveToFile("player.dat"));
+  return scratch.ReadBytes("player.dat");
+}
+
+HarnessSetup WithAccount() {
+  HarnessSetup setup;
+  setup.playerFile = AccountFile("Ann", "ann@example.net", "secret");
+  return setup;
+}
+
+TEST(ScreenManagerTest, TheProgramOpensOnTheIntroScreenAtTheEndOfItsFirstFrame) {
+  ScreenHarness harness;
+  EXPECT_EQ(harness.ScreenName(), "");
+  EXPECT_EQ(harness.Manager().GetRequestedName(), "Intro Screen");
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Intro Screen");
+  EXPECT_EQ(harness.Screen().GetTypeName(), TIntroScreen::kTypeName);
+  EXPECT_TRUE(harness.Manager().GetHistory().empty());
+  harness.Frame();
+  EXPECT_TRUE(harness.Drew("Your account"));
+}
+
+// A click asks for a screen; the screen changes only in the next frame, and
+// until then the old screen hears neither the mouse nor the keys.
+TEST(ScreenManagerTest, ASwitchWaitsForTheFrameAndTheOldScreenHearsNothingMeanwhile) {
+  ScreenHarness harness(WithAccount());
+  harness.Frame();
+  TScreen* intro = &harness.Screen();
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  EXPECT_EQ(&harness.Screen(), intro);
+  EXPECT_EQ(harness.Manager().GetRequestedName(), "Start Screen");
+  // Both would quit the game if the intro screen still heard them.
+  ASSERT_TRUE(harness.ClickElement("Quit"));
+  harness.Press(kEscape);
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Start Screen");
+  EXPECT_FALSE(harness.Manager().IsSwitchPending());
+  EXPECT_EQ(harness.Manager().GetHistory(), std::vector<std::string>{"Intro Screen"});
+  harness.Frame();
+  EXPECT_TRUE(harness.Drew("Challenge"));
+}
+
+// "Back" (a button, and the B accelerator) returns to the screen left,
+// taking it from the history; with nothing left nothing happens.
+TEST(ScreenManagerTest, BackReturnsAlongTheHistory) {
+  ScreenHarness harness(WithAccount());
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), "Start Screen");
+  harness.Press('B');
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Intro Screen");
+  EXPECT_TRUE(harness.Manager().GetHistory().empty());
+  // The empty screen the program starts with is not one to return to.
+  TScreen* intro = &harness.Screen();
+  ASSERT_TRUE(harness.ClickElement("Back"));
+  EXPECT_FALSE(harness.Manager().IsSwitchPending());
+  harness.Frame();
+  EXPECT_EQ(&harness.Screen(), intro);
+}
+
+// Two requests before one frame: the second wins and the history holds the
+// screen left once per request.
+TEST(ScreenManagerTest, TheLastRequestOfAFrameWins) {
+  ScreenHarness harness(WithAccount());
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  harness.Manager().RequestScreen("Tutorial Menu");
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Tutorial Menu");
+  EXPECT_EQ(harness.Manager().GetHistory(), (std::vector<std::string>{"Intro Screen", "Intro Screen"}));
+}
+
+class CountingScreen : public TScreen {
+ public:
+  CountingScreen(const std::string& name, int& shown) : TScreen(name), shown_(shown) {}
+  void OnShown() override { ++shown_; }
+
+ private:
+  int& shown_;
+};
+
+class CountingFactory : public TScreenFactory {
+ public:
+  explicit CountingFactory(int& shown) : shown_(shown) {}
+  std::unique_ptr<TScreen> Create(const std::string& name) override {
+    return std::make_unique<CountingScreen>(name, shown_);
+  }
+
+ private:
+  int& shown_;
+};
+
+TEST(ScreenManagerTest, EachScreenIsToldOnceThatItIsShown) {
+  ScreenHarness harness;
+  int shown = 0;
+  harness.Manager().SetFactory(std::make_unique<CountingFactory>(shown));
+  harness.Frame(3);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(harness.ScreenName(), "Intro Screen");
+  harness.Manager().RequestScreen("Start Screen");
+  harness.Frame(2);
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(harness.ScreenName(), "Start Screen");
+}
+
+// An unknown name and a name whose class this build lacks give a plain
+// screen of that name's section.
+TEST(ScreenManagerTest, NamesWithoutAClassGivePlainScreensOfTheirSection) {
+  ScreenHarness harness;
+  harness.Frame();
+  for (const std::string name : {"Start Screen", "No Such Screen"}) {
+    harness.Manager().RequestScreen(name);
+    harness.Frame();
+    EXPECT_EQ(harness.ScreenName(), name);
+    EXPECT_EQ(harness.Screen().GetTypeName(), TScreen::kTypeName);
+  }
+  EXPECT_EQ(harness.Screen().ChildCount(), 0u);
+  TGameScreenFactory factory;
+  EXPECT_EQ(factory.Create("Intro Screen")->GetTypeName(), TIntroScreen::kTypeName);
+  EXPECT_EQ(factory.Create("Intro Screen ")->GetTypeName(), TScreen::kTypeName);
+}
+
+// The account message over the screen: it alone hears the mouse and the
+// keys, the screen below still thinks, and "OK" removes it at the next frame.
+TEST(ScreenManagerTest, TheDialogueIsModalAndClosesAtTheNextFrame) {
+  ScreenHarness harness;
+  harness.Frame();
+  TScreen* intro = &harness.Screen();
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  ASSERT_TRUE(harness.Manager().IsDialogueShown());
+  harness.Frame();
+  EXPECT_TRUE(harness.Drew("Please fill in your name"));
+  EXPECT_TRUE(harness.Drew("OK"));
+  ASSERT_TRUE(harness.ClickElement("Quit"));
+  harness.Press(kEscape);
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+
+  ASSERT_TRUE(harness.ClickElement("Dialogue"));
+  EXPECT_TRUE(harness.Manager().IsDialogueClosePending());
+  EXPECT_NE(harness.Screen().FindByName(TScreenManager::kDialogueName), nullptr);
+  harness.Frame();
+  EXPECT_FALSE(harness.Manager().IsDialogueShown());
+  EXPECT_EQ(harness.Screen().FindByName(TScreenManager::kDialogueName), nullptr);
+  EXPECT_EQ(&harness.Screen(), intro);
+  harness.Press(kEscape);
+  EXPECT_TRUE(TGame::Instance()->IsQuitting());
+}
+
+// A request while the dialogue is on show is dropped at the end of the
+// frame, leaves no trace in the history however many frames the dialogue
+// stays, and does not come back when the dialogue closes.
+TEST(ScreenManagerTest, ARequestUnderTheDialogueIsDroppedWithoutTouchingTheHistory) {
+  ScreenHarness harness;
+  harness.Frame();
+  TScreen* intro = &harness.Screen();
+  const std::vector<std::string> history = harness.Manager().GetHistory();
+  ASSERT_TRUE(harness.ClickElement("Validate"));
+  EXPECT_TRUE(harness.Manager().IsDialogueShown());
+  EXPECT_EQ(harness.Manager().GetRequestedName(), "Intro Screen");
+  harness.Frame(4);
+  EXPECT_FALSE(harness.Manager().IsSwitchPending());
+  EXPECT_EQ(harness.Manager().GetHistory(), history);
+  EXPECT_EQ(&harness.Screen(), intro);
+  ASSERT_TRUE(harness.ClickElement("Dialogue"));
+  harness.Frame(2);
+  EXPECT_EQ(&harness.Screen(), intro);
+  EXPECT_EQ(harness.Manager().GetHistory(), history);
+}
+
+TEST(ScreenManagerTest, ASecondDialogueReplacesTheFirst) {
+  ScreenHarness harness;
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("Challenge"));
+  TWidget* first = harness.Screen().FindByName(TScreenManager::kDialogueName);
+  const TDialoguePositions at =
+      CentredDialoguePositions({-200, -110, 200, 30, -180, -90, 180, -10, 0, -10, 0, -6});
+  harness.Manager().ShowMessageDialogue("Second", at[0], at[1], at[2], at[3], at[4], at[5]);
+  TWidget* second = harness.Screen().FindByName(TScreenManager::kDialogueName);
+  ASSERT_NE(second, nullptr);
+  std::size_t dialogues = 0;
+  for (std::size_t i = 0; i < harness.Screen().ChildCount(); ++i) {
+    dialogues += harness.Screen().ChildAt(i)->GetName() == TScreenManager::kDialogueName ? 1 : 0;
+  }
+  EXPECT_EQ(dialogues, 1u);
+  EXPECT_NE(first, nullptr);
+  harness.Frame();
+  EXPECT_TRUE(harness.Drew("Second"));
+  EXPECT_FALSE(harness.Drew("Please fill in"));
+}
+
+TEST(ScreenManagerTest, IsCharNotInSetTestsEachByte) {
+  EXPECT_TRUE(IsCharNotInSet("0123456789", 'a'));
+  EXPECT_FALSE(IsCharNotInSet("0123456789", '7'));
+  EXPECT_TRUE(IsCharNotInSet("", '0'));
+  EXPECT_TRUE(IsCharNotInSet(std::string("01", 2), '\0'));
+  EXPECT_FALSE(IsCharNotInSet(std::string("0\0", 2), '\0'));
+}
+
+}  // namespace

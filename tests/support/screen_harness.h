@@ -1,0 +1,239 @@
+// The whole program around the screens, for tests that drive them as a
+// player does. The real application starts in a temporary copy of the data
+// set (with the test's "Interface.cfg" and language texts laid over it) on
+// the headless display, with the screen manager installed as the game's
+// screen host. Input goes in as the window messages a real window sends,
+// through the window procedure: the application, the key map and mouse, the
+// game object, the current game mode and the screen manager. Frames run as
+// the main loop runs them.
+//
+// The interface pictures are rectangles of known size (each look of a
+// button is 120 x 30, each frame piece 16 x 16), so that an element is hit
+// at its resolved position; the fonts have fixed metrics and record what
+// they draw.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/mouse.h"
+#include "app/text_utils.h"
+#include "app/vector3.h"
+#include "display/map_view.h"
+#include "display/text/font_manager.h"
+#include "display/visuals/stretchy_sprite.h"
+#include "display/visuals/visual_library.h"
+#include "platform/sdl_events.h"
+#include "platform/window.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "screens/screen_manager_host.h"
+#include "session/game.h"
+#include "session/screen_host.h"
+#include "support/fixed_font.h"
+#include "support/temp_folder.h"
+
+namespace testing_screens {
+
+// A rectangle of a known size from its position; it draws nothing.
+class PictureBox : public TStretchySprite {
+ public:
+  PictureBox(TVector3* position, bool ownsPosition, float width, float height)
+      : TStretchySprite(position, ownsPosition), width_(width), height_(height) {}
+  void Draw(const TVector3& /*offset*/, TLightGrid* /*light*/) override {}
+  std::unique_ptr<TVisual> Clone(TVector3* position, bool ownsPosition) const override {
+    return std::make_unique<PictureBox>(position, ownsPosition, width_, height_);
+  }
+  bool HitTest(const TVector3& point) const override {
+    const TVector3 d = Difference(point, *GetPositionObject());
+    return d.x >= 0.0f && d.y >= 0.0f && d.x < width_ && d.y < height_;
+  }
+  float GetWidth() const override { return width_; }
+  float GetHeight() const override { return height_; }
+  void SetSize(float width, float height) override {
+    width_ = width;
+    height_ = height;
+  }
+  void SetWidth(float width) override { width_ = width; }
+  void SetHeight(float height) override { height_ = height; }
+
+ private:
+  float width_;
+  float height_;
+};
+
+inline std::string HarnessPictures() {
+  std::string text = "# pictures of the screen tests\n";
+  for (const char* look : {"Centred_Button", "LongCentre_Button"}) {
+    text += std::string("[") + look + "]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\n"
+            "PictureVisual | 120 | 30\nEnd\n";
+  }
+  for (const char* suffix : {"_TL", "_TR", "_BR", "_BL", "_T", "_R", "_B", "_L", "_M"}) {
+    text += std::string("[ResizeBox") + suffix + "]\nPictureVisual | 16 | 16\n";
+  }
+  return text;
+}
+
+// The text styles the screens use, with fixed metrics.
+inline std::string HarnessStyles() {
+  std::string styles = "# font styles of the screen tests\n";
+  int size = 20;
+  for (const char* code : {"^0", "^1", "^2", "^3", "^4", "^5", "^G", "^R"}) {
+    styles += testing_fonts::StyleSection(code, std::string("Face") + (code + 1), size, 1.0f);
+    size = 16;
+  }
+  return styles;
+}
+
+inline std::string ReadFixture(const std::string& relative) {
+  std::ifstream in(std::filesystem::path(DVX_TEST_FIXTURES) / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct HarnessSetup {
+  // Laid over the data set's "Configs\Interface.cfg".
+  std::string interfaceText = ReadFixture("screens/Interface.cfg");
+  // In place of the data set's "Configs\Command.cfg".
+  std::string commandText = ReadFixture("screens/Command.cfg");
+  // Added to the English "Interface" texts.
+  std::string interfaceTexts = "\n[347]\nPlease fill in your name, e-mail address and password.\n";
+  // Written as "player.dat" before the program starts, when not empty.
+  std::vector<uint8_t> playerFile;
+  // Arguments after the program name.
+  std::vector<std::string> arguments;
+};
+
+class ScreenHarness {
+ public:
+  explicit ScreenHarness(const HarnessSetup& setup = HarnessSetup()) {
+    std::filesystem::copy(DVX_DATA_DIR, folder_.Path(), std::filesystem::copy_options::recursive);
+    folder_.Write("Configs/Interface.cfg", setup.interfaceText);
+    folder_.Write("Configs/Command.cfg", setup.commandText);
+    folder_.Write("Languages/ENG/Interface_ENG.cfg",
+                  folder_.Read("Languages/ENG/Interface_ENG.cfg") + setup.interfaceTexts);
+    if (!setup.playerFile.empty()) folder_.WriteBytes("player.dat", setup.playerFile);
+    // Whatever earlier tests left goes, so that the game object hears the
+    // key map and the mouse made now.
+    DestroySingletons();
+    InstallScreenHost(MakeScreenManagerHost());
+    arguments_ = {"dvx", "noworkingdirectory"};
+    arguments_.insert(arguments_.end(), setup.arguments.begin(), setup.arguments.end());
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments_) argv.push_back(argument.c_str());
+    SetCommandLine(TCommandLine::FromArguments(static_cast<int>(argv.size()), argv.data()));
+    EXPECT_TRUE(CreateMainWindow());
+    application_ = GetGameApplication();
+    auto library = std::make_unique<TVisualLibrary>("2D.cfg");
+    library->SetLeafBuilder("PictureVisual", [](TVisualLibrary&, const std::vector<std::string>& fields,
+                                                const TVector3& position) -> std::unique_ptr<TVisual> {
+      TVector3 at = position;
+      return std::make_unique<PictureBox>(&at, true, fields.size() > 1 ? StringToFloat(fields[1]) : 0.0f,
+                                          fields.size() > 2 ? StringToFloat(fields[2]) : 0.0f);
+    });
+    library->SetDefinitionText("Interface", HarnessPictures());
+    EXPECT_TRUE(application_->Init());
+    // The first screen is made in the first frame, with these pictures and fonts.
+    TMapView::Instance()->ReplaceVisualLibrary(std::move(library));
+    testing_fonts::LoadFixedFonts(*TMapView::Instance()->GetFontManager(), journal_, HarnessStyles());
+    window_ = application_->GetWindow();
+  }
+
+  ~ScreenHarness() {
+    GetApplication()->Shutdown();
+    DestroyApplication();
+    platform::ShutdownWindowSystem();
+    DestroyCommandLine();
+    InstallScreenHost(nullptr);
+  }
+  ScreenHarness(const ScreenHarness&) = delete;
+  ScreenHarness& operator=(const ScreenHarness&) = delete;
+
+  // Frames of the main loop; the texts of the last one are kept.
+  void Frame(int32_t count = 1) {
+    for (int32_t i = 0; i < count; ++i) {
+      journal_.drawn.clear();
+      application_->Frame();
+    }
+  }
+
+  // --- input, as window messages -----------------------------------------
+  void Send(uint32_t message, uintptr_t wParam, intptr_t lParam) { WindowProc(window_, message, wParam, lParam); }
+  void KeyDown(uint32_t virtualKey) { Send(platform::WM_KEYDOWN, virtualKey, 0); }
+  void KeyUp(uint32_t virtualKey) { Send(platform::WM_KEYUP, virtualKey, 0); }
+  void Press(uint32_t virtualKey) {
+    KeyDown(virtualKey);
+    KeyUp(virtualKey);
+  }
+  // Each byte as a keyboard gives it: its key down, the character, its key up.
+  void Type(const std::string& text) {
+    for (const char byte : text) {
+      const auto c = static_cast<uint8_t>(byte);
+      const uint32_t key = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+      KeyDown(key);
+      Send(platform::WM_CHAR, c, platform::MakeLParam(1, 0));
+      KeyUp(key);
+    }
+  }
+  void MoveMouse(int32_t x, int32_t y) {
+    x_ = x;
+    y_ = y;
+    Send(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(x, y));
+  }
+  void Click(int32_t x, int32_t y) {
+    MoveMouse(x, y);
+    Send(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(x, y));
+    Send(platform::WM_LBUTTONUP, 0, platform::MakeLParam(x, y));
+  }
+  // Clicks just inside the element's resolved top-left corner; false when
+  // the screen has no element of that name.
+  bool ClickElement(const std::string& name) {
+    TWidget* element = Screen().FindByName(name);
+    if (element == nullptr) return false;
+    const TVector3& at = element->ScreenPosition();
+    Click(static_cast<int32_t>(at.x) + 2, static_cast<int32_t>(at.y) + 2);
+    return true;
+  }
+  // Clicks where the world point lies on the display through the camera.
+  void ClickWorld(const TVector3& point) {
+    const TVector3 camera = TMapView::Instance()->GetCameraPosition();
+    const float zoom = CurrentMapZoom();
+    const float a = point.x - camera.x + 1.5f;
+    const float b = point.y - camera.y + 0.5f;
+    Click(static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
+          static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f));
+  }
+
+  // --- reading back --------------------------------------------------------
+  TScreenManager& Manager() { return *TScreenManager::Instance(); }
+  TScreen& Screen() { return Manager().GetCurrentScreen(); }
+  std::string ScreenName() { return Screen().GetScreenName(); }
+  std::vector<std::string> DrawnTexts() const { return journal_.Texts(); }
+  bool Drew(const std::string& text) const {
+    for (const std::string& drawn : journal_.Texts()) {
+      if (drawn.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  TTempFolder& Folder() { return folder_; }
+
+ private:
+  TTempFolder folder_;
+  std::vector<std::string> arguments_;
+  testing_fonts::TextJournal journal_;
+  TGameApplication* application_ = nullptr;
+  platform::WindowHandle window_ = nullptr;
+  int32_t x_ = 0;
+  int32_t y_ = 0;
+};
+
+}  // namespace testing_screens
