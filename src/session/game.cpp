@@ -56,7 +56,7 @@ std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received
 // A message shows at once: the game is drawn again after each one, if a game
 // is still running then.
 void RenderRunningGame() {
-  if (gGame) gGame->Render();
+  if (GameCell()) GameCell()->Render();
 }
 
 }  // namespace

@@ -299,9 +299,9 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
   std::string error;
   ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
   const fs::path results = folder_.Path() / "T0" / "results1_Ginfantry_T0.dvx";
-  // Without an account the file cannot be opened: nothing is left to do.
-  EXPECT_NE(Run({results.string()}), 0);
-  EXPECT_NE(errors_.find("player.dat"), std::string::npos) << errors_;
+  // Without an account the file waits while the player is asked for one.
+  EXPECT_EQ(Run({results.string()}), 0);
+  EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("MissingInfoScreen"), std::string::npos);
 
   WriteAccount();
   ASSERT_TRUE(server_game::WriteTurnFileHead("infantry", "forged.dvx", "../escape", TBattleSession::kFirstTurnTag));

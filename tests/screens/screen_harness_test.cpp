@@ -1,5 +1,6 @@
 // The harness's own promises: a world point clicked through the camera is
 // where the mouse then points on the map, and texts drawn are read back.
+#include "display/map_mouse.h"
 #include "support/screen_harness.h"
 
 #include <gtest/gtest.h>

@@ -35,6 +35,7 @@
 #include "display/visuals/visual_library.h"
 #include "platform/sdl_events.h"
 #include "platform/window.h"
+#include "program/game_application.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_manager_host.h"
@@ -131,6 +132,7 @@ class ScreenHarness {
     std::vector<const char*> argv;
     for (const std::string& argument : arguments_) argv.push_back(argument.c_str());
     SetCommandLine(TCommandLine::FromArguments(static_cast<int>(argv.size()), argv.data()));
+    SetApplication(std::make_unique<TGameApplication>());
     EXPECT_TRUE(CreateMainWindow());
     application_ = GetGameApplication();
     auto library = std::make_unique<TVisualLibrary>("2D.cfg");
