@@ -86,6 +86,9 @@ void TGame::Init(const TCommandLine* commandLine) {
       if (received) WriteLog("File Received: " + argument + "\n");
       if (IsAccountIncomplete()) {
         WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
+        mode_->Enter();
+        RequestScreen("MissingInfoScreen");
+        return;
       } else {
         SetMode(2, argument);
         return;
@@ -93,6 +96,7 @@ void TGame::Init(const TCommandLine* commandLine) {
     }
   }
   mode_->Enter();
+  StartFrontEnd();
 }
 
 bool TGame::IsAccountIncomplete() const {
@@ -130,6 +134,7 @@ void TGame::ApplyPendingSwitch() {
     return;
   }
   mode_ = std::move(next);
+  ++modeSerial_;
   mode_->Enter();
 }
 
@@ -137,6 +142,7 @@ bool TGame::SetMode(int modeNumber, const std::string& argument) {
   if (!IsGameModeAvailable(modeNumber)) return false;
   mode_.reset();
   mode_ = CreateGameMode(modeNumber, argument);
+  ++modeSerial_;
   mode_->Enter();
   return true;
 }
@@ -145,6 +151,7 @@ void TGame::AdoptMode(std::unique_ptr<TGameMode> mode) {
   if (!mode) return;
   mode_.reset();
   mode_ = std::move(mode);
+  ++modeSerial_;
   mode_->Enter();
 }
 

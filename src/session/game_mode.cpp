@@ -1,6 +1,9 @@
 #include "session/game_mode.h"
 
 #include "display/map_view.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/received_game_mode.h"
 #include "session/server_mode.h"
@@ -13,6 +16,19 @@ void TGameMode::Render() {
   mapView->DrawFps();
   mapView->EndFrame();
 }
+
+TGameRecord* TGameMode::GetGameRecord() const {
+  TBattleSession* session = GetSession();
+  return session == nullptr ? nullptr : &session->GetGameRecord();
+}
+
+void TGameMode::ProcessScenarioConfig() { TGame::Instance()->RequestScreen("Send Screen"); }
+
+void TGameMode::ExitScenario() { TGame::Instance()->RequestScreen("Start Screen"); }
+
+TIntroMode::TIntroMode() : record_(std::make_unique<TGameRecord>()) {}
+
+TIntroMode::~TIntroMode() = default;
 
 void TIntroMode::Update() { Render(); }
 

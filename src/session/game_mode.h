@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 
+class TBattleSession;
+class TGameRecord;
+
 class TGameMode {
  public:
   virtual ~TGameMode() = default;
@@ -22,6 +25,14 @@ class TGameMode {
   // Why the mode could not do the work it was entered for; empty when it
   // did (or has none).
   virtual std::string GetFailure() const { return std::string(); }
+  // The session shown to the local player; null when none is.
+  virtual TBattleSession* GetSession() const { return nullptr; }
+  // The record of the game the mode plays: the shown session's.
+  virtual TGameRecord* GetGameRecord() const;
+  // The scenario screen's confirmation and leave: the base goes on to the
+  // "Send Screen" and back to the "Start Screen".
+  virtual void ProcessScenarioConfig();
+  virtual void ExitScenario();
 
   void SetDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
   bool IsDrawEnabled() const { return drawEnabled_; }
@@ -30,12 +41,20 @@ class TGameMode {
   bool drawEnabled_ = true;
 };
 
-// Mode 0: the front end.
+// Mode 0: the front end. Its record collects the challenge the player
+// prepares; it is new each time the front end is entered.
 class TIntroMode : public TGameMode {
  public:
+  TIntroMode();
+  ~TIntroMode() override;
+
   void Update() override;
   void Enter() override {}
   int GetModeNumber() const override { return 0; }
+  TGameRecord* GetGameRecord() const override { return record_.get(); }
+
+ private:
+  std::unique_ptr<TGameRecord> record_;
 };
 
 constexpr int kNoPendingMode = 7;

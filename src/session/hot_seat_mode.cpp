@@ -85,6 +85,11 @@ TBattleSession& THotSeatMode::GetSideSession(int32_t side) const { return *sessi
 
 TBattleSession& THotSeatMode::GetCurrentSession() const { return GetSideSession(TSides::Instance()->GetCurrentSide()); }
 
+TBattleSession* THotSeatMode::GetSession() const {
+  const auto side = static_cast<std::size_t>(TSides::Instance()->GetCurrentSide());
+  return side < sessions_.size() ? sessions_[side].get() : nullptr;
+}
+
 TBattle& THotSeatMode::GetViewSession() const {
   if (computing_) return *server_;
   return GetCurrentSession();

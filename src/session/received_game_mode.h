@@ -23,7 +23,7 @@ class TReceivedGameMode : public TGameMode {
   int GetModeNumber() const override { return 2; }
   int GetLocalPlayer() const override;
   std::string GetFailure() const override;
-  TBattleSession& GetSession() const { return *session_; }
+  TBattleSession* GetSession() const override { return session_.get(); }
   const std::string& GetFileName() const { return fileName_; }
   // The screen the mode asked for once the file was read; empty when the
   // program is about to end.

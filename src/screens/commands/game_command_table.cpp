@@ -1,0 +1,30 @@
+#include "screens/commands/game_command_table.h"
+
+#include "screens/commands/command_names.h"
+
+TCommandRows GameCommandRows() {
+  TCommandRows rows;
+  AddSessionRows(rows);
+  AddGameRows(rows);
+  AddGameModeRows(rows);
+  AddGameRecordRows(rows);
+  AddSettingsRows(rows);
+  // The screens' own rows go here: the screen manager, the intro screen and
+  // the tutorial menu, then every screen class with commands.
+  return rows;
+}
+
+TCommandTable BuildCommandTable(const TCommandRows& rows, std::vector<std::string>* added) {
+  TCommandTable table;
+  for (const std::string& name : GameCommandNames()) {
+    const auto row = rows.find(name);
+    if (row == rows.end()) continue;
+    if (table.Add(name, row->second) && added != nullptr) added->push_back(name);
+  }
+  return table;
+}
+
+const TCommandTable& GetGameCommandTable() {
+  static const TCommandTable table = BuildCommandTable(GameCommandRows());
+  return table;
+}
