@@ -42,15 +42,11 @@ TBattleSession* TGame::GetSession() const { return mode_ ? mode_->GetSession() :
 
 TGameRecord* TGame::GetGameRecord() const { return mode_ ? mode_->GetGameRecord() : nullptr; }
 
-void TGame::RequestScreen(const std::string& screen) {
-  requestedScreen_ = screen;
-  WriteLog("Screen requested: " + screen + "\n");
-}
+// Kept for the screens, which take the request at their next switch; the
+// start-up log holds only the start-up steps.
+void TGame::RequestScreen(const std::string& screen) { requestedScreen_ = screen; }
 
-void TGame::ShowMessageDialogue(const std::string& text, const TDialogueLayout& /*layout*/) {
-  dialogueText_ = text;
-  WriteLog("Message dialogue: " + text + "\n");
-}
+void TGame::ShowMessageDialogue(const std::string& text, const TDialogueLayout& /*layout*/) { dialogueText_ = text; }
 
 void TGame::StartFrontEnd() {
   // The first run has no user settings yet: the player chooses a language
