@@ -3,10 +3,12 @@
 // the operation with the argument read from its line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
@@ -19,6 +21,9 @@
 #include "session/game_record.h"
 #include "session/server_requests.h"
 #include "session/sides.h"
+#include "session/smtp_session.h"
+#include "platform/net_socket.h"
+#include "support/scripted_server.h"
 #include "support/game_folder_test.h"
 
 namespace {
@@ -42,6 +47,11 @@ class TNumberedMode : public TGameMode {
   int number_;
 };
 
+class TCountingView : public TMessageView {
+ public:
+  void Refresh() override {}
+};
+
 struct TRowCase {
   std::string line;
   TKind kind;
@@ -57,6 +67,7 @@ class GameRowsTest : public GameFolderTest {
     TMessageStream::Instance()->Clear();
   }
   void TearDown() override {
+    TMessageStream::Instance()->DetachView();
     TMessageStream::Instance()->Clear();
     TSides::Free();
     GameFolderTest::TearDown();
@@ -236,11 +247,61 @@ TEST_F(GameRowsTest, WebInterfaceSavesTheAccountAndQuits) {
   EXPECT_EQ(Game()->GetPrimaryEmail(), "ann@example.org");
 }
 
-TEST_F(GameRowsTest, OtherOutsideCommandsAreCallbacks) {
-  for (const char* line : {"SendFree", "Website"}) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(KindOf(*Build(line)), TKind::kCallback);
+TEST_F(GameRowsTest, WebsiteIsACallback) { EXPECT_EQ(KindOf(*Build("Website")), TKind::kCallback); }
+
+// The game's mail goes to servers on loopback: the game server's to the
+// port given, the ones guessed from the player's address to a closed one.
+class SendFreeTest : public GameRowsTest {
+ protected:
+  void PointMailAt(uint16_t gameServerPort) {
+    TSmtpSession* mail = Game()->GetMailSender();
+    platform::TcpListener closed;
+    const uint16_t closedPort = closed.Listen("127.0.0.1") ? closed.Port() : 1;
+    mail->SetGameServerHost("game.test");
+    mail->SetServerEndpoint("game.test", "127.0.0.1", gameServerPort == 0 ? closedPort : gameServerPort);
+    for (const char* host : {"smtp.example.org", "mail.example.org", "example.org"}) {
+      mail->SetServerEndpoint(host, "127.0.0.1", closedPort);
+    }
+    platform::TcpConnection::Timeouts timeouts;
+    timeouts.connectMs = 5000;
+    timeouts.sendMs = 20000;
+    timeouts.receiveMs = 10000;
+    mail->SetTimeouts(timeouts);
   }
+  TCountingView view_;
+};
+
+TEST_F(SendFreeTest, ASentChallengeLeadsToTheSentScreen) {
+  TScriptedServer server({"220 ready\r\n", "250 ok\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n", "250 ok\r\n"});
+  PointMailAt(server.Port());
+  SetAccount("Ann", "ann@example.org", "pw");
+  TMessageStream::Instance()->AttachView(&view_);
+  std::unique_ptr<TCommand> command = Build("SendFree");
+  ASSERT_EQ(KindOf(*command), TKind::kCallback);
+  command->Execute();
+  EXPECT_EQ(Game()->GetRequestedScreen(), "Sent Ok Screen") << TMessageStream::Instance()->GetText();
+  EXPECT_EQ(TMessageStream::Instance()->GetView(), nullptr);
+  EXPECT_EQ(Record().GetPlayerEmail(), "ann@example.org");
+  std::string received;
+  for (int i = 0; i < 100 && received.find("QUIT\r\n") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    received = server.Received();
+  }
+  EXPECT_EQ(received.rfind("HELO drannocvorhelm\r\nMAIL FROM:<ann@example.org>\r\n", 0), 0u) << received;
+  // The attachment is kept under its name in the working folder.
+  TDataStream stream;
+  ASSERT_TRUE(stream.LoadFromFile("DVX Game Request.dvx"));
+  EXPECT_EQ(stream.ReadString(), BuildFreeStartRequest(Record()));
+}
+
+TEST_F(SendFreeTest, AChallengeThatCouldNotBeSentStaysOnTheScreen) {
+  PointMailAt(0);
+  SetAccount("Ann", "ann@example.org", "pw");
+  TMessageStream::Instance()->AttachView(&view_);
+  Build("SendFree")->Execute();
+  EXPECT_EQ(Game()->GetRequestedScreen(), "");
+  EXPECT_EQ(TMessageStream::Instance()->GetView(), &view_);
+  EXPECT_NE(TMessageStream::Instance()->GetText(), "");
 }
 
 TEST_F(GameRowsTest, ScenarioCommandsRunTheCurrentModesOperation) {
