@@ -9,8 +9,9 @@ TCommandRows GameCommandRows() {
   AddGameModeRows(rows);
   AddGameRecordRows(rows);
   AddSettingsRows(rows);
-  // The screens' own rows go here: the screen manager, the intro screen and
-  // the tutorial menu, then every screen class with commands.
+  // --- rows of the screens (screens/commands/screen_rows.h) ---
+  // AddScreenManagerRows(rows), AddIntroScreenRows(rows),
+  // AddTutorialMenuRows(rows), then each further screen class's rows.
   return rows;
 }
 
