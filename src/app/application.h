@@ -48,6 +48,10 @@ class TApplication {
   virtual int GetExitStatus() { return 0; }
   // Whether the shutdown wrote the user's settings.
   virtual bool HasSavedSettings() const { return false; }
+  // The mail server of the user's settings ("NotSet" when there is none);
+  // an application without settings has none and keeps none.
+  virtual std::string GetSmtpServer() { return std::string(); }
+  virtual void SetSmtpServer(const std::string& /*value*/) {}
 
   const std::string& GetName() const { return name_; }
   bool IsInactive() const { return inactive_; }

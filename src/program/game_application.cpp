@@ -123,8 +123,8 @@ std::string TGameApplication::GetSmtpServer() {
 }
 
 void TGameApplication::SetSmtpServer(const std::string& value) {
-  std::string server = value;
-  if (TrimText(server).empty()) server = "NotSet";
+  std::string server = TrimText(value);
+  if (server.empty()) server = "NotSet";
   settings_->SelectSection(kSettingsSection);
   GetUserSettingsFile().SetValue("SMTPServer", server);
 }

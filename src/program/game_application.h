@@ -50,8 +50,8 @@ class TGameApplication : public TApplication {
 
   TSettingsStore* GetSettings() const { return settings_.get(); }
   TConfigFile& GetUserSettingsFile();
-  std::string GetSmtpServer();
-  void SetSmtpServer(const std::string& value);
+  std::string GetSmtpServer() override;
+  void SetSmtpServer(const std::string& value) override;
 
   bool IsInitialised() const { return initialised_; }
   bool HasSavedSettings() const override { return settingsSaved_; }

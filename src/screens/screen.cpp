@@ -4,7 +4,7 @@
 
 #include "app/message_stream.h"
 #include "display/map_view.h"
-#include "screens/screen_command_table.h"
+#include "screens/commands/game_command_table.h"
 #include "session/game.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/keyboard_accelerator.h"
@@ -21,7 +21,7 @@ void TScreen::LoadOwnSection() {
   if (screenName_.empty()) return;
   // The commands keep their targets; the interpreter is needed only while
   // the section loads.
-  TGameCommandInterpreter interpreter(ScreenCommandTable(), this, TGame::Instance()->GetSession());
+  TGameCommandInterpreter interpreter(GetGameCommandTable(), this, TGame::Instance()->GetSession());
   Populate(screenName_, interpreter);
 }
 

@@ -164,12 +164,14 @@ void TBattleSession::Concede(bool concede) {
   if (!concede) return;
   const int mode = RunningGameMode();
   // In the mail game the concession travels with the orders file.
+  const std::string screen = mode == 2 ? "Send Orders Screen" : InitialScreenOf(mode);
+  RequestScreen(screen);
+  if (mode == -1) return;
   if (mode == 2) {
-    RequestScreen("Send Orders Screen");
-    return;
+    TGame::Instance()->RequestScreen(screen);
+  } else {
+    TGame::Instance()->InitialScreen();
   }
-  if (mode == 1) TGame::Instance()->SwitchMode(0);
-  RequestScreen(InitialScreenOf(mode));
 }
 
 void TBattleSession::SetGamesFolderName(const std::string& folder) { gamesFolder_ = folder; }

@@ -106,8 +106,8 @@ void TGame::Init(const TCommandLine* commandLine) {
       if (received) WriteLog("File Received: " + argument + "\n");
       if (IsAccountIncomplete()) {
         WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
-        RequestScreenFromHost("MissingInfoScreen");
         mode_->Enter();
+        RequestScreen("MissingInfoScreen");
         return;
       } else {
         SetMode(2, argument);
@@ -115,9 +115,9 @@ void TGame::Init(const TCommandLine* commandLine) {
       }
     }
   }
-  // The front end opens on its home screen.
-  RequestScreenFromHost("Intro Screen");
   mode_->Enter();
+  // The front end opens on its home screen.
+  StartFrontEnd();
 }
 
 bool TGame::IsAccountIncomplete() const {
@@ -155,6 +155,7 @@ void TGame::ApplyPendingSwitch() {
     return;
   }
   mode_ = std::move(next);
+  ++modeSerial_;
   mode_->Enter();
 }
 
@@ -162,6 +163,7 @@ bool TGame::SetMode(int modeNumber, const std::string& argument) {
   if (!IsGameModeAvailable(modeNumber)) return false;
   mode_.reset();
   mode_ = CreateGameMode(modeNumber, argument);
+  ++modeSerial_;
   mode_->Enter();
   return true;
 }
@@ -170,6 +172,7 @@ void TGame::AdoptMode(std::unique_ptr<TGameMode> mode) {
   if (!mode) return;
   mode_.reset();
   mode_ = std::move(mode);
+  ++modeSerial_;
   mode_->Enter();
 }
 

@@ -2,17 +2,26 @@
 // flags, and the singletons of the whole program.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/game_data.h"
 #include "app/key_map.h"
 #include "app/mouse.h"
+#include "session/screen_host.h"
 
 class TBattleSession;
 class TCommandLine;
+class TDataStream;
 class TGameMode;
+class TGameRecord;
 class TSmtpSession;
+
+// The dialogue's box corner and extent corner, text corner and extent
+// corner, button and button label.
+using TDialogueLayout = TScreenHost::DialoguePositions;
 
 // Hears every key and mouse event and hands it to the current mode, which
 // hands it to the screens.
@@ -46,6 +55,14 @@ class TGame : private TKeyListener, private TMouseListener {
   // moves.
   bool AcceptsInput() const;
   bool RunsWhileInactive() const;
+  // The account's texts, also on screens where no battle is shown.
+  std::string GetPlayerName() const { return playerData_.playerName; }
+  std::string GetPrimaryEmail() const { return playerData_.emailAddress; }
+  std::string GetPassword() const { return playerData_.password; }
+  // Writes the account as "player.dat"; a file that cannot be written is
+  // told in the log and the message stream, and the old file stays whole.
+  bool SavePlayerData();
+
   // A close request closes at once unless the current mode is in the middle
   // of work a close would cut short (a turn computed here, the computer
   // opponent moving). Then the first request is refused with a word to the
@@ -58,8 +75,9 @@ class TGame : private TKeyListener, private TMouseListener {
   TSmtpSession* GetMailSender() const { return mailSender_.get(); }
 
   TGameMode* GetCurrentMode() const { return mode_.get(); }
-  // The battle session the current mode shows; null when it shows none.
-  TBattleSession* GetSession() const;
+  // Counts the modes made current: a new mode may take the address of the
+  // one it replaced, its number never.
+  uint64_t GetModeSerial() const { return modeSerial_; }
   int GetModeNumber() const;
   bool IsComputingAsServer() const;
   int GetLocalPlayer() const;
@@ -72,6 +90,53 @@ class TGame : private TKeyListener, private TMouseListener {
   void AdoptMode(std::unique_ptr<TGameMode> mode);
   // The current mode's report of the work it was entered for.
   std::string GetModeFailure() const;
+  // The battle session shown to the player at this machine, and the game
+  // record of the current mode (the front end's own in mode 0); null when
+  // the mode has none.
+  TBattleSession* GetSession() const;
+  TGameRecord* GetGameRecord() const;
+
+  // --- screens ----------------------------------------------------------------
+  // Asks for the screen by name; the screens switch at their next switch.
+  void RequestScreen(const std::string& screen);
+  const std::string& GetRequestedScreen() const { return requestedScreen_; }
+  // Puts the message dialogue with the text over the current screen.
+  void ShowMessageDialogue(const std::string& text, const TDialogueLayout& layout);
+  const std::string& GetDialogueText() const { return dialogueText_; }
+  // The first screen once start-up found nothing to open: the language
+  // choice on the first run, else the intro screen.
+  void StartFrontEnd();
+  void ReturnToIntroScreen() { RequestScreen("Intro Screen"); }
+  // Mode 0 after this frame, on the intro screen.
+  void ReturnToFrontEnd();
+
+  // --- the front end's commands ------------------------------------------------
+  // Each mode switch acts at once and is followed by the mode's first
+  // screen; a mode this build cannot make keeps the current one and its
+  // screen.
+  void StartMapDesigner();
+  void ExitDesigner();
+  void HotseatGame();
+  void TutorialMenu();
+  void PlayMenu();
+  // Whether single-player content is installed ("SinglePlayer" folder).
+  bool CanPlay() const;
+  // The single-player button's text; empty without the content.
+  std::string PlayText() const;
+  // Mode 2 after this frame, which rebuilds the first stored game.
+  void RebuildGamesScreen();
+  // The home screen of the current mode: "Play" in mode 6, "Tutorial Menu"
+  // in mode 4, else "Intro Screen" (a hot-seat game ends first).
+  void InitialScreen();
+  void Website();
+  // Opens the game server's account page for the player and quits.
+  void WebInterface();
+  // The free-challenge screen, or the dialogue asking for an address.
+  void FreeChallenge();
+  // Mails the free-start request; "Sent Ok Screen" once it went.
+  bool SendFree();
+  // Saves the free-start request in the games folder for manual sending.
+  bool SaveFree();
 
  private:
   TGame();
@@ -79,15 +144,23 @@ class TGame : private TKeyListener, private TMouseListener {
   void OnMouseEvent() override;
   void ApplyPendingSwitch();
   bool IsModeAtWork() const;
+  // Makes the mode current and, when it could, asks for its first screen.
+  void EnterModeWithScreen(int modeNumber, const std::string& screen);
+  // Fills the current record from the account and writes the free-start
+  // request built from it; false when the mode has no record.
+  bool WriteFreeStart(TDataStream& stream);
 
   std::unique_ptr<TSmtpSession> mailSender_;
   std::unique_ptr<TGameMode> mode_;
+  uint64_t modeSerial_ = 0;
   int pendingMode_ = 7;
   TPlayerData playerData_;
   bool quitNow_ = false;
   int exitStatus_ = 0;
   // Set by a refused close request while the mode is at work.
   bool quitAllowed_ = false;
+  std::string requestedScreen_;
+  std::string dialogueText_;
 };
 
 // Destroys every singleton of the program in its fixed order.

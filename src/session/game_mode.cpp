@@ -1,6 +1,9 @@
 #include "session/game_mode.h"
 
 #include "display/map_view.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/received_game_mode.h"
 #include "session/screen_host.h"
@@ -42,6 +45,20 @@ void TIntroMode::Render() {
   if (!IsDrawEnabled() || !TMapView::Exists()) return;
   DrawFrame(false);
 }
+
+TGameRecord* TGameMode::GetGameRecord() const {
+  TBattleSession* session = GetSession();
+  return session == nullptr ? nullptr : &session->GetGameRecord();
+}
+
+void TGameMode::ProcessScenarioConfig() { TGame::Instance()->RequestScreen("Send Screen"); }
+
+void TGameMode::ExitScenario() { TGame::Instance()->RequestScreen("Start Screen"); }
+
+TIntroMode::TIntroMode() : record_(std::make_unique<TGameRecord>()) {}
+
+TIntroMode::~TIntroMode() = default;
+
 
 bool IsGameModeAvailable(int modeNumber) { return modeNumber == 0 || modeNumber == 1 || modeNumber == 2 || modeNumber == 5; }
 

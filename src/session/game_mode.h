@@ -5,6 +5,7 @@
 #include <string>
 
 class TBattleSession;
+class TGameRecord;
 
 class TGameMode {
  public:
@@ -26,6 +27,12 @@ class TGameMode {
   virtual std::string GetFailure() const { return std::string(); }
   // The battle session shown to the player at this machine; null when none is.
   virtual TBattleSession* GetSession() const { return nullptr; }
+  // The record of the game the mode plays: the shown session's.
+  virtual TGameRecord* GetGameRecord() const;
+  // The scenario screen's confirmation and leave: the base goes on to the
+  // "Send Screen" and back to the "Start Screen".
+  virtual void ProcessScenarioConfig();
+  virtual void ExitScenario();
   // Starts the mode's lessons afresh (the tutorial); the other modes have
   // nothing to reset.
   virtual void Reset() {}
@@ -40,13 +47,21 @@ class TGameMode {
   bool drawEnabled_ = true;
 };
 
-// Mode 0: the front end: nothing but the screens.
+// Mode 0: the front end. Its record collects the challenge the player
+// prepares; it is new each time the front end is entered.
 class TIntroMode : public TGameMode {
  public:
+  TIntroMode();
+  ~TIntroMode() override;
+
   void Update() override;
   void Render() override;
   void Enter() override {}
   int GetModeNumber() const override { return 0; }
+  TGameRecord* GetGameRecord() const override { return record_.get(); }
+
+ private:
+  std::unique_ptr<TGameRecord> record_;
 };
 
 constexpr int kNoPendingMode = 7;

@@ -37,6 +37,8 @@ class THotSeatMode : public TGameMode {
   bool IsBusy() const override { return opponentMoving_; }
   bool IsComputingAsServer() const override { return computing_; }
   std::string GetFailure() const override { return failure_; }
+  // The players confirmed the scenario: the game starts.
+  void ProcessScenarioConfig() override { WriteGameStart(); }
 
   virtual std::string GetPlayer1Name() const;
   virtual std::string GetPlayer2Name() const;
@@ -70,7 +72,7 @@ class THotSeatMode : public TGameMode {
   // (with GetFailure) when there is none to pick.
   std::string ChooseMap();
   // Back to the front end.
-  void ExitScenario();
+  void ExitScenario() override;
 
   // While the server code computes a turn, every battle of the mode keeps
   // the events of the unfinished turn when the turn restarts: the stops

@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 const std::set<std::string> kHigherFolders = {"display", "sound",   "world",   "ui", "units", "sim",
                                               "session", "screens", "ai", "program"};
 
-// Includes still allowed while they move out of app: the keyboard accelerator
-// runs commands and plays an interface sound, and both it and the interface
-// sounds are being moved into ui/. Drop these once they have landed.
-const std::set<std::pair<std::string, std::string>> kMovingExceptions = {
-    {"keyboard_accelerator.cpp", "ui/commands/command.h"},
-    {"keyboard_accelerator.cpp", "screens/interface_sounds.h"},
-};
 
 // The path an include line names ("x/y.h" or <x/y.h>); none for any other line.
 std::optional<std::string> IncludedPath(const std::string& line) {
@@ -60,7 +53,6 @@ std::vector<std::string> UpwardIncludes(const fs::path& file, const std::vector<
   for (const std::string& line : lines) {
     const std::optional<std::string> included = IncludedPath(line);
     if (!included || kHigherFolders.count(TopFolder(*included)) == 0) continue;
-    if (kMovingExceptions.count({file.filename().string(), *included}) != 0) continue;
     found.push_back(file.filename().string() + ": " + *included);
   }
   return found;
@@ -93,10 +85,7 @@ TEST(AppIncludesTest, TheCheckFindsEveryFormOfAnUpwardInclude) {
   for (const Case& c : cases) {
     EXPECT_EQ(UpwardIncludes("x.cpp", {c.line}).size(), c.upward ? 1u : 0u) << c.line;
   }
-  // The exceptions hold for their one file only.
-  EXPECT_TRUE(UpwardIncludes("keyboard_accelerator.cpp", {"#include \"ui/commands/command.h\""}).empty());
-  EXPECT_EQ(UpwardIncludes("mouse.cpp", {"#include \"ui/commands/command.h\""}).size(), 1u);
-  EXPECT_EQ(UpwardIncludes("keyboard_accelerator.cpp", {"#include \"ui/widget.h\""}).size(), 1u);
+  EXPECT_EQ(UpwardIncludes("keyboard_accelerator.cpp", {"#include \"ui/commands/command.h\""}).size(), 1u);
 }
 
 TEST(AppIncludesTest, NoFileOfAppIncludesAHigherFolder) {

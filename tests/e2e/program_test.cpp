@@ -26,7 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The trace of a windowed run of the 2D display at the window size.
-std::string StartUpTrace(int width = 1024, int height = 768) {
+// A first run (no user settings yet) opens on the language choice, a later
+// one on the intro screen.
+std::string StartUpTrace(int width = 1024, int height = 768, const std::string& firstScreen = "Language Selection") {
   return "Application Started\n"
          "Window Created\n"
          "Initialising DirectDraw\n"
@@ -37,10 +39,10 @@ std::string StartUpTrace(int width = 1024, int height = 768) {
          "Initialising DirectSound\n"
          "Initialised DirectSound Succesfully\n"
          "Sound Created\n"
-         // The front end opens on its home screen at the end of the first frame.
-         "Screen requested: Intro Screen\n"
+         // The first screen is shown at the end of the first frame.
+         "Screen requested: " + firstScreen + "\n"
          "Game Initialised\n"
-         "Screen shown: Intro Screen\n"
+         "Screen shown: " + firstScreen + "\n"
          "First loop completed\n"
          "Destroying DirectDraw\n"
          "Destroyed DirectDraw Successfully\n"
@@ -160,7 +162,7 @@ TEST_F(ProgramTest, SecondRunReadsTheUserSettingsBackAndReplacesABrokenWidth) {
 
   const fs::path screenshot = folder_.Path() / "frame.png";
   ASSERT_EQ(Run({}, {"DVX_SCREENSHOT=" + screenshot.string()}), 0);
-  EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log"), StartUpTrace(800, 432));
+  EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log"), StartUpTrace(800, 432, "Intro Screen"));
   ASSERT_TRUE(fs::exists(screenshot));
   // The stored height is used; the broken width falls back to 800.
   EXPECT_EQ(PngSize(screenshot), (std::pair<uint32_t, uint32_t>{800, 432}));

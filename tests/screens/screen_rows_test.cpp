@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/log.h"
-#include "screens/screen_command_table.h"
+#include "screens/commands/game_command_table.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
 #include "support/screen_harness.h"
@@ -29,7 +29,7 @@ Kind KindOf(const TCommand& command) {
 }
 
 std::unique_ptr<TCommand> Build(TScreen& screen, const std::string& line) {
-  TGameCommandInterpreter interpreter(ScreenCommandTable(), &screen, nullptr, "[Script]\n" + line + "\n");
+  TGameCommandInterpreter interpreter(GetGameCommandTable(), &screen, nullptr, "[Script]\n" + line + "\n");
   return interpreter.Run("Script");
 }
 

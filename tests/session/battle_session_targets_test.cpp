@@ -13,7 +13,7 @@
 #include "app/string_table.h"
 #include "app/version_info.h"
 #include "display/visual_preload.h"
-#include "rebuild_game.h"
+#include "first_turn_session.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -40,10 +40,8 @@ class BattleSessionTargetsTest : public GameFolderTest {
   void SetUp() override {
     GameFolderTest::SetUp();
     std::string error;
-    ASSERT_TRUE(server_game::NewGame(rebuild_game::kBattle, error)) << error;
-    session_ = std::make_unique<TBattleSession>(0);
-    ASSERT_TRUE(session_->LoadTurnFile(rebuild_game::Results(0, 0))) << session_->GetFailure();
-    session_->GetGameRecord().SetRace("marn");
+    session_ = first_turn_session::LoadMarines(error);
+    ASSERT_NE(session_, nullptr) << error;
     forcePointsBefore_ = session_->GetScenarioForcePoints();
     for (const float x : {4.0f, 8.0f}) ASSERT_TRUE(session_->GiveDeployOrder("Grunt", {x, 17, 0}));
   }

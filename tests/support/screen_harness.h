@@ -110,6 +110,9 @@ struct HarnessSetup {
   std::string interfaceTexts = "\n[347]\nPlease fill in your name, e-mail address and password.\n";
   // Written as "player.dat" before the program starts, when not empty.
   std::vector<uint8_t> playerFile;
+  // The user's settings of a player who has run the game before; empty
+  // leaves none, as on the first run.
+  std::string userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = ENG\n";
   // Arguments after the program name.
   std::vector<std::string> arguments;
 };
@@ -123,6 +126,7 @@ class ScreenHarness {
     folder_.Write("Languages/ENG/Interface_ENG.cfg",
                   folder_.Read("Languages/ENG/Interface_ENG.cfg") + setup.interfaceTexts);
     if (!setup.playerFile.empty()) folder_.WriteBytes("player.dat", setup.playerFile);
+    if (!setup.userSettings.empty()) folder_.Write("Configs/UserData.cfg", setup.userSettings);
     // Whatever earlier tests left goes, so that the game object hears the
     // key map and the mouse made now.
     DestroySingletons();

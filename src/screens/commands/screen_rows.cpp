@@ -46,10 +46,6 @@ TCommandTable::Builder ScreenTextSink(const std::string& name, Operation operati
   };
 }
 
-void ReturnToFrontEnd(TGame* game) {
-  game->SwitchMode(0);
-  RequestScreenFromHost("Intro Screen");
-}
 
 }  // namespace
 
@@ -77,6 +73,6 @@ void AddIntroScreenRows(TCommandRows& rows) {
 void AddTutorialMenuRows(TCommandRows& rows) {
   // Any screen may hold it: the tutorial's screens all lead back this way.
   rows["QuitTutorial"] = [](const TCommandTargets&, const TCommandArguments&) {
-    return MakeCallbackCommand(TGame::Instance(), &ReturnToFrontEnd);
+    return MakeCallbackCommand(TGame::Instance(), &TGame::ReturnToFrontEnd);
   };
 }

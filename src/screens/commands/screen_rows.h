@@ -4,12 +4,7 @@
 // nothing (a null command, with a line in the log).
 #pragma once
 
-#include <map>
-#include <string>
-
-#include "ui/commands/command_table.h"
-
-using TCommandRows = std::map<std::string, TCommandTable::Builder>;
+#include "screens/commands/command_rows.h"
 
 // "SetNextInterface" (a screen name) and "Back".
 void AddScreenManagerRows(TCommandRows& rows);

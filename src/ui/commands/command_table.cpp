@@ -53,7 +53,13 @@ float TCommandArguments::GetFloat() const {
   return std::isfinite(value) ? value : 0.0f;
 }
 
-bool TCommandArguments::GetBool() const { return StringToBool(GetWord()); }
+// Only the two true words of the scripts count: "1", "T" or "Y", which the
+// settings files accept, read as false here.
+bool TCommandArguments::GetBool() const {
+  std::string upper = GetWord();
+  UpperCase(upper);
+  return upper == "TRUE" || upper == "YES";
+}
 
 bool TCommandTable::IsStructuralWord(const std::string& word) {
   return word == "Null" || word == "Composite" || word == "End";

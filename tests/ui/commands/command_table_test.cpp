@@ -95,6 +95,9 @@ const ArgumentCase kArgumentCases[] = {
     {"True", 0, 0.0f, true},
     {"no", 0, 0.0f, false},
     {"FALSE", 0, 0.0f, false},
+    {"1", 1, 1.0f, false},
+    {"t", 0, 0.0f, false},
+    {"Y", 0, 0.0f, false},
     // Beyond every range: ints are held at the limit, floats read as 0.
     {"1e20", kIntMax, 1e20f, false},
     {"-1e20", kIntMin, -1e20f, false},

@@ -1,0 +1,32 @@
+#include "screens/commands/game_command_table.h"
+
+#include "screens/commands/command_names.h"
+#include "screens/commands/screen_rows.h"
+
+TCommandRows GameCommandRows() {
+  TCommandRows rows;
+  AddSessionRows(rows);
+  AddGameRows(rows);
+  AddGameModeRows(rows);
+  AddGameRecordRows(rows);
+  AddSettingsRows(rows);
+  AddScreenManagerRows(rows);
+  AddIntroScreenRows(rows);
+  AddTutorialMenuRows(rows);
+  return rows;
+}
+
+TCommandTable BuildCommandTable(const TCommandRows& rows, std::vector<std::string>* added) {
+  TCommandTable table;
+  for (const std::string& name : GameCommandNames()) {
+    const auto row = rows.find(name);
+    if (row == rows.end()) continue;
+    if (table.Add(name, row->second) && added != nullptr) added->push_back(name);
+  }
+  return table;
+}
+
+const TCommandTable& GetGameCommandTable() {
+  static const TCommandTable table = BuildCommandTable(GameCommandRows());
+  return table;
+}

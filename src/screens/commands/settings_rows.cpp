@@ -1,0 +1,76 @@
+// Rows bound to the singletons of the lower floors: sound, the application's
+// mail server setting, the map view's display settings, the message stream
+// and the version. A singleton that does not exist when the command is
+// built (no sound device, no display) leaves a command that does nothing.
+#include <string>
+
+#include "app/application.h"
+#include "app/message_stream.h"
+#include "app/version_info.h"
+#include "display/map_view.h"
+#include "screens/commands/command_rows.h"
+#include "sound/sound_system.h"
+
+namespace {
+
+using namespace command_rows;
+
+tSoundSystem* Sound(const TCommandTargets&) { return tSoundSystem::Instance(); }
+TApplication* Application(const TCommandTargets&) { return GetApplication(); }
+TMapView* MapView(const TCommandTargets&) { return TMapView::Exists() ? TMapView::Instance() : nullptr; }
+TMessageStream* Messages(const TCommandTargets&) { return TMessageStream::Instance(); }
+TVersionInfo* Version(const TCommandTargets&) { return GetVersionInfo()->Get(); }
+
+// Setters of the map view answer 0.
+template <class Value>
+auto Answering0(void (TMapView::*set)(Value)) {
+  return [set](TMapView* view, const std::remove_cvref_t<Value>& value) {
+    (view->*set)(value);
+    return int32_t{0};
+  };
+}
+
+int32_t SetSmtpServer(TApplication* application, const std::string& server) {
+  application->SetSmtpServer(server);
+  return 0;
+}
+
+void WriteTestText(TMessageStream* messages) {
+  messages->Write(
+      "Here is a little string to test the message stream.\n"
+      "abc\n"
+      "defg\n"
+      "hijkl\n"
+      "mnopqr\n"
+      "stuvwxy\n"
+      "z\n");
+}
+
+void AddDisplayRows(TCommandRows& rows) {
+  rows["ToggleLighting"] = CallbackRow(MapView, &TMapView::ToggleLighting);
+  rows["ToggleFPS"] = CallbackRow(MapView, &TMapView::ToggleFPS);
+  rows["SetFullScreen"] = ArgumentRow<int32_t, bool>(MapView, Answering0(&TMapView::SetFullScreen));
+  rows["GetFullScreen"] = ArgumentRow<bool, bool>(MapView, &TMapView::GetFullScreen);
+  rows["SetResolution"] = ArgumentRow<int32_t, std::string>(MapView, Answering0(&TMapView::SetResolution));
+  rows["GetResolution"] = ArgumentRow<bool, std::string>(MapView, &TMapView::GetResolution);
+  rows["SetTextureResolution"] = ArgumentRow<int32_t, bool>(MapView, Answering0(&TMapView::SetTextureResolution));
+  rows["GetTextureResolution"] = ArgumentRow<bool, bool>(MapView, &TMapView::GetTextureResolution);
+  rows["SetDisplayType"] = ArgumentRow<int32_t, std::string>(MapView, Answering0(&TMapView::SetDisplayType));
+  rows["GetDisplayType"] = ArgumentRow<bool, std::string>(MapView, &TMapView::GetDisplayType);
+  rows["ChangeDisplay"] = CallbackRow(MapView, &TMapView::ChangeDisplay);
+}
+
+}  // namespace
+
+void AddSettingsRows(TCommandRows& rows) {
+  rows["SetSound"] = ArgumentRow<int32_t, bool>(Sound, &tSoundSystem::SetSoundOn);
+  rows["GetSound"] = ArgumentRow<bool, bool>(Sound, &tSoundSystem::IsSoundOnEqual);
+  rows["GetSMTP"] = ResultRow<std::string>(Application, &TApplication::GetSmtpServer);
+  rows["SetSMTP"] = WidgetTextRow<int32_t>(Application, SetSmtpServer);
+  AddDisplayRows(rows);
+  rows["GetMessageStream"] = ResultRow<std::string>(Messages, &TMessageStream::GetText);
+  rows["ClearMessageStreamText"] = CallbackRow(Messages, &TMessageStream::Clear);
+  rows["ClearMessageStreamInterface"] = CallbackRow(Messages, &TMessageStream::DetachView);
+  rows["TestMessageStream"] = CallbackRow(Messages, WriteTestText);
+  rows["GetVersion"] = ResultRow<std::string>(Version, &TVersionInfo::GetVersionTag);
+}

@@ -1,0 +1,186 @@
+// What the front end's buttons ask of the game object: switching between the
+// top-level modes with the first screen of each, the web pages, the free
+// challenge and the home screen of each mode.
+#include <string>
+
+#include "app/data_stream.h"
+#include "app/files.h"
+#include "app/log.h"
+#include "app/message_stream.h"
+#include "app/string_table.h"
+#include "app/version_info.h"
+#include "platform/file_system.h"
+#include "platform/web_opener.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_mode.h"
+#include "session/game_record.h"
+#include "session/server_requests.h"
+#include "session/smtp_session.h"
+#include "session/web_interface.h"
+
+namespace {
+
+constexpr const char* kPlayerFile = "player.dat";
+constexpr const char* kSinglePlayerFolder = "SinglePlayer";
+constexpr const char* kWebsiteFile = "Website.url";
+constexpr const char* kFreeStartFile = "DVX Game Request.dvx";
+
+TScreenPosition FromCentre(float x, float y) {
+  return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],
+                         TScreenPosition::kYModeNames[TScreenPosition::kCentred]);
+}
+
+// The dialogue that asks for an e-mail address before a free challenge.
+TDialogueLayout MissingAddressLayout() {
+  return {FromCentre(-300, -245), FromCentre(300, -145), FromCentre(-280, -235),
+          FromCentre(280, -185),  FromCentre(0, -185),   FromCentre(0, -181)};
+}
+
+std::string InterfaceText(const std::string& reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Interface");
+  return table->TranslateIn("Interface", reference);
+}
+
+}  // namespace
+
+TGameRecord* TGame::GetGameRecord() const { return mode_ ? mode_->GetGameRecord() : nullptr; }
+
+// The screens take the request at their next switch.
+void TGame::RequestScreen(const std::string& screen) {
+  requestedScreen_ = screen;
+  RequestScreenFromHost(screen);
+}
+
+void TGame::ShowMessageDialogue(const std::string& text, const TDialogueLayout& layout) {
+  dialogueText_ = text;
+  if (TScreenHost* host = GetScreenHost()) host->ShowMessageDialogue(text, layout);
+}
+
+void TGame::StartFrontEnd() {
+  // The first run has no user settings yet: the player chooses a language
+  // before anything else is shown in one.
+  RequestScreen(FileExists(GetUserDataConfigPath()) ? "Intro Screen" : "Language Selection");
+}
+
+void TGame::ReturnToFrontEnd() {
+  SwitchMode(0);
+  ReturnToIntroScreen();
+}
+
+bool TGame::SavePlayerData() {
+  TDataStream stream(kVersionTag);
+  playerData_.Save(stream);
+  if (stream.SaveToFile(kPlayerFile)) return true;
+  const std::string problem = std::string("The player's account could not be saved as \"") + kPlayerFile + "\".\n";
+  WriteLog(problem);
+  TMessageStream::Instance()->Write(problem);
+  return false;
+}
+
+// --- modes and their first screens ---------------------------------------------------------
+
+void TGame::EnterModeWithScreen(int modeNumber, const std::string& screen) {
+  if (!SetMode(modeNumber)) {
+    WriteLog("Game mode " + std::to_string(modeNumber) + " is not available in this build; " + screen +
+             " is not shown\n");
+    return;
+  }
+  RequestScreen(screen);
+}
+
+void TGame::StartMapDesigner() { EnterModeWithScreen(3, "Map Designer Start"); }
+
+void TGame::ExitDesigner() { EnterModeWithScreen(0, "Intro Screen"); }
+
+void TGame::HotseatGame() { EnterModeWithScreen(1, "Scenario Screen"); }
+
+void TGame::TutorialMenu() { EnterModeWithScreen(4, "Tutorial Menu"); }
+
+void TGame::PlayMenu() { EnterModeWithScreen(6, "Play"); }
+
+bool TGame::CanPlay() const { return FolderExists(kSinglePlayerFolder); }
+
+std::string TGame::PlayText() const { return CanPlay() ? InterfaceText("@329") : std::string(); }
+
+void TGame::RebuildGamesScreen() {
+  SwitchMode(2);
+  RequestScreen("Rebuild Games");
+}
+
+void TGame::InitialScreen() {
+  const int mode = GetModeNumber();
+  if (mode == 6) {
+    RequestScreen("Play");
+  } else if (mode == 4) {
+    RequestScreen("Tutorial Menu");
+  } else {
+    // Leaving a hot-seat game ends it.
+    if (mode == 1) SwitchMode(0);
+    RequestScreen("Intro Screen");
+  }
+}
+
+// --- web pages --------------------------------------------------------------------------
+
+void TGame::Website() {
+  const std::string path = platform::ResolvePath(GetDocsFolder() + kWebsiteFile);
+  if (platform::OpenWebAddress(path) == platform::WebOpenResult::kFailed) {
+    WriteLog("The web site link " + path + " could not be opened\n");
+  }
+}
+
+void TGame::WebInterface() {
+  SavePlayerData();
+  OpenLoginCheckPage(playerData_.playerName, playerData_.password);
+  RequestQuit();
+}
+
+// --- the free challenge -------------------------------------------------------------------
+
+void TGame::FreeChallenge() {
+  if (!playerData_.emailAddress.empty()) {
+    RequestScreen("Send Free Challenge");
+    return;
+  }
+  ShowMessageDialogue(InterfaceText("@348"), MissingAddressLayout());
+}
+
+bool TGame::WriteFreeStart(TDataStream& stream) {
+  TGameRecord* record = GetGameRecord();
+  if (record == nullptr) {
+    WriteLog("No game record to build a free challenge from in game mode " + std::to_string(GetModeNumber()) + "\n");
+    return false;
+  }
+  record->SetFromPlayerData(playerData_);
+  stream.WriteString(BuildFreeStartRequest(*record));
+  return true;
+}
+
+bool TGame::SendFree() {
+  TDataStream stream(kVersionTag);
+  if (!WriteFreeStart(stream)) return false;
+  if (!mailSender_->AttachStream(stream, kFreeStartFile)) {
+    TMessageStream::Instance()->Write(std::string("Could not save \"") + kFreeStartFile + "\" to send it.\n");
+    return false;
+  }
+  if (!mailSender_->SendGameMail(playerData_.emailAddress)) return false;
+  TMessageStream::Instance()->DetachView();
+  RequestScreen("Sent Ok Screen");
+  return true;
+}
+
+bool TGame::SaveFree() {
+  TDataStream stream(kVersionTag);
+  if (!WriteFreeStart(stream)) return false;
+  const std::string path = GetGamesFolder() + kFreeStartFile;
+  CreateFolder(GetGamesFolder());
+  // The player is told where the file is only when it is there.
+  if (!stream.SaveToFile(path)) {
+    TMessageStream::Instance()->Write("Could not save the challenge as \"" + path + "\".\n");
+    return false;
+  }
+  TMessageStream::Instance()->Write("Challenge saved as \"" + path + "\"\n    for manual attachment and sending.\n");
+  return true;
+}
