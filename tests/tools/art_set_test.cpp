@@ -325,23 +325,31 @@ TEST(ArtSet, MenuLooksShowTheirStatesAndFramePiecesStretchWithoutSeams) {
       }
     }
   }
-  const std::unique_ptr<TImage> frame = LoadImage(std::string(DVX_DATA_DIR) + "/Art/Interface/ResizeBox.tga");
-  ASSERT_NE(frame, nullptr);
-  auto pixel = [&](uint32_t x, uint32_t y) {
-    uint32_t value = 0;
-    for (uint32_t channel = 0; channel < 4; ++channel) value = value << 8 | frame->GetChannel(x, y, channel);
-    return value;
+  struct TFrameSheet {
+    const char* path;
+    uint32_t cell;
   };
-  // The 16-pixel cells: top and bottom edges stretch across, left and right
-  // edges down, the middle both ways.
-  for (uint32_t k = 0; k < 16; ++k) {
-    for (uint32_t along = 16; along < 32; ++along) {
-      EXPECT_EQ(pixel(along, k), pixel(16, k)) << "top edge";
-      EXPECT_EQ(pixel(along, 32 + k), pixel(16, 32 + k)) << "bottom edge";
-      EXPECT_EQ(pixel(k, along), pixel(k, 16)) << "left edge";
-      EXPECT_EQ(pixel(32 + k, along), pixel(32 + k, 16)) << "right edge";
-      EXPECT_EQ(pixel(along, 16 + k), pixel(16, 16)) << "middle";
+  for (const TFrameSheet& sheet : {TFrameSheet{"Art/Interface/ResizeBox.tga", 16}, TFrameSheet{"Art/Interface/SunkenBox.tga", 8}}) {
+    SCOPED_TRACE(sheet.path);
+    const std::unique_ptr<TImage> frame = LoadImage(std::string(DVX_DATA_DIR) + "/" + sheet.path);
+    ASSERT_NE(frame, nullptr);
+    auto pixel = [&](uint32_t x, uint32_t y) {
+      uint32_t value = 0;
+      for (uint32_t channel = 0; channel < 4; ++channel) value = value << 8 | frame->GetChannel(x, y, channel);
+      return value;
+    };
+    // Three cells by three: top and bottom edges stretch across, left and
+    // right edges down, the middle both ways.
+    const uint32_t c = sheet.cell;
+    for (uint32_t k = 0; k < c; ++k) {
+      for (uint32_t along = c; along < 2 * c; ++along) {
+        EXPECT_EQ(pixel(along, k), pixel(c, k)) << "top edge";
+        EXPECT_EQ(pixel(along, 2 * c + k), pixel(c, 2 * c + k)) << "bottom edge";
+        EXPECT_EQ(pixel(k, along), pixel(k, c)) << "left edge";
+        EXPECT_EQ(pixel(2 * c + k, along), pixel(2 * c + k, c)) << "right edge";
+        EXPECT_EQ(pixel(along, c + k), pixel(c, c)) << "middle";
+      }
     }
+    EXPECT_EQ(frame->GetChannel(c + c / 2, c + c / 2, 3), 255u);
   }
-  EXPECT_EQ(frame->GetChannel(24, 24, 3), 255u);
 }

@@ -27,6 +27,7 @@
 #include "display/direct_draw_display.h"
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
+#include "display/text/text_run.h"
 #include "platform/png_file.h"
 #include "platform/render_device.h"
 #include "support/temp_folder.h"
@@ -146,6 +147,12 @@ class ShippedInterfaceTest : public ::testing::TestWithParam<std::tuple<TDisplay
     loader->LoadSection(section, *screen, interpreter);
     screen->Relayout();
     asked_ = interpreter.asked;
+    // One frame, which lays the boxes' texts out.
+    TMapView& view = *TMapView::Instance();
+    screen->Think();
+    view.BeginFrame();
+    screen->Draw();
+    view.EndFrame();
     return screen;
   }
 
@@ -178,6 +185,12 @@ class ShippedInterfaceTest : public ::testing::TestWithParam<std::tuple<TDisplay
         TVector3 corner;
         box->GetBottomRight(corner);
         ExpectOnScreen(what + " corner", corner.x, corner.y);
+        // A line of its style fits the box, or typed text and messages
+        // would never show.
+        const std::unique_ptr<TTextRun> line =
+            TTextRun::Layout(*TMapView::Instance()->GetFontManager(), box->GetStyle(), "Wg|");
+        ASSERT_NE(line, nullptr) << what;
+        EXPECT_LE(line->MaxHeight(0.0f), corner.y - at.y) << what << " is lower than its text";
         // Every line of a fixed text shows: nothing scrolled out of the box.
         EXPECT_EQ(box->GetFirstLine(), 0u) << what << " does not hold its text";
         EXPECT_NE(box->GetText(), kStringTableOutOfRange) << what;
