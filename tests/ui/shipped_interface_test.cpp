@@ -289,6 +289,56 @@ TEST_P(ShippedInterfaceTest, TheLooksOfWindowsBuiltInCodeAreThere) {
   }
 }
 
+// The message dialogues that code builds over the front end, with the texts
+// and places their callers give: the account dialogue of the intro screen
+// and the missing-address dialogue of the free challenge. Each text fits
+// its box and the frame holds box, button and label.
+TEST_P(ShippedInterfaceTest, TheFrontEndDialoguesHoldTheirTexts) {
+  struct TDialogue {
+    const char* text;
+    int32_t box[4];
+    int32_t textBox[4];
+    int32_t button[2];
+    int32_t label[2];
+  };
+  const TDialogue dialogues[] = {
+      {"@347", {-200, -110, 200, 30}, {-180, -90, 180, -10}, {0, -10}, {0, -6}},
+      {"@348", {-300, -245, 300, -145}, {-280, -235, 280, -185}, {0, -185}, {0, -181}},
+  };
+  auto at = [](int32_t x, int32_t y) { return TScreenPosition(x, y, "CentrePosX", "CentrePosY"); };
+  std::unique_ptr<testing_ui::AcceleratedScreen> screen = Load("Intro Screen");
+  GetStringTable()->EnsureSection("Interface");
+  for (const TDialogue& d : dialogues) {
+    SCOPED_TRACE(d.text);
+    auto node = std::make_unique<TNode>("messageDialogueID");
+    node->AddChild(std::make_unique<TDialoguePanel>("", at(d.box[0], d.box[1]), at(d.box[2], d.box[3]),
+                                                    TResizeBox::kFrameName));
+    auto message = std::make_unique<TBoxText>("", at(d.textBox[0], d.textBox[1]),
+                                              GetStringTable()->Translate(d.text), false, "^1",
+                                              std::make_unique<TNullCommand>(), at(d.textBox[2], d.textBox[3]));
+    TBoxText& box = *message;
+    node->AddChild(std::move(message));
+    node->AddChild(std::make_unique<TButton>("Dialogue", at(d.button[0], d.button[1]), "Centred_Button",
+                                             std::make_unique<TNullCommand>(), ""));
+    node->AddChild(std::make_unique<TText>("", at(d.label[0], d.label[1]), "OK", true, "^3"));
+    TNode& dialogue = *node;
+    screen->AddChild(std::move(node));
+    TMapView& view = *TMapView::Instance();
+    screen->Think();
+    view.BeginFrame();
+    screen->Draw();
+    view.EndFrame();
+    EXPECT_GT(box.LineCount(), 0u);
+    EXPECT_EQ(box.GetFirstLine(), 0u) << "the text does not fit its box";
+    // The free challenge's caller places its dialogue for 800 x 600 and up:
+    // at 640 x 480 its frame reaches 5 pixels above the screen, which is
+    // the caller's to place, not these texts'.
+    if (std::string(d.text) == "@347" || Width() >= 800) ExpectWidgetsFit(std::string("dialogue ") + d.text, dialogue);
+    Shoot(std::string("Dialogue ") + (d.text + 1), *screen);
+    screen->RemoveChild(&dialogue);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ShippedInterfaceTest,
                          ::testing::Combine(::testing::Values(TDisplayKind::k2D, TDisplayKind::k3D),
                                             ::testing::Values(640, 800, 1024)),

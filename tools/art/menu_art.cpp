@@ -133,6 +133,24 @@ void PaintFrame(const TImageNeed& need, TCanvas& canvas) {
   }
 }
 
+// The well that messages appear in: a dark field sunk behind a thin rim,
+// cut into cells like the frame.
+void PaintWell(const TImageNeed& need, TCanvas& canvas) {
+  int32_t right = 0;
+  int32_t bottom = 0;
+  for (const TCell& cell : need.cells) {
+    right = std::max(right, cell.x + cell.width);
+    bottom = std::max(bottom, cell.y + cell.height);
+  }
+  for (int32_t j = 0; j < bottom; ++j) {
+    for (int32_t i = 0; i < right; ++i) {
+      if (InChamfer(i, j, right, bottom, 2)) continue;
+      const int32_t depth = Depth(i, j, right, bottom, 2);
+      canvas.Set(i, j, depth == 0 ? TRgba{72, 82, 98, 255} : depth == 1 ? kOutline : TRgba{8, 11, 15, 255});
+    }
+  }
+}
+
 void PaintEditField(const TImageNeed& need, TCanvas& canvas) {
   for (const TCell& cell : need.cells) {
     canvas.FillRect(cell.x, cell.y, cell.width, cell.height, {8, 11, 15, 255});
@@ -200,6 +218,8 @@ bool PaintMenuImage(const TImageNeed& need, TCanvas& canvas) {
     PaintRadio(need, canvas);
   } else if (base == "ResizeBox") {
     PaintFrame(need, canvas);
+  } else if (base == "SunkenBox") {
+    PaintWell(need, canvas);
   } else if (base == "EditField") {
     PaintEditField(need, canvas);
   } else if (base == "MenuBanner") {
