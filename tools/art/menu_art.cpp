@@ -106,49 +106,39 @@ void PaintRadio(const TImageNeed& need, TCanvas& canvas) {
   for (const TCell& cell : need.cells) RadioCell(canvas, cell, StateOf(cell, need));
 }
 
-// One frame of three cells by three: corners with cut edges, straight edges
-// and a plain middle, so the edges and middle stretch without seams.
-void PaintFrame(const TImageNeed& need, TCanvas& canvas) {
+// A box of three cells by three over the cells' extent: corners cut by
+// `cut` pixels, rings coloured by their depth from the outline, a plain
+// middle, so the edges and middle stretch without seams.
+template <class Ring>
+void PaintNineCells(const TImageNeed& need, TCanvas& canvas, int32_t cut, Ring ring) {
   int32_t right = 0;
   int32_t bottom = 0;
   for (const TCell& cell : need.cells) {
     right = std::max(right, cell.x + cell.width);
     bottom = std::max(bottom, cell.y + cell.height);
   }
-  const int32_t cut = 5;
   for (int32_t j = 0; j < bottom; ++j) {
     for (int32_t i = 0; i < right; ++i) {
-      if (InChamfer(i, j, right, bottom, cut)) continue;
-      const int32_t depth = Depth(i, j, right, bottom, cut);
-      TRgba colour = kPanelFill;
-      if (depth == 0 || depth == 4) {
-        colour = kOutline;
-      } else if (depth == 1) {
-        colour = kBronze;
-      } else if (depth <= 3) {
-        colour = depth == 2 ? Shade(kBronze, 0.75) : kBronzeDark;
-      }
-      canvas.Set(i, j, colour);
+      if (!InChamfer(i, j, right, bottom, cut)) canvas.Set(i, j, ring(Depth(i, j, right, bottom, cut)));
     }
   }
 }
 
-// The well that messages appear in: a dark field sunk behind a thin rim,
-// cut into cells like the frame.
+// The frame of the boxes: bronze rims around the panel's fill.
+void PaintFrame(const TImageNeed& need, TCanvas& canvas) {
+  PaintNineCells(need, canvas, 5, [](int32_t depth) {
+    if (depth == 0 || depth == 4) return kOutline;
+    if (depth == 1) return kBronze;
+    if (depth == 2) return Shade(kBronze, 0.75);
+    return depth == 3 ? kBronzeDark : kPanelFill;
+  });
+}
+
+// The well that messages appear in: a dark field sunk behind a thin rim.
 void PaintWell(const TImageNeed& need, TCanvas& canvas) {
-  int32_t right = 0;
-  int32_t bottom = 0;
-  for (const TCell& cell : need.cells) {
-    right = std::max(right, cell.x + cell.width);
-    bottom = std::max(bottom, cell.y + cell.height);
-  }
-  for (int32_t j = 0; j < bottom; ++j) {
-    for (int32_t i = 0; i < right; ++i) {
-      if (InChamfer(i, j, right, bottom, 2)) continue;
-      const int32_t depth = Depth(i, j, right, bottom, 2);
-      canvas.Set(i, j, depth == 0 ? TRgba{72, 82, 98, 255} : depth == 1 ? kOutline : TRgba{8, 11, 15, 255});
-    }
-  }
+  PaintNineCells(need, canvas, 2, [](int32_t depth) {
+    return depth == 0 ? TRgba{72, 82, 98, 255} : depth == 1 ? kOutline : TRgba{8, 11, 15, 255};
+  });
 }
 
 void PaintEditField(const TImageNeed& need, TCanvas& canvas) {
