@@ -30,7 +30,6 @@ TButton::TButton(const std::string& name, const TScreenPosition& position, const
       upSound_(MakeInterfaceSound("Button Up")),
       tooltip_(GetStringTable()->Translate(tooltip)) {
   picture_.Build(*this, visualName);
-  if (GetVisual()) GetVisual()->SetOnTop();
 }
 
 TButton::~TButton() = default;

@@ -2,6 +2,7 @@
 
 #include "app/mouse.h"
 #include "app/system_clock.h"
+#include "display/ddraw/direct_draw_visuals.h"
 #include "display/map_view.h"
 #include "display/visuals/stretchy_sprite.h"
 #include "display/visuals/visual.h"
@@ -13,7 +14,20 @@
 
 namespace {
 
-TStretchySprite* AsSprite(TVisual* visual) { return dynamic_cast<TStretchySprite*>(visual); }
+// The stretchable pictures of the two displays: the 3D sprites share the
+// stretchy sprite's interface; the 2D sprite has the same operations.
+template <class Action>
+bool WithStretchable(TVisual* visual, Action action) {
+  if (auto* sprite = dynamic_cast<TStretchySprite*>(visual)) {
+    action(*sprite);
+    return true;
+  }
+  if (auto* sprite = dynamic_cast<TDirectDrawSprite*>(visual)) {
+    action(*sprite);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -33,23 +47,27 @@ std::unique_ptr<TVisual> BuildWidgetVisual(const TWidget& widget, const std::str
 }
 
 bool GetVisualSize(const TVisual* visual, float& width, float& height) {
-  const auto* sprite = dynamic_cast<const TStretchySprite*>(visual);
-  if (sprite == nullptr) return false;
-  width = sprite->GetWidth();
-  height = sprite->GetHeight();
-  return true;
+  auto read = [&](const auto& sprite) {
+    width = sprite.GetWidth();
+    height = sprite.GetHeight();
+  };
+  // Reading changes nothing.
+  return WithStretchable(const_cast<TVisual*>(visual), read);
 }
 
 void SetVisualWidth(TVisual* visual, float width) {
-  if (TStretchySprite* sprite = AsSprite(visual)) sprite->SetWidth(width);
+  auto set = [&](auto& sprite) { sprite.SetWidth(width); };
+  WithStretchable(visual, set);
 }
 
 void SetVisualHeight(TVisual* visual, float height) {
-  if (TStretchySprite* sprite = AsSprite(visual)) sprite->SetHeight(height);
+  auto set = [&](auto& sprite) { sprite.SetHeight(height); };
+  WithStretchable(visual, set);
 }
 
 void SetVisualSize(TVisual* visual, float width, float height) {
-  if (TStretchySprite* sprite = AsSprite(visual)) sprite->SetSize(width, height);
+  auto set = [&](auto& sprite) { sprite.SetSize(width, height); };
+  WithStretchable(visual, set);
 }
 
 namespace {
@@ -96,6 +114,8 @@ TWidgetPicture::~TWidgetPicture() = default;
 void TWidgetPicture::Build(const TWidget& owner, const std::string& name) {
   visual_.reset();
   visual_ = BuildWidgetVisual(owner, name);
+  // Widgets stand at screen positions, not on the map.
+  if (visual_) visual_->SetOnTop();
 }
 
 void TWidgetPicture::Draw() {

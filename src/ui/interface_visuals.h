@@ -65,7 +65,8 @@ class TWidgetPicture {
   TWidgetPicture(const TWidgetPicture&) = delete;
   TWidgetPicture& operator=(const TWidgetPicture&) = delete;
 
-  // Replaces the picture by the named one; an unknown name leaves none.
+  // Replaces the picture by the named one, placed on the screen rather than
+  // on the map; an unknown name leaves none.
   void Build(const TWidget& owner, const std::string& name);
   void Draw();
   // Animated pictures run on real time.

@@ -4,6 +4,7 @@
 // writing give the same bytes every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -279,3 +280,76 @@ TEST(ArtImageWriter, TgaAndPngReadBackThroughTheGameReaders) {
 }
 
 }  // namespace
+
+// The menus' furniture as shipped: each look of a button differs from the
+// other two where the player sees it, the face is opaque (the 2D display
+// keeps no partial transparency), and the frame pieces that stretch are
+// the same all along their stretch, so a frame of any size shows no seams.
+TEST(ArtSet, MenuLooksShowTheirStatesAndFramePiecesStretchWithoutSeams) {
+  const art::TArtCatalogue catalogue = ShippedCatalogue();
+  for (const char* path : {"Art/Interface/CentredButton.tga", "Art/Interface/LongCentreButton.tga",
+                           "Art/Interface/TinyButton.tga", "Art/Interface/RadioButton.tga"}) {
+    SCOPED_TRACE(path);
+    const art::TImageNeed* need = catalogue.Find(path);
+    ASSERT_NE(need, nullptr);
+    // The 3D and 2D definitions address the same cells.
+    std::vector<art::TCell> cells;
+    for (const art::TCell& cell : need->cells) {
+      const bool seen = std::any_of(cells.begin(), cells.end(), [&](const art::TCell& other) {
+        return other.x == cell.x && other.y == cell.y && other.width == cell.width && other.height == cell.height;
+      });
+      if (!seen) cells.push_back(cell);
+    }
+    ASSERT_EQ(cells.size(), 3u);
+    const std::unique_ptr<TImage> image = LoadImage(std::string(DVX_DATA_DIR) + "/" + path);
+    ASSERT_NE(image, nullptr);
+    auto differing = [&](const art::TCell& a, const art::TCell& b) {
+      int32_t count = 0;
+      for (int32_t y = 0; y < a.height; ++y) {
+        for (int32_t x = 0; x < a.width; ++x) {
+          for (uint32_t channel = 0; channel < 3; ++channel) {
+            if (image->GetChannel(a.x + x, a.y + y, channel) != image->GetChannel(b.x + x, b.y + y, channel)) {
+              ++count;
+              break;
+            }
+          }
+        }
+      }
+      return count;
+    };
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const art::TCell& cell = cells[i];
+      EXPECT_EQ(image->GetChannel(cell.x + cell.width / 2, cell.y + cell.height / 2, 3), 255u) << "cell " << i;
+      for (std::size_t j = i + 1; j < cells.size(); ++j) {
+        EXPECT_GT(differing(cells[i], cells[j]), cell.width * cell.height / 8) << "cells " << i << " and " << j;
+      }
+    }
+  }
+  struct TFrameSheet {
+    const char* path;
+    uint32_t cell;
+  };
+  for (const TFrameSheet& sheet : {TFrameSheet{"Art/Interface/ResizeBox.tga", 16}, TFrameSheet{"Art/Interface/SunkenBox.tga", 8}}) {
+    SCOPED_TRACE(sheet.path);
+    const std::unique_ptr<TImage> frame = LoadImage(std::string(DVX_DATA_DIR) + "/" + sheet.path);
+    ASSERT_NE(frame, nullptr);
+    auto pixel = [&](uint32_t x, uint32_t y) {
+      uint32_t value = 0;
+      for (uint32_t channel = 0; channel < 4; ++channel) value = value << 8 | frame->GetChannel(x, y, channel);
+      return value;
+    };
+    // Three cells by three: top and bottom edges stretch across, left and
+    // right edges down, the middle both ways.
+    const uint32_t c = sheet.cell;
+    for (uint32_t k = 0; k < c; ++k) {
+      for (uint32_t along = c; along < 2 * c; ++along) {
+        EXPECT_EQ(pixel(along, k), pixel(c, k)) << "top edge";
+        EXPECT_EQ(pixel(along, 2 * c + k), pixel(c, 2 * c + k)) << "bottom edge";
+        EXPECT_EQ(pixel(k, along), pixel(k, c)) << "left edge";
+        EXPECT_EQ(pixel(2 * c + k, along), pixel(2 * c + k, c)) << "right edge";
+        EXPECT_EQ(pixel(along, c + k), pixel(c, c)) << "middle";
+      }
+    }
+    EXPECT_EQ(frame->GetChannel(c + c / 2, c + c / 2, 3), 255u);
+  }
+}

@@ -32,6 +32,9 @@ float Height(const TVisual* visual) {
 
 TEST_F(PanelTest, PanelDrawsItsPictureAndIsHitOverIt) {
   auto& panel = Add(std::make_unique<TPanel>("Logo", TScreenPosition(-150, 10), "Plain"));
+  // Placed on the screen, not projected onto the map.
+  ASSERT_NE(panel.GetVisual(), nullptr);
+  EXPECT_TRUE(panel.GetVisual()->IsOnTop());
   input.Frame();
   EXPECT_EQ(journal.drawn, Strings({"plain@650,10"}));
   input.MoveMouse(700, 40);

@@ -46,7 +46,8 @@ bool IsMadeBy2DArtTool(const std::string& path) {
 
 std::unique_ptr<TCanvas> DrawImage(const TImageNeed& need, const TArtCatalogue& catalogue, bool& known) {
   auto canvas = std::make_unique<TCanvas>(std::max(need.width, 1), std::max(need.height, 1));
-  known = PaintUnitSheet(need, *canvas) || PaintEffectSheet(need, *canvas) || PaintInterfaceImage(need, *canvas) ||
+  known = PaintUnitSheet(need, *canvas) || PaintEffectSheet(need, *canvas) || PaintMenuImage(need, *canvas) ||
+          PaintInterfaceImage(need, *canvas) ||
           PaintFloorTileSheet(need, catalogue, *canvas) || PaintTerrainSheet(need, *canvas);
   if (!known) PaintPlaceholder(need, *canvas);
   return canvas;

@@ -23,6 +23,8 @@ bool PaintTerrainSheet(const TImageNeed& need, TCanvas& canvas);
 // of the floor texture "name.png" that the catalogue also names.
 bool PaintFloorTileSheet(const TImageNeed& need, const TArtCatalogue& catalogue, TCanvas& canvas);
 bool PaintInterfaceImage(const TImageNeed& need, TCanvas& canvas);
+// The menus' buttons, radio looks, box frames, fields, banner and background.
+bool PaintMenuImage(const TImageNeed& need, TCanvas& canvas);
 // A plain framed pattern in every cell, for an image no painter knows.
 void PaintPlaceholder(const TImageNeed& need, TCanvas& canvas);
 

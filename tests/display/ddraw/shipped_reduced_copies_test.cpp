@@ -1,6 +1,6 @@
 // The half-size copies the 2D display draws when the map is zoomed out, in
 // the shipped data set: every floor, terrain piece and sprite of every 2D
-// visual definition has one, and the copy's rectangle on its sheet holds
+// visual definition but the menu furniture has one, and the copy's rectangle on its sheet holds
 // the picture's own rectangle halved, so that at zoom 0.5 units, objects and
 // floors all shrink with the map.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,33 @@ std::vector<std::string> SectionNames(const std::string& path) {
   return names;
 }
 
+// Menu furniture (buttons, boxes, fields, the background and banner)
+// stands on the screen, not on the map: the map's zoom never shrinks it, so
+// it has no copy. These are the sections of the interface definitions whose
+// pictures are all furniture.
+std::set<std::string> MenuFurnitureSections(const std::string& path) {
+  const std::set<std::string> furniture = {
+      "CentredButton.tga", "LongCentreButton.tga", "TinyButton.tga",     "RadioButton.tga", "ResizeBox.tga",
+      "SunkenBox.tga",     "EditField.tga",        "MenuBackground.tga", "MenuBanner.tga"};
+  std::set<std::string> sections;
+  TConfigParser parser;
+  if (!parser.LoadFile(path)) return sections;
+  while (parser.NextSection()) {
+    bool any = false;
+    bool all = true;
+    for (const std::string& line : SplitString(parser.GetSectionBody(), "\n")) {
+      const std::vector<std::string> fields = SplitString(line, "|");
+      if (fields.size() < 2) continue;
+      const std::string picture = TrimText(fields[1]);
+      const std::size_t slash = picture.find_last_of("\\/");
+      any = true;
+      all = all && furniture.count(slash == std::string::npos ? picture : picture.substr(slash + 1)) != 0;
+    }
+    if (any && all) sections.insert(parser.GetSectionName());
+  }
+  return sections;
+}
+
 // Every 2D picture visual in the tree, pictures (which have no copy) left out.
 void CollectQuads(const TVisual* visual, std::vector<const TDirectDrawQuadVisual*>& quads) {
   if (visual == nullptr) return;
@@ -117,10 +145,14 @@ class ShippedReducedCopiesTest : public ::testing::Test {
 TEST_F(ShippedReducedCopiesTest, EveryPictureOfEveryVisualHasItsReducedCopy) {
   const std::vector<TDefinitionFile> files = ShippedDefinitionFiles();
   ASSERT_GE(files.size(), 8u);
+  const std::set<std::string> furniture = MenuFurnitureSections("Configs/interfaceVisual2D.cfg");
+  ASSERT_TRUE(furniture.count("Centred_Button"));
+  ASSERT_FALSE(furniture.count("HoldPoint"));
   std::size_t checked = 0;
   for (const TDefinitionFile& file : files) {
     if (!file.terrainSet.empty()) Library().LoadDefinitions(file.terrainSet);
     for (const std::string& name : SectionNames("Configs/" + file.fileName)) {
+      if (file.category == "Interface" && furniture.count(name) != 0) continue;
       TVector3 at(4.0f, 4.0f, 0.0f);
       const std::unique_ptr<TVisual> visual = Library().BuildVisual(&at, false, name, file.category, nullptr);
       std::vector<const TDirectDrawQuadVisual*> quads;

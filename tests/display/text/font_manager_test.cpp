@@ -85,10 +85,20 @@ TEST(ShippedFontStylesTest, EveryStyleOfTheDataSetHasItsFont) {
     EXPECT_GT(sections, 0);
     EXPECT_EQ(fonts.StyleCount(), static_cast<std::size_t>(sections)) << "every section names a style";
     EXPECT_EQ(fonts.UsesGdiFonts(), !is3D);
-    for (int code = 0; code < sections; ++code) {
-      const TFontStyle& style = fonts.GetStyle("^" + std::to_string(code));
+    // The codes as the file writes them: digits and letters alike.
+    TConfigFile again;
+    ASSERT_TRUE(again.Load(std::string(DVX_DATA_DIR) + "/Configs/FontStyles.cfg"));
+    std::vector<std::string> codes;
+    while (again.NextSection()) {
+      std::string code;
+      EXPECT_TRUE(again.GetString("Code", code)) << again.GetSectionName();
+      codes.push_back(code);
+    }
+    ASSERT_EQ(codes.size(), static_cast<std::size_t>(sections));
+    for (const std::string& code : codes) {
+      const TFontStyle& style = fonts.GetStyle(code);
       ASSERT_NE(&style, &fonts.GetDefaultStyle()) << code;
-      EXPECT_NE(style.font, fonts.GetDefaultStyle().font) << "style ^" << code << " lacks a font key";
+      EXPECT_NE(style.font, fonts.GetDefaultStyle().font) << "style " << code << " lacks a font key";
       EXPECT_FALSE(style.font->GetFace().empty());
       EXPECT_GT(style.font->GetSize(), 0.0f);
       EXPECT_GT(style.scale, 0.0f);
