@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screens/intro_screen.h"
+#include "screens/language_selection_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/tutorial_menu_screen.h"
@@ -40,7 +41,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Spawn Information", nullptr},
       {"Machina Information", nullptr},
       {"Greys Information", nullptr},
-      {"Language Selection", nullptr},
+      {"Language Selection", Fixed<TLanguageSelectionScreen>()},
       {"Play", nullptr},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
       {"Bounty Screen", nullptr},

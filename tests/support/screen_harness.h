@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -75,7 +76,7 @@ class PictureBox : public TStretchySprite {
 
 inline std::string HarnessPictures() {
   std::string text = "# pictures of the screen tests\n";
-  for (const char* look : {"Centred_Button", "LongCentre_Button"}) {
+  for (const char* look : {"Centred_Button", "LongCentre_Button", "Radio_button"}) {
     text += std::string("[") + look + "]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\n"
             "PictureVisual | 120 | 30\nEnd\n";
   }
@@ -115,6 +116,8 @@ struct HarnessSetup {
   std::string userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = ENG\n";
   // Arguments after the program name.
   std::vector<std::string> arguments;
+  // Changes the copied data set last, before the program starts.
+  std::function<void(TTempFolder&)> prepare;
 };
 
 class ScreenHarness {
@@ -127,6 +130,7 @@ class ScreenHarness {
                   folder_.Read("Languages/ENG/Interface_ENG.cfg") + setup.interfaceTexts);
     if (!setup.playerFile.empty()) folder_.WriteBytes("player.dat", setup.playerFile);
     if (!setup.userSettings.empty()) folder_.Write("Configs/UserData.cfg", setup.userSettings);
+    if (setup.prepare) setup.prepare(folder_);
     // Whatever earlier tests left goes, so that the game object hears the
     // key map and the mouse made now.
     DestroySingletons();

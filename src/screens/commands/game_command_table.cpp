@@ -13,6 +13,7 @@ TCommandRows GameCommandRows() {
   AddScreenManagerRows(rows);
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
+  AddLanguageSelectionRows(rows);
   return rows;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "screens/intro_screen.h"
+#include "screens/language_selection_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
@@ -75,4 +76,9 @@ void AddTutorialMenuRows(TCommandRows& rows) {
   rows["QuitTutorial"] = [](const TCommandTargets&, const TCommandArguments&) {
     return MakeCallbackCommand(TGame::Instance(), &TGame::ReturnToFrontEnd);
   };
+}
+
+void AddLanguageSelectionRows(TCommandRows& rows) {
+  rows["ConfirmSelection"] =
+      ScreenCallback<TLanguageSelectionScreen>("ConfirmSelection", &TLanguageSelectionScreen::ConfirmSelection);
 }
