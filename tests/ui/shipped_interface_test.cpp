@@ -339,6 +339,32 @@ TEST_P(ShippedInterfaceTest, TheFrontEndDialoguesHoldTheirTexts) {
   }
 }
 
+// Translations run longer than English: every section holds its texts in
+// each shipped language too, drawn with that language's own fonts.
+TEST_P(ShippedInterfaceTest, EverySectionHoldsItsTextsInEachLanguage) {
+  // The smallest screen is where a text runs out of room first.
+  if (Width() != 640) GTEST_SKIP();
+  std::vector<std::string> languages;
+  ListFolder(GetLanguagesFolder(), languages);
+  TFontManager& fonts = *TMapView::Instance()->GetFontManager();
+  for (const std::string& language : languages) {
+    if (!IsLanguageCode(language) || language == "ENG") continue;
+    SCOPED_TRACE(language);
+    GetStringTable()->SetLanguage(language);
+    TConfigFile styles;
+    ASSERT_TRUE(styles.Load(LoadFontStyles()));
+    fonts.Clear();
+    fonts.LoadFonts(styles, TMapView::Instance()->GetDisplay()->Is3D());
+    for (const std::string& section : ScreenSections()) {
+      SCOPED_TRACE(section);
+      std::unique_ptr<testing_ui::AcceleratedScreen> screen = Load(section);
+      EXPECT_TRUE(problems_.empty()) << problems_.front();
+      ExpectWidgetsFit(section, *screen);
+      Shoot(language + " " + section, *screen);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ShippedInterfaceTest,
                          ::testing::Combine(::testing::Values(TDisplayKind::k2D, TDisplayKind::k3D),
                                             ::testing::Values(640, 800, 1024)),
