@@ -1,8 +1,10 @@
 #include "screens/language_selection_screen.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "app/string_table.h"
 #include "session/game.h"
 #include "session/languages.h"
 #include "ui/box_text.h"
@@ -58,7 +60,14 @@ TLanguageSelectionScreen::TLanguageSelectionScreen() : TScreen(kScreenName, kLoa
 
 void TLanguageSelectionScreen::AddLanguageRows() {
   const std::vector<std::string> languages = ListLanguages();
-  if (!languages.empty()) chosen_ = languages.front();
+  // The language in force starts chosen, so that confirming at once changes
+  // nothing; on a first run that is the first listed.
+  const std::string& current = GetStringTable()->GetLanguage();
+  if (std::find(languages.begin(), languages.end(), current) != languages.end()) {
+    chosen_ = current;
+  } else if (!languages.empty()) {
+    chosen_ = languages.front();
+  }
   auto madeRadio = std::make_unique<TRadio>(std::string());
   TRadio* radio = madeRadio.get();
   AddChild(std::move(madeRadio));

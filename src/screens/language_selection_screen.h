@@ -17,7 +17,7 @@ class TLanguageSelectionScreen : public TScreen {
   static constexpr std::string_view kTypeName = "TLanguageSelectionScreen";
   static const char* const kScreenName;
 
-  // The first installed language ("ENG" when there) starts chosen.
+  // The language in force starts chosen.
   TLanguageSelectionScreen();
 
   std::string_view GetTypeName() const override { return kTypeName; }

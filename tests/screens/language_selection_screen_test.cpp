@@ -297,6 +297,26 @@ TEST(LanguageSelectionScreenTest, EscapeLeavesTheLanguageAsItWas) {
   EXPECT_EQ(Title(harness), "Language");
 }
 
+// Opened from the intro screen, the language in force is the one chosen:
+// confirming at once changes nothing.
+TEST(LanguageSelectionScreenTest, TheLanguageInForceStartsChosen) {
+  ScreenHarness harness(LanguageSetup({kEnglish, kGerman}, Settings("GER")));
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("Language"));
+  harness.Frame(2);
+  ASSERT_EQ(harness.ScreenName(), "Language Selection");
+  const std::vector<TSwitch*> buttons = LanguageButtons(harness);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_FALSE(buttons[0]->IsPressed());
+  EXPECT_TRUE(buttons[1]->IsPressed());
+  harness.Press(kReturn);
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Intro Screen");
+  EXPECT_EQ(GetStringTable()->GetLanguage(), "GER");
+  EXPECT_EQ(LanguageOfFile(harness.Folder().Read("Configs/UserData.cfg")), "GER");
+  EXPECT_EQ(Title(harness), "Sprache");
+}
+
 // Once a language has been chosen the front end goes on even when the
 // settings file could not be written: the player is not asked again.
 TEST(LanguageSelectionScreenTest, AChoiceThatCouldNotBeWrittenIsNotAskedAgain) {
