@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "screens/bounty_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
+#include "screens/send_screens.h"
 #include "screens/tutorial_menu_screen.h"
 
 namespace {
@@ -33,8 +35,8 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Game Screen", nullptr},
       {"Intro Screen", Fixed<TIntroScreen>()},
       {"Map Designer", nullptr},
-      {"Send Screen", nullptr},
-      {"Send Orders Screen", nullptr},
+      {"Send Screen", Fixed<TSendScreen>()},
+      {"Send Orders Screen", Fixed<TSendOrdersScreen>()},
       {"Start Screen", nullptr},
       {"Marines Information", nullptr},
       {"Spawn Information", nullptr},
@@ -43,7 +45,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Language Selection", nullptr},
       {"Play", nullptr},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
-      {"Bounty Screen", nullptr},
+      {"Bounty Screen", Fixed<TBountyScreen>()},
   }};
   return classes;
 }
