@@ -251,4 +251,36 @@ TEST_F(SendOrdersScreenTest, CancelInTheFrameOfASendReturnsAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(OrdersFile()));
 }
 
+// The end marker typed into the message cannot stand in the orders request:
+// nothing is mailed, the player is told, and the orders are not done.
+TEST_F(SendOrdersScreenTest, OrdersWhoseRequestCannotBeWrittenAreToldNotMailed) {
+  TLoopbackMail server(Harness(), "mails", false);
+  PointMailAt(server.Port());
+  TypeMessage(Harness(), std::string("gg ") + server_request::kEndMarker);
+  ASSERT_TRUE(Harness().ClickElement("Send"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_FALSE(Screen().AreOrdersDone());
+  EXPECT_TRUE(Contains(Messages(), "The orders could not be written")) << Messages();
+}
+
+// Shown where no game is open, the screen has no orders to finish: the
+// player is told, and nothing breaks.
+TEST(SendOrdersWithoutAGameTest, SaveAndSendSayThereAreNoOrders) {
+  ScreenHarness harness(ShippedScreens());
+  harness.Frame();
+  harness.Manager().RequestScreen("Send Orders Screen");
+  harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), "Send Orders Screen");
+  for (const char* button : {"Save", "Send"}) {
+    SCOPED_TRACE(button);
+    TMessageStream::Instance()->Clear();
+    ASSERT_TRUE(harness.ClickElement(button));
+    harness.Frame();
+    EXPECT_EQ(harness.ScreenName(), "Send Orders Screen");
+    EXPECT_TRUE(Contains(Messages(), "There are no orders to send")) << Messages();
+  }
+}
+
 }  // namespace
