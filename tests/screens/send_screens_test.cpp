@@ -16,6 +16,7 @@
 #include "session/battle_session.h"
 #include "session/server_game.h"
 #include "session/server_requests.h"
+#include "support/no_file_growth.h"
 
 namespace {
 
@@ -140,6 +141,21 @@ TEST_F(SendScreenTest, AMessageThatARequestCannotCarryIsNeitherMailedNorSaved) {
   EXPECT_EQ(server.MailCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(std::string(TBattleSession::kGamesFolder) + TBattleSession::kChallengeFile));
   EXPECT_TRUE(Contains(Messages(), "The challenge was not sent")) << Messages();
+}
+
+// The request file the mail attaches is written first: when it cannot be,
+// nothing is mailed and the player hears which file it was.
+TEST_F(SendScreenTest, AChallengeWhoseFileCannotBeWrittenIsToldAndNotMailed) {
+  TLoopbackMail server(harness_, "mails", false);
+  PointMailAt(server.Port());
+  ASSERT_TRUE(harness_.ClickElement("Send"));
+  {
+    NoFileGrowth limit;
+    harness_.Frame();
+  }
+  EXPECT_EQ(harness_.ScreenName(), "Send Screen");
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_TRUE(Contains(Messages(), "Could not save \"DVX Game Request.dvx\" to send it.")) << Messages();
 }
 
 // --- the orders ---------------------------------------------------------------------
