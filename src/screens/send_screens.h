@@ -71,8 +71,9 @@ class TSendOrdersScreen : public TSendRequestScreen {
   ~TSendOrdersScreen() override;
 
   std::string_view GetTypeName() const override { return kTypeName; }
-  // Cancel returns to the screen before while the orders are not written;
-  // a send or save asks the session shown to finish the orders.
+  // Cancel returns to the screen before while the orders are not written,
+  // and then wins over a send or save of the same frame; a send or save asks
+  // the session shown to finish the orders.
   void Think() override;
 
   void SaveOrders() { saveRequested_ = true; }
