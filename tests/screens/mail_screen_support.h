@@ -47,7 +47,7 @@ inline testing_screens::HarnessSetup ShippedScreens() {
 // copy of the data set; a refusing one takes no mail and notes each try.
 class TLoopbackMail {
  public:
-  TLoopbackMail(const testing_screens::ScreenHarness& harness, const std::string& name, bool refuse)
+  TLoopbackMail(testing_screens::ScreenHarness& harness, const std::string& name, bool refuse)
       : folder_(Prepared(harness, name)), server_("smtp_capture_server.py", Arguments(folder_, refuse)) {}
 
   bool IsRunning() const { return server_.IsRunning(); }
@@ -59,8 +59,8 @@ class TLoopbackMail {
   std::string Envelope(int n) const { return Read(std::to_string(n) + ".json"); }
 
  private:
-  static std::filesystem::path Prepared(const testing_screens::ScreenHarness& harness, const std::string& name) {
-    std::filesystem::path folder = const_cast<testing_screens::ScreenHarness&>(harness).Folder().Path(name);
+  static std::filesystem::path Prepared(testing_screens::ScreenHarness& harness, const std::string& name) {
+    std::filesystem::path folder = harness.Folder().Path(name);
     std::filesystem::create_directories(folder);
     return folder;
   }

@@ -28,8 +28,8 @@ std::string Messages() { return TMessageStream::Instance()->GetText(); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// Clicks into the message box, types the text and leaves the box with the
-// mouse, as the player does on the way to a button.
+// Clicks into the message box and types the text; the box hands it on when
+// the player's next click, on a button, ends the editing.
 void TypeMessage(ScreenHarness& harness, const std::string& text) {
   ASSERT_TRUE(harness.ClickElement("Message"));
   harness.Type(text);
