@@ -2,6 +2,7 @@
 
 #include "screens/commands/command_names.h"
 #include "screens/commands/screen_rows.h"
+#include "screens/commands/send_rows.h"
 
 TCommandRows GameCommandRows() {
   TCommandRows rows;
@@ -13,6 +14,8 @@ TCommandRows GameCommandRows() {
   AddScreenManagerRows(rows);
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
+  AddSendScreenRows(rows);
+  AddBountyScreenRows(rows);
   AddLanguageSelectionRows(rows);
   return rows;
 }
