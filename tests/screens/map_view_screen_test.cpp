@@ -232,4 +232,26 @@ TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroug
   EXPECT_EQ(picker.PickObject(session.GetWorld().GetUnits()), nullptr);
 }
 
+TEST_F(MapViewScreenBattleTest, AHoveredObjectOfABattleNoLongerShownIsLeftAlone) {
+  TBattleSession& session = Session();
+  TVector3 zone;
+  session.GetWorld().GetDeployTiles().ZoneCentre(zone, session.GetPlayerNumber());
+  const TVector3 place(std::floor(zone.x) + 0.5f, std::floor(zone.y) + 0.5f, 0.0f);
+  session.GetGameRecord().SetRace("marn");
+  ASSERT_TRUE(session.GiveDeployOrder("Grunt", place));
+  harness_.ClickWorld(place);
+  harness_.Frame();
+  ASSERT_NE(screen_->GetHovered(), nullptr);
+  // The battle goes with its mode while the screen stays on show: its
+  // hover must not reach into the old world, in its frames or when it goes.
+  ASSERT_TRUE(TGame::Instance()->SetMode(0));
+  EXPECT_EQ(screen_->GetHovered(), nullptr);
+  harness_.Frame(2);
+  ASSERT_EQ(&harness_.Screen(), screen_);
+  EXPECT_EQ(screen_->GetHovered(), nullptr);
+  harness_.Manager().RequestScreen("Intro Screen");
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
+}
+
 }  // namespace
