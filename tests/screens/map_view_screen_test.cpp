@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,6 +105,18 @@ class MapViewScreenBattleTest : public ::testing::Test {
 
   static TVector3 Camera() { return TMapView::Instance()->GetCameraPosition(); }
   static TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
+
+  // A unit of the player in the middle of its deployment area, placed as
+  // the deployment screen places one; null when it could not be.
+  static Combatant* DeployUnit() {
+    TBattleSession& session = Session();
+    TVector3 zone;
+    session.GetWorld().GetDeployTiles().ZoneCentre(zone, session.GetPlayerNumber());
+    const TVector3 place(std::floor(zone.x) + 0.5f, std::floor(zone.y) + 0.5f, 0.0f);
+    session.GetGameRecord().SetRace("marn");
+    if (!session.GiveDeployOrder("Grunt", place)) return nullptr;
+    return session.GetWorld().GetUnits().FindAtPoint(place);
+  }
 
   // Runs a script line on the screen as a widget of it would.
   void RunLine(const std::string& line) {
@@ -205,13 +218,9 @@ TEST_F(MapViewScreenBattleTest, AMiddleButtonDragScrollsTowardsTheMouseUntilLetG
 
 TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroughTheCamera) {
   TBattleSession& session = Session();
-  TVector3 zone;
-  session.GetWorld().GetDeployTiles().ZoneCentre(zone, session.GetPlayerNumber());
-  const TVector3 place(std::floor(zone.x) + 0.5f, std::floor(zone.y) + 0.5f, 0.0f);
-  session.GetGameRecord().SetRace("marn");
-  ASSERT_TRUE(session.GiveDeployOrder("Grunt", place));
-  Combatant* unit = session.GetWorld().GetUnits().FindAtPoint(place);
+  Combatant* unit = DeployUnit();
   ASSERT_NE(unit, nullptr);
+  const TVector3 place = unit->Position();
 
   harness_.ClickWorld(unit->Position());
   harness_.Frame();
@@ -233,13 +242,9 @@ TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroug
 }
 
 TEST_F(MapViewScreenBattleTest, AHoveredObjectOfABattleNoLongerShownIsLeftAlone) {
-  TBattleSession& session = Session();
-  TVector3 zone;
-  session.GetWorld().GetDeployTiles().ZoneCentre(zone, session.GetPlayerNumber());
-  const TVector3 place(std::floor(zone.x) + 0.5f, std::floor(zone.y) + 0.5f, 0.0f);
-  session.GetGameRecord().SetRace("marn");
-  ASSERT_TRUE(session.GiveDeployOrder("Grunt", place));
-  harness_.ClickWorld(place);
+  Combatant* unit = DeployUnit();
+  ASSERT_NE(unit, nullptr);
+  harness_.ClickWorld(unit->Position());
   harness_.Frame();
   ASSERT_NE(screen_->GetHovered(), nullptr);
   // The battle goes with its mode while the screen stays on show: its
