@@ -62,6 +62,16 @@ TEST_F(ChooseRaceScreenTest, AFirstTurnOpensOnTheRaceChoiceOverTheBattle) {
   EXPECT_NEAR(centre.y, zone.y, 0.01f);
 }
 
+TEST_F(ChooseRaceScreenTest, WithoutADeploymentAreaTheCameraLooksAtTheMapsCorner) {
+  TBattleSession* session = TGame::Instance()->GetSession();
+  session->GetWorld().GetDeployTiles().DeleteAll();
+  ShowRaceChoice();
+  TVector3 centre;
+  TMapView::Instance()->GetCamera().GetViewCentre(centre);
+  EXPECT_NEAR(centre.x, 0.0f, 0.01f);
+  EXPECT_NEAR(centre.y, 0.0f, 0.01f);
+}
+
 TEST_F(ChooseRaceScreenTest, EachButtonAndKeyStoresItsRaceAndAsksForDeployment) {
   struct TCase {
     const char* element;
