@@ -59,6 +59,11 @@ step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-4000} ru
 
 step "real window under Xvfb" scripts/xvfb-smoke.sh build
 
+intro_screen_runs() {
+  scripts/xvfb-intro.sh build DIRECTDRAW_2D && scripts/xvfb-intro.sh build DD8_3D
+}
+step "an account typed into the intro screen of a real window on each display under Xvfb" intro_screen_runs
+
 step "the battle world in a real window on each display under Xvfb" scripts/xvfb-battle.sh build
 
 opengl_comparisons() {

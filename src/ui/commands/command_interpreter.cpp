@@ -179,6 +179,8 @@ bool TCommandInterpreter::SelectScript(const std::string& name) {
   return found != sections_->end() && parser_->SelectSectionAt(found->second);
 }
 
+bool TCommandInterpreter::HasScript(const std::string& name) { return FindScript(name) != nullptr; }
+
 // The command of the script, or a null command for an unknown or empty one.
 std::unique_ptr<TCommand> TCommandInterpreter::Expand(const std::string& name) {
   const std::shared_ptr<const TScript> script = FindScript(name);
@@ -264,5 +266,17 @@ std::unique_ptr<TCommand> TGameCommandInterpreter::CreateCommand() {
     NextLine();
     return nullptr;
   }
+  if (!HasScript(word)) ReportUnknown(word);
   return BuildScript(word);
+}
+
+std::unique_ptr<TCommand> TGameCommandInterpreter::Run(const std::string& scriptName) {
+  if (scriptName != "Null" && !HasScript(scriptName)) ReportUnknown(scriptName);
+  return TCommandInterpreter::Run(scriptName);
+}
+
+// A misspelt name or a script missing from the file would leave a button
+// that does nothing without a word.
+void TGameCommandInterpreter::ReportUnknown(const std::string& name) {
+  Report("Command " + Quoted(name) + " is neither a built-in command nor a script; it does nothing");
 }

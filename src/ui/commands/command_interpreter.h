@@ -70,6 +70,9 @@ class TCommandInterpreter {
   void FillComposite(TCompositeCommand& composite);
   // Expands another script as one command and goes on after the referring line.
   std::unique_ptr<TCommand> BuildScript(const std::string& word);
+  // Whether the scripts hold a script of that name (an empty one counts).
+  bool HasScript(const std::string& name);
+  void Report(const std::string& problem);
 
  private:
   struct TScriptLine {
@@ -82,7 +85,6 @@ class TCommandInterpreter {
   std::unique_ptr<TCommand> Expand(const std::string& name);
   std::unique_ptr<TCommand> NextCommand();
   void SkipComposite();
-  void Report(const std::string& problem);
 
   // Selects the script's section; false when there is none.
   bool SelectScript(const std::string& name);
@@ -120,10 +122,16 @@ class TGameCommandInterpreter : public TCommandInterpreter {
   TGameCommandInterpreter(const TCommandTable& table, TScreen* screen, TBattleSession* session,
                           std::unique_ptr<TConfigParser> scripts);
 
+ // A name that is no script (the word "Null" aside) is told as it gives a
+  // null command.
+  std::unique_ptr<TCommand> Run(const std::string& scriptName) override;
+
  protected:
   std::unique_ptr<TCommand> CreateCommand() override;
 
  private:
+  void ReportUnknown(const std::string& name);
+
   const TCommandTable& table_;
   TCommandTargets targets_;
 };
