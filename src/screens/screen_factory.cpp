@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "screens/bounty_screen.h"
 #include "screens/choose_race_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
+#include "screens/send_screens.h"
 #include "screens/tutorial_menu_screen.h"
 
 namespace {
@@ -34,8 +36,8 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Game Screen", nullptr},
       {"Intro Screen", Fixed<TIntroScreen>()},
       {"Map Designer", nullptr},
-      {"Send Screen", nullptr},
-      {"Send Orders Screen", nullptr},
+      {"Send Screen", Fixed<TSendScreen>()},
+      {"Send Orders Screen", Fixed<TSendOrdersScreen>()},
       {"Start Screen", nullptr},
       {"Marines Information", nullptr},
       {"Spawn Information", nullptr},
@@ -44,7 +46,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Language Selection", nullptr},
       {"Play", nullptr},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
-      {"Bounty Screen", nullptr},
+      {"Bounty Screen", Fixed<TBountyScreen>()},
   }};
   return classes;
 }

@@ -3,6 +3,7 @@
 #include "screens/commands/command_names.h"
 #include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
+#include "screens/commands/send_rows.h"
 
 TCommandRows GameCommandRows() {
   TCommandRows rows;
@@ -15,6 +16,8 @@ TCommandRows GameCommandRows() {
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
   AddMapViewScreenRows(rows);
+  AddSendScreenRows(rows);
+  AddBountyScreenRows(rows);
   return rows;
 }
 
