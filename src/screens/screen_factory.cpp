@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screens/bounty_screen.h"
+#include "screens/choose_race_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/language_selection_screen.h"
 #include "screens/screen.h"
@@ -31,7 +32,7 @@ Maker Fixed() {
 // In the order the names are compared.
 const std::array<TScreenClass, 16>& ScreenClasses() {
   static const std::array<TScreenClass, 16> classes = {{
-      {"Choose Race Screen", nullptr},
+      {"Choose Race Screen", Fixed<TChooseRaceScreen>()},
       {"Deployment Screen", nullptr},
       {"Game Screen", nullptr},
       {"Intro Screen", Fixed<TIntroScreen>()},

@@ -134,6 +134,9 @@ struct HarnessSetup {
   std::vector<std::string> arguments;
   // Changes the copied data set last, before the program starts.
   std::function<void(TTempFolder&)> prepare;
+  // Off: the display's own visual library and art stay, so that a battle's
+  // world is drawn as a player sees it.
+  bool harnessPictures = true;
 };
 
 class ScreenHarness {
@@ -169,7 +172,7 @@ class ScreenHarness {
     library->SetDefinitionText("Interface", HarnessPictures());
     EXPECT_TRUE(application_->Init());
     // The first screen is made in the first frame, with these pictures and fonts.
-    TMapView::Instance()->ReplaceVisualLibrary(std::move(library));
+    if (setup.harnessPictures) TMapView::Instance()->ReplaceVisualLibrary(std::move(library));
     testing_fonts::LoadFixedFonts(*TMapView::Instance()->GetFontManager(), journal_, HarnessStyles());
     window_ = application_->GetWindow();
   }
