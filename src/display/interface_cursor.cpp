@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/system_clock.h"
+#include "display/colour.h"
 #include "display/map_mouse.h"
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
@@ -63,6 +64,24 @@ void TInterfaceCursor::Update() {
   const float now = ClockSeconds();
   if (top_ != nullptr) top_->Update(now);
   if (bottom_ != nullptr) bottom_->Update(now);
+}
+
+void TInterfaceCursor::SetSetting(int32_t setting) {
+  if (setting == setting_) return;
+  setting_ = setting;
+  if (top_ == nullptr) return;
+  // Gold over what the player may use, red over the rest.
+  static const TColour kUsable(0.85f, 0.7f, 0.2f, 1.0f);
+  static const TColour kOther(0.9f, 0.15f, 0.1f, 1.0f);
+  constexpr float kTintStrength = -0.6f;
+  if (setting == 1) {
+    top_->SetTint(&kUsable, kTintStrength);
+  } else if (setting == 2) {
+    top_->SetTint(&kOther, kTintStrength);
+  } else {
+    top_->SetTint(nullptr, 0.0f);
+  }
+  top_->SetChanged(true);
 }
 
 void TInterfaceCursor::SetVisible(bool visible) {

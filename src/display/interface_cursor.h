@@ -4,6 +4,7 @@
 // mouse's own map point. The battle session that shows the map owns it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/vector3.h"
@@ -33,6 +34,12 @@ class TInterfaceCursor {
   void Update();
   void SetVisible(bool visible);
 
+  // The look of the top visual: 0 neutral, 1 over something the player may
+  // use (its own objects, a terrain object with an action), 2 over anything
+  // else.
+  void SetSetting(int32_t setting);
+  int32_t GetSetting() const { return setting_; }
+
   void SetWholeUnits(bool whole) { wholeUnits_ = whole; }
   bool GetWholeUnits() const { return wholeUnits_; }
   const TVector3& GetTopPosition() const { return *topPosition_; }
@@ -51,4 +58,5 @@ class TInterfaceCursor {
   TInterfaceVisualPtr top_;
   TInterfaceVisualPtr bottom_;
   bool wholeUnits_ = false;
+  int32_t setting_ = 0;
 };

@@ -54,7 +54,7 @@ TVisual* BuildUnitLibraryVisual(const std::string& category, const std::string& 
   std::unique_ptr<TVisual> visual =
       library->BuildVisual(position, false, name, category, SideColourShader(side));
   if (visual == nullptr) return nullptr;
-  visual->SetTint(&tint, kRaceTintAmount);
+  ApplyRaceTint(visual.get(), tint);
   if (hideSelectionMarker) HideVisual(GetVisualPart(visual.get(), 1));
   return visual.release();
 }
@@ -107,6 +107,10 @@ void RestartVisual(TVisual* visual, float time) {
 
 void AdvanceVisual(TVisual* visual, float time) {
   if (visual != nullptr) visual->Update(time);
+}
+
+void ApplyRaceTint(TVisual* visual, const TColour& tint) {
+  if (visual != nullptr) visual->SetTint(&tint, kRaceTintAmount);
 }
 
 void UpdateVisual(TVisual* visual, int32_t value) {

@@ -26,6 +26,9 @@ const TPixelShader* SideColourShader(int32_t side);
 // ReleaseUnitVisual. Null without a map view or a definition of the name.
 TVisual* BuildUnitLibraryVisual(const std::string& category, const std::string& name, TVector3* position,
                                 const TColour& tint, bool hideSelectionMarker, int32_t side);
+// Puts back the race tint that BuildUnitLibraryVisual gave the visual (after
+// a highlight has tinted it otherwise); nothing for a null visual.
+void ApplyRaceTint(TVisual* visual, const TColour& tint);
 
 // Parts and children of a composite; 0 and null for a null visual or an
 // index outside the composite.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "screens/choose_race_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
@@ -28,7 +29,7 @@ Maker Fixed() {
 // In the order the names are compared.
 const std::array<TScreenClass, 16>& ScreenClasses() {
   static const std::array<TScreenClass, 16> classes = {{
-      {"Choose Race Screen", nullptr},
+      {"Choose Race Screen", Fixed<TChooseRaceScreen>()},
       {"Deployment Screen", nullptr},
       {"Game Screen", nullptr},
       {"Intro Screen", Fixed<TIntroScreen>()},

@@ -1,6 +1,7 @@
 #include "screens/commands/game_command_table.h"
 
 #include "screens/commands/command_names.h"
+#include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
 
 TCommandRows GameCommandRows() {
@@ -13,6 +14,7 @@ TCommandRows GameCommandRows() {
   AddScreenManagerRows(rows);
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
+  AddMapViewScreenRows(rows);
   return rows;
 }
 

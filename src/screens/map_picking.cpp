@@ -1,0 +1,101 @@
+#include "screens/map_picking.h"
+
+#include <vector>
+
+#include "app/mouse.h"
+#include "display/map_view.h"
+#include "world/bounding_box.h"
+#include "world/game_object.h"
+#include "world/object_list.h"
+#include "world/volume.h"
+
+namespace {
+
+// The map point of the screen point: a tile is 64 x 32 pixels at zoom 1.
+TVector3 ScreenToMap(int32_t x, int32_t y, float zoom) {
+  const float a = static_cast<float>(y) / (kMapTileHeight * zoom);
+  const float b = static_cast<float>(x) / (kMapTileWidth * zoom);
+  return TVector3(b + a - 2.5f, a - b - 1.5f, 0.0f);
+}
+
+}  // namespace
+
+const TVector3& TVector3Holder::MousePoint() {
+  const TMouse* mouse = GetMouse();
+  point_ = ScreenToMap(mouse->GetX(), mouse->GetY(), CurrentMapZoom());
+  if (TMapView::Exists()) point_.Add(TMapView::Instance()->GetCameraPosition());
+  return point_;
+}
+
+TGameObject* TVector3Holder::PickObject(TObjectList& list) { return PickObjectThrough(list, MousePoint()); }
+
+TGameObject* TVector3Holder::PickObjectThrough(TObjectList& list, const TVector3& point) {
+  const TVector3 nearEnd(point.x + 1.0f, point.y + 1.0f, point.z + kSightRise);
+  const TVector3 farEnd(point.x - 1.0f, point.y - 1.0f, point.z - kSightRise);
+  const TVector3 origin;
+  TSegmentVolume sight(&origin, farEnd, nearEnd);
+  std::vector<TGameObject*> met;
+  list.CollectInArea(met, TBoundingBox(farEnd, nearEnd));
+  TGameObject* nearest = nullptr;
+  float nearestDistance = 0.0f;
+  for (TGameObject* object : met) {
+    if (object == nullptr || !object->GetLofVolume().IntersectsVolume(sight)) continue;
+    const float distance = object->Position().DistanceTo(nearEnd);
+    if (nearest == nullptr || distance < nearestDistance) {
+      nearest = object;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+TMapSelection::TMapSelection(TSelectionSlots* owner) : owner_(owner), position_(std::make_unique<TVector3>()) {}
+
+TMapSelection::~TMapSelection() {
+  selected_.reset();
+  owner_ = nullptr;
+}
+
+void TMapSelection::MakeSelection(int32_t index) {
+  index_ = index;
+  selected_ = owner_->MakeSelected(index, *position_);
+}
+
+void TMapSelection::Step(int32_t delta) {
+  selected_.reset();
+  const int32_t count = owner_ != nullptr ? owner_->SlotCount() : 0;
+  if (count <= 0) return;
+  const int32_t start = index_;
+  // Each slot once at most: from nothing selected, or among slots none of
+  // which is valid, there may be no way back to the start.
+  for (int32_t visited = 0; visited < count; ++visited) {
+    index_ += delta;
+    if (index_ < 0) index_ = count - 1;
+    if (index_ >= count) index_ = 0;
+    if (!owner_->IsValidSlot(index_)) continue;
+    if (owner_->IsSelectableSlot(index_)) {
+      MakeSelection(index_);
+      return;
+    }
+    if (index_ == start) break;
+  }
+  index_ = start;
+}
+
+int32_t TMapSelection::Select(int32_t choice) {
+  if (owner_ == nullptr) return 0;
+  const int32_t slot = owner_->SlotForChoice(choice);
+  if (slot >= 0 && slot < owner_->SlotCount() && owner_->IsSelectableSlot(slot)) {
+    selected_.reset();
+    MakeSelection(slot);
+  }
+  return 0;
+}
+
+int32_t TMapSelection::SelectionState(int32_t choice) const {
+  if (owner_ == nullptr) return 0;
+  const int32_t slot = owner_->SlotForChoice(choice);
+  if (slot < 0 || slot >= owner_->SlotCount() || !owner_->IsSelectableSlot(slot)) return 2;
+  if (selected_ == nullptr) return 0;
+  return slot == index_ ? 1 : 0;
+}
