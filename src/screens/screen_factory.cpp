@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screens/choose_race_screen.h"
+#include "screens/game_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
@@ -31,7 +32,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
   static const std::array<TScreenClass, 16> classes = {{
       {"Choose Race Screen", Fixed<TChooseRaceScreen>()},
       {"Deployment Screen", nullptr},
-      {"Game Screen", nullptr},
+      {"Game Screen", Fixed<TGameScreen>()},
       {"Intro Screen", Fixed<TIntroScreen>()},
       {"Map Designer", nullptr},
       {"Send Screen", nullptr},

@@ -1,6 +1,7 @@
 #include "screens/commands/game_command_table.h"
 
 #include "screens/commands/command_names.h"
+#include "screens/commands/game_screen_rows.h"
 #include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
 
@@ -15,6 +16,8 @@ TCommandRows GameCommandRows() {
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
   AddMapViewScreenRows(rows);
+  AddGameScreenRows(rows);
+  AddBattlePanelRows(rows);
   return rows;
 }
 
