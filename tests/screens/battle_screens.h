@@ -1,0 +1,96 @@
+// The screens of a battle through the harness: the server makes a new
+// scripted game once per test program, and a test opens one player's
+// first-turn file as the received game mode does when the player runs the
+// program on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>  // mkdtemp
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/server_game.h"
+#include "support/screen_harness.h"
+
+namespace battle_screens {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBattle = "infantry";
+constexpr int32_t kReceivedGameMode = 2;
+
+// The folder of the server's game, removed when the test program ends.
+class TServerGameFolder {
+ public:
+  TServerGameFolder() {
+    std::string pattern = (fs::temp_directory_path() / "dvx-battle-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    const fs::path previous = fs::current_path();
+    fs::copy(DVX_DATA_DIR, path_, fs::copy_options::recursive);
+    fs::current_path(path_);
+    std::string error;
+    made_ = server_game::NewGame(kBattle, error);
+    error_ = error;
+    fs::current_path(previous);
+  }
+  ~TServerGameFolder() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
+  }
+  bool IsMade() const { return made_; }
+  const std::string& GetError() const { return error_; }
+  std::string ResultsFile(int32_t player) const {
+    return (path_ / server_game::FileOf(kBattle, "results" + std::to_string(player + 1), 0)).string();
+  }
+
+ private:
+  fs::path path_;
+  bool made_ = false;
+  std::string error_;
+};
+
+// Made on first use, which must come before the harness is made: the
+// harness starts by making every singleton afresh, so the server's leave no
+// trace in the game.
+inline const TServerGameFolder& ServerGame() {
+  static const TServerGameFolder folder;
+  return folder;
+}
+
+inline std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The harness on the shipped interface sections and command scripts, with
+// the player's first-turn file opened and the first screen of the battle
+// on show.
+inline testing_screens::HarnessSetup ShippedInterface() {
+  testing_screens::HarnessSetup setup;
+  const fs::path data(DVX_DATA_DIR);
+  setup.interfaceText = ReadText(data / "Configs" / "Interface.cfg");
+  setup.commandText = ReadText(data / "Configs" / "Command.cfg");
+  return setup;
+}
+
+// Opens player p's first-turn file; false when the game could not be made
+// or the mode refused the file.
+inline bool OpenFirstTurn(testing_screens::ScreenHarness& harness, int32_t player = 0) {
+  const TServerGameFolder& game = ServerGame();
+  EXPECT_TRUE(game.IsMade()) << game.GetError();
+  if (!game.IsMade()) return false;
+  harness.Frame();
+  if (!TGame::Instance()->SetMode(kReceivedGameMode, game.ResultsFile(player))) return false;
+  harness.Frame();
+  return TGame::Instance()->GetSession() != nullptr && TGame::Instance()->GetSession()->GetFailure().empty();
+}
+
+}  // namespace battle_screens
