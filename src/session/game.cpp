@@ -157,6 +157,14 @@ void TGame::ApplyPendingSwitch() {
   mode_ = std::move(next);
   ++modeSerial_;
   mode_->Enter();
+  ShowScreenOfNewMode();
+}
+
+void TGame::ShowScreenOfNewMode() {
+  // The screen of the old mode may hold commands bound to its battle, which
+  // is gone: it must not see another frame once the new mode has asked for
+  // its screen.
+  if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
 }
 
 bool TGame::SetMode(int modeNumber, const std::string& argument) {
@@ -165,6 +173,7 @@ bool TGame::SetMode(int modeNumber, const std::string& argument) {
   mode_ = CreateGameMode(modeNumber, argument);
   ++modeSerial_;
   mode_->Enter();
+  ShowScreenOfNewMode();
   return true;
 }
 
@@ -174,6 +183,7 @@ void TGame::AdoptMode(std::unique_ptr<TGameMode> mode) {
   mode_ = std::move(mode);
   ++modeSerial_;
   mode_->Enter();
+  ShowScreenOfNewMode();
 }
 
 std::string TGame::GetModeFailure() const { return mode_ ? mode_->GetFailure() : std::string(); }

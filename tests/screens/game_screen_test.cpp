@@ -1,0 +1,362 @@
+// The battle screen as a player meets it: a received results file of a later
+// turn opens on it and plays back from the turn's start; the panel's
+// buttons and the keys change the speed, step through the turns, turn to
+// the orders and finish the turn.
+#include "screens/game_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle_screens.h"
+#include "display/map_view.h"
+#include "platform/window.h"
+#include "screens/commands/game_command_table.h"
+#include "screens/screen_manager.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "session/screen_host.h"
+#include "session/server_game.h"
+#include "sim/clock.h"
+#include "sim/turn_simulator.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+#include "ui/commands/command.h"
+#include "ui/commands/command_interpreter.h"
+#include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_screens::ScreenHarness;
+
+constexpr const char* kBattle = "infantry";
+constexpr int32_t kReceivedGameMode = 2;
+constexpr float kFrameStep = 0.03333f;
+
+// A scripted server game of two turns, made once for the test program
+// before any harness: the player's results files of turns 0 to 2.
+class TTwoTurnGame {
+ public:
+  TTwoTurnGame() {
+    std::string pattern = (fs::temp_directory_path() / "dvx-game-screen-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    const fs::path previous = fs::current_path();
+    fs::copy(DVX_DATA_DIR, path_, fs::copy_options::recursive);
+    fs::current_path(path_);
+    std::string error;
+    made_ = server_game::NewGame(kBattle, error) && server_game::PlayTurn(kBattle, 1, error) &&
+            server_game::PlayTurn(kBattle, 2, error);
+    error_ = error;
+    fs::current_path(previous);
+  }
+  ~TTwoTurnGame() {
+    std::error_code error;
+    if (!path_.empty()) fs::remove_all(path_, error);
+  }
+  bool IsMade() const { return made_; }
+  const std::string& GetError() const { return error_; }
+  fs::path Results(int32_t turn) const { return path_ / server_game::FileOf(kBattle, "results1", turn); }
+
+ private:
+  fs::path path_;
+  bool made_ = false;
+  std::string error_;
+};
+
+const TTwoTurnGame& TwoTurnGame() {
+  static const TTwoTurnGame game;
+  return game;
+}
+
+class GameScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TwoTurnGame(); }
+
+  // The game of the first turn rebuilt from its stored results, as the
+  // player's machine holds it, that turn closed on the game screen, then
+  // the results file of turn 2 opened.
+  void SetUp() override {
+    const TTwoTurnGame& game = TwoTurnGame();
+    ASSERT_TRUE(game.IsMade()) << game.GetError();
+    harness_.Frame();
+    const fs::path games = harness_.Folder().Path() / "Games";
+    fs::create_directories(games);
+    for (int32_t turn = 0; turn <= 1; ++turn) fs::copy_file(game.Results(turn), games / game.Results(turn).filename());
+    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, std::string("buildgame") + kBattle));
+    ASSERT_EQ(Session().GetFailure(), "");
+    // On the game screen of turn 1 the player turns to the orders, which
+    // closes and stores that turn.
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    PressKey('O');
+    harness_.Frame();
+    ASSERT_TRUE(Session().IsTurnCommitted());
+    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, game.Results(2).string()));
+    ASSERT_EQ(Session().GetFailure(), "");
+    ASSERT_EQ(Session().GetTurn(), 2);
+    harness_.Frame(2);
+    screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+    ASSERT_NE(screen_, nullptr) << harness_.ScreenName();
+  }
+
+  static TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
+  static TTurnClock& Clock() { return Session().GetTurnClock(); }
+  static int32_t SimulatorMode() { return Session().GetSimulator().GetMode(); }
+
+  // Whether the switch of the panel stands down.
+  bool Pressed(const std::string& name) {
+    const auto* button = dynamic_cast<const TButton*>(harness_.Screen().FindByName(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button != nullptr && button->IsPressed();
+  }
+
+  // Presses and lets go of a letter key.
+  void PressKey(char letter) { harness_.Press(static_cast<uint32_t>(letter)); }
+
+  // Runs a script line on the screen as a widget of it would; the result of
+  // a query, false for a command without one.
+  bool RunLine(const std::string& line) {
+    TGameCommandInterpreter interpreter(GetGameCommandTable(), screen_, &Session(),
+                                        "# probe\n[Probe]\n" + line + "\n");
+    std::unique_ptr<TCommand> command = interpreter.Run("Probe");
+    EXPECT_NE(command, nullptr);
+    if (command == nullptr) return false;
+    EXPECT_FALSE(command->IsNull()) << line;
+    command->Execute();
+    bool result = false;
+    if (auto* answer = dynamic_cast<TResultCommand*>(command.get())) answer->GetResult(result);
+    return result;
+  }
+
+  // Selects the player's first unit with the tab key.
+  const Combatant* SelectFirstUnit() {
+    PressKey('\t');
+    harness_.Frame();
+    return Session().GetCombatantList().GetSelected();
+  }
+
+  std::vector<std::string> OrdersOf(int32_t unitId) {
+    std::vector<std::string> names;
+    for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
+      if (order->GetUnitId() == unitId) names.emplace_back(order->Name());
+    }
+    return names;
+  }
+
+  ScreenHarness harness_{battle_screens::ShippedInterface()};
+  TGameScreen* screen_ = nullptr;
+};
+
+TEST_F(GameScreenTest, AReceivedLaterTurnPlaysBackFromItsStartOverThePlayersUnits) {
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  EXPECT_FALSE(screen_->IsModeChangePending());
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
+  EXPECT_FALSE(Session().IsTurnCommitted());
+  // The turn waits at its start until the player lets it play.
+  const float start = Clock().GetTime();
+  EXPECT_FLOAT_EQ(start, 2 * TTurnClock::kTurnLength);
+  EXPECT_TRUE(Pressed("Pause"));
+  harness_.Frame(3);
+  EXPECT_EQ(Clock().GetTime(), start);
+  ASSERT_TRUE(harness_.ClickElement("Play"));
+  harness_.Frame(10);
+  EXPECT_GT(Clock().GetTime(), start);
+  // The panel shows its state: results lit, the speed at full.
+  EXPECT_TRUE(Pressed("Results"));
+  EXPECT_FALSE(Pressed("Orders"));
+  EXPECT_TRUE(Pressed("Play"));
+  EXPECT_FALSE(Pressed("Pause"));
+  EXPECT_TRUE(harness_.Drew("2/"));
+}
+
+TEST_F(GameScreenTest, TheSpeedButtonsSetTheRateAndOnlyTheirOwnQueryHolds) {
+  struct TCase {
+    const char* button;
+    float rate;
+    const char* lit;
+  };
+  const TCase cases[] = {
+      {"HalfPlay", 0.5f, "GetHalfPlay"},
+      {"QuarterPlay", 0.25f, "GetQuarterPlay"},
+      {"Pause", 0.0f, "GetPaused"},
+      {"Play", 1.0f, "GetPlay"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(harness_.ClickElement(c.button));
+    harness_.Frame();
+    EXPECT_FLOAT_EQ(Clock().GetRate(), c.rate * Clock().GetSpeed());
+    for (const char* query : {"GetPlay", "GetHalfPlay", "GetQuarterPlay", "GetPaused"}) {
+      EXPECT_EQ(RunLine(query), std::string(query) == c.lit) << query;
+    }
+    // The clock moves by the rate each frame, and not at all when paused.
+    const float before = Clock().GetTime();
+    harness_.Frame(3);
+    EXPECT_NEAR(Clock().GetTime() - before, 3 * kFrameStep * c.rate * Clock().GetSpeed(), 0.004f);
+  }
+}
+
+TEST_F(GameScreenTest, TurnButtonsStepBackToTheTurnStartThenWholeTurns) {
+  ASSERT_TRUE(harness_.ClickElement("Play"));
+  harness_.Frame(20);
+  ASSERT_TRUE(harness_.ClickElement("Pause"));
+  harness_.Frame();
+  ASSERT_FALSE(Clock().IsAtTurnStart());
+  ASSERT_TRUE(harness_.ClickElement("PreviousTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_TRUE(Clock().IsAtTurnStart());
+  ASSERT_TRUE(harness_.ClickElement("PreviousTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 1);
+  ASSERT_TRUE(harness_.ClickElement("NextTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  // Past the received turn there is nothing to show.
+  ASSERT_TRUE(harness_.ClickElement("NextTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  ASSERT_TRUE(harness_.ClickElement("FirstTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 1);
+  ASSERT_TRUE(harness_.ClickElement("LastTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
+}
+
+TEST_F(GameScreenTest, TheOrdersKeyClosesTheTurnOnTheNextFrameAndASecondPressWaits) {
+  PressKey('O');
+  PressKey('T');
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  EXPECT_TRUE(screen_->IsModeChangePending());
+  EXPECT_FALSE(Session().IsTurnCommitted());
+  harness_.Frame();
+  EXPECT_FALSE(screen_->IsModeChangePending());
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_EQ(Clock().GetTurn(), 3);
+  EXPECT_TRUE(Clock().IsAtTurnStart());
+  EXPECT_TRUE(Clock().IsPaused());
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kSimulate);
+  // The turn buttons are grey in orders mode.
+  EXPECT_TRUE(RunLine("NoTurnBack"));
+  EXPECT_TRUE(RunLine("NoPlayBack"));
+  EXPECT_TRUE(Pressed("Orders"));
+
+  // Test orders run the player's own orders on screen.
+  PressKey('T');
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kTestOrders);
+  EXPECT_FALSE(Clock().IsPaused());
+  EXPECT_FALSE(RunLine("NoPlayBack"));
+  EXPECT_TRUE(RunLine("NoTurnBack"));
+}
+
+TEST_F(GameScreenTest, GoingBackAndThenToOrdersClosesTheReceivedTurnNotTheOneShown) {
+  ASSERT_TRUE(harness_.ClickElement("FirstTurn"));
+  ASSERT_EQ(Clock().GetTurn(), 1);
+  PressKey('O');
+  harness_.Frame();
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_EQ(Clock().GetTurn(), 3);
+  EXPECT_TRUE(fs::exists(harness_.Folder().Path() / "Games" / kBattle / "gamestate_Ginfantry_T3.dvx"));
+}
+
+TEST_F(GameScreenTest, AnOrderButtonDuringPlaybackFirstLeadsToTheOrders) {
+  // Without a unit selected the button does nothing.
+  ASSERT_TRUE(harness_.ClickElement("Hold"));
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+
+  const Combatant* unit = SelectFirstUnit();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetOwner(), Session().GetPlayerNumber());
+  const int32_t id = unit->GetId();
+  EXPECT_EQ(screen_->GetSelectedName().GetText(), unit->GetName());
+  PressKey('H');
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  harness_.Frame();
+  EXPECT_TRUE(OrdersOf(id).empty());
+  PressKey('H');
+  EXPECT_EQ(OrdersOf(id), std::vector<std::string>{"Hold"});
+  PressKey('U');
+  EXPECT_TRUE(OrdersOf(id).empty());
+  // "D" lets the unit go.
+  PressKey('D');
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), nullptr);
+}
+
+TEST_F(GameScreenTest, FireModeAndWarpWordsMustBeExact) {
+  struct TCase {
+    const char* line;
+    int32_t fireMode;
+  };
+  const TCase cases[] = {
+      {"SetFireMode | Terrain", TGameScreen::kFireTerrain}, {"SetFireMode | direct", TGameScreen::kFireTerrain},
+      {"SetFireMode | Op", TGameScreen::kFireOpportunity},   {"SetFireMode | Direct", TGameScreen::kFireDirect},
+  };
+  for (const TCase& c : cases) {
+    RunLine(c.line);
+    EXPECT_EQ(screen_->GetFireModeValue(), c.fireMode) << c.line;
+  }
+  EXPECT_TRUE(RunLine("GetFireMode | Direct"));
+  EXPECT_FALSE(RunLine("GetFireMode | Nothing"));
+  ASSERT_TRUE(harness_.ClickElement("FireOp"));
+  EXPECT_EQ(screen_->GetFireModeValue(), TGameScreen::kFireOpportunity);
+
+  PressKey('O');
+  harness_.Frame();
+  RunLine("WarpMode | on");
+  EXPECT_FALSE(screen_->IsWarpMode());
+  RunLine("WarpMode | On");
+  EXPECT_TRUE(screen_->IsWarpMode());
+  // No warp gunner is selected: the next frame turns it off again.
+  harness_.Frame();
+  EXPECT_FALSE(screen_->IsWarpMode());
+  EXPECT_FALSE(RunLine("CanTurnWarpOn"));
+}
+
+TEST_F(GameScreenTest, AGameOverLeadsToItsScreenInsteadOfTheOrders) {
+  TGame::Instance()->GetGameRecord()->SetGameOver(true);
+  PressKey('O');
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  EXPECT_TRUE(screen_->IsGameOverPending());
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
+}
+
+TEST_F(GameScreenTest, FinishingAReceivedGameLeadsToTheOrdersScreenWithoutSending) {
+  PressKey('S');
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Send Orders Screen");
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_FALSE(Session().HaveOrdersBeenSent());
+}
+
+TEST_F(GameScreenTest, VisionCheckingChangesItsHighlightsEveryFifthFrame) {
+  ASSERT_NE(SelectFirstUnit(), nullptr);
+  ASSERT_TRUE(harness_.ClickElement("Vision"));
+  EXPECT_TRUE(screen_->IsVisionChecking());
+  for (int32_t frame = 1; frame < TGameScreen::kVisionSteps; ++frame) {
+    harness_.Frame();
+    EXPECT_EQ(screen_->GetVisionStep(), frame);
+    EXPECT_EQ(screen_->ShownHighlightCount(), 0u);
+  }
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetVisionStep(), 0);
+  // The unit sees the ground around it at least.
+  EXPECT_GT(screen_->ShownHighlightCount(), 0u);
+  ASSERT_TRUE(harness_.ClickElement("Vision"));
+  harness_.Frame();
+  EXPECT_EQ(screen_->ShownHighlightCount(), 0u);
+}
+
+}  // namespace
