@@ -23,6 +23,8 @@
 #include "session/screen_host.h"
 #include "session/server_game.h"
 #include "sim/clock.h"
+#include "sim/explosion.h"
+#include "sim/smoke.h"
 #include "sim/turn_simulator.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
@@ -33,6 +35,7 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "world/map.h"
 #include "world/world.h"
 
 namespace {
@@ -41,43 +44,14 @@ namespace fs = std::filesystem;
 
 using testing_screens::ScreenHarness;
 
-constexpr const char* kBattle = "infantry";
-constexpr int32_t kReceivedGameMode = 2;
+using battle_screens::kBattle;
+using battle_screens::kReceivedGameMode;
 constexpr float kFrameStep = 0.03333f;
 
-// A scripted server game of two turns, made once for the test program
-// before any harness: the player's results files of turns 0 to 2.
-class TTwoTurnGame {
- public:
-  TTwoTurnGame() {
-    std::string pattern = (fs::temp_directory_path() / "dvx-game-screen-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    const fs::path previous = fs::current_path();
-    fs::copy(DVX_DATA_DIR, path_, fs::copy_options::recursive);
-    fs::current_path(path_);
-    std::string error;
-    made_ = server_game::NewGame(kBattle, error) && server_game::PlayTurn(kBattle, 1, error) &&
-            server_game::PlayTurn(kBattle, 2, error);
-    error_ = error;
-    fs::current_path(previous);
-  }
-  ~TTwoTurnGame() {
-    std::error_code error;
-    if (!path_.empty()) fs::remove_all(path_, error);
-  }
-  bool IsMade() const { return made_; }
-  const std::string& GetError() const { return error_; }
-  fs::path Results(int32_t turn) const { return path_ / server_game::FileOf(kBattle, "results1", turn); }
-
- private:
-  fs::path path_;
-  bool made_ = false;
-  std::string error_;
-};
-
-const TTwoTurnGame& TwoTurnGame() {
-  static const TTwoTurnGame game;
+// The server's game played two turns, made once for the test program
+// before any harness.
+const battle_screens::TServerGameFolder& TwoTurnGame() {
+  static const battle_screens::TServerGameFolder game(2);
   return game;
 }
 
@@ -89,12 +63,15 @@ class GameScreenTest : public ::testing::Test {
   // player's machine holds it, that turn closed on the game screen, then
   // the results file of turn 2 opened.
   void SetUp() override {
-    const TTwoTurnGame& game = TwoTurnGame();
+    const battle_screens::TServerGameFolder& game = TwoTurnGame();
     ASSERT_TRUE(game.IsMade()) << game.GetError();
     harness_.Frame();
     const fs::path games = harness_.Folder().Path() / "Games";
     fs::create_directories(games);
-    for (int32_t turn = 0; turn <= 1; ++turn) fs::copy_file(game.Results(turn), games / game.Results(turn).filename());
+    for (int32_t turn = 0; turn <= 1; ++turn) {
+      const fs::path results = game.ResultsFile(0, turn);
+      fs::copy_file(results, games / results.filename());
+    }
     ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, std::string("buildgame") + kBattle));
     ASSERT_EQ(Session().GetFailure(), "");
     // On the game screen of turn 1 the player turns to the orders, which
@@ -104,7 +81,7 @@ class GameScreenTest : public ::testing::Test {
     PressKey('O');
     harness_.Frame();
     ASSERT_TRUE(Session().IsTurnCommitted());
-    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, game.Results(2).string()));
+    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, game.ResultsFile(0, 2)));
     ASSERT_EQ(Session().GetFailure(), "");
     ASSERT_EQ(Session().GetTurn(), 2);
     harness_.Frame(2);
@@ -357,6 +334,26 @@ TEST_F(GameScreenTest, VisionCheckingChangesItsHighlightsEveryFifthFrame) {
   ASSERT_TRUE(harness_.ClickElement("Vision"));
   harness_.Frame();
   EXPECT_EQ(screen_->ShownHighlightCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreenTest, TheViewButtonsToggleWallsWithTheirSmokeAndBlastsAndTheFeatures) {
+  TWorld& world = Session().GetWorld();
+  const bool walls = Session().GetMap().WallsToggled();
+  const bool features = Session().GetMap().ObjectsToggled();
+  ASSERT_FALSE(world.GetExplosions().GetVisualFlag());
+  ASSERT_TRUE(harness_.ClickElement("Walls"));
+  EXPECT_NE(Session().GetMap().WallsToggled(), walls);
+  EXPECT_TRUE(world.GetSmoke().IsShown());
+  EXPECT_TRUE(world.GetExplosions().GetVisualFlag());
+  EXPECT_EQ(Session().GetMap().ObjectsToggled(), features);
+  ASSERT_TRUE(harness_.ClickElement("Walls"));
+  EXPECT_FALSE(world.GetExplosions().GetVisualFlag());
+  ASSERT_TRUE(harness_.ClickElement("Features"));
+  EXPECT_NE(Session().GetMap().ObjectsToggled(), features);
 }
 
 }  // namespace
