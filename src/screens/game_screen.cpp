@@ -175,7 +175,23 @@ void TGameScreen::HandleKeys() {
 
 void TGameScreen::OnShown() {
   TMapViewScreen::OnShown();
-  if (TMapView::Exists()) TMapView::Instance()->GetCamera().CentreOnBounds();
+  if (!TMapView::Exists()) return;
+  TMapView& view = *TMapView::Instance();
+  view.GetCamera().CentreOnBounds();
+  // The player looks first at his own units, wherever on the map they stand.
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  const TCombatantList& units = session->GetCombatantList();
+  TVector3 sum(0.0f, 0.0f, 0.0f);
+  int32_t count = 0;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != session->GetPlayerNumber()) continue;
+    sum.x += unit->Position().x;
+    sum.y += unit->Position().y;
+    ++count;
+  }
+  if (count > 0) view.CentreOn(TVector3(sum.x / count, sum.y / count, 0.0f));
 }
 
 void TGameScreen::ShowSelectedName() {

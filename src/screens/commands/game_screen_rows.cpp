@@ -70,9 +70,11 @@ std::string TurnText(TBattleSession* session) {
 
 std::string TimeText(TBattleSession* session) { return FloatToString(session->GetTurnClock().GetTime(), 1); }
 
+// Empty without a selected unit.
 std::string EstimatedTime(TBattleSession* session) {
-  const int32_t unitId = session->GetCombatantList().GetSelectedId();
-  return FloatToString(session->GetOrderList().PlannedTime(unitId), 1);
+  const TCombatantList& units = session->GetCombatantList();
+  if (units.GetSelected() == nullptr) return std::string();
+  return FloatToString(session->GetOrderList().PlannedTime(units.GetSelectedId()), 1);
 }
 
 }  // namespace
