@@ -336,10 +336,6 @@ TEST_F(GameScreenTest, VisionCheckingChangesItsHighlightsEveryFifthFrame) {
   EXPECT_EQ(screen_->ShownHighlightCount(), 0u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(GameScreenTest, TheViewButtonsToggleWallsWithTheirSmokeAndBlastsAndTheFeatures) {
   TWorld& world = Session().GetWorld();
   const bool walls = Session().GetMap().WallsToggled();
@@ -354,6 +350,21 @@ TEST_F(GameScreenTest, TheViewButtonsToggleWallsWithTheirSmokeAndBlastsAndTheFea
   EXPECT_FALSE(world.GetExplosions().GetVisualFlag());
   ASSERT_TRUE(harness_.ClickElement("Features"));
   EXPECT_NE(Session().GetMap().ObjectsToggled(), features);
+}
+
+TEST_F(GameScreenTest, TheHoverNameFollowsTheUnitUnderTheMouseAndIsEmptyElsewhere) {
+  const Combatant* unit = SelectFirstUnit();
+  ASSERT_NE(unit, nullptr);
+  harness_.MoveMouseToWorld(unit->Position());
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetHoverName().GetText(), unit->GetName());
+  // The name stands below the unit's foot on the screen.
+  EXPECT_GT(screen_->GetHoverName().ScreenPosition().y, 0.0f);
+  const TVector3 ground(unit->Position().x + 3.0f, unit->Position().y - 3.0f, 0.0f);
+  ASSERT_EQ(Session().GetCombatantList().FindAtPoint(ground), nullptr);
+  harness_.MoveMouseToWorld(ground);
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetHoverName().GetText(), "");
 }
 
 }  // namespace

@@ -216,14 +216,20 @@ class ScreenHarness {
     Click(static_cast<int32_t>(at.x) + 2, static_cast<int32_t>(at.y) + 2);
     return true;
   }
-  // Clicks where the world point lies on the display through the camera.
-  void ClickWorld(const TVector3& point) {
+  // Moves the mouse to where the world point lies on the display through
+  // the camera.
+  void MoveMouseToWorld(const TVector3& point) {
     const TVector3 camera = TMapView::Instance()->GetCameraPosition();
     const float zoom = CurrentMapZoom();
     const float a = point.x - camera.x + 1.5f;
     const float b = point.y - camera.y + 0.5f;
-    Click(static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
-          static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f));
+    MoveMouse(static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
+              static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f));
+  }
+  // Clicks there.
+  void ClickWorld(const TVector3& point) {
+    MoveMouseToWorld(point);
+    Click(x_, y_);
   }
 
   // --- reading back --------------------------------------------------------
