@@ -4,11 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "screens/bounty_screen.h"
 #include "screens/choose_race_screen.h"
 #include "screens/game_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
+#include "screens/send_screens.h"
 #include "screens/tutorial_menu_screen.h"
 
 namespace {
@@ -35,8 +37,8 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Game Screen", Fixed<TGameScreen>()},
       {"Intro Screen", Fixed<TIntroScreen>()},
       {"Map Designer", nullptr},
-      {"Send Screen", nullptr},
-      {"Send Orders Screen", nullptr},
+      {"Send Screen", Fixed<TSendScreen>()},
+      {"Send Orders Screen", Fixed<TSendOrdersScreen>()},
       {"Start Screen", nullptr},
       {"Marines Information", nullptr},
       {"Spawn Information", nullptr},
@@ -45,7 +47,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Language Selection", nullptr},
       {"Play", nullptr},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
-      {"Bounty Screen", nullptr},
+      {"Bounty Screen", Fixed<TBountyScreen>()},
   }};
   return classes;
 }

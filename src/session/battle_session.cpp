@@ -235,7 +235,11 @@ bool TBattleSession::SendOrders() {
   const bool written = WriteOrders(stream);
   ordersSent_ = true;
   ordersSaved_ = false;
-  if (!written) return Fail("The orders could not be written.", false);
+  if (!written) {
+    TMessageStream::Instance()->Write("The orders could not be written: a name or the message holds text that a "
+                                      "request cannot carry.\n");
+    return Fail("The orders could not be written.", false);
+  }
   const std::string fileName = OrdersFileName();
   if (RunningGameMode() != 2) {
     if (!stream.SaveToFile(fileName)) return Fail("Could not save " + fileName, false);
@@ -244,7 +248,7 @@ bool TBattleSession::SendOrders() {
   }
   TGame* game = TGame::Instance();
   TSmtpSession* mail = game->GetMailSender();
-  if (!mail->AttachStream(stream, fileName)) return Fail("Could not save " + fileName, false);
+  if (!mail->AttachStream(stream, fileName)) return FailToAttach(fileName);
   ordersSaved_ = true;
   return mail->SendGameMail(game->GetPlayerData().emailAddress);
 }
@@ -262,17 +266,21 @@ bool TBattleSession::SaveOrders() {
 }
 
 bool TBattleSession::ChallengeSend(const TGameRecord& record) {
+  const std::string request = BuildStartRequest(record);
+  if (request.empty()) return RefuseChallenge();
   TDataStream stream(kVersionTag);
-  stream.WriteString(BuildStartRequest(record));
+  stream.WriteString(request);
   TGame* game = TGame::Instance();
   TSmtpSession* mail = game->GetMailSender();
-  if (!mail->AttachStream(stream, kChallengeFile)) return Fail(std::string("Could not save ") + kChallengeFile, false);
+  if (!mail->AttachStream(stream, kChallengeFile)) return FailToAttach(kChallengeFile);
   return mail->SendGameMail(game->GetPlayerData().emailAddress);
 }
 
 bool TBattleSession::ChallengeSave(const TGameRecord& record) {
+  const std::string request = BuildStartRequest(record);
+  if (request.empty()) return RefuseChallenge();
   TDataStream stream(kVersionTag);
-  stream.WriteString(BuildStartRequest(record));
+  stream.WriteString(request);
   const std::string fileName = gamesFolder_ + kChallengeFile;
   CreateFolder(gamesFolder_);
   if (!stream.SaveToFile(fileName)) {
@@ -281,6 +289,20 @@ bool TBattleSession::ChallengeSave(const TGameRecord& record) {
   }
   TMessageStream::Instance()->Write("Challenge saved as \"" + fileName + "\"\n    for manual attachment and sending.\n");
   return true;
+}
+
+// An empty request would reach the server as a challenge of nothing, and be
+// taken for sent: the player hears why it is refused instead.
+bool TBattleSession::RefuseChallenge() {
+  TMessageStream::Instance()->Write(
+      "The challenge was not sent: a name or the message holds text that a request cannot carry.\n");
+  return Fail("The challenge request could not be built.", false);
+}
+
+// The file a mail attaches is written first; without it nothing is mailed.
+bool TBattleSession::FailToAttach(const std::string& fileName) {
+  TMessageStream::Instance()->Write("Could not save \"" + fileName + "\" to send it.\n");
+  return Fail("Could not save " + fileName, false);
 }
 
 bool TBattleSession::Fail(const std::string& message, bool fatal) {

@@ -224,6 +224,10 @@ class TBattleSession : public TBattle {
   // Outside the mail game each player's files carry the player's digit.
   std::string PlayerDigitOutsideMail() const;
   bool Fail(const std::string& message, bool fatal);
+  // A challenge whose request could not be built (a value that cannot stand
+  // on its line): told to the player, nothing written or mailed.
+  bool RefuseChallenge();
+  bool FailToAttach(const std::string& fileName);
   // A fatal failure shown to the player at once.
   bool FailShown(const std::string& message);
   TEventFactoryContext EventContext() const;

@@ -59,6 +59,10 @@ void TButton::Hover(bool underMouse) {
     SetHovered(false);
   } else if (underMouse) {
     SetHovered(true);
+    // A button with nothing to say leaves the messages as they are: the
+    // reason a mail was refused must not vanish as the pointer crosses a
+    // button on its way to the next try.
+    if (tooltip_.empty()) return;
     messages->Clear();
     messages->Write(tooltip_);
   }

@@ -3,9 +3,7 @@
 #include "screens/intro_screen.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "app/message_stream.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
+#include "support/no_file_growth.h"
 #include "support/screen_harness.h"
 #include "ui/edit_box.h"
 
@@ -157,26 +156,6 @@ TEST(IntroScreenTest, TheNextStartReadsTheAccountBack) {
   EXPECT_EQ(TGame::Instance()->GetPlayerData().playerName, "Bo");
   EXPECT_EQ(TGame::Instance()->GetPlayerData().emailAddress, "bo@example.net");
 }
-
-// Files may grow by no byte while this lives: every write fails.
-class NoFileGrowth {
- public:
-  NoFileGrowth() {
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit none = previous_;
-    none.rlim_cur = 0;
-    setrlimit(RLIMIT_FSIZE, &none);
-  }
-  ~NoFileGrowth() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 // A file that cannot be written is told to the player, and the file
 // written before stays whole.

@@ -22,17 +22,7 @@ using testing_screens::ScreenHarness;
 
 constexpr uint32_t kEscape = 0x1B;
 
-std::vector<uint8_t> AccountFile(const std::string& name, const std::string& email, const std::string& password) {
-  TPlayerData account;
-  account.SetName(name);
-  account.emailAddress = email;
-  account.SetPassword(password);
-  TDataStream stream;
-  account.Save(stream);
-  TTempFolder scratch;
-  EXPECT_TRUE(stream.SaveToFile("player.dat"));
-  return scratch.ReadBytes("player.dat");
-}
+using testing_screens::AccountFile;
 
 HarnessSetup WithAccount() {
   HarnessSetup setup;

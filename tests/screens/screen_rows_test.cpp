@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/log.h"
+#include "screens/bounty_screen.h"
 #include "screens/commands/game_command_table.h"
 #include "screens/screen_manager.h"
+#include "screens/send_screens.h"
 #include "session/game.h"
 #include "support/screen_harness.h"
 #include "ui/commands/command.h"
@@ -127,6 +129,42 @@ TEST(ScreenRowsTest, AMisplacedScreenCommandDoesNothing) {
   EXPECT_FALSE(harness.Manager().IsSwitchPending());
   harness.Frame();
   EXPECT_EQ(harness.ScreenName(), "Start Screen");
+}
+
+// The send screens share their cancel, send and message commands; each of
+// the others belongs to one screen class, as the invitation's do.
+TEST(ScreenRowsTest, MailScreenCommandsBindOnlyToTheirScreens) {
+  struct MailCase {
+    const char* line;
+    Kind onSend;
+    Kind onSendOrders;
+    Kind onBounty;
+  };
+  const std::vector<MailCase> cases = {
+      {"CancelSend", Kind::kCallback, Kind::kCallback, Kind::kNull},
+      {"Send", Kind::kCallback, Kind::kCallback, Kind::kNull},
+      {"SetMessage", Kind::kArgument, Kind::kArgument, Kind::kNull},
+      {"SetOrdersMessage", Kind::kArgument, Kind::kArgument, Kind::kNull},
+      {"SaveChallenge", Kind::kCallback, Kind::kNull, Kind::kNull},
+      {"SendOrdersEmail", Kind::kNull, Kind::kCallback, Kind::kNull},
+      {"SaveOrders", Kind::kNull, Kind::kCallback, Kind::kNull},
+      {"CancelSendOrders", Kind::kNull, Kind::kCallback, Kind::kNull},
+      {"SendBountyChallenge", Kind::kNull, Kind::kNull, Kind::kCallback},
+      {"SetBountyAddress", Kind::kNull, Kind::kNull, Kind::kArgument},
+      {"SetBountyMessage", Kind::kNull, Kind::kNull, Kind::kArgument},
+  };
+  ScreenHarness harness;
+  harness.Frame();
+  TSendScreen send;
+  TSendOrdersScreen orders;
+  TBountyScreen bounty;
+  for (const MailCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(KindOf(*Build(send, c.line)), c.onSend);
+    EXPECT_EQ(KindOf(*Build(orders, c.line)), c.onSendOrders);
+    EXPECT_EQ(KindOf(*Build(bounty, c.line)), c.onBounty);
+    EXPECT_EQ(KindOf(*Build(harness.Screen(), c.line)), Kind::kNull);
+  }
 }
 
 }  // namespace

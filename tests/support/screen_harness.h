@@ -27,6 +27,8 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/data_stream.h"
+#include "app/game_data.h"
 #include "app/mouse.h"
 #include "app/text_utils.h"
 #include "app/vector3.h"
@@ -100,6 +102,20 @@ inline std::string HarnessStyles() {
     size = 16;
   }
   return styles;
+}
+
+// "player.dat" of the account, as the intro screen writes it.
+inline std::vector<uint8_t> AccountFile(const std::string& name, const std::string& email,
+                                        const std::string& password) {
+  TPlayerData account;
+  account.SetName(name);
+  account.emailAddress = email;
+  account.SetPassword(password);
+  TDataStream stream;
+  account.Save(stream);
+  TTempFolder scratch;
+  EXPECT_TRUE(stream.SaveToFile("player.dat"));
+  return scratch.ReadBytes("player.dat");
 }
 
 inline std::string ReadFixture(const std::string& relative) {

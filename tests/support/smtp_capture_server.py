@@ -6,7 +6,9 @@ mail it accepts in the folder given: N.eml holds the data exactly as
 received (dot-stuffing undone) and N.json the envelope. With --auth it also
 offers AUTH LOGIN and PLAIN (user "tester", password "s3cret") and a
 CRAM-MD5 handler; --exclude MECH (repeatable) leaves a mechanism out of
-the offer. Ends when standard input closes or on SIGTERM.
+the offer. With --refuse it takes no mail: every recipient is answered
+"554 5.7.1 Relay access denied" and each refusal is noted in
+refused-N.json. Ends when standard input closes or on SIGTERM.
 """
 import argparse
 import asyncio
@@ -46,6 +48,18 @@ class StoreHandler:
         return "250 OK"
 
 
+class RefuseHandler:
+    def __init__(self, folder):
+        self.folder = folder
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        self.count += 1
+        with open(os.path.join(self.folder, "refused-%d.json" % self.count), "w") as out:
+            json.dump({"mail_from": envelope.mail_from, "rcpt_to": address}, out)
+        return "554 5.7.1 Relay access denied"
+
+
 def authenticate(server, session, envelope, mechanism, auth_data):
     if isinstance(auth_data, LoginPassword):
         ok = auth_data.login == USER and auth_data.password == PASSWORD
@@ -74,11 +88,12 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--auth", action="store_true")
     parser.add_argument("--exclude", action="append", default=[])
+    parser.add_argument("--refuse", action="store_true")
     options = parser.parse_args()
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
-    handler = StoreHandler(options.folder)
+    handler = RefuseHandler(options.folder) if options.refuse else StoreHandler(options.folder)
 
     def factory():
         if options.auth:

@@ -118,6 +118,18 @@ TEST_F(ButtonTest, TooltipShowsWhileHoveredAndLeavesOnlyItsOwnText) {
   EXPECT_EQ(messages->GetText(), "Turn sent");
 }
 
+TEST_F(ButtonTest, AButtonWithoutATooltipLeavesTheMessagesAlone) {
+  MakeButton("");
+  TMessageStream* messages = TMessageStream::Instance();
+  messages->Clear();
+  messages->Write("Sending error: refused\n");
+  input.MoveMouse(110, 110);
+  input.Frame();
+  input.MoveMouse(300, 300);
+  input.Frame();
+  EXPECT_EQ(messages->GetText(), "Sending error: refused\n");
+}
+
 TEST_F(ButtonTest, DrawsItsPictureAtItsPositionAndFollowsRelayout) {
   TButton& button = MakeButton();
   input.Frame();

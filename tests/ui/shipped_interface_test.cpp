@@ -49,7 +49,8 @@ const char* const kFrontEndSections[] = {
     "Intro Screen",        "Tutorial Menu",       "Splash Screen",        "MidDeploySplash Screen",
     "Game Over Screen",    "Sent Ok Screen",      "Sent Orders Ok Screen", "Game Manager Sent OK",
     "Campaign Screen Help", "MissingInfoScreen",  "Map Designer Start",   "Rebuild Games",
-    "Send Free Challenge", "Generate Art"};
+    "Send Free Challenge", "Generate Art",        "Send Screen",          "Send Orders Screen",
+    "Bounty Screen"};
 
 // The pictures and text styles that windows built in code use.
 const char* const kCodeBuiltLooks[] = {"Centred_Button", "LongCentre_Button", "Tiny_button", "Radio_button"};

@@ -4,6 +4,7 @@
 #include "screens/commands/game_screen_rows.h"
 #include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
+#include "screens/commands/send_rows.h"
 
 TCommandRows GameCommandRows() {
   TCommandRows rows;
@@ -18,6 +19,8 @@ TCommandRows GameCommandRows() {
   AddMapViewScreenRows(rows);
   AddGameScreenRows(rows);
   AddBattlePanelRows(rows);
+  AddSendScreenRows(rows);
+  AddBountyScreenRows(rows);
   return rows;
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
+#include "screens/commands/screen_commands.h"
 #include "screens/intro_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
@@ -12,42 +12,8 @@
 #include "ui/commands/command.h"
 #include "ui/commands/command_functors.h"
 
-namespace {
-
-// The owning screen when it is of the class; else null, told in the log.
-template <class Screen>
-Screen* ScreenOfClass(const TCommandTargets& targets, const std::string& commandName) {
-  if (targets.screen != nullptr && targets.screen->GetTypeName() == Screen::kTypeName) {
-    return static_cast<Screen*>(targets.screen);
-  }
-  const std::string where = targets.screen != nullptr ? "\"" + targets.screen->GetScreenName() + "\"" : "no screen";
-  WriteLog("The command " + commandName + " belongs to a screen of class " + std::string(Screen::kTypeName) +
-           ", not to " + where + "; it does nothing there\n");
-  return nullptr;
-}
-
-template <class Screen, class Operation>
-TCommandTable::Builder ScreenCallback(const std::string& name, Operation operation) {
-  return [name, operation](const TCommandTargets& targets, const TCommandArguments&) -> std::unique_ptr<TCommand> {
-    Screen* screen = ScreenOfClass<Screen>(targets, name);
-    if (screen == nullptr) return std::make_unique<TNullCommand>();
-    return MakeCallbackCommand(screen, operation);
-  };
-}
-
-// The text comes from the widget (an edit box hands it over when editing
-// ends), so the line gives no argument.
-template <class Screen, class Operation>
-TCommandTable::Builder ScreenTextSink(const std::string& name, Operation operation) {
-  return [name, operation](const TCommandTargets& targets, const TCommandArguments&) -> std::unique_ptr<TCommand> {
-    Screen* screen = ScreenOfClass<Screen>(targets, name);
-    if (screen == nullptr) return std::make_unique<TNullCommand>();
-    return MakeArgumentCommand<int32_t, std::string>(screen, operation);
-  };
-}
-
-
-}  // namespace
+using screen_commands::ScreenCallback;
+using screen_commands::ScreenTextSink;
 
 void AddScreenManagerRows(TCommandRows& rows) {
   rows["SetNextInterface"] = [](const TCommandTargets&, const TCommandArguments& arguments) {

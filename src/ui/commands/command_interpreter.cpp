@@ -179,10 +179,7 @@ bool TCommandInterpreter::SelectScript(const std::string& name) {
   return found != sections_->end() && parser_->SelectSectionAt(found->second);
 }
 
-bool TCommandInterpreter::HasScript(const std::string& name) {
-  const std::shared_ptr<const TScript> script = FindScript(name);
-  return script && !script->empty();
-}
+bool TCommandInterpreter::HasScript(const std::string& name) { return FindScript(name) != nullptr; }
 
 // The command of the script, or a null command for an unknown or empty one.
 std::unique_ptr<TCommand> TCommandInterpreter::Expand(const std::string& name) {

@@ -70,7 +70,7 @@ class TCommandInterpreter {
   void FillComposite(TCompositeCommand& composite);
   // Expands another script as one command and goes on after the referring line.
   std::unique_ptr<TCommand> BuildScript(const std::string& word);
-  // Whether the scripts hold a script of that name with at least one line.
+  // Whether the scripts hold a script of that name (an empty one counts).
   bool HasScript(const std::string& name);
   void Report(const std::string& problem);
 

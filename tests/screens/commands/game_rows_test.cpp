@@ -25,6 +25,7 @@
 #include "platform/net_socket.h"
 #include "support/scripted_server.h"
 #include "support/game_folder_test.h"
+#include "support/loopback_mail.h"
 
 namespace {
 
@@ -254,19 +255,7 @@ TEST_F(GameRowsTest, WebsiteIsACallback) { EXPECT_EQ(KindOf(*Build("Website")), 
 class SendFreeTest : public GameRowsTest {
  protected:
   void PointMailAt(uint16_t gameServerPort) {
-    TSmtpSession* mail = Game()->GetMailSender();
-    platform::TcpListener closed;
-    const uint16_t closedPort = closed.Listen("127.0.0.1") ? closed.Port() : 1;
-    mail->SetGameServerHost("game.test");
-    mail->SetServerEndpoint("game.test", "127.0.0.1", gameServerPort == 0 ? closedPort : gameServerPort);
-    for (const char* host : {"smtp.example.org", "mail.example.org", "example.org"}) {
-      mail->SetServerEndpoint(host, "127.0.0.1", closedPort);
-    }
-    platform::TcpConnection::Timeouts timeouts;
-    timeouts.connectMs = 5000;
-    timeouts.sendMs = 20000;
-    timeouts.receiveMs = 10000;
-    mail->SetTimeouts(timeouts);
+    PointGameMailAt(*Game()->GetMailSender(), "game.test", gameServerPort, "example.org");
   }
   TCountingView view_;
 };

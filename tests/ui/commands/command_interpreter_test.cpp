@@ -71,20 +71,21 @@ const ScriptCase kFixtureCases[] = {
     {"Reference In Composite", "[[Undo,Undo],Hold]", 0},
     {"Two Lines", "SendOrders", 0},
     {"Empty Field", "AdjustTurn 3", 0},
-    {"Case Differs", "Null", 0},
+    // A name that is no script is told.
+    {"Case Differs", "Null", 1},
     {"Null With Fields", "Null", 0},
     {"Starts With End", "Null", 0},
     {"End Reference Ends Composite", "[SendOrders]", 0},
     {"Composite On Last Line", "[]", 0},
     {"Separators Only", "Null", 0},
-    {"Missing Script Reference", "[Null,Hold]", 0},
+    {"Missing Script Reference", "[Null,Hold]", 1},
     {"Comments And Blanks", "[SendOrders]", 0},
     {"Arguments",
      "[AdjustTurn 2,AdjustTurn -2,AdjustTurn 0,AdjustTurn 0,Scale 0.5,GetFullScreen true,"
      "GetFullScreen true,GetFullScreen false,SetCombatReaction FireAtWill,SelectedText]",
      0},
     {"Empty Script", "Null", 0},
-    {"No Such Script", "Null", 0},
+    {"No Such Script", "Null", 1},
     {"Self Loop", "[Hold,Null,Undo]", 1},
     {"Loop A", "[Null,Hold]", 1},
     {"Loop B", "[Null,Hold]", 1},
@@ -111,7 +112,9 @@ TEST_F(CommandInterpreterTest, OneInterpreterBuildsManyScriptsInTurn) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Build(*interpreter, c.script), c.built);
   }
-  EXPECT_EQ(messages_.size(), 3u);
+  int expected = 0;
+  for (const ScriptCase& c : kFixtureCases) expected += c.messages;
+  EXPECT_EQ(static_cast<int>(messages_.size()), expected);
 }
 
 TEST_F(CommandInterpreterTest, LoopMessagesNameTheScripts) {
@@ -183,7 +186,8 @@ TEST_F(CommandInterpreterTest, MissingScriptFileGivesNullCommands) {
   TGameCommandInterpreter interpreter(table_, kScreen, kSession);
   interpreter.SetReporter([this](const std::string& line) { messages_.push_back(line); });
   EXPECT_EQ(Build(interpreter, "SendOrders"), "Null");
-  EXPECT_TRUE(messages_.empty());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("\"SendOrders\" is neither a built-in command nor a script"), std::string::npos);
 }
 
 // A parser that counts the searches of its text by name and from section to

@@ -1,0 +1,119 @@
+#include "screens/send_screens.h"
+
+#include <memory>
+
+#include "app/log.h"
+#include "app/message_stream.h"
+#include "screens/screen_manager.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+
+const char* const TSendScreen::kScreenName = "Send Screen";
+const char* const TSendOrdersScreen::kScreenName = "Send Orders Screen";
+const char* const TSendOrdersScreen::kCancelGroup = "CancelGroup";
+const char* const TSendOrdersScreen::kDoneGroup = "DoneGroup";
+
+namespace {
+
+// Told to the player in the screen's message box, and kept in the log.
+void Tell(const std::string& text) {
+  WriteLog(text);
+  TMessageStream::Instance()->Write(text);
+}
+
+}  // namespace
+
+// --- both screens ------------------------------------------------------------------
+
+TSendRequestScreen::TSendRequestScreen(const std::string& screenName) : TScreen(screenName, kLoadLater) {}
+
+int TSendRequestScreen::SetMessage(const std::string& text) {
+  TGameRecord* record = TGame::Instance()->GetGameRecord();
+  if (record == nullptr) {
+    WriteLog("No game record takes the message of \"" + GetScreenName() + "\"\n");
+    return 0;
+  }
+  record->SetMessage(text);
+  return 0;
+}
+
+void TSendRequestScreen::Leave(const std::string& screenName) {
+  TMessageStream::Instance()->DetachView();
+  TScreenManager::Instance()->RequestScreen(screenName);
+}
+
+// --- the challenge ----------------------------------------------------------------
+
+TSendScreen::TSendScreen() : TSendRequestScreen(kScreenName) { LoadOwnSection(); }
+
+TSendScreen::~TSendScreen() = default;
+
+void TSendScreen::Think() {
+  TScreen::Think();
+  if (IsCancelRequested()) {
+    Leave("Scenario Screen");
+    return;
+  }
+  if (!IsSendRequested()) return;
+  ClearSendRequest();
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  if (record == nullptr) {
+    Tell("There is no challenge to send.\n");
+    return;
+  }
+  // A session of its own: the challenge belongs to no game yet. It goes
+  // whatever the answer; a failed mail leaves the player here to try again.
+  const auto session = std::make_unique<TBattleSession>(0);
+  if (session->ChallengeSend(*record)) Leave("Sent Ok Screen");
+}
+
+void TSendScreen::SaveChallenge() {
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  if (record == nullptr) {
+    Tell("There is no challenge to save.\n");
+    return;
+  }
+  if (TBattleSession* shown = TGame::Instance()->GetSession()) {
+    shown->ChallengeSave(*record);
+    return;
+  }
+  TBattleSession(0).ChallengeSave(*record);
+}
+
+// --- the orders -------------------------------------------------------------------
+
+TSendOrdersScreen::TSendOrdersScreen() : TSendRequestScreen(kScreenName) {
+  LoadOwnSection();
+  if (TWidget* done = FindByName(kDoneGroup)) done->Hide();
+}
+
+TSendOrdersScreen::~TSendOrdersScreen() = default;
+
+void TSendOrdersScreen::Think() {
+  TScreen::Think();
+  if (IsCancelRequested() && !ordersDone_) {
+    // Nothing is written when the player turns back in the same frame.
+    TMessageStream::Instance()->DetachView();
+    TScreenManager::Instance()->RequestPreviousScreen();
+    return;
+  }
+  if (!IsSendRequested() && !saveRequested_) return;
+  const bool send = IsSendRequested();
+  ClearSendRequest();
+  saveRequested_ = false;
+  TBattleSession* session = TGame::Instance()->GetSession();
+  if (session == nullptr) {
+    Tell("There are no orders to send: no game is open.\n");
+    return;
+  }
+  if (!session->FinishOrders(send)) return;
+  ordersDone_ = true;
+  ShowOrdersDone();
+  if (send) Leave("Sent Orders Ok Screen");
+}
+
+void TSendOrdersScreen::ShowOrdersDone() {
+  if (TWidget* cancel = FindByName(kCancelGroup)) cancel->Hide();
+  if (TWidget* done = FindByName(kDoneGroup)) done->Show();
+}

@@ -1,0 +1,302 @@
+// The Send and Send Orders screens as a player meets them: the message typed
+// into the edit box, the buttons and the escape key, with the game's mail
+// going to SMTP servers on loopback that take it or refuse it.
+#include "screens/send_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/game_data.h"
+#include "app/message_stream.h"
+#include "app/version_info.h"
+#include "mail_screen_support.h"
+#include "session/battle_session.h"
+#include "session/server_game.h"
+#include "session/server_requests.h"
+#include "support/no_file_growth.h"
+
+namespace {
+
+using namespace mail_screens;
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+std::string Messages() { return TMessageStream::Instance()->GetText(); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Clicks into the message box and types the text; the box hands it on when
+// the player's next click, on a button, ends the editing.
+void TypeMessage(ScreenHarness& harness, const std::string& text) {
+  ASSERT_TRUE(harness.ClickElement("Message"));
+  harness.Type(text);
+}
+
+// --- the challenge ------------------------------------------------------------------
+
+class SendScreenTest : public ::testing::Test {
+ protected:
+  SendScreenTest() : harness_(ShippedScreens()) {
+    harness_.Frame();
+    harness_.Manager().RequestScreen("Send Screen");
+    harness_.Frame();
+  }
+  void SetUp() override { ASSERT_EQ(harness_.ScreenName(), "Send Screen"); }
+
+  std::string SavedRequest() {
+    TDataStream stream;
+    EXPECT_TRUE(stream.LoadFromFile(std::string(TBattleSession::kGamesFolder) + TBattleSession::kChallengeFile));
+    return stream.ReadString();
+  }
+
+  ScreenHarness harness_;
+};
+
+TEST_F(SendScreenTest, TheTypedMessageIsMailedWithTheChallengeAndTheSentScreenFollows) {
+  TLoopbackMail server(harness_, "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  TypeMessage(harness_, "Good luck 2 you");
+  ASSERT_TRUE(harness_.ClickElement("Send"));
+  EXPECT_EQ(server.MailCount(), 0) << "the press only asks; the screen sends in its frame";
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Sent Ok Screen");
+  ASSERT_EQ(server.MailCount(), 1) << Messages();
+  EXPECT_TRUE(Contains(server.Envelope(1), kPlayerEmail));
+  const std::string request = AttachedRequest(server.Mail(1));
+  EXPECT_EQ(RequestValue(request, "actionReq"), "start");
+  EXPECT_EQ(RequestValue(request, "message"), "Good luck 2 you");
+}
+
+// Each press is one attempt: the screen stays with the mail client's words
+// in its box, and a later press with a server that takes the mail leaves.
+TEST_F(SendScreenTest, ARefusedMailStaysWithTheReasonAndEachPressTriesAgain) {
+  TLoopbackMail refusing(harness_, "refused", true);
+  TLoopbackMail taking(harness_, "mails", false);
+  ASSERT_TRUE(refusing.IsRunning() && taking.IsRunning());
+  PointMailAt(refusing.Port());
+  TypeMessage(harness_, "Again");
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    ASSERT_TRUE(harness_.ClickElement("Send"));
+    harness_.Frame();
+    EXPECT_EQ(harness_.ScreenName(), "Send Screen");
+    EXPECT_EQ(refusing.RefusalCount(), press);
+    EXPECT_TRUE(Contains(Messages(), "Sending error: Error response to RCPT TO")) << Messages();
+    EXPECT_TRUE(harness_.Drew("Hit send to try again")) << "the reason shows in the screen's message box";
+    EXPECT_FALSE(static_cast<TSendScreen&>(harness_.Screen()).IsSendRequested());
+  }
+  PointMailAt(taking.Port());
+  ASSERT_TRUE(harness_.ClickElement("Send"));
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Sent Ok Screen");
+  ASSERT_EQ(taking.MailCount(), 1);
+  EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Again");
+}
+
+TEST_F(SendScreenTest, CancelInTheFrameOfASendLeavesAndMailsNothing) {
+  TLoopbackMail server(harness_, "mails", false);
+  PointMailAt(server.Port());
+  ASSERT_TRUE(harness_.ClickElement("Send"));
+  ASSERT_TRUE(harness_.ClickElement("Cancel"));
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Scenario Screen");
+  EXPECT_EQ(server.MailCount(), 0);
+}
+
+// Saving writes the request for manual sending and stays; a message cleared
+// to nothing is saved as an empty one; cancel still leaves, by key.
+TEST_F(SendScreenTest, SaveKeepsTheChallengeWithItsMessageAndCancelStillLeaves) {
+  TypeMessage(harness_, "Hi");
+  ASSERT_TRUE(harness_.ClickElement("Save"));
+  EXPECT_EQ(RequestValue(SavedRequest(), "message"), "Hi");
+  EXPECT_TRUE(Contains(Messages(), "for manual attachment and sending"));
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Send Screen");
+  ASSERT_TRUE(harness_.ClickElement("Message"));
+  harness_.Press(kBackspace);
+  harness_.Press(kBackspace);
+  ASSERT_TRUE(harness_.ClickElement("Save"));
+  const std::string request = SavedRequest();
+  EXPECT_TRUE(Contains(request, "\nmessage = \nactionReq = start\n")) << request;
+  harness_.Press(kEscape);
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Scenario Screen");
+}
+
+// The end marker of a request typed into the message would cut the request
+// short: it is neither mailed nor saved, and the player is told.
+TEST_F(SendScreenTest, AMessageThatARequestCannotCarryIsNeitherMailedNorSaved) {
+  TLoopbackMail server(harness_, "mails", false);
+  PointMailAt(server.Port());
+  TypeMessage(harness_, std::string("gl ") + server_request::kEndMarker);
+  ASSERT_TRUE(harness_.ClickElement("Send"));
+  harness_.Frame();
+  ASSERT_TRUE(harness_.ClickElement("Save"));
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Send Screen");
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(std::string(TBattleSession::kGamesFolder) + TBattleSession::kChallengeFile));
+  EXPECT_TRUE(Contains(Messages(), "The challenge was not sent")) << Messages();
+}
+
+// The request file the mail attaches is written first: when it cannot be,
+// nothing is mailed and the player hears which file it was.
+TEST_F(SendScreenTest, AChallengeWhoseFileCannotBeWrittenIsToldAndNotMailed) {
+  TLoopbackMail server(harness_, "mails", false);
+  PointMailAt(server.Port());
+  ASSERT_TRUE(harness_.ClickElement("Send"));
+  {
+    NoFileGrowth limit;
+    harness_.Frame();
+  }
+  EXPECT_EQ(harness_.ScreenName(), "Send Screen");
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_TRUE(Contains(Messages(), "Could not save \"DVX Game Request.dvx\" to send it.")) << Messages();
+}
+
+// --- the orders ---------------------------------------------------------------------
+
+// The player has received the first turn of a game from the server and is
+// to send the orders of it.
+class SendOrdersScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReceiveFirstTurn());
+    HarnessSetup setup = ShippedScreens();
+    setup.arguments = {turnFile_.string()};
+    harness_ = std::make_unique<ScreenHarness>(setup);
+    harness_->Frame();
+    ASSERT_EQ(TGame::Instance()->GetModeNumber(), 2);
+    first_ = harness_->ScreenName();
+    harness_->Manager().RequestScreen("Send Orders Screen");
+    harness_->Frame();
+    ASSERT_EQ(harness_->ScreenName(), "Send Orders Screen");
+  }
+  void TearDown() override { harness_.reset(); }
+
+  // The server's first results file for player 1, made in a folder of its own.
+  void ReceiveFirstTurn() {
+    std::filesystem::copy(DVX_DATA_DIR, server_.Path(), std::filesystem::copy_options::recursive);
+    std::string error;
+    ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+    turnFile_ = server_.Path(server_game::FileOf("infantry", "results1", 0));
+    ASSERT_TRUE(std::filesystem::exists(turnFile_));
+    TGame::DestroyInstance();
+    DestroyGameDataConfig();
+    DestroyVersionInfo();
+  }
+
+  ScreenHarness& Harness() { return *harness_; }
+  TSendOrdersScreen& Screen() { return static_cast<TSendOrdersScreen&>(harness_->Screen()); }
+  std::string OrdersFile() { return TGame::Instance()->GetSession()->OrdersFileName(); }
+  bool Shown(const char* group) { return !Screen().FindByName(group)->IsHidden(); }
+
+  TTempFolder server_;
+  std::filesystem::path turnFile_;
+  std::unique_ptr<ScreenHarness> harness_;
+  std::string first_;
+};
+
+TEST_F(SendOrdersScreenTest, SentOrdersCarryTheMessageAndTheSentScreenFollows) {
+  TLoopbackMail server(Harness(), "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  TypeMessage(Harness(), "Your move");
+  ASSERT_TRUE(Harness().ClickElement("Send"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), "Sent Orders Ok Screen");
+  ASSERT_EQ(server.MailCount(), 1) << Messages();
+  const std::string request = AttachedRequest(server.Mail(1));
+  EXPECT_EQ(RequestValue(request, "actionReq"), "orders");
+  EXPECT_EQ(RequestValue(request, "message"), "Your move");
+  EXPECT_EQ(RequestValue(request, "game_id"), TGame::Instance()->GetGameRecord()->GetGameId());
+}
+
+// A refused mail leaves the orders unwritten for the player: the screen
+// stays with the reason, and cancel still returns to the screen before.
+TEST_F(SendOrdersScreenTest, ARefusedMailStaysAndCancelStillReturns) {
+  TLoopbackMail refusing(Harness(), "refused", true);
+  PointMailAt(refusing.Port());
+  ASSERT_TRUE(Harness().ClickElement("Send"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+  EXPECT_EQ(refusing.RefusalCount(), 1);
+  EXPECT_TRUE(Contains(Messages(), "Sending error: Error response to RCPT TO")) << Messages();
+  EXPECT_FALSE(Screen().AreOrdersDone());
+  EXPECT_TRUE(Shown(TSendOrdersScreen::kCancelGroup));
+  ASSERT_TRUE(Harness().ClickElement("Cancel"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), first_);
+}
+
+// Saved orders cannot be taken back from here: the escape key no longer
+// leaves, the cancel button gives way to the main menu, which leads home.
+TEST_F(SendOrdersScreenTest, SavedOrdersCannotBeCancelledAndTheMainMenuLeadsHome) {
+  EXPECT_FALSE(Shown(TSendOrdersScreen::kDoneGroup));
+  TypeMessage(Harness(), "Saved");
+  ASSERT_TRUE(Harness().ClickElement("Save"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+  EXPECT_TRUE(Screen().AreOrdersDone());
+  EXPECT_TRUE(Contains(Messages(), "Orders saved as:")) << Messages();
+  TDataStream saved;
+  ASSERT_TRUE(saved.LoadFromFile(OrdersFile())) << OrdersFile();
+  EXPECT_EQ(RequestValue(saved.ReadString(), "message"), "Saved");
+  EXPECT_FALSE(Shown(TSendOrdersScreen::kCancelGroup));
+  EXPECT_TRUE(Shown(TSendOrdersScreen::kDoneGroup));
+  Harness().Press(kEscape);
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+  ASSERT_TRUE(Harness().ClickElement("MainMenu"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), "Intro Screen");
+}
+
+TEST_F(SendOrdersScreenTest, CancelInTheFrameOfASendReturnsAndWritesNothing) {
+  TLoopbackMail server(Harness(), "mails", false);
+  PointMailAt(server.Port());
+  ASSERT_TRUE(Harness().ClickElement("Send"));
+  Harness().Press(kEscape);
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), first_);
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(OrdersFile()));
+}
+
+// The end marker typed into the message cannot stand in the orders request:
+// nothing is mailed, the player is told, and the orders are not done.
+TEST_F(SendOrdersScreenTest, OrdersWhoseRequestCannotBeWrittenAreToldNotMailed) {
+  TLoopbackMail server(Harness(), "mails", false);
+  PointMailAt(server.Port());
+  TypeMessage(Harness(), std::string("gg ") + server_request::kEndMarker);
+  ASSERT_TRUE(Harness().ClickElement("Send"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_FALSE(Screen().AreOrdersDone());
+  EXPECT_TRUE(Contains(Messages(), "The orders could not be written")) << Messages();
+}
+
+// Shown where no game is open, the screen has no orders to finish: the
+// player is told, and nothing breaks.
+TEST(SendOrdersWithoutAGameTest, SaveAndSendSayThereAreNoOrders) {
+  ScreenHarness harness(ShippedScreens());
+  harness.Frame();
+  harness.Manager().RequestScreen("Send Orders Screen");
+  harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), "Send Orders Screen");
+  for (const char* button : {"Save", "Send"}) {
+    SCOPED_TRACE(button);
+    TMessageStream::Instance()->Clear();
+    ASSERT_TRUE(harness.ClickElement(button));
+    harness.Frame();
+    EXPECT_EQ(harness.ScreenName(), "Send Orders Screen");
+    EXPECT_TRUE(Contains(Messages(), "There are no orders to send")) << Messages();
+  }
+}
+
+}  // namespace
