@@ -123,14 +123,9 @@ std::string TGameScreen::FinishTurn() {
 }
 
 void TGameScreen::FinishTurnPlayback() {
-  TBattleSession* session = GetShownSession();
-  if (session == nullptr) return;
-  // The received turn is closed from its own start: run on from a turn the
-  // player went back to, its end would be stored as the received turn's.
-  if (!session->IsTurnCommitted() && session->GetTurnClock().GetTurn() != session->GetTurn()) {
-    session->ReplayLatestTurn();
-  }
-  session->PlayClientTurn();
+  // From a turn the player went back to, the run goes on to the end of the
+  // received turn: the clock stops only there.
+  if (TBattleSession* session = GetShownSession()) session->PlayClientTurn();
 }
 
 void TGameScreen::ConfirmFinish() {

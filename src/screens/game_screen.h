@@ -139,13 +139,11 @@ class TGameScreen : public TMapViewScreen {
   bool modeChangePending_ = true;
   bool finishPending_ = false;
   bool gameOverPending_ = false;
-  bool pressOnGround_ = false;
   std::unique_ptr<TCompoundVisual> markers_;
   bool visionChecking_ = false;
   TRefList shownHighlights_;
   TRefList pendingHighlights_;
   int32_t visionStep_ = 0;
-  bool rightHeld_ = false;
   bool dialogueShown_ = false;
   bool dialogueClosePending_ = false;
   bool warpMode_ = false;

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "battle_screens.h"
@@ -21,6 +24,7 @@
 #include "session/game.h"
 #include "session/game_record.h"
 #include "session/screen_host.h"
+#include "session/server_battle.h"
 #include "session/server_game.h"
 #include "sim/clock.h"
 #include "sim/explosion.h"
@@ -35,6 +39,7 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "units/unit_type.h"
 #include "world/map.h"
 #include "world/world.h"
 
@@ -53,6 +58,20 @@ constexpr float kFrameStep = 0.03333f;
 const battle_screens::TServerGameFolder& TwoTurnGame() {
   static const battle_screens::TServerGameFolder game(2);
   return game;
+}
+
+// The player's living units: kind and place in hundredths.
+std::vector<std::tuple<std::string, long, long>> OwnUnits(const TWorld& world) {
+  std::vector<std::tuple<std::string, long, long>> units;
+  const TCombatantList& list = world.GetUnits();
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const Combatant* unit = list.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != 0) continue;
+    units.emplace_back(unit->GetType().GetName(), std::lround(unit->Position().x * 100),
+                       std::lround(unit->Position().y * 100));
+  }
+  std::sort(units.begin(), units.end());
+  return units;
 }
 
 class GameScreenTest : public ::testing::Test {
@@ -160,6 +179,21 @@ TEST_F(GameScreenTest, AReceivedLaterTurnPlaysBackFromItsStartOverThePlayersUnit
   EXPECT_TRUE(harness_.Drew("2/"));
 }
 
+TEST_F(GameScreenTest, APlayedBackTurnWaitsAtItsEndUntilThePlayerTurnsToTheOrders) {
+  // A fast clock plays the turn out in a few frames.
+  Clock().SetSpeed(40.0f);
+  ASSERT_TRUE(harness_.ClickElement("Play"));
+  harness_.Frame(12);
+  EXPECT_TRUE(Clock().IsPaused());
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_FALSE(Session().IsTurnCommitted());
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
+  PressKey('O');
+  harness_.Frame();
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_EQ(Clock().GetTurn(), 3);
+}
+
 TEST_F(GameScreenTest, TheSpeedButtonsSetTheRateAndOnlyTheirOwnQueryHolds) {
   struct TCase {
     const char* button;
@@ -244,7 +278,12 @@ TEST_F(GameScreenTest, GoingBackAndThenToOrdersClosesTheReceivedTurnNotTheOneSho
   harness_.Frame();
   EXPECT_TRUE(Session().IsTurnCommitted());
   EXPECT_EQ(Clock().GetTurn(), 3);
-  EXPECT_TRUE(fs::exists(harness_.Folder().Path() / "Games" / kBattle / "gamestate_Ginfantry_T3.dvx"));
+  // The player's units stand where the server left them after turn 2.
+  TServerBattle server;
+  const fs::path state = fs::path(TwoTurnGame().ResultsFile(0, 2)).parent_path() / "gamestate_Ginfantry_T2.dvx";
+  ASSERT_TRUE(server.LoadGameState(state.string())) << server.GetError();
+  EXPECT_EQ(OwnUnits(Session().GetWorld()), OwnUnits(server.GetWorld()));
+  EXPECT_FALSE(OwnUnits(server.GetWorld()).empty());
 }
 
 TEST_F(GameScreenTest, AnOrderButtonDuringPlaybackFirstLeadsToTheOrders) {
