@@ -10,7 +10,9 @@
 #include <string>
 
 #include "battle_screens.h"
+#include "display/direct_draw_display.h"
 #include "display/map_view.h"
+#include "platform/frame_presenter.h"
 #include "platform/window.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -60,6 +62,16 @@ TEST_F(ChooseRaceScreenTest, AFirstTurnOpensOnTheRaceChoiceOverTheBattle) {
   TMapView::Instance()->GetCamera().GetViewCentre(centre);
   EXPECT_NEAR(centre.x, zone.x, 0.01f);
   EXPECT_NEAR(centre.y, zone.y, 0.01f);
+}
+
+TEST_F(ChooseRaceScreenTest, WithoutADeploymentAreaTheCameraLooksAtTheMapsCorner) {
+  TBattleSession* session = TGame::Instance()->GetSession();
+  session->GetWorld().GetDeployTiles().DeleteAll();
+  ShowRaceChoice();
+  TVector3 centre;
+  TMapView::Instance()->GetCamera().GetViewCentre(centre);
+  EXPECT_NEAR(centre.x, 0.0f, 0.01f);
+  EXPECT_NEAR(centre.y, 0.0f, 0.01f);
 }
 
 TEST_F(ChooseRaceScreenTest, EachButtonAndKeyStoresItsRaceAndAsksForDeployment) {
@@ -147,6 +159,38 @@ TEST_F(ChooseRaceScreenTest, OnlyAButtonReleaseOverAnotherRaceWarns) {
   ASSERT_FALSE(harness_.Manager().IsDialogueShown());
   ASSERT_TRUE(harness_.ClickElement("RaceGrey"));
   EXPECT_FALSE(harness_.Manager().IsDialogueShown());
+}
+
+// The share of the middle of the last frame of the 2D display that is not
+// black; -1 without such a display.
+double DrawnShareOfMiddle() {
+  const auto* display = dynamic_cast<const TDirectDrawDisplay*>(TMapView::Instance()->GetDisplay());
+  if (display == nullptr) return -1.0;
+  const platform::FramePresenter& presenter = display->GetPresenter();
+  const int32_t width = presenter.LastWidth();
+  const int32_t height = presenter.LastHeight();
+  int32_t drawn = 0;
+  int32_t total = 0;
+  for (int32_t y = height / 4; y < height * 3 / 4; y += 2) {
+    for (int32_t x = width / 4; x < width * 3 / 4; x += 2) {
+      ++total;
+      if ((presenter.LastFrame()[static_cast<std::size_t>(y * width + x)] & 0xFFFFFFu) != 0) ++drawn;
+    }
+  }
+  return total > 0 ? static_cast<double>(drawn) / total : -1.0;
+}
+
+TEST(ChooseRaceScreenFrameTest, TheBattleIsDrawnUnderTheScreen) {
+  battle_screens::ServerGame();
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.userSettings += "  DisplayType = DIRECTDRAW_2D\n";
+  setup.harnessPictures = false;
+  ScreenHarness harness(setup);
+  ASSERT_TRUE(battle_screens::OpenFirstTurn(harness));
+  ASSERT_EQ(harness.ScreenName(), TChooseRaceScreen::kScreenName);
+  harness.Frame();
+  // The floor of the deployment area fills the middle of the frame.
+  EXPECT_GT(DrawnShareOfMiddle(), 0.9);
 }
 
 }  // namespace

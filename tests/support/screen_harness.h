@@ -137,6 +137,9 @@ struct HarnessSetup {
   std::string userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = ENG\n";
   // Arguments after the program name.
   std::vector<std::string> arguments;
+  // Off: the display's own visual library and art stay, so that a battle's
+  // world is drawn as a player sees it.
+  bool harnessPictures = true;
 };
 
 class ScreenHarness {
@@ -172,7 +175,7 @@ class ScreenHarness {
     library->SetDefinitionText("Interface", HarnessPictures());
     EXPECT_TRUE(application_->Init());
     // The first screen is made in the first frame, with these pictures and fonts.
-    TMapView::Instance()->ReplaceVisualLibrary(std::move(library));
+    if (setup.harnessPictures) TMapView::Instance()->ReplaceVisualLibrary(std::move(library));
     testing_fonts::LoadFixedFonts(*TMapView::Instance()->GetFontManager(), journal_, HarnessStyles());
     window_ = application_->GetWindow();
   }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/log.h"
 #include "app/text_utils.h"
+#include "screens/commands/screen_commands.h"
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
 #include "session/game_record.h"
@@ -19,20 +19,12 @@ namespace {
 using namespace command_rows;
 
 TGameScreen* GameScreenOf(const TCommandTargets& targets, const std::string& commandName) {
-  if (auto* screen = dynamic_cast<TGameScreen*>(targets.screen)) return screen;
-  const std::string where = targets.screen != nullptr ? "\"" + targets.screen->GetScreenName() + "\"" : "no screen";
-  WriteLog("The command " + commandName + " belongs to a screen of class " + std::string(TGameScreen::kTypeName) +
-           ", not to " + where + "; it does nothing there\n");
-  return nullptr;
+  return screen_commands::ScreenOfClass<TGameScreen>(targets, commandName);
 }
 
 template <class Operation>
 TCommandTable::Builder Callback(const std::string& name, Operation operation) {
-  return [name, operation](const TCommandTargets& targets, const TCommandArguments&) -> std::unique_ptr<TCommand> {
-    TGameScreen* screen = GameScreenOf(targets, name);
-    if (screen == nullptr) return std::make_unique<TNullCommand>();
-    return MakeCallbackCommand(screen, operation);
-  };
+  return screen_commands::ScreenCallback<TGameScreen>(name, operation);
 }
 
 template <class Operation>
