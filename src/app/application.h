@@ -11,6 +11,8 @@
 
 #include "platform/window.h"
 
+class TSettingsStore;
+
 class TApplication {
  public:
   explicit TApplication(std::string name);
@@ -52,6 +54,8 @@ class TApplication {
   // an application without settings has none and keeps none.
   virtual std::string GetSmtpServer() { return std::string(); }
   virtual void SetSmtpServer(const std::string& /*value*/) {}
+  // The user's settings; null for an application that keeps none.
+  virtual TSettingsStore* GetSettings() const { return nullptr; }
 
   const std::string& GetName() const { return name_; }
   bool IsInactive() const { return inactive_; }

@@ -199,6 +199,8 @@ TStringTable* GetStringTable() {
 
 void DestroyStringTable() { GetStringTableHolder().Reset(nullptr); }
 
+bool IsLanguageCode(const std::string& name) { return IsPlainLanguageName(name); }
+
 std::string LoadFontStyles() {
   const std::string& language = GetStringTable()->GetLanguage();
   if (IsPlainLanguageName(language)) {

@@ -87,6 +87,10 @@ TStringTable* GetStringTable();
 TStringTableHolder& GetStringTableHolder();
 void DestroyStringTable();
 
+// Whether the name can be a language code, and so a folder name: letters,
+// digits, "_" and "-" only.
+bool IsLanguageCode(const std::string& name);
+
 // The font-style file of the current language, or Configs\FontStyles.cfg when
 // the language has none.
 std::string LoadFontStyles();

@@ -48,7 +48,7 @@ class TGameApplication : public TApplication {
   void ApplyCommandLine();
   void LoadSettings();
 
-  TSettingsStore* GetSettings() const { return settings_.get(); }
+  TSettingsStore* GetSettings() const override { return settings_.get(); }
   TConfigFile& GetUserSettingsFile();
   std::string GetSmtpServer() override;
   void SetSmtpServer(const std::string& value) override;

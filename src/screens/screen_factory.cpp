@@ -8,6 +8,7 @@
 #include "screens/choose_race_screen.h"
 #include "screens/game_screen.h"
 #include "screens/intro_screen.h"
+#include "screens/language_selection_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/send_screens.h"
@@ -44,7 +45,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Spawn Information", nullptr},
       {"Machina Information", nullptr},
       {"Greys Information", nullptr},
-      {"Language Selection", nullptr},
+      {"Language Selection", Fixed<TLanguageSelectionScreen>()},
       {"Play", nullptr},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
       {"Bounty Screen", Fixed<TBountyScreen>()},

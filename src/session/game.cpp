@@ -17,6 +17,7 @@
 #include "display/arttools/art_tool_command.h"
 #include "session/game_mode.h"
 #include "session/game_query.h"
+#include "session/languages.h"
 #include "session/mail_message.h"
 #include "session/screen_host.h"
 #include "session/sides.h"
@@ -83,6 +84,8 @@ void TGame::Init(const TCommandLine* commandLine) {
     RemoveFile(kArtTriggerFile);
     if (!RunArtGeneration(".")) WriteLog("The art generation could not read or write some files\n");
   }
+  // Whatever comes first is shown in an installed language.
+  ApplyLanguage();
   TSides::Instance()->SetCurrentSide(0);
   std::string ordersAddress;
   if (commandLine != nullptr && commandLine->GetOptionValue("emailaddress", ordersAddress) &&

@@ -106,6 +106,10 @@ class TGame : private TKeyListener, private TMouseListener {
   // The first screen once start-up found nothing to open: the language
   // choice on the first run, else the intro screen.
   void StartFrontEnd();
+  // A language chosen in this run ends the first-run question, even when the
+  // settings could not be written.
+  void SetLanguageChosen() { languageChosen_ = true; }
+  bool IsLanguageChosen() const { return languageChosen_; }
   void ReturnToIntroScreen() { RequestScreen("Intro Screen"); }
   // Mode 0 after this frame, on the intro screen.
   void ReturnToFrontEnd();
@@ -162,6 +166,7 @@ class TGame : private TKeyListener, private TMouseListener {
   bool quitAllowed_ = false;
   std::string requestedScreen_;
   std::string dialogueText_;
+  bool languageChosen_ = false;
 };
 
 // Destroys every singleton of the program in its fixed order.

@@ -15,6 +15,7 @@
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "session/game_record.h"
+#include "session/languages.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
 #include "session/web_interface.h"
@@ -61,7 +62,7 @@ void TGame::ShowMessageDialogue(const std::string& text, const TDialogueLayout& 
 void TGame::StartFrontEnd() {
   // The first run has no user settings yet: the player chooses a language
   // before anything else is shown in one.
-  RequestScreen(FileExists(GetUserDataConfigPath()) ? "Intro Screen" : "Language Selection");
+  RequestScreen(LoadLanguageSetting() ? "Language Selection" : "Intro Screen");
 }
 
 void TGame::ReturnToFrontEnd() {

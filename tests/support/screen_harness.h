@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -86,6 +87,7 @@ inline std::string HarnessPictures() {
     text += std::string("[") + look + "]\nSwitch\nPictureVisual | 120 | 30 | centred\n"
             "PictureVisual | 120 | 30 | centred\nPictureVisual | 120 | 30 | centred\nEnd\n";
   }
+  text += "[Radio_button]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nEnd\n";
   text += "[Tiny_button]\nSwitch\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nEnd\n";
   for (const char* suffix : {"_TL", "_TR", "_BR", "_BL", "_T", "_R", "_B", "_L", "_M"}) {
     text += std::string("[ResizeBox") + suffix + "]\nPictureVisual | 16 | 16\n";
@@ -137,6 +139,8 @@ struct HarnessSetup {
   std::string userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = ENG\n";
   // Arguments after the program name.
   std::vector<std::string> arguments;
+  // Changes the copied data set last, before the program starts.
+  std::function<void(TTempFolder&)> prepare;
   // Off: the display's own visual library and art stay, so that a battle's
   // world is drawn as a player sees it.
   bool harnessPictures = true;
@@ -152,6 +156,7 @@ class ScreenHarness {
                   folder_.Read("Languages/ENG/Interface_ENG.cfg") + setup.interfaceTexts);
     if (!setup.playerFile.empty()) folder_.WriteBytes("player.dat", setup.playerFile);
     if (!setup.userSettings.empty()) folder_.Write("Configs/UserData.cfg", setup.userSettings);
+    if (setup.prepare) setup.prepare(folder_);
     // Whatever earlier tests left goes, so that the game object hears the
     // key map and the mouse made now.
     DestroySingletons();

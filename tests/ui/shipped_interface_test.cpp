@@ -50,7 +50,7 @@ const char* const kFrontEndSections[] = {
     "Game Over Screen",    "Sent Ok Screen",      "Sent Orders Ok Screen", "Game Manager Sent OK",
     "Campaign Screen Help", "MissingInfoScreen",  "Map Designer Start",   "Rebuild Games",
     "Send Free Challenge", "Generate Art",        "Send Screen",          "Send Orders Screen",
-    "Bounty Screen"};
+    "Bounty Screen",        "Language Selection"};
 
 // The pictures and text styles that windows built in code use.
 const char* const kCodeBuiltLooks[] = {"Centred_Button", "LongCentre_Button", "Tiny_button", "Radio_button"};
@@ -337,6 +337,32 @@ TEST_P(ShippedInterfaceTest, TheFrontEndDialoguesHoldTheirTexts) {
     if (std::string(d.text) == "@347" || Width() >= 800) ExpectWidgetsFit(std::string("dialogue ") + d.text, dialogue);
     Shoot(std::string("Dialogue ") + (d.text + 1), *screen);
     screen->RemoveChild(&dialogue);
+  }
+}
+
+// Translations run longer than English: every section holds its texts in
+// each shipped language too, drawn with that language's own fonts.
+TEST_P(ShippedInterfaceTest, EverySectionHoldsItsTextsInEachLanguage) {
+  // The smallest screen is where a text runs out of room first.
+  if (Width() != 640) GTEST_SKIP();
+  std::vector<std::string> languages;
+  ListFolder(GetLanguagesFolder(), languages);
+  TFontManager& fonts = *TMapView::Instance()->GetFontManager();
+  for (const std::string& language : languages) {
+    if (!IsLanguageCode(language) || language == "ENG") continue;
+    SCOPED_TRACE(language);
+    GetStringTable()->SetLanguage(language);
+    TConfigFile styles;
+    ASSERT_TRUE(styles.Load(LoadFontStyles()));
+    fonts.Clear();
+    fonts.LoadFonts(styles, TMapView::Instance()->GetDisplay()->Is3D());
+    for (const std::string& section : ScreenSections()) {
+      SCOPED_TRACE(section);
+      std::unique_ptr<testing_ui::AcceleratedScreen> screen = Load(section);
+      EXPECT_TRUE(problems_.empty()) << problems_.front();
+      ExpectWidgetsFit(section, *screen);
+      Shoot(language + " " + section, *screen);
+    }
   }
 }
 

@@ -73,6 +73,12 @@ TFontManager::TFontManager()
 
 TFontManager::~TFontManager() = default;
 
+void TFontManager::Clear() {
+  styles_.clear();
+  fonts_.clear();
+  glyphPixels_ = 0;
+}
+
 int TFontManager::LoadFonts(TConfigParser& config, bool is3D) {
   return LoadFonts(config, is3D, MakeDisplayFontFactory(is3D));
 }

@@ -39,6 +39,10 @@ class TFontManager {
   // The same with a factory of the caller's choice.
   int LoadFonts(TConfigParser& config, bool is3D, std::unique_ptr<TFontFactory> factory);
 
+  // Forgets every style and font; the next LoadFonts starts afresh. Texts
+  // laid out before refer to the styles and must be laid out again.
+  void Clear();
+
   // The style of the code; the default style (an empty font, scale 0,
   // white) for a code that names none.
   const TFontStyle& GetStyle(const std::string& code) const;

@@ -21,6 +21,7 @@ TCommandRows GameCommandRows() {
   AddBattlePanelRows(rows);
   AddSendScreenRows(rows);
   AddBountyScreenRows(rows);
+  AddLanguageSelectionRows(rows);
   return rows;
 }
 

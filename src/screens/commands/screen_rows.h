@@ -13,3 +13,5 @@ void AddScreenManagerRows(TCommandRows& rows);
 void AddIntroScreenRows(TCommandRows& rows);
 // "QuitTutorial", which returns to the front end from any screen.
 void AddTutorialMenuRows(TCommandRows& rows);
+// "ConfirmSelection" of the language screen.
+void AddLanguageSelectionRows(TCommandRows& rows);
