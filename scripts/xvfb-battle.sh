@@ -6,6 +6,7 @@
 # Usage: scripts/xvfb-battle.sh [BUILD_DIR]
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/battle-window-setup.sh
 build="$(cd "${1:-build}" && pwd)"
 work=$(mktemp -d)
 trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -20,26 +21,10 @@ cp "data/Scenarios/GameStart WipeOut.cfg" "$work/game/start_look.cfg"
 received="$work/game/T0/results1_Glook_T0.dvx"
 [ -f "$received" ] || { echo "the server wrote no first-turn file"; ls -R "$work/game"; exit 1; }
 
-# The player's account: three strings, each a little-endian length and its bytes.
-python3 - "$work/player.dat" <<'PY'
-import struct, sys
-with open(sys.argv[1], "wb") as out:
-    for text in (b"Ann", b"ann@example.org", b"secret"):
-        out.write(struct.pack("<I", len(text)) + text)
-PY
+write_player_account "$work"
 
 for display in ${DVX_BATTLE_DISPLAYS:-DD8_3D DIRECTDRAW_2D}; do
-  cat > "$work/Configs/UserData.cfg" <<CFG
-# settings of the battle window run
-[APP]
-  FullScreen = NO
-  WindowWidth = 1024
-  WindowHeight = 768
-  WindowXPos = 10
-  WindowYPos = 10
-  SMTPServer = NotSet
-  DisplayType = $display
-CFG
+  write_window_settings "$work" "$display"
   rm -rf "$work/Games"
   shot="$work/battle-$display.png"
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '

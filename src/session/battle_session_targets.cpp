@@ -14,6 +14,7 @@
 #include "session/game_query.h"
 #include "session/game_record.h"
 #include "sim/scenario.h"
+#include "sim/explosion.h"
 #include "sim/smoke.h"
 #include "sim/turn_simulator.h"
 #include "units/combatant.h"
@@ -154,6 +155,7 @@ int32_t TBattleSession::Scale(float zoom) const {
 
 void TBattleSession::ToggleWallView() const {
   GetMap().ToggleWalls();
+  GetWorld().GetExplosions().ToggleDisplay();
   GetWorld().GetSmoke().ToggleDisplay();
 }
 

@@ -157,26 +157,40 @@ void TGame::ApplyPendingSwitch() {
     WriteLog("Game mode " + std::to_string(requested) + " is not available in this build\n");
     return;
   }
+  const bool battleShown = mode_->GetSession() != nullptr;
   mode_ = std::move(next);
   ++modeSerial_;
   mode_->Enter();
+  if (battleShown) ShowScreenOfNewMode();
+}
+
+void TGame::ShowScreenOfNewMode() {
+  // The screen of a mode that showed a battle may hold commands bound to
+  // that battle, which is gone: it must not see another frame once the new
+  // mode has asked for its screen. (Other screens wait for the frame, so
+  // that the first screen is made with the display the program set up.)
+  if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
 }
 
 bool TGame::SetMode(int modeNumber, const std::string& argument) {
   if (!IsGameModeAvailable(modeNumber)) return false;
+  const bool battleShown = mode_ && mode_->GetSession() != nullptr;
   mode_.reset();
   mode_ = CreateGameMode(modeNumber, argument);
   ++modeSerial_;
   mode_->Enter();
+  if (battleShown) ShowScreenOfNewMode();
   return true;
 }
 
 void TGame::AdoptMode(std::unique_ptr<TGameMode> mode) {
   if (!mode) return;
+  const bool battleShown = mode_ && mode_->GetSession() != nullptr;
   mode_.reset();
   mode_ = std::move(mode);
   ++modeSerial_;
   mode_->Enter();
+  if (battleShown) ShowScreenOfNewMode();
 }
 
 std::string TGame::GetModeFailure() const { return mode_ ? mode_->GetFailure() : std::string(); }

@@ -147,6 +147,7 @@ class TGame : private TKeyListener, private TMouseListener {
   void OnKeyEvent() override;
   void OnMouseEvent() override;
   void ApplyPendingSwitch();
+  void ShowScreenOfNewMode();
   bool IsModeAtWork() const;
   // Makes the mode current and, when it could, asks for its first screen.
   void EnterModeWithScreen(int modeNumber, const std::string& screen);

@@ -112,9 +112,10 @@ void THotSeatMode::Update() {
   view.GetTurnClock().Advance(kFrameStep);
   const bool paused = view.Tick();
   TBattleSession& session = GetCurrentSession();
-  // The game screen closes a played-back turn; until it exists the mode
+  // The game screen closes a played-back turn; on any other screen the mode
   // does, so that the turn's state is stored and its orders phase opens.
-  if (paused && !session.IsTurnCommitted() && !session.GetName().empty() && session.GetFailure().empty()) {
+  if (paused && !IsGameScreenShown() && !session.IsTurnCommitted() && !session.GetName().empty() &&
+      session.GetFailure().empty()) {
     session.PlayClientTurn();
   }
   if (session.HaveOrdersBeenSent()) OnOrdersSent();

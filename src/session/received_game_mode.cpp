@@ -38,9 +38,10 @@ void TReceivedGameMode::Update() {
   TTurnClock& clock = session_->GetTurnClock();
   clock.Advance(kFrameStep);
   const bool paused = session_->Tick();
-  // The game screen closes a played-back turn; until it exists the mode
+  // The game screen closes a played-back turn; on any other screen the mode
   // does, so that the turn's state is stored and its orders phase opens.
-  if (paused && !session_->IsTurnCommitted() && !session_->GetName().empty() && session_->GetFailure().empty()) {
+  if (paused && !IsGameScreenShown() && !session_->IsTurnCommitted() && !session_->GetName().empty() &&
+      session_->GetFailure().empty()) {
     session_->PlayClientTurn();
     ReportFailure();
   }

@@ -21,3 +21,8 @@ void RequestScreenFromHost(const std::string& name) {
   WriteLog("Screen requested: " + name + "\n");
   if (TScreenHost* host = GetScreenHost()) host->RequestScreen(name);
 }
+
+bool IsGameScreenShown() {
+  const TScreenHost* host = GetScreenHost();
+  return host != nullptr && host->GetScreenName() == "Game Screen";
+}

@@ -46,3 +46,8 @@ TScreenHost* GetScreenHost();
 // Logs the request ("Screen requested: " and the name) and hands it to the
 // installed host.
 void RequestScreenFromHost(const std::string& name);
+
+// Whether the battle screen is on show: it closes a played-back turn
+// itself, when the player turns to the orders, and the modes leave the
+// turn to it meanwhile.
+bool IsGameScreenShown();

@@ -4,6 +4,7 @@
 
 #include "display/effect_visuals.h"
 #include "sim/damage_event.h"
+#include "sim/smoke.h"
 #include "sound/effect_sounds.h"
 #include "world/world.h"
 
@@ -162,6 +163,11 @@ void TExplosionList::Add(std::unique_ptr<TGameObject> object) {
   if (object == nullptr) return;
   if (visualFlag_) SetVisualDisplayMark(object->GetVisual(), true);
   TObjectList::Add(std::move(object));
+}
+
+void TExplosionList::ToggleDisplay() {
+  visualFlag_ = !visualFlag_;
+  MarkEffectVisuals(*this, visualFlag_);
 }
 
 void TExplosionList::Update(TWorld& world) {

@@ -155,6 +155,9 @@ class TExplosionList : public TObjectList {
   void DropDueHits(float time);
 
   void SetVisualFlag(bool flag) { visualFlag_ = flag; }
+  // Flips the visual flag and marks (or unmarks and refreshes) every
+  // explosion's visual: the wall view shows the blasts with the walls.
+  void ToggleDisplay();
   bool GetVisualFlag() const { return visualFlag_; }
 
  private:

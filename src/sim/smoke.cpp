@@ -84,9 +84,13 @@ void TSmokeList::Add(std::unique_ptr<TGameObject> object) {
 
 void TSmokeList::ToggleDisplay() {
   shown_ = !shown_;
-  for (int32_t i = 0; i < Count(); ++i) {
-    TVisual* visual = GetAt(i)->GetVisual();
-    SetVisualDisplayMark(visual, shown_);
-    if (!shown_) RefreshEffectVisual(visual);
+  MarkEffectVisuals(*this, shown_);
+}
+
+void MarkEffectVisuals(TObjectList& list, bool shown) {
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    TVisual* visual = list.GetAt(i)->GetVisual();
+    SetVisualDisplayMark(visual, shown);
+    if (!shown) RefreshEffectVisual(visual);
   }
 }

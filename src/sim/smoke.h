@@ -90,3 +90,7 @@ class TSmokeList : public TObjectList {
  private:
   bool shown_ = false;
 };
+
+// Every visual of the list gets the display mark, or loses it and is
+// refreshed.
+void MarkEffectVisuals(TObjectList& list, bool shown);

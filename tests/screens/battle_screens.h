@@ -29,7 +29,8 @@ constexpr int32_t kReceivedGameMode = 2;
 // The folder of the server's game, removed when the test program ends.
 class TServerGameFolder {
  public:
-  TServerGameFolder() {
+  // With turns, each turn is then computed from the scripted orders.
+  explicit TServerGameFolder(int32_t turns = 0) {
     std::string pattern = (fs::temp_directory_path() / "dvx-battle-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
@@ -38,6 +39,7 @@ class TServerGameFolder {
     fs::current_path(path_);
     std::string error;
     made_ = server_game::NewGame(kBattle, error);
+    for (int32_t turn = 1; made_ && turn <= turns; ++turn) made_ = server_game::PlayTurn(kBattle, turn, error);
     error_ = error;
     fs::current_path(previous);
   }
@@ -47,8 +49,8 @@ class TServerGameFolder {
   }
   bool IsMade() const { return made_; }
   const std::string& GetError() const { return error_; }
-  std::string ResultsFile(int32_t player) const {
-    return (path_ / server_game::FileOf(kBattle, "results" + std::to_string(player + 1), 0)).string();
+  std::string ResultsFile(int32_t player, int32_t turn = 0) const {
+    return (path_ / server_game::FileOf(kBattle, "results" + std::to_string(player + 1), turn)).string();
   }
 
  private:

@@ -8,9 +8,10 @@
 // the main loop runs them.
 //
 // The interface pictures are rectangles of known size (each look of a
-// button is 120 x 30, each frame piece 16 x 16), so that an element is hit
-// at its resolved position; the fonts have fixed metrics and record what
-// they draw.
+// centred button is 120 x 30 about its position, of a tiny button 48 x 20
+// from it, each frame piece 16 x 16), so that an element is hit at its
+// resolved position; the fonts have fixed metrics and record what they
+// draw.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,15 +53,18 @@ namespace testing_screens {
 // A rectangle of a known size from its position; it draws nothing.
 class PictureBox : public TStretchySprite {
  public:
-  PictureBox(TVector3* position, bool ownsPosition, float width, float height)
-      : TStretchySprite(position, ownsPosition), width_(width), height_(height) {}
+  // A centred picture stands half its width left of its position, as the
+  // centred buttons' art does.
+  PictureBox(TVector3* position, bool ownsPosition, float width, float height, bool centred = false)
+      : TStretchySprite(position, ownsPosition), width_(width), height_(height), centred_(centred) {}
   void Draw(const TVector3& /*offset*/, TLightGrid* /*light*/) override {}
   std::unique_ptr<TVisual> Clone(TVector3* position, bool ownsPosition) const override {
-    return std::make_unique<PictureBox>(position, ownsPosition, width_, height_);
+    return std::make_unique<PictureBox>(position, ownsPosition, width_, height_, centred_);
   }
   bool HitTest(const TVector3& point) const override {
     const TVector3 d = Difference(point, *GetPositionObject());
-    return d.x >= 0.0f && d.y >= 0.0f && d.x < width_ && d.y < height_;
+    const float left = centred_ ? -width_ / 2.0f : 0.0f;
+    return d.x >= left && d.y >= 0.0f && d.x < left + width_ && d.y < height_;
   }
   float GetWidth() const override { return width_; }
   float GetHeight() const override { return height_; }
@@ -74,14 +78,17 @@ class PictureBox : public TStretchySprite {
  private:
   float width_;
   float height_;
+  bool centred_;
 };
 
 inline std::string HarnessPictures() {
   std::string text = "# pictures of the screen tests\n";
-  for (const char* look : {"Centred_Button", "LongCentre_Button", "Radio_button"}) {
-    text += std::string("[") + look + "]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\n"
-            "PictureVisual | 120 | 30\nEnd\n";
+  for (const char* look : {"Centred_Button", "LongCentre_Button"}) {
+    text += std::string("[") + look + "]\nSwitch\nPictureVisual | 120 | 30 | centred\n"
+            "PictureVisual | 120 | 30 | centred\nPictureVisual | 120 | 30 | centred\nEnd\n";
   }
+  text += "[Radio_button]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nEnd\n";
+  text += "[Tiny_button]\nSwitch\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nEnd\n";
   for (const char* suffix : {"_TL", "_TR", "_BR", "_BL", "_T", "_R", "_B", "_L", "_M"}) {
     text += std::string("[ResizeBox") + suffix + "]\nPictureVisual | 16 | 16\n";
   }
@@ -167,7 +174,8 @@ class ScreenHarness {
                                                 const TVector3& position) -> std::unique_ptr<TVisual> {
       TVector3 at = position;
       return std::make_unique<PictureBox>(&at, true, fields.size() > 1 ? StringToFloat(fields[1]) : 0.0f,
-                                          fields.size() > 2 ? StringToFloat(fields[2]) : 0.0f);
+                                          fields.size() > 2 ? StringToFloat(fields[2]) : 0.0f,
+                                          fields.size() > 3 && fields[3] == "centred");
     });
     library->SetDefinitionText("Interface", HarnessPictures());
     EXPECT_TRUE(application_->Init());
@@ -232,14 +240,20 @@ class ScreenHarness {
     Click(static_cast<int32_t>(at.x) + 2, static_cast<int32_t>(at.y) + 2);
     return true;
   }
-  // Clicks where the world point lies on the display through the camera.
-  void ClickWorld(const TVector3& point) {
+  // Moves the mouse to where the world point lies on the display through
+  // the camera.
+  void MoveMouseToWorld(const TVector3& point) {
     const TVector3 camera = TMapView::Instance()->GetCameraPosition();
     const float zoom = CurrentMapZoom();
     const float a = point.x - camera.x + 1.5f;
     const float b = point.y - camera.y + 0.5f;
-    Click(static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
-          static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f));
+    MoveMouse(static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
+              static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f));
+  }
+  // Clicks there.
+  void ClickWorld(const TVector3& point) {
+    MoveMouseToWorld(point);
+    Click(x_, y_);
   }
 
   // --- reading back --------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "screens/commands/game_command_table.h"
 
 #include "screens/commands/command_names.h"
+#include "screens/commands/game_screen_rows.h"
 #include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
 #include "screens/commands/send_rows.h"
@@ -16,6 +17,8 @@ TCommandRows GameCommandRows() {
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
   AddMapViewScreenRows(rows);
+  AddGameScreenRows(rows);
+  AddBattlePanelRows(rows);
   AddSendScreenRows(rows);
   AddBountyScreenRows(rows);
   AddLanguageSelectionRows(rows);

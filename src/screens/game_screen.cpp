@@ -1,0 +1,233 @@
+#include "screens/game_screen.h"
+
+#include <memory>
+#include <string>
+
+#include "display/interface_cursor.h"
+#include "display/map_view.h"
+#include "display/visuals/visual.h"
+#include "display/visuals/visual_node.h"
+#include "screens/screen_manager.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "sim/clock.h"
+#include "sim/turn_simulator.h"
+#include "ui/screen_position.h"
+#include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order_list.h"
+#include "units/unit_type.h"
+#include "world/object_ref.h"
+
+const char* const TGameScreen::kScreenName = "Game Screen";
+const char* const TGameScreen::kConfirmationName = "ConfirmationID";
+
+namespace {
+
+constexpr int kHotSeatMode = 1;
+constexpr int kReceivedGameMode = 2;
+// The hover name stands this far below the unit's foot.
+constexpr int32_t kHoverNameDrop = 8;
+
+std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
+  return std::make_unique<TText>(std::string(), position, std::string(), false, "^2");
+}
+
+}  // namespace
+
+TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
+  TVector3 origin(0.0f, 0.0f, 0.0f);
+  markers_ = std::make_unique<TCompoundVisual>(&origin, true);
+  LoadOwnSection();
+  auto selectedName = MakeName(TScreenPosition(94.0f, -170.0f, "RelPosX", "RelPosY"));
+  auto hoverName = MakeName(TScreenPosition(20.0f, 20.0f));
+  selectedName_ = selectedName.get();
+  hoverName_ = hoverName.get();
+  AddChild(std::move(selectedName));
+  AddChild(std::move(hoverName));
+}
+
+TGameScreen::~TGameScreen() {
+  markers_.reset();
+  shownHighlights_.clear();
+  pendingHighlights_.clear();
+}
+
+// --- the frame -----------------------------------------------------------------------
+
+void TGameScreen::Think() {
+  if (dialogueClosePending_) {
+    dialogueClosePending_ = false;
+    dialogueShown_ = false;
+    RemoveChildByName(kConfirmationName);
+    Relayout();
+  }
+  TMapViewScreen::Think();
+  if (GetShownSession() == nullptr) return;
+  if (modeChangePending_) {
+    modeChangePending_ = false;
+    StartMode();
+  }
+  if (gameOverPending_ || finishPending_) Leave();
+  StepVisionHighlights();
+  ShowHoverName();
+  if (warpMode_ && !SelectedIsWarpGunner()) warpMode_ = false;
+}
+
+void TGameScreen::StartMode() {
+  TBattleSession& session = *GetShownSession();
+  TTurnClock& clock = session.GetTurnClock();
+  switch (mode_) {
+    case kResults:
+      session.ReplayLatestTurn();
+      break;
+    case kOrders:
+      FinishTurnPlayback();
+      clock.Reset();
+      session.GetSimulator().ResetTurnState();
+      break;
+    case kTestOrders:
+      FinishTurnPlayback();
+      TClockRegistry::Instance()->AdvanceAll();
+      clock.Start();
+      break;
+    default:
+      break;
+  }
+}
+
+void TGameScreen::Leave() {
+  // A switch that something blocks (a message on show) is asked for again
+  // on the next frame; the turn itself is closed, and the orders mailed,
+  // only once.
+  if (leavingFor_.empty()) {
+    if (gameOverPending_) {
+      FinishTurnPlayback();
+      leavingFor_ = "Game Over Screen";
+    } else {
+      leavingFor_ = FinishTurn();
+    }
+  }
+  TScreenManager::Instance()->RequestScreen(leavingFor_);
+}
+
+std::string TGameScreen::FinishTurn() {
+  FinishTurnPlayback();
+  const int gameMode = TGame::Instance()->GetModeNumber();
+  // A received game's orders are sent or saved on the orders screen.
+  if (gameMode == kReceivedGameMode) return "Send Orders Screen";
+  GetShownSession()->FinishOrders(true);
+  return gameMode == kHotSeatMode ? "Splash Screen" : kScreenName;
+}
+
+void TGameScreen::FinishTurnPlayback() {
+  // From a turn the player went back to, the run goes on to the end of the
+  // received turn: the clock stops only there.
+  if (TBattleSession* session = GetShownSession()) session->PlayClientTurn();
+}
+
+void TGameScreen::ConfirmFinish() {
+  finishPending_ = true;
+  dialogueClosePending_ = true;
+}
+
+void TGameScreen::CancelFinish() { dialogueClosePending_ = true; }
+
+void TGameScreen::Draw() {
+  TBattleSession* session = GetShownSession();
+  if (session != nullptr && mode_ == kOrders && !modeChangePending_) {
+    session->GetOrderList().ShowMarkers(session->GetCombatantList().GetSelectedId());
+    markers_->Render();
+  }
+  TNode::Draw();
+}
+
+void TGameScreen::Update() {
+  if (dialogueShown_) {
+    if (TWidget* dialogue = FindByName(kConfirmationName)) dialogue->Update();
+    return;
+  }
+  if (modeChangePending_) return;
+  TMapViewScreen::Update();
+  ShowSelectedName();
+}
+
+void TGameScreen::HandleKeys() {
+  TMapViewScreen::HandleKeys();
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  if (IsKeyReleased("D")) session->ClearSelection();
+  if (IsKeyReleased("tab") && session->NextUnit(1)) {
+    if (const Combatant* unit = session->GetCombatantList().GetSelected(); unit != nullptr && TMapView::Exists()) {
+      TMapView::Instance()->CentreOn(unit->Position());
+    }
+    ShowSelectedName();
+  }
+  if (IsKeyReleased("B")) session->RefreshObjectVisuals();
+}
+
+void TGameScreen::OnShown() {
+  TMapViewScreen::OnShown();
+  if (!TMapView::Exists()) return;
+  TMapView& view = *TMapView::Instance();
+  view.GetCamera().CentreOnBounds();
+  // The player looks first at his own units, wherever on the map they stand.
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  const TCombatantList& units = session->GetCombatantList();
+  TVector3 sum(0.0f, 0.0f, 0.0f);
+  int32_t count = 0;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != session->GetPlayerNumber()) continue;
+    sum.x += unit->Position().x;
+    sum.y += unit->Position().y;
+    ++count;
+  }
+  if (count > 0) view.CentreOn(TVector3(sum.x / count, sum.y / count, 0.0f));
+}
+
+void TGameScreen::ShowSelectedName() {
+  TBattleSession* session = GetShownSession();
+  const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+  if (unit != nullptr) selectedName_->SetText(unit->GetName());
+}
+
+void TGameScreen::ShowHoverName() {
+  TBattleSession& session = *GetShownSession();
+  const Combatant* unit = nullptr;
+  if (const TInterfaceCursor* cursor = GetCursor()) {
+    unit = session.GetCombatantList().FindAtPoint(cursor->GetBottomPosition());
+  }
+  if (unit == nullptr || !TMapView::Exists()) {
+    hoverName_->SetText(std::string());
+    return;
+  }
+  hoverName_->SetText(unit->GetName());
+  const TMapView& view = *TMapView::Instance();
+  const TVector3 at = unit->GetVisual() != nullptr ? *unit->GetVisual()->GetPositionObject() : unit->Position();
+  int32_t x = at.ScreenX(view.GetZoom());
+  int32_t y = at.ScreenY(view.GetZoom()) + kHoverNameDrop;
+  view.ToViewCoordinates(&x, &y);
+  hoverName_->SetPosition(static_cast<float>(x), static_cast<float>(y));
+}
+
+// --- questions about the battle ---------------------------------------------------------
+
+bool TGameScreen::IsGameOver() const {
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  return record != nullptr && record->IsGameOver();
+}
+
+bool TGameScreen::HasSelectedUnit() const {
+  const TBattleSession* session = GetShownSession();
+  return session != nullptr && session->GetCombatantList().GetSelected() != nullptr;
+}
+
+bool TGameScreen::SelectedIsWarpGunner() const {
+  const TBattleSession* session = GetShownSession();
+  const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+  return unit != nullptr && unit->GetType().IsWarpGunnerType();
+}

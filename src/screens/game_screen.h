@@ -1,0 +1,155 @@
+// The battle screen: a received turn is played back on it, the player gives
+// the next turn's orders to his units, may try them out, and finishes the
+// turn. The screen's mode (results playback, orders, test orders) changes
+// through its commands and takes effect on the next Think, which sets the
+// battle's clock and simulator up for it and carries out the switch to the
+// screen that follows a finished turn or a game that is over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screens/map_view_screen.h"
+
+class TBattleSession;
+class TCompoundVisual;
+class TObjectRef;
+class TText;
+
+class TGameScreen : public TMapViewScreen {
+ public:
+  static constexpr std::string_view kTypeName = "TGameScreen";
+  static const char* const kScreenName;
+  // The name of the finish confirmation while it is part of the screen.
+  static const char* const kConfirmationName;
+
+  enum TMode : int32_t { kResults = 0, kOrders = 1, kTestOrders = 2 };
+  enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };
+  // Vision checking gathers one highlight set over this many frames.
+  static constexpr int32_t kVisionSteps = 5;
+
+  // Starts in results playback with the change pending, so that the first
+  // Think rewinds the battle to the start of the received turn.
+  TGameScreen();
+  ~TGameScreen() override;
+
+  std::string_view GetTypeName() const override { return kTypeName; }
+  void Draw() override;
+  void Update() override;
+  void HandleKeys() override;
+  void Think() override;
+  void OnShown() override;
+
+  // The computer opponent reads it to know when its orders may be given.
+  int32_t GetMode() const { return mode_; }
+  // Runs the rest of the received turn at once (the first time) and sets
+  // the battle at the start of the orders turn.
+  void FinishTurnPlayback();
+  // The two answers of the finish confirmation.
+  void ConfirmFinish();
+  void CancelFinish();
+
+  // --- playback ------------------------------------------------------------------
+  void FirstTurn();
+  void LastTurn();
+  int32_t AdjustTurn(int32_t delta);
+  bool NoPlayBack() const { return mode_ == kOrders; }
+  bool NoTurnBack() const { return mode_ != kResults; }
+  void SetPaused();
+  bool GetPaused() const;
+  void SetPlay();
+  bool GetPlay() const;
+  void SetHalfPlay();
+  bool GetHalfPlay() const;
+  void SetQuarterPlay();
+  bool GetQuarterPlay() const;
+
+  // --- the screen's mode -------------------------------------------------------------
+  void SetResults();
+  void SetOrders();
+  void SetTestOrders();
+  bool GetResults() const { return mode_ == kResults; }
+  bool GetOrders() const { return mode_ == kOrders; }
+  bool GetTestOrders() const { return mode_ == kTestOrders; }
+  void SendOrders();
+
+  // --- orders that need no place on the map -----------------------------------------
+  void Hold();
+  void LayEgg();
+  void CommitSuicide();
+  void Eat();
+  void Undo();
+  int32_t Shield(const std::string& onOff);
+  int32_t WarpMode(const std::string& onOff);
+  int32_t SetSightingReaction(const std::string& code);
+  int32_t SetCombatReaction(const std::string& policy);
+
+  // --- fire mode, vision checking, warp ----------------------------------------------
+  int32_t SetFireMode(const std::string& name);
+  bool GetFireMode(const std::string& name) const;
+  void ToggleVisionChecking() { visionChecking_ = !visionChecking_; }
+  bool CanTurnWarpOn() const;
+  bool CanTurnWarpOff() const;
+  // Every highlight of vision checking goes, and the gathering starts over.
+  void ResetVisionHighlights();
+
+  // --- state ---------------------------------------------------------------------------
+  int32_t GetFireModeValue() const { return fireMode_; }
+  bool IsModeChangePending() const { return modeChangePending_; }
+  bool IsFinishPending() const { return finishPending_; }
+  bool IsGameOverPending() const { return gameOverPending_; }
+  bool IsWarpMode() const { return warpMode_; }
+  bool IsVisionChecking() const { return visionChecking_; }
+  int32_t GetVisionStep() const { return visionStep_; }
+  std::size_t ShownHighlightCount() const { return shownHighlights_.size(); }
+  const TText& GetSelectedName() const { return *selectedName_; }
+  const TText& GetHoverName() const { return *hoverName_; }
+
+ private:
+  using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
+
+  // The mode asked for; nothing while another change is pending. A game
+  // that is over leads to its own screen instead.
+  void RequestMode(int32_t mode, bool refusedWhenOver);
+  // The start of the mode set last: the battle's clock and simulator.
+  void StartMode();
+  // After the finish or the end of the game: the turn is closed once, and
+  // the screen that follows is asked for on every frame until it shows.
+  void Leave();
+  std::string FinishTurn();
+  // In orders mode the order is given; during playback the first press only
+  // switches to orders, when a unit is selected.
+  void OrderCommand(bool (TBattleSession::*give)());
+  template <class Give>
+  void GiveOrder(Give give);
+  void StepVisionHighlights();
+  void ShowHoverName();
+  void ShowSelectedName();
+  bool IsGameOver() const;
+  bool HasSelectedUnit() const;
+  // Selected and of a warp gunner's type.
+  bool SelectedIsWarpGunner() const;
+  bool WarpAllowed() const;
+
+  int32_t mode_ = kResults;
+  int32_t fireMode_ = kFireDirect;
+  bool modeChangePending_ = true;
+  bool finishPending_ = false;
+  bool gameOverPending_ = false;
+  std::unique_ptr<TCompoundVisual> markers_;
+  bool visionChecking_ = false;
+  TRefList shownHighlights_;
+  TRefList pendingHighlights_;
+  int32_t visionStep_ = 0;
+  bool dialogueShown_ = false;
+  bool dialogueClosePending_ = false;
+  bool warpMode_ = false;
+  TText* selectedName_ = nullptr;
+  TText* hoverName_ = nullptr;
+  // The screen that follows once the turn is closed; empty while the
+  // screen stays.
+  std::string leavingFor_;
+};

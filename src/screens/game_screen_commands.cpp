@@ -1,0 +1,277 @@
+// The commands of the game screen: the playback of turns, the screen's mode,
+// the orders that need no place on the map, the fire mode, vision checking
+// and the warp switch.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/version_info.h"
+#include "display/colour.h"
+#include "display/unit_visual_hooks.h"
+#include "display/visuals/visual.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "sim/clock.h"
+#include "sim/turn_simulator.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/sight_resolver.h"
+#include "units/unit_shapes.h"
+#include "units/unit_type.h"
+#include "world/ammo_dump.h"
+#include "world/game_object.h"
+#include "world/object_ref.h"
+#include "world/world.h"
+
+namespace {
+
+// Rates within this much of one another are one rate.
+constexpr float kRateTolerance = 0.001f;
+// Warp mode came with the records of this version.
+constexpr double kWarpVersion = 3.0499;
+
+const char* const kFireModeNames[] = {"Direct", "Terrain", "Op"};
+
+// The value of the named fire mode; -1 for any other text.
+int32_t FireModeOf(const std::string& name) {
+  for (int32_t value = 0; value < 3; ++value) {
+    if (name == kFireModeNames[value]) return value;
+  }
+  return -1;
+}
+
+bool Near(float rate, float target) { return target - kRateTolerance < rate && rate < target + kRateTolerance; }
+
+// The object's visual in the colour, or, without one, in its own look
+// again: units and ammo dumps in the colour of their race.
+void Highlight(const TObjectRef& ref, const TColour* colour, float amount) {
+  TGameObject* object = ref.Resolve();
+  TVisual* visual = object != nullptr ? object->GetVisual() : nullptr;
+  if (visual == nullptr) return;
+  const std::string_view type = object->TypeName();
+  if (colour != nullptr) {
+    visual->SetTint(colour, amount);
+  } else if (type == Combatant::kTypeName) {
+    ApplyRaceTint(visual, GetRaceColour(static_cast<const Combatant&>(*object).GetType()));
+  } else if (type == AmmoDump::kTypeName) {
+    ApplyRaceTint(visual, GetRaceColour(static_cast<const AmmoDump&>(*object).GetType()));
+  } else {
+    visual->SetTint(nullptr, 0.0f);
+  }
+  visual->SetChanged(true);
+}
+
+}  // namespace
+
+// --- playback ------------------------------------------------------------------------
+
+void TGameScreen::FirstTurn() {
+  if (TBattleSession* session = GetShownSession()) session->ReplayTurn(0);
+}
+
+void TGameScreen::LastTurn() {
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  if (mode_ == kTestOrders) {
+    session->PrepareNextTurn();
+  } else {
+    session->ReplayTurn(session->GetTurn());
+  }
+}
+
+int32_t TGameScreen::AdjustTurn(int32_t delta) {
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return 0;
+  const TTurnClock& clock = session->GetTurnClock();
+  const int32_t turn = clock.GetTurn();
+  // Back from the middle of a turn goes to that turn's start first.
+  if (delta < 0 && !clock.IsAtTurnStart()) {
+    session->ReplayTurn(turn);
+  } else {
+    session->ReplayTurn(turn + delta);
+  }
+  return 0;
+}
+
+void TGameScreen::SetPaused() {
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  session->GetTurnClock().Stop();
+  session->GetSimulator().NotifyTurnEnd();
+}
+
+bool TGameScreen::GetPaused() const {
+  const TBattleSession* session = GetShownSession();
+  return session != nullptr && Near(session->GetTurnClock().GetRate(), 0.0f);
+}
+
+void TGameScreen::SetPlay() {
+  if (TBattleSession* session = GetShownSession()) session->GetTurnClock().Start();
+}
+
+bool TGameScreen::GetPlay() const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return false;
+  const TTurnClock& clock = session->GetTurnClock();
+  return Near(clock.GetRate(), clock.GetSpeed());
+}
+
+void TGameScreen::SetHalfPlay() {
+  if (TBattleSession* session = GetShownSession()) {
+    session->GetTurnClock().SetRate(session->GetTurnClock().GetSpeed() * 0.5f);
+  }
+}
+
+bool TGameScreen::GetHalfPlay() const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return false;
+  const TTurnClock& clock = session->GetTurnClock();
+  return Near(clock.GetRate(), clock.GetSpeed() * 0.5f);
+}
+
+void TGameScreen::SetQuarterPlay() {
+  if (TBattleSession* session = GetShownSession()) {
+    session->GetTurnClock().SetRate(session->GetTurnClock().GetSpeed() * 0.25f);
+  }
+}
+
+bool TGameScreen::GetQuarterPlay() const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return false;
+  const TTurnClock& clock = session->GetTurnClock();
+  return Near(clock.GetRate(), clock.GetSpeed() * 0.25f);
+}
+
+// --- the screen's mode -------------------------------------------------------------------
+
+void TGameScreen::RequestMode(int32_t mode, bool refusedWhenOver) {
+  if (modeChangePending_) return;
+  if (refusedWhenOver && IsGameOver()) {
+    gameOverPending_ = true;
+    return;
+  }
+  mode_ = mode;
+  modeChangePending_ = true;
+}
+
+void TGameScreen::SetResults() { RequestMode(kResults, false); }
+void TGameScreen::SetOrders() { RequestMode(kOrders, true); }
+void TGameScreen::SetTestOrders() { RequestMode(kTestOrders, true); }
+
+void TGameScreen::SendOrders() {
+  if (modeChangePending_) return;
+  if (IsGameOver()) {
+    gameOverPending_ = true;
+    return;
+  }
+  finishPending_ = true;
+}
+
+// --- orders --------------------------------------------------------------------------------
+
+template <class Give>
+void TGameScreen::GiveOrder(Give give) {
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  if (mode_ == kOrders) {
+    give(*session);
+  } else if (HasSelectedUnit()) {
+    // The first press during playback only leads to the orders.
+    SetOrders();
+  }
+}
+
+void TGameScreen::OrderCommand(bool (TBattleSession::*give)()) {
+  GiveOrder([give](TBattleSession& session) { (session.*give)(); });
+}
+
+void TGameScreen::Hold() { OrderCommand(&TBattleSession::GiveHoldOrder); }
+void TGameScreen::LayEgg() { OrderCommand(&TBattleSession::GiveLayEggOrder); }
+void TGameScreen::CommitSuicide() { OrderCommand(&TBattleSession::GiveCommitSuicideOrder); }
+void TGameScreen::Eat() { OrderCommand(&TBattleSession::GiveEatOrder); }
+void TGameScreen::Undo() { OrderCommand(&TBattleSession::CancelSelectedOrders); }
+
+int32_t TGameScreen::Shield(const std::string& onOff) {
+  const bool on = onOff == "On";
+  GiveOrder([on](TBattleSession& session) { session.GiveToggleShieldOrder(on); });
+  return 0;
+}
+
+int32_t TGameScreen::WarpMode(const std::string& onOff) {
+  if (mode_ != kOrders) {
+    GiveOrder([](TBattleSession&) {});
+    return 0;
+  }
+  if (onOff == "On") warpMode_ = true;
+  if (onOff == "Off") warpMode_ = false;
+  return 0;
+}
+
+int32_t TGameScreen::SetSightingReaction(const std::string& code) {
+  GiveOrder([&code](TBattleSession& session) { session.GiveSightingRulesOrder(code); });
+  return 0;
+}
+
+int32_t TGameScreen::SetCombatReaction(const std::string& policy) {
+  GiveOrder([&policy](TBattleSession& session) { session.GiveCombatRulesOrder(policy); });
+  return 0;
+}
+
+// --- fire mode and warp --------------------------------------------------------------------
+
+int32_t TGameScreen::SetFireMode(const std::string& name) {
+  const int32_t value = FireModeOf(name);
+  if (value >= 0) fireMode_ = value;
+  return 0;
+}
+
+bool TGameScreen::GetFireMode(const std::string& name) const {
+  const int32_t value = FireModeOf(name);
+  return value >= 0 && value == fireMode_;
+}
+
+bool TGameScreen::WarpAllowed() const {
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  return record != nullptr && VersionTextToNumber(record->GetVersionText()) > kWarpVersion;
+}
+
+bool TGameScreen::CanTurnWarpOn() const { return WarpAllowed() && !warpMode_ && SelectedIsWarpGunner(); }
+
+bool TGameScreen::CanTurnWarpOff() const { return WarpAllowed() && warpMode_ && SelectedIsWarpGunner(); }
+
+// --- vision checking ----------------------------------------------------------------------
+
+void TGameScreen::ResetVisionHighlights() {
+  if (shownHighlights_.empty()) return;
+  for (const auto& ref : shownHighlights_) Highlight(*ref, nullptr, 0.0f);
+  shownHighlights_.clear();
+  pendingHighlights_.clear();
+  visionStep_ = 0;
+}
+
+void TGameScreen::StepVisionHighlights() {
+  TBattleSession& session = *GetShownSession();
+  Combatant* unit = session.GetCombatantList().GetSelected();
+  if (!visionChecking_ || unit == nullptr) {
+    ResetVisionHighlights();
+    return;
+  }
+  if (visionStep_ == 0) pendingHighlights_.clear();
+  {
+    // One fifth of each list a frame.
+    TSightResolver resolver(session.GetWorld(), nullptr);
+    const float from = static_cast<float>(visionStep_) / kVisionSteps;
+    const float to = static_cast<float>(visionStep_ + 1) / kVisionSteps;
+    resolver.CollectVisible(*unit, pendingHighlights_, from, to);
+  }
+  if (++visionStep_ < kVisionSteps) return;
+  visionStep_ = 0;
+  for (const auto& ref : shownHighlights_) Highlight(*ref, nullptr, 0.0f);
+  shownHighlights_.clear();
+  for (const auto& ref : pendingHighlights_) shownHighlights_.push_back(std::make_unique<TObjectRef>(*ref));
+  static const TColour kSeen(0.0f, 1.0f, 1.0f, 1.0f);
+  for (const auto& ref : shownHighlights_) Highlight(*ref, &kSeen, -0.5f);
+}

@@ -1,0 +1,409 @@
+// The battle screen as a player meets it: a received results file of a later
+// turn opens on it and plays back from the turn's start; the panel's
+// buttons and the keys change the speed, step through the turns, turn to
+// the orders and finish the turn.
+#include "screens/game_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle_screens.h"
+#include "display/map_view.h"
+#include "platform/window.h"
+#include "screens/commands/game_command_table.h"
+#include "screens/screen_manager.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "session/screen_host.h"
+#include "session/server_battle.h"
+#include "session/server_game.h"
+#include "sim/clock.h"
+#include "sim/explosion.h"
+#include "sim/smoke.h"
+#include "sim/turn_simulator.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+#include "ui/commands/command.h"
+#include "ui/commands/command_interpreter.h"
+#include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "units/unit_type.h"
+#include "world/map.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_screens::ScreenHarness;
+
+using battle_screens::kBattle;
+using battle_screens::kReceivedGameMode;
+constexpr float kFrameStep = 0.03333f;
+
+// The server's game played two turns, made once for the test program
+// before any harness.
+const battle_screens::TServerGameFolder& TwoTurnGame() {
+  static const battle_screens::TServerGameFolder game(2);
+  return game;
+}
+
+// The player's living units: kind and place in hundredths.
+std::vector<std::tuple<std::string, long, long>> OwnUnits(const TWorld& world) {
+  std::vector<std::tuple<std::string, long, long>> units;
+  const TCombatantList& list = world.GetUnits();
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const Combatant* unit = list.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != 0) continue;
+    units.emplace_back(unit->GetType().GetName(), std::lround(unit->Position().x * 100),
+                       std::lround(unit->Position().y * 100));
+  }
+  std::sort(units.begin(), units.end());
+  return units;
+}
+
+class GameScreenTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { TwoTurnGame(); }
+
+  // The game of the first turn rebuilt from its stored results, as the
+  // player's machine holds it, that turn closed on the game screen, then
+  // the results file of turn 2 opened.
+  void SetUp() override {
+    const battle_screens::TServerGameFolder& game = TwoTurnGame();
+    ASSERT_TRUE(game.IsMade()) << game.GetError();
+    harness_.Frame();
+    const fs::path games = harness_.Folder().Path() / "Games";
+    fs::create_directories(games);
+    for (int32_t turn = 0; turn <= 1; ++turn) {
+      const fs::path results = game.ResultsFile(0, turn);
+      fs::copy_file(results, games / results.filename());
+    }
+    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, std::string("buildgame") + kBattle));
+    ASSERT_EQ(Session().GetFailure(), "");
+    // On the game screen of turn 1 the player turns to the orders, which
+    // closes and stores that turn.
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    PressKey('O');
+    harness_.Frame();
+    ASSERT_TRUE(Session().IsTurnCommitted());
+    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, game.ResultsFile(0, 2)));
+    ASSERT_EQ(Session().GetFailure(), "");
+    ASSERT_EQ(Session().GetTurn(), 2);
+    harness_.Frame(2);
+    screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+    ASSERT_NE(screen_, nullptr) << harness_.ScreenName();
+  }
+
+  static TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
+  static TTurnClock& Clock() { return Session().GetTurnClock(); }
+  static int32_t SimulatorMode() { return Session().GetSimulator().GetMode(); }
+
+  // Whether the switch of the panel stands down.
+  bool Pressed(const std::string& name) {
+    const auto* button = dynamic_cast<const TButton*>(harness_.Screen().FindByName(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button != nullptr && button->IsPressed();
+  }
+
+  // Presses and lets go of a letter key.
+  void PressKey(char letter) { harness_.Press(static_cast<uint32_t>(letter)); }
+
+  // Runs a script line on the screen as a widget of it would; the result of
+  // a query, false for a command without one.
+  bool RunLine(const std::string& line) {
+    TGameCommandInterpreter interpreter(GetGameCommandTable(), screen_, &Session(),
+                                        "# probe\n[Probe]\n" + line + "\n");
+    std::unique_ptr<TCommand> command = interpreter.Run("Probe");
+    EXPECT_NE(command, nullptr);
+    if (command == nullptr) return false;
+    EXPECT_FALSE(command->IsNull()) << line;
+    command->Execute();
+    bool result = false;
+    if (auto* answer = dynamic_cast<TResultCommand*>(command.get())) answer->GetResult(result);
+    return result;
+  }
+
+  // Selects the player's first unit with the tab key.
+  const Combatant* SelectFirstUnit() {
+    PressKey('\t');
+    harness_.Frame();
+    return Session().GetCombatantList().GetSelected();
+  }
+
+  std::vector<std::string> OrdersOf(int32_t unitId) {
+    std::vector<std::string> names;
+    for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
+      if (order->GetUnitId() == unitId) names.emplace_back(order->Name());
+    }
+    return names;
+  }
+
+  ScreenHarness harness_{battle_screens::ShippedInterface()};
+  TGameScreen* screen_ = nullptr;
+};
+
+TEST_F(GameScreenTest, AReceivedLaterTurnPlaysBackFromItsStartOverThePlayersUnits) {
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  EXPECT_FALSE(screen_->IsModeChangePending());
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
+  EXPECT_FALSE(Session().IsTurnCommitted());
+  // The turn waits at its start until the player lets it play.
+  const float start = Clock().GetTime();
+  EXPECT_FLOAT_EQ(start, 2 * TTurnClock::kTurnLength);
+  EXPECT_TRUE(Pressed("Pause"));
+  harness_.Frame(3);
+  EXPECT_EQ(Clock().GetTime(), start);
+  ASSERT_TRUE(harness_.ClickElement("Play"));
+  harness_.Frame(10);
+  EXPECT_GT(Clock().GetTime(), start);
+  // The panel shows its state: results lit, the speed at full.
+  EXPECT_TRUE(Pressed("Results"));
+  EXPECT_FALSE(Pressed("Orders"));
+  EXPECT_TRUE(Pressed("Play"));
+  EXPECT_FALSE(Pressed("Pause"));
+  EXPECT_TRUE(harness_.Drew("2/"));
+}
+
+TEST_F(GameScreenTest, APlayedBackTurnWaitsAtItsEndUntilThePlayerTurnsToTheOrders) {
+  // A fast clock plays the turn out in a few frames.
+  Clock().SetSpeed(40.0f);
+  ASSERT_TRUE(harness_.ClickElement("Play"));
+  harness_.Frame(12);
+  EXPECT_TRUE(Clock().IsPaused());
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_FALSE(Session().IsTurnCommitted());
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
+  PressKey('O');
+  harness_.Frame();
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_EQ(Clock().GetTurn(), 3);
+}
+
+TEST_F(GameScreenTest, TheSpeedButtonsSetTheRateAndOnlyTheirOwnQueryHolds) {
+  struct TCase {
+    const char* button;
+    float rate;
+    const char* lit;
+  };
+  const TCase cases[] = {
+      {"HalfPlay", 0.5f, "GetHalfPlay"},
+      {"QuarterPlay", 0.25f, "GetQuarterPlay"},
+      {"Pause", 0.0f, "GetPaused"},
+      {"Play", 1.0f, "GetPlay"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(harness_.ClickElement(c.button));
+    harness_.Frame();
+    EXPECT_FLOAT_EQ(Clock().GetRate(), c.rate * Clock().GetSpeed());
+    for (const char* query : {"GetPlay", "GetHalfPlay", "GetQuarterPlay", "GetPaused"}) {
+      EXPECT_EQ(RunLine(query), std::string(query) == c.lit) << query;
+    }
+    // The clock moves by the rate each frame, and not at all when paused.
+    const float before = Clock().GetTime();
+    harness_.Frame(3);
+    EXPECT_NEAR(Clock().GetTime() - before, 3 * kFrameStep * c.rate * Clock().GetSpeed(), 0.004f);
+  }
+}
+
+TEST_F(GameScreenTest, TurnButtonsStepBackToTheTurnStartThenWholeTurns) {
+  ASSERT_TRUE(harness_.ClickElement("Play"));
+  harness_.Frame(20);
+  ASSERT_TRUE(harness_.ClickElement("Pause"));
+  harness_.Frame();
+  ASSERT_FALSE(Clock().IsAtTurnStart());
+  ASSERT_TRUE(harness_.ClickElement("PreviousTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_TRUE(Clock().IsAtTurnStart());
+  ASSERT_TRUE(harness_.ClickElement("PreviousTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 1);
+  ASSERT_TRUE(harness_.ClickElement("NextTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  // Past the received turn there is nothing to show.
+  ASSERT_TRUE(harness_.ClickElement("NextTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  ASSERT_TRUE(harness_.ClickElement("FirstTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 1);
+  ASSERT_TRUE(harness_.ClickElement("LastTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 2);
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
+}
+
+TEST_F(GameScreenTest, TheOrdersKeyClosesTheTurnOnTheNextFrameAndASecondPressWaits) {
+  PressKey('O');
+  PressKey('T');
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  EXPECT_TRUE(screen_->IsModeChangePending());
+  EXPECT_FALSE(Session().IsTurnCommitted());
+  harness_.Frame();
+  EXPECT_FALSE(screen_->IsModeChangePending());
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_EQ(Clock().GetTurn(), 3);
+  EXPECT_TRUE(Clock().IsAtTurnStart());
+  EXPECT_TRUE(Clock().IsPaused());
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kSimulate);
+  // The turn buttons are grey in orders mode.
+  EXPECT_TRUE(RunLine("NoTurnBack"));
+  EXPECT_TRUE(RunLine("NoPlayBack"));
+  EXPECT_TRUE(Pressed("Orders"));
+
+  // Test orders run the player's own orders on screen.
+  PressKey('T');
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kTestOrders);
+  EXPECT_FALSE(Clock().IsPaused());
+  EXPECT_FALSE(RunLine("NoPlayBack"));
+  EXPECT_TRUE(RunLine("NoTurnBack"));
+}
+
+TEST_F(GameScreenTest, GoingBackAndThenToOrdersClosesTheReceivedTurnNotTheOneShown) {
+  ASSERT_TRUE(harness_.ClickElement("FirstTurn"));
+  ASSERT_EQ(Clock().GetTurn(), 1);
+  PressKey('O');
+  harness_.Frame();
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_EQ(Clock().GetTurn(), 3);
+  // The player's units stand where the server left them after turn 2.
+  TServerBattle server;
+  const fs::path state = fs::path(TwoTurnGame().ResultsFile(0, 2)).parent_path() / "gamestate_Ginfantry_T2.dvx";
+  ASSERT_TRUE(server.LoadGameState(state.string())) << server.GetError();
+  EXPECT_EQ(OwnUnits(Session().GetWorld()), OwnUnits(server.GetWorld()));
+  EXPECT_FALSE(OwnUnits(server.GetWorld()).empty());
+}
+
+TEST_F(GameScreenTest, AnOrderButtonDuringPlaybackFirstLeadsToTheOrders) {
+  // Without a unit selected the button does nothing.
+  ASSERT_TRUE(harness_.ClickElement("Hold"));
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+
+  const Combatant* unit = SelectFirstUnit();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetOwner(), Session().GetPlayerNumber());
+  const int32_t id = unit->GetId();
+  EXPECT_EQ(screen_->GetSelectedName().GetText(), unit->GetName());
+  PressKey('H');
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  harness_.Frame();
+  EXPECT_TRUE(OrdersOf(id).empty());
+  PressKey('H');
+  EXPECT_EQ(OrdersOf(id), std::vector<std::string>{"Hold"});
+  PressKey('U');
+  EXPECT_TRUE(OrdersOf(id).empty());
+  // "D" lets the unit go.
+  PressKey('D');
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), nullptr);
+}
+
+TEST_F(GameScreenTest, FireModeAndWarpWordsMustBeExact) {
+  struct TCase {
+    const char* line;
+    int32_t fireMode;
+  };
+  const TCase cases[] = {
+      {"SetFireMode | Terrain", TGameScreen::kFireTerrain}, {"SetFireMode | direct", TGameScreen::kFireTerrain},
+      {"SetFireMode | Op", TGameScreen::kFireOpportunity},   {"SetFireMode | Direct", TGameScreen::kFireDirect},
+  };
+  for (const TCase& c : cases) {
+    RunLine(c.line);
+    EXPECT_EQ(screen_->GetFireModeValue(), c.fireMode) << c.line;
+  }
+  EXPECT_TRUE(RunLine("GetFireMode | Direct"));
+  EXPECT_FALSE(RunLine("GetFireMode | Nothing"));
+  ASSERT_TRUE(harness_.ClickElement("FireOp"));
+  EXPECT_EQ(screen_->GetFireModeValue(), TGameScreen::kFireOpportunity);
+
+  PressKey('O');
+  harness_.Frame();
+  RunLine("WarpMode | on");
+  EXPECT_FALSE(screen_->IsWarpMode());
+  RunLine("WarpMode | On");
+  EXPECT_TRUE(screen_->IsWarpMode());
+  // No warp gunner is selected: the next frame turns it off again.
+  harness_.Frame();
+  EXPECT_FALSE(screen_->IsWarpMode());
+  EXPECT_FALSE(RunLine("CanTurnWarpOn"));
+}
+
+TEST_F(GameScreenTest, AGameOverLeadsToItsScreenInsteadOfTheOrders) {
+  TGame::Instance()->GetGameRecord()->SetGameOver(true);
+  PressKey('O');
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  EXPECT_TRUE(screen_->IsGameOverPending());
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
+}
+
+TEST_F(GameScreenTest, FinishingAReceivedGameLeadsToTheOrdersScreenWithoutSending) {
+  PressKey('S');
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), "Send Orders Screen");
+  EXPECT_TRUE(Session().IsTurnCommitted());
+  EXPECT_FALSE(Session().HaveOrdersBeenSent());
+}
+
+TEST_F(GameScreenTest, VisionCheckingChangesItsHighlightsEveryFifthFrame) {
+  ASSERT_NE(SelectFirstUnit(), nullptr);
+  ASSERT_TRUE(harness_.ClickElement("Vision"));
+  EXPECT_TRUE(screen_->IsVisionChecking());
+  for (int32_t frame = 1; frame < TGameScreen::kVisionSteps; ++frame) {
+    harness_.Frame();
+    EXPECT_EQ(screen_->GetVisionStep(), frame);
+    EXPECT_EQ(screen_->ShownHighlightCount(), 0u);
+  }
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetVisionStep(), 0);
+  // The unit sees the ground around it at least.
+  EXPECT_GT(screen_->ShownHighlightCount(), 0u);
+  ASSERT_TRUE(harness_.ClickElement("Vision"));
+  harness_.Frame();
+  EXPECT_EQ(screen_->ShownHighlightCount(), 0u);
+}
+
+TEST_F(GameScreenTest, TheViewButtonsToggleWallsWithTheirSmokeAndBlastsAndTheFeatures) {
+  TWorld& world = Session().GetWorld();
+  const bool walls = Session().GetMap().WallsToggled();
+  const bool features = Session().GetMap().ObjectsToggled();
+  ASSERT_FALSE(world.GetExplosions().GetVisualFlag());
+  ASSERT_TRUE(harness_.ClickElement("Walls"));
+  EXPECT_NE(Session().GetMap().WallsToggled(), walls);
+  EXPECT_TRUE(world.GetSmoke().IsShown());
+  EXPECT_TRUE(world.GetExplosions().GetVisualFlag());
+  EXPECT_EQ(Session().GetMap().ObjectsToggled(), features);
+  ASSERT_TRUE(harness_.ClickElement("Walls"));
+  EXPECT_FALSE(world.GetExplosions().GetVisualFlag());
+  ASSERT_TRUE(harness_.ClickElement("Features"));
+  EXPECT_NE(Session().GetMap().ObjectsToggled(), features);
+}
+
+TEST_F(GameScreenTest, TheHoverNameFollowsTheUnitUnderTheMouseAndIsEmptyElsewhere) {
+  const Combatant* unit = SelectFirstUnit();
+  ASSERT_NE(unit, nullptr);
+  harness_.MoveMouseToWorld(unit->Position());
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetHoverName().GetText(), unit->GetName());
+  // The name stands below the unit's foot on the screen.
+  EXPECT_GT(screen_->GetHoverName().ScreenPosition().y, 0.0f);
+  const TVector3 ground(unit->Position().x + 3.0f, unit->Position().y - 3.0f, 0.0f);
+  ASSERT_EQ(Session().GetCombatantList().FindAtPoint(ground), nullptr);
+  harness_.MoveMouseToWorld(ground);
+  harness_.Frame();
+  EXPECT_EQ(screen_->GetHoverName().GetText(), "");
+}
+
+}  // namespace
