@@ -49,8 +49,11 @@ step "sanitizer build (clang, ASan + UBSan)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+# Under the sanitizers starting the test program costs more than most tests,
+# so each suite runs in one process rather than each test.
 sanitizer_tests() {
-  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 && run_tests build-asan)
+  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
+    /usr/bin/python3 scripts/run-suites.py build-asan/tests/dvx_tests "$jobs")
 }
 step "sanitizer tests" sanitizer_tests
 
