@@ -59,10 +59,17 @@ TEST_F(DeterminismTest, RememberedStepAnswersGiveTheSameReplanningTurnAsFreshOne
     std::unique_ptr<TTurnSimulator> sim = reference_battle::MakeFoundryBattle(6);
     ASSERT_NE(sim, nullptr);
     TTurnSimulator& battle = *sim;
-    battle.GetWorld().GetMap().SetStepMemory(remembered);
+    // The turn's start lays out the world afresh, with the map's default, so
+    // the choice is made once the turn has started.
+    bool chosen = false;
+    auto beforeTick = [&battle, &chosen, remembered] {
+      if (!chosen) battle.GetWorld().GetMap().SetStepMemory(remembered);
+      chosen = true;
+      reference_battle::ReplanEveryWalk(battle);
+    };
     // Under the sanitizers the first 60 ticks: the armies have met by then.
-    reference_battle::RunServerTurn(battle, [&battle] { reference_battle::ReplanEveryWalk(battle); },
-                                    sanitizer_sample::TickLimit(60));
+    reference_battle::RunServerTurn(battle, beforeTick, sanitizer_sample::TickLimit(60));
+    ASSERT_EQ(battle.GetWorld().GetMap().HasStepMemory(), remembered);
     ASSERT_GT(battle.GetEvents().GetEventCount(), 10);
     events.push_back(reference_battle::EventBytes(battle));
     worlds.push_back(reference_battle::WorldBytes(battle));
