@@ -61,6 +61,13 @@ void TMapSelection::MakeSelection(int32_t index) {
   selected_ = owner_->MakeSelected(index, *position_);
 }
 
+bool TMapSelection::RenewSelected() {
+  if (owner_ == nullptr || index_ < 0 || index_ >= owner_->SlotCount() || selected_ != nullptr) return false;
+  if (!owner_->IsValidSlot(index_) || !owner_->IsSelectableSlot(index_)) return false;
+  MakeSelection(index_);
+  return selected_ != nullptr;
+}
+
 void TMapSelection::Step(int32_t delta) {
   selected_.reset();
   const int32_t count = owner_ != nullptr ? owner_->SlotCount() : 0;

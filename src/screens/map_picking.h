@@ -68,6 +68,12 @@ class TMapSelection {
   // 1 when the choice's slot is the selected one, else 0.
   int32_t SelectionState(int32_t choice) const;
 
+  // Makes the selected object again for the slot at the index when there
+  // is none and the slot is valid and selectable; false otherwise.
+  bool RenewSelected();
+  // The index from which the next step starts; the selected object stays.
+  void SetIndex(int32_t index) { index_ = index; }
+
   int32_t GetIndex() const { return index_; }
   TGameObject* GetSelected() const { return selected_.get(); }
   TVector3& GetPosition() { return *position_; }

@@ -6,6 +6,7 @@
 
 #include "screens/bounty_screen.h"
 #include "screens/choose_race_screen.h"
+#include "screens/deployment_screen.h"
 #include "screens/game_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/language_selection_screen.h"
@@ -34,7 +35,7 @@ Maker Fixed() {
 const std::array<TScreenClass, 16>& ScreenClasses() {
   static const std::array<TScreenClass, 16> classes = {{
       {"Choose Race Screen", Fixed<TChooseRaceScreen>()},
-      {"Deployment Screen", nullptr},
+      {"Deployment Screen", Fixed<TDeploymentScreen>()},
       {"Game Screen", Fixed<TGameScreen>()},
       {"Intro Screen", Fixed<TIntroScreen>()},
       {"Map Designer", nullptr},

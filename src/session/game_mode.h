@@ -33,6 +33,10 @@ class TGameMode {
   // "Send Screen" and back to the "Start Screen".
   virtual void ProcessScenarioConfig();
   virtual void ExitScenario();
+  // The player at this machine has sent the deployment: the single-player
+  // mode goes on with the mission; the other modes finish the orders on the
+  // deployment screen itself.
+  virtual void StartDeployment() {}
   // Starts the mode's lessons afresh (the tutorial); the other modes have
   // nothing to reset.
   virtual void Reset() {}

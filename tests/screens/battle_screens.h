@@ -13,10 +13,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/server_game.h"
+#include "world/deploy_tile.h"
+#include "world/world.h"
 #include "support/screen_harness.h"
 
 namespace battle_screens {
@@ -93,6 +96,23 @@ inline bool OpenFirstTurn(testing_screens::ScreenHarness& harness, int32_t playe
   if (!TGame::Instance()->SetMode(kReceivedGameMode, game.ResultsFile(player))) return false;
   harness.Frame();
   return TGame::Instance()->GetSession() != nullptr && TGame::Instance()->GetSession()->GetFailure().empty();
+}
+
+// Points on alternate deploy squares of the session's player, half a unit
+// south of each square's middle: the Foundry's walls stand close to the
+// north edge of the areas, and units placed this far apart never touch.
+inline std::vector<TVector3> SpacedDeployPoints(const TBattleSession& session) {
+  std::vector<TVector3> points;
+  const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
+  for (int32_t i = 0; i < tiles.Count(); ++i) {
+    const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
+    if (tile == nullptr || tile->GetOwner() != session.GetPlayerNumber()) continue;
+    const TVector3 at(tile->Position().x, tile->Position().y + 0.5f, 0.0f);
+    bool apart = true;
+    for (const TVector3& taken : points) apart = apart && taken.DistanceTo(at) >= 1.4f;
+    if (apart) points.push_back(at);
+  }
+  return points;
 }
 
 }  // namespace battle_screens

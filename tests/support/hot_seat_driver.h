@@ -15,6 +15,8 @@
 #include "session/sides.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/deploy_orders.h"
+#include "units/order_list.h"
 #include "units/unit_type.h"
 #include "world/world.h"
 
@@ -67,6 +69,31 @@ class THotSeatDriver {
     session.GetGameRecord().SetRace(race);
     for (const auto& [type, at] : units) {
       if (!session.GiveDeployOrder(type, at)) return false;
+    }
+    return true;
+  }
+
+  struct TNamedPlacement {
+    std::string type;
+    TVector3 at;
+    // Empty: the unit keeps the name it is made with.
+    std::string name;
+  };
+
+  // The placings of the deployment screen with the names it gives: the
+  // unit's and its Deploy order's.
+  bool DeployNamed(const std::string& race, const std::vector<TNamedPlacement>& units) {
+    TBattleSession& session = Session();
+    session.GetGameRecord().SetRace(race);
+    for (const TNamedPlacement& placement : units) {
+      if (!session.GiveDeployOrder(placement.type, placement.at)) return false;
+      if (placement.name.empty()) continue;
+      Combatant* unit = session.GetWorld().GetUnits().FindAtPoint(placement.at);
+      if (unit == nullptr) return false;
+      auto* order = dynamic_cast<TDeployOrder*>(session.GetOrderList().LastOrder(unit->GetId()));
+      if (order == nullptr) return false;
+      unit->SetName(placement.name);
+      order->SetUnitName(placement.name);
     }
     return true;
   }

@@ -1,6 +1,7 @@
 #include "screens/commands/game_command_table.h"
 
 #include "screens/commands/command_names.h"
+#include "screens/commands/deployment_screen_rows.h"
 #include "screens/commands/game_screen_rows.h"
 #include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
@@ -17,6 +18,7 @@ TCommandRows GameCommandRows() {
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
   AddMapViewScreenRows(rows);
+  AddDeploymentScreenRows(rows);
   AddGameScreenRows(rows);
   AddBattlePanelRows(rows);
   AddSendScreenRows(rows);

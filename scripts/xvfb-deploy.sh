@@ -1,0 +1,68 @@
+#!/bin/sh
+# Starts the program in a real window under Xvfb and, with X input events
+# only, starts a hot-seat game from the intro screen: the set-up screen's
+# start button, the marines by key "1", then clicks about the middle of the
+# window (where the camera shows the player's deployment area) until a unit
+# stands there. Checks the log for the screens and the placement.
+# Usage: scripts/xvfb-deploy.sh [BUILD_DIR] [DISPLAY_TYPE] [SCREENSHOT.png]
+set -eu
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+display_type="${2:-DIRECTDRAW_2D}"
+shot="${3:-}"
+[ -z "$shot" ] || shot="$(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
+. scripts/program-copy.sh
+program_copy "$build" 640 480 "$display_type"
+log="$work/VorhelmDocs/DVX.log"
+
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  unset DVX_HEADLESS SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+  [ -z "$3" ] || export DVX_SCREENSHOT="$3"
+  cd "$1"
+  ./dvx &
+  pid=$!
+  window=""
+  for _ in $(seq 1 50); do
+    window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
+  sleep 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  # "Hot-seat Game" stands 156 right of and 30 above the middle.
+  xdotool mousemove --window "$window" 476 215 click 1
+  sleep 1
+  # "Start" on the set-up screen, 100 right of and 126 below the middle;
+  # the first turn is computed before the race choice shows.
+  xdotool mousemove --window "$window" 420 371 click 1
+  for _ in $(seq 1 50); do
+    grep -q "^Screen shown: Choose Race Screen$" "$2" && break
+    sleep 0.2
+  done
+  sleep 0.5
+  xdotool key 1
+  for _ in $(seq 1 25); do
+    grep -q "^Screen shown: Deployment Screen$" "$2" && break
+    sleep 0.2
+  done
+  sleep 0.5
+  # About the middle of the map, above the unit panel: the first click on
+  # one of the squares of player 1 places the unit under the cursor.
+  for offset in "0 0" "32 16" "-32 16" "32 -16" "-32 -16" "0 32" "64 0" "-64 0" "0 -32" "64 32" "-64 32"; do
+    set -- $offset
+    xdotool mousemove --window "$window" $((320 + $1)) $((200 + $2)) click 1
+    sleep 0.4
+    grep -q "^Unit deployed: " "$2" && break
+  done
+  # The preview follows the mouse away from the placed unit.
+  xdotool mousemove --window "$window" 420 160
+  sleep 0.5
+  kill -TERM $pid
+  wait $pid
+' sh "$work" "$log" "$shot"
+
+grep -q "^Screen shown: Scenario Screen$" "$log" || { echo "the set-up screen was never shown:"; cat "$log"; exit 1; }
+grep -q "^Screen shown: Deployment Screen$" "$log" || { echo "the deployment screen was never shown:"; cat "$log"; exit 1; }
+grep -q "^Unit deployed: " "$log" || { echo "no unit was placed:"; cat "$log"; exit 1; }
+echo "Xvfb deployment run ($display_type): ok"

@@ -1,0 +1,217 @@
+// The rules of buying and placing on the deployment screen: what the cursor
+// offers, where the previewed unit may stand, what a placement gives the
+// battle, and the names new units take.
+#include <string>
+#include <vector>
+
+#include "app/config_parser.h"
+#include "app/files.h"
+#include "app/log.h"
+#include "app/text_utils.h"
+#include "display/interface_cursor.h"
+#include "screens/deployment_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "sim/scenario.h"
+#include "sim/turn_simulator.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/deploy_orders.h"
+#include "units/order_list.h"
+#include "units/unit_type.h"
+#include "world/ammo_dump.h"
+#include "world/deploy_tile.h"
+#include "world/egg.h"
+#include "world/game_data.h"
+#include "world/map.h"
+#include "world/world.h"
+
+namespace {
+
+const TGameData* SessionGameData() {
+  const TBattleSession* session = TMapViewScreen::GetShownSession();
+  return session != nullptr ? &session->GetWorld().GetGameData() : nullptr;
+}
+
+// The type of a preview: the unit's, or the store's.
+const TUnitType* PreviewType(const TGameObject& preview) {
+  if (preview.TypeName() == Combatant::kTypeName) return &static_cast<const Combatant&>(preview).GetType();
+  if (preview.TypeName() == AmmoDump::kTypeName) return &static_cast<const AmmoDump&>(preview).GetType();
+  return nullptr;
+}
+
+bool DumpsClearOf(const TAmmoDumpList& dumps, TCompoundVolume& volume) {
+  for (int32_t i = 0; i < dumps.Count(); ++i) {
+    TGameObject* dump = dumps.GetAt(i);
+    if (dump == nullptr || &dump->GetLofVolume() == &volume) continue;
+    if (dump->GetLofVolume().AnyIntersects(volume)) return false;
+  }
+  return true;
+}
+
+bool NameTaken(const TCombatantList& units, const std::string& name) {
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && unit->GetName() == name) return true;
+  }
+  return false;
+}
+
+// The names listed for the unit type; empty without the file or a section.
+std::vector<std::string> NameCandidates(const std::string& typeName) {
+  TTextBuffer text;
+  if (!text.Load(TDeploymentScreen::kNamesFile)) return {};
+  TConfigParser parser(text.Text());
+  if (!parser.SelectSection(typeName)) return {};
+  return SplitString(parser.GetSectionBody(), "|");
+}
+
+}  // namespace
+
+// --- the slots --------------------------------------------------------------------------
+
+bool TDeploymentSlots::IsStoreType(const std::string& typeName) {
+  return typeName == "Marine HQ" || typeName == "Mech HQ" || typeName == "Regenerator";
+}
+
+std::string TDeploymentSlots::PlayerRace() {
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  return record != nullptr ? record->GetRace() : std::string();
+}
+
+int32_t TDeploymentSlots::SlotCount() const {
+  const TBattleSession* session = TMapViewScreen::GetShownSession();
+  const TGameData* data = SessionGameData();
+  if (session == nullptr || data == nullptr || session->GetScenarioForcePoints() == 0) return 0;
+  return data->GetUnitTypeCount();
+}
+
+bool TDeploymentSlots::IsValidSlot(int32_t index) const {
+  const TGameData* data = SessionGameData();
+  const TUnitType* type = data != nullptr ? data->GetUnitType(index) : nullptr;
+  return type != nullptr && type->GetRace() == PlayerRace();
+}
+
+bool TDeploymentSlots::IsSelectableSlot(int32_t index) const {
+  const TBattleSession* session = TMapViewScreen::GetShownSession();
+  const TGameData* data = SessionGameData();
+  if (session == nullptr || data == nullptr) return false;
+  const TScenario* scenario = session->GetSimulator().GetScenario();
+  return scenario != nullptr && scenario->CanBuyUnit(index, PlayerRace(), *data);
+}
+
+int32_t TDeploymentSlots::SlotForChoice(int32_t choice) const {
+  const TGameData* data = SessionGameData();
+  const int32_t count = data != nullptr ? data->GetUnitTypeCount() : 0;
+  // An empty table has no slot to fall back on.
+  if (count <= 0) return -1;
+  int32_t seen = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!IsValidSlot(i)) continue;
+    if (seen == choice) return i;
+    ++seen;
+  }
+  return 0;
+}
+
+std::unique_ptr<TGameObject> TDeploymentSlots::MakeSelected(int32_t index, const TVector3& /*position*/) {
+  TBattleSession* session = TMapViewScreen::GetShownSession();
+  const TGameData* data = SessionGameData();
+  const TUnitType* type = data != nullptr ? data->GetUnitType(index) : nullptr;
+  if (session == nullptr || type == nullptr) return nullptr;
+  TInterfaceCursor* cursor = session->GetCursor();
+  const TVector3 at = cursor != nullptr ? cursor->UpdateTop() : TVector3();
+  const int32_t player = session->GetPlayerNumber();
+  if (IsStoreType(type->GetName())) return std::make_unique<AmmoDump>(at, *type, player);
+  return std::make_unique<Combatant>(*type, data->FindWeaponType(type->GetName()), player, at, 0.0f);
+}
+
+// --- placing -------------------------------------------------------------------------------
+
+bool TDeploymentScreen::IsPlaceAllowed(TGameObject& preview) const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return false;
+  TWorld& world = session->GetWorld();
+  TCompoundVolume& volume = preview.GetLofVolume();
+  const TVector3& at = preview.Position();
+  return world.GetMap().IsPlaceFree(at, volume) && world.GetUnits().IsClearOf(volume) &&
+         DumpsClearOf(world.GetAmmoDumps(), volume) && world.GetEggs().IsClearOf(volume) &&
+         world.GetDeployTiles().AnyCovers(at, session->GetPlayerNumber());
+}
+
+void TDeploymentScreen::PlaceAtCursor() {
+  TBattleSession* session = GetShownSession();
+  TGameObject* preview = selection_->GetSelected();
+  if (session == nullptr || preview == nullptr) return;
+  const TUnitType* type = PreviewType(*preview);
+  if (type == nullptr || !IsPlaceAllowed(*preview)) {
+    PlayInterfaceSound("Error");
+    return;
+  }
+  PlayInterfaceSound("Deployment");
+  const TVector3 at = preview->Position();
+  const std::string typeName = type->GetName();
+  if (!session->GiveDeployOrder(typeName, at)) return;
+  WriteLog("Unit deployed: " + typeName + " at " + FloatToString(at.x, 1) + ", " + FloatToString(at.y, 1) + "\n");
+  if (!slots_->IsSelectableSlot(selection_->GetIndex())) selection_->Next();
+  // Only the unit just placed is named: the naming writes into the last
+  // order of the unit's chain, which for any other unit is no Deploy order.
+  TCombatantList& units = session->GetCombatantList();
+  Combatant* unit = units.FindAtPoint(at);
+  if (unit == nullptr || unit->GetOwner() != session->GetPlayerNumber() || unit->GetType().GetName() != typeName) {
+    return;
+  }
+  units.Select(unit);
+  AssignDefaultName(*unit);
+}
+
+std::string TDeploymentScreen::CutName(const std::string& text, std::size_t length) {
+  // Names are Windows-1252 text, one byte to a character.
+  return text.size() > length ? text.substr(0, length) : text;
+}
+
+void TDeploymentScreen::AssignDefaultName(Combatant& unit) {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  const TCombatantList& units = session->GetCombatantList();
+  for (const std::string& candidate : NameCandidates(unit.GetType().GetName())) {
+    const std::string name = CutName(candidate);
+    if (name.empty() || NameTaken(units, name)) continue;
+    unit.SetName(name);
+    if (auto* deploy = dynamic_cast<TDeployOrder*>(session->GetOrderList().LastOrder(unit.GetId()))) {
+      deploy->SetUnitName(name);
+    }
+    return;
+  }
+}
+
+void TDeploymentScreen::Undo() {
+  PlayInterfaceSound("Undo");
+  if (TBattleSession* session = GetShownSession()) session->CancelSelectedOrders();
+}
+
+void TDeploymentScreen::EnsureCursor() {
+  if (selection_->GetIndex() == -1) {
+    selection_->SetIndex(UnitType(1));
+    selection_->Previous();
+  }
+  if (selection_->GetSelected() == nullptr) selection_->Next();
+}
+
+bool TDeploymentScreen::SelectOwnObjectAt(const TVector3& point) {
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return false;
+  TWorld& world = session->GetWorld();
+  const int32_t player = session->GetPlayerNumber();
+  if (const Combatant* unit = world.GetUnits().FindAtPoint(point); unit != nullptr && unit->GetOwner() == player) {
+    return session->SelectById(unit->GetId());
+  }
+  if (const AmmoDump* dump = world.GetAmmoDumps().FindAtPoint(point); dump != nullptr && dump->GetOwner() == player) {
+    return session->SelectById(dump->GetId());
+  }
+  if (const Egg* egg = world.GetEggs().FindAtPoint(point); egg != nullptr && egg->GetOwner() == player) {
+    return session->SelectById(egg->GetId());
+  }
+  return false;
+}

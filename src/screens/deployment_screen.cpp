@@ -1,0 +1,214 @@
+#include "screens/deployment_screen.h"
+
+#include <algorithm>
+
+#include "app/mouse.h"
+#include "app/string_table.h"
+#include "app/text_utils.h"
+#include "display/interface_cursor.h"
+#include "screens/screen_manager.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_mode.h"
+#include "session/game_record.h"
+#include "ui/edit_box.h"
+#include "units/unit_type.h"
+#include "world/game_data.h"
+#include "world/game_object.h"
+#include "world/world.h"
+
+const char* const TDeploymentScreen::kScreenName = "Deployment Screen";
+const char* const TDeploymentScreen::kNamesFile = "Configs\\name.cfg";
+const char* const TDeploymentScreen::kRenameWindowName = "RenameWindow";
+const char* const TDeploymentScreen::kRenameBoxName = "RenameEB";
+
+namespace {
+
+constexpr int kHotSeatMode = 1;
+constexpr int kReceivedGameMode = 2;
+constexpr int kSinglePlayerMode = 6;
+
+const TGameData* ShownGameData() {
+  const TBattleSession* session = TMapViewScreen::GetShownSession();
+  return session != nullptr ? &session->GetWorld().GetGameData() : nullptr;
+}
+
+// The type of the table index; null outside the table.
+const TUnitType* TypeAt(int32_t index) {
+  const TGameData* data = ShownGameData();
+  return data != nullptr ? data->GetUnitType(index) : nullptr;
+}
+
+std::string PanelSlotName(int32_t slot) { return "DeployUnit" + IntToString(slot); }
+
+}  // namespace
+
+TDeploymentScreen::TDeploymentScreen()
+    : TMapViewScreen(kScreenName, kLoadLater),
+      slots_(std::make_unique<TDeploymentSlots>()),
+      selection_(std::make_unique<TMapSelection>(slots_.get())) {
+  SetMapViewDrawing(true);
+  LoadOwnSection();
+}
+
+TDeploymentScreen::~TDeploymentScreen() {
+  renameWindow_ = nullptr;
+  renameEditBox_ = nullptr;
+  // The preview goes before the slots that made it.
+  selection_.reset();
+}
+
+// --- the frame ------------------------------------------------------------------------
+
+TVector3 TDeploymentScreen::CursorPoint() const {
+  TInterfaceCursor* cursor = GetCursor();
+  return cursor != nullptr ? cursor->UpdateTop() : TVector3();
+}
+
+void TDeploymentScreen::FollowMouse() {
+  TGameObject* preview = selection_->GetSelected();
+  if (preview != nullptr && GetCursor() != nullptr) preview->SetPosition(CursorPoint());
+}
+
+void TDeploymentScreen::Draw() {
+  FollowMouse();
+  TNode::Draw();
+}
+
+void TDeploymentScreen::Think() {
+  FollowMouse();
+  if (sendPending_) {
+    CarryOutSend();
+    sendPending_ = false;
+  }
+  if (renameWindow_ == nullptr) EnsureCursor();
+  TMapViewScreen::Think();
+}
+
+void TDeploymentScreen::CarryOutSend() {
+  TGame* game = TGame::Instance();
+  const int mode = game->GetModeNumber();
+  if (mode == kSinglePlayerMode) {
+    if (TGameMode* current = game->GetCurrentMode()) current->StartDeployment();
+    return;
+  }
+  if (mode == kReceivedGameMode) {
+    TScreenManager::Instance()->RequestScreen("Send Orders Screen");
+    return;
+  }
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  session->FinishOrders(true);
+  TScreenManager::Instance()->RequestScreen(mode == kHotSeatMode ? "MidDeploySplash Screen" : "Choose Race Screen");
+}
+
+void TDeploymentScreen::Update() {
+  TMapViewScreen::Update();
+  const int32_t event = GetMouse()->GetEventCode();
+  if (event != TMouse::kLeftPressed && event != TMouse::kRightPressed) return;
+  if (IsUnderMouse()) return;
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  const TVector3 point = CursorPoint();
+  if (renameWindow_ != nullptr) {
+    SelectOwnObjectAt(point);
+    FillRenameBox();
+    return;
+  }
+  if (SelectOwnObjectAt(point)) {
+    Undo();
+    EnsureCursor();
+    return;
+  }
+  // The press may come in the same frame as the move that brought the
+  // mouse here: the unit goes where the cursor is now.
+  FollowMouse();
+  PlaceAtCursor();
+}
+
+void TDeploymentScreen::HandleKeys() {
+  TMapViewScreen::HandleKeys();
+  TBattleSession* session = GetShownSession();
+  if (IsKeyReleased("B") && session != nullptr) session->RefreshObjectVisuals();
+  if (IsKeyReleased("Q")) selection_->Next();
+  if (IsKeyReleased("A")) selection_->Previous();
+  // A second "N" while the window is open would build a second window over
+  // the first: the open one stays.
+  if (IsKeyReleased("N") && renameWindow_ == nullptr) OpenRenameWindow();
+  if (renameWindow_ == nullptr) return;
+  if (IsKeyReleased("esc")) {
+    CloseRenameWindow();
+    return;
+  }
+  if (IsKeyReleased("tab")) SelectNextUnit();
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+int32_t TDeploymentScreen::UnitType(int32_t n) const {
+  const int32_t slot = slots_->SlotForChoice(n);
+  return slot < 0 ? 0 : slot;
+}
+
+std::string TDeploymentScreen::UnitText(int32_t n) const {
+  const TUnitType* type = TypeAt(UnitType(n));
+  return type != nullptr ? type->GetDisplayName() : std::string();
+}
+
+std::string TDeploymentScreen::UnitFPText(int32_t n) const {
+  const TUnitType* type = TypeAt(UnitType(n));
+  return type != nullptr ? IntToString(static_cast<int32_t>(type->GetCost())) : std::string();
+}
+
+std::string TDeploymentScreen::UnitLimitText(int32_t n) const {
+  const TUnitType* type = TypeAt(UnitType(n));
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  if (type == nullptr || record == nullptr) return std::string();
+  const int32_t count = record->FindA(type->GetName());
+  const int32_t limit = record->FindB(type->GetName());
+  if (count == -1 && limit == -1) return std::string();
+  return (count == -1 ? std::string("-") : IntToString(count)) + "/" +
+         (limit == -1 ? std::string("-") : IntToString(limit));
+}
+
+int32_t TDeploymentScreen::SetDeploy(int32_t n) { return selection_->Select(n); }
+
+int32_t TDeploymentScreen::GetDeploy(int32_t n) const { return selection_->SelectionState(n); }
+
+std::string TDeploymentScreen::DeployText() const {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Interface");
+  return table->TranslateIn("Interface", DeployGraphic() == 0 ? "@320" : "@321");
+}
+
+int32_t TDeploymentScreen::DeployGraphic() const {
+  const TBattleSession* session = GetShownSession();
+  return session != nullptr ? session->GetPlayerNumber() : 0;
+}
+
+void TDeploymentScreen::DeploymentSend() {
+  const TBattleSession* session = GetShownSession();
+  const TGameData* data = ShownGameData();
+  if (session == nullptr || data == nullptr) return;
+  const int32_t remaining = session->GetScenarioForcePoints();
+  // Only the entries the table has: a short table must not be read past
+  // its end.
+  const int32_t count = std::min(kSendRuleTypes, data->GetUnitTypeCount());
+  for (int32_t i = 0; i < count; ++i) {
+    const TUnitType* type = data->GetUnitType(i);
+    if (type != nullptr && type->GetCost() <= static_cast<float>(remaining)) return;
+  }
+  sendPending_ = true;
+}
+
+void TDeploymentScreen::ShowPanel(bool shown) {
+  for (int32_t slot = 0; slot < kPanelSlots; ++slot) {
+    TWidget* element = FindByName(PanelSlotName(slot));
+    if (element == nullptr) continue;
+    if (shown) {
+      element->Show();
+    } else {
+      element->Hide();
+    }
+  }
+}

@@ -1,0 +1,145 @@
+// The screen on which the player at this machine buys the force of the
+// chosen race with force points and places it, unit by unit, on the
+// player's deployment squares before the first turn. A cursor steps over
+// the unit types the player may buy; its preview follows the mouse, and a
+// click places the previewed unit as a Deploy order (or, on one of the
+// player's own units, takes that unit back). Newly placed units take a name
+// from "Configs\name.cfg"; a small window renames them. Sending ends the
+// deployment once the player cannot afford any of the first unit types.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "screens/map_picking.h"
+#include "screens/map_view_screen.h"
+
+class AmmoDump;
+class Combatant;
+class TEditBox;
+class TGameData;
+class TGameObject;
+class TWidget;
+
+// The deployment's slots: the unit types of the shown battle's game data.
+// A slot is valid when its type is of the player's race and selectable while
+// the scenario lets the player buy one more of it; the set is empty once no
+// force point is left.
+class TDeploymentSlots : public TSelectionSlots {
+ public:
+  // The unit types whose preview (and whose placement) is an ammunition
+  // store rather than a unit.
+  static bool IsStoreType(const std::string& typeName);
+
+  int32_t SlotCount() const override;
+  bool IsValidSlot(int32_t index) const override;
+  bool IsSelectableSlot(int32_t index) const override;
+  // The index of the choice-th valid slot; the first type when there are
+  // fewer, and -1 when the table holds no type at all.
+  int32_t SlotForChoice(int32_t choice) const override;
+  // An ammunition store or a unit of the type for the player, not part of
+  // the world, at the map cursor's square; null without the type.
+  std::unique_ptr<TGameObject> MakeSelected(int32_t index, const TVector3& position) override;
+
+  // The race the player chose on the race screen.
+  static std::string PlayerRace();
+};
+
+class TDeploymentScreen : public TMapViewScreen {
+ public:
+  static constexpr std::string_view kTypeName = "TDeploymentScreen";
+  static const char* const kScreenName;
+  static const char* const kNamesFile;
+  // Names are cut to this many characters.
+  static constexpr std::size_t kMaxNameLength = 20;
+  // The send rule reads this many entries from the start of the unit table.
+  static constexpr int32_t kSendRuleTypes = 5;
+  static constexpr int32_t kPanelSlots = 6;
+  static const char* const kRenameWindowName;
+  static const char* const kRenameBoxName;
+
+  TDeploymentScreen();
+  ~TDeploymentScreen() override;
+
+  std::string_view GetTypeName() const override { return kTypeName; }
+  // The preview follows the mouse, then the widgets.
+  void Draw() override;
+  // The widgets, then a press on the map places, takes back, or picks the
+  // unit to rename.
+  void Update() override;
+  // The accelerators, then B, Q, A, N, esc and tab.
+  void HandleKeys() override;
+  // The preview follows the mouse; a pending send is carried out; the
+  // cursor is given a preview.
+  void Think() override;
+
+  // --- commands ------------------------------------------------------------
+  // The table index of the n-th unit type of the player's race; 0 when there
+  // are not that many.
+  int32_t UnitType(int32_t n) const;
+  std::string UnitText(int32_t n) const;
+  std::string UnitFPText(int32_t n) const;
+  // Bought "/" most allowed as the game record sets them, "-" for a count it
+  // does not set; empty when it sets neither.
+  std::string UnitLimitText(int32_t n) const;
+  int32_t SetDeploy(int32_t n);
+  // 2 not buyable, 1 selected, 0 otherwise.
+  int32_t GetDeploy(int32_t n) const;
+  std::string DeployText() const;
+  int32_t DeployGraphic() const;
+  // Marks the send when the player can afford none of the first unit types
+  // of the table any more.
+  void DeploymentSend();
+
+  // --- placing ---------------------------------------------------------------
+  // Places the previewed unit where it stands, when every rule allows it;
+  // "Error" otherwise. A placed unit is selected and named.
+  void PlaceAtCursor();
+  // Whether the previewed object may stand where it is.
+  bool IsPlaceAllowed(TGameObject& preview) const;
+  // The first name of the unit type's list in name.cfg (cut to the longest
+  // name) that no unit bears yet goes to the unit and its Deploy order.
+  void AssignDefaultName(Combatant& unit);
+  // "Undo", and the selected objects' Deploy orders are taken back.
+  void Undo();
+  // A cursor without a slot starts at the player's first type; one without
+  // a preview steps to the next selectable type.
+  void EnsureCursor();
+
+  // --- renaming -----------------------------------------------------------------
+  void OpenRenameWindow();
+  void CloseRenameWindow();
+  void SelectNextUnit();
+  std::string GetRenameText() const;
+  // Cut to the longest name, for the selected unit. 0.
+  int32_t SetRenameText(const std::string& text);
+  void RenameSelected(const std::string& text);
+
+  // --- state -----------------------------------------------------------------------
+  TMapSelection& GetCursorSelection() { return *selection_; }
+  TDeploymentSlots& GetSlots() { return *slots_; }
+  bool IsSendPending() const { return sendPending_; }
+  TWidget* GetRenameWindow() const { return renameWindow_; }
+  TEditBox* GetRenameEditBox() const { return renameEditBox_; }
+
+  // The text cut to at most `length` characters; every byte of a name is a
+  // character of its own, so the cut never splits one.
+  static std::string CutName(const std::string& text, std::size_t length = kMaxNameLength);
+
+ private:
+  void FollowMouse();
+  void CarryOutSend();
+  // Selects the player's unit, else ammunition store, else egg at the point.
+  bool SelectOwnObjectAt(const TVector3& point);
+  void ShowPanel(bool shown);
+  void FillRenameBox();
+  TVector3 CursorPoint() const;
+
+  std::unique_ptr<TDeploymentSlots> slots_;
+  std::unique_ptr<TMapSelection> selection_;
+  TWidget* renameWindow_ = nullptr;
+  TEditBox* renameEditBox_ = nullptr;
+  bool sendPending_ = false;
+};

@@ -1,0 +1,250 @@
+// A whole hot-seat game played as two people at one machine play it: from
+// the intro screen through the set-up, both sides' race choice and
+// deployment, and three turns of orders on the game screen, by clicks and
+// keys alone. The game folder it leaves is byte for byte the one the same
+// game leaves when it is played through the sessions' own operations.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/data_stream.h"
+#include "battle_screens.h"
+#include "platform/sdl_keys.h"
+#include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/hot_seat_mode.h"
+#include "session/sides.h"
+#include "support/hot_seat_driver.h"
+#include "support/screen_harness.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/unit_type.h"
+#include "world/deploy_tile.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_screens::ScreenHarness;
+
+constexpr const char* kGameFolder = "Games/00000001";
+constexpr int32_t kTurns = 3;
+
+using TFolderFiles = std::map<std::string, std::string>;
+
+TFolderFiles ReadGameFolder() {
+  TFolderFiles files;
+  for (const auto& entry : fs::recursive_directory_iterator(kGameFolder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), kGameFolder).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// The bytes of a stored orders file as the program reads them.
+std::string OrdersBody(int32_t player, int32_t turn) {
+  TDataStream stream;
+  const std::string path = std::string(kGameFolder) + "/Orders/orders" + std::to_string(player) +
+                           "_G00000001_T" + std::to_string(turn) + ".dvx";
+  if (!stream.LoadFromFile(path)) return std::string();
+  return std::string(stream.Body().begin(), stream.Body().end());
+}
+
+// What the screen game did, for the reference game to do the same.
+struct TPlacement {
+  int32_t side = 0;
+  std::string type;
+  TVector3 at;
+  std::string name;
+};
+
+struct THold {
+  int32_t side = 0;
+  int32_t turn = 0;
+  int32_t unitId = 0;
+};
+
+struct TScript {
+  std::vector<TPlacement> placements;
+  std::vector<THold> holds;
+};
+
+TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+
+class HotSeatThroughScreensTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ScreenHarness> harness_;
+  TScript script_;
+
+  ScreenHarness& H() { return *harness_; }
+
+  // The race by its key, then each slot key followed by clicks on fresh
+  // squares; then "D".
+  void Deploy(uint32_t raceKey, const std::vector<std::pair<uint32_t, int32_t>>& buys) {
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+    H().Press(raceKey);
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+    std::size_t next = 0;
+    for (const auto& [slotKey, count] : buys) {
+      H().Press(slotKey);
+      H().Frame();
+      for (int32_t i = 0; i < count; ++i) {
+        ASSERT_LT(next, squares.size());
+        const TVector3 square = squares[next++];
+        H().MoveMouseToWorld(TVector3(square.x + 0.1f, square.y + 0.1f, 0.0f));
+        H().Frame();
+        auto& screen = dynamic_cast<TDeploymentScreen&>(H().Screen());
+        const TGameObject* preview = screen.GetCursorSelection().GetSelected();
+        ASSERT_NE(preview, nullptr);
+        TPlacement placement{SeatedSide(), std::string(preview->SubtypeName()), preview->Position(), std::string()};
+        const int32_t before = Seated().GetScenarioForcePoints();
+        H().ClickWorld(TVector3(square.x + 0.1f, square.y + 0.1f, 0.0f));
+        H().Frame();
+        ASSERT_LT(Seated().GetScenarioForcePoints(), before) << "placed";
+        if (const Combatant* unit = Seated().GetWorld().GetUnits().FindAtPoint(placement.at)) {
+          placement.name = unit->GetName();
+        }
+        script_.placements.push_back(placement);
+      }
+    }
+    H().Press('D');
+    H().Frame(2);
+  }
+
+  // On the game screen: orders mode, each own unit in turn on hold, send.
+  void GiveTurnOrders(int32_t turn) {
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(3);
+    ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+    H().Press('O');
+    H().Frame(2);
+    for (int32_t i = 0; i < 2; ++i) {
+      H().Press(platform::VK_TAB);
+      H().Frame();
+      const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
+      if (unit == nullptr) continue;
+      H().Press('H');
+      H().Frame();
+      script_.holds.push_back({SeatedSide(), turn, unit->GetId()});
+    }
+    H().Press('S');
+    H().Frame(2);
+  }
+};
+
+TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSameGamePlayedThroughTheSessions) {
+  TFolderFiles played;
+  // The decoded orders files: both deployments, then the second side's turns.
+  std::vector<std::string> orderTexts;
+  {
+    harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
+    H().Frame();
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    ASSERT_TRUE(H().ClickElement("HotseatGame"));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), "Scenario Screen");
+    ASSERT_TRUE(H().ClickElement("Force30"));
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("StartBattle"));
+    H().Frame(2);
+    ASSERT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "");
+    // Marines: an HQ, three grenadiers and a grunt spend all 30 points.
+    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'2', 1}, {'0', 3}, {'1', 1}}));
+    ASSERT_EQ(H().ScreenName(), "MidDeploySplash Screen");
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    // Greys: two psykers, a warp gunner and two scanners leave 1 point.
+    ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 2}, {'1', 1}, {'2', 2}}));
+    for (int32_t turn = 1; turn <= kTurns; ++turn) {
+      for (int32_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
+        ASSERT_EQ(SeatedSide(), side);
+        ASSERT_NO_FATAL_FAILURE(GiveTurnOrders(turn));
+      }
+      ASSERT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "");
+    }
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    played = ReadGameFolder();
+    orderTexts.push_back(OrdersBody(1, 1));
+    orderTexts.push_back(OrdersBody(2, 1));
+    for (int32_t turn = 2; turn <= kTurns + 1; ++turn) orderTexts.push_back(OrdersBody(2, turn));
+    harness_.reset();
+  }
+  ASSERT_EQ(script_.placements.size(), 10U);
+  // Two units of each side on hold in each turn.
+  ASSERT_EQ(script_.holds.size(), static_cast<std::size_t>(2 * 2 * kTurns));
+  // The orders went into the files: the deployment with the units' names,
+  // then the hold orders.
+  for (const char* word : {"Deploy", "Marine HQ", "Grenadier", "Boom", "Sparks", "Tiller", "Abel"}) {
+    EXPECT_NE(orderTexts[0].find(word), std::string::npos) << word;
+  }
+  EXPECT_NE(orderTexts[1].find("Psyker"), std::string::npos);
+  for (std::size_t i = 2; i < orderTexts.size(); ++i) EXPECT_NE(orderTexts[i].find("Hold"), std::string::npos) << i;
+
+  // The same game through the sessions.
+  harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
+  H().Frame();
+  auto owned = std::make_unique<THotSeatMode>();
+  THotSeatMode& mode = *owned;
+  TGame::Instance()->AdoptMode(std::move(owned));
+  THotSeatDriver driver(mode);
+  TGameRecord& record = driver.Session().GetGameRecord();
+  ASSERT_TRUE(driver.StartGame("Foundry", 30, record.GetMaxFPPerUnit())) << mode.GetFailure();
+  for (int32_t side = 0; side < 2; ++side) {
+    ASSERT_EQ(driver.Side(), side);
+    ASSERT_TRUE(driver.PlayUntilOrders());
+    std::vector<THotSeatDriver::TNamedPlacement> units;
+    for (const TPlacement& placement : script_.placements) {
+      if (placement.side == side) units.push_back({placement.type, placement.at, placement.name});
+    }
+    ASSERT_TRUE(driver.DeployNamed(side == 0 ? "marn" : "grey", units));
+    ASSERT_TRUE(driver.SendOrders()) << driver.Session().GetFailure();
+  }
+  for (int32_t turn = 1; turn <= kTurns; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(driver.Side(), side);
+      ASSERT_TRUE(driver.PlayUntilOrders());
+      for (const THold& hold : script_.holds) {
+        if (hold.side != side || hold.turn != turn) continue;
+        ASSERT_TRUE(driver.Session().SelectById(hold.unitId));
+        ASSERT_TRUE(driver.Session().GiveHoldOrder());
+      }
+      ASSERT_TRUE(driver.SendOrders()) << driver.Session().GetFailure();
+    }
+  }
+  // The splash screen that ends the screen game lets the first side's
+  // session play the computed turn back and store it, as the mode does on
+  // every screen but the game screen.
+  ASSERT_TRUE(driver.PlayUntilOrders());
+  const TFolderFiles reference = ReadGameFolder();
+  harness_.reset();
+
+  ASSERT_FALSE(played.empty());
+  std::vector<std::string> playedNames;
+  std::vector<std::string> referenceNames;
+  for (const auto& [name, bytes] : played) playedNames.push_back(name);
+  for (const auto& [name, bytes] : reference) referenceNames.push_back(name);
+  ASSERT_EQ(playedNames, referenceNames);
+  for (const auto& [name, bytes] : played) {
+    EXPECT_TRUE(bytes == reference.at(name)) << name << " differs";
+  }
+}
+
+}  // namespace
