@@ -19,44 +19,58 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
   [ -z "$3" ] || export DVX_SCREENSHOT="$3"
+  log="$2"
   cd "$1"
   ./dvx &
   pid=$!
-  window=""
-  for _ in $(seq 1 50); do
-    window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
+  # Without a window manager the window stands where the settings put it
+  # (10, 10), and the pointer is moved in screen coordinates: the 3D
+  # display may make its window afresh when a battle starts, so the window
+  # is looked up again before each step only to see that it is there.
+  x0=10
+  y0=10
+  find_window() {
+    window=""
+    for _ in $(seq 1 50); do
+      window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+      sleep 0.2
+    done
+    [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
+  }
+  find_window
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   # "Hot-seat Game" stands 156 right of and 30 above the middle.
-  xdotool mousemove --window "$window" 476 215 click 1
+  xdotool mousemove $((x0 + 476)) $((y0 + 215)) click 1
   sleep 1
+  find_window
   # "Start" on the set-up screen, 100 right of and 126 below the middle;
   # the first turn is computed before the race choice shows.
-  xdotool mousemove --window "$window" 420 371 click 1
+  xdotool mousemove $((x0 + 420)) $((y0 + 371)) click 1
   for _ in $(seq 1 50); do
-    grep -q "^Screen shown: Choose Race Screen$" "$2" && break
+    grep -q "^Screen shown: Choose Race Screen$" "$log" && break
     sleep 0.2
   done
   sleep 0.5
+  find_window
   xdotool key 1
   for _ in $(seq 1 25); do
-    grep -q "^Screen shown: Deployment Screen$" "$2" && break
+    grep -q "^Screen shown: Deployment Screen$" "$log" && break
     sleep 0.2
   done
   sleep 0.5
+  find_window
   # About the middle of the map, above the unit panel: the first click on
   # one of the squares of player 1 places the unit under the cursor.
   for offset in "0 0" "32 16" "-32 16" "32 -16" "-32 -16" "0 32" "64 0" "-64 0" "0 -32" "64 32" "-64 32"; do
-    set -- $offset
-    xdotool mousemove --window "$window" $((320 + $1)) $((200 + $2)) click 1
+    dx=${offset% *}
+    dy=${offset#* }
+    xdotool mousemove $((x0 + 320 + dx)) $((y0 + 200 + dy)) click 1
     sleep 0.4
-    grep -q "^Unit deployed: " "$2" && break
+    grep -q "^Unit deployed: " "$log" && break
   done
   # The preview follows the mouse away from the placed unit.
-  xdotool mousemove --window "$window" 420 160
+  xdotool mousemove $((x0 + 420)) $((y0 + 160))
   sleep 0.5
   kill -TERM $pid
   wait $pid
@@ -65,4 +79,5 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
 grep -q "^Screen shown: Scenario Screen$" "$log" || { echo "the set-up screen was never shown:"; cat "$log"; exit 1; }
 grep -q "^Screen shown: Deployment Screen$" "$log" || { echo "the deployment screen was never shown:"; cat "$log"; exit 1; }
 grep -q "^Unit deployed: " "$log" || { echo "no unit was placed:"; cat "$log"; exit 1; }
+grep "^Unit deployed: " "$log"
 echo "Xvfb deployment run ($display_type): ok"

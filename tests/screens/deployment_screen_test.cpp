@@ -14,12 +14,16 @@
 
 #include "app/config_parser.h"
 #include "app/files.h"
+#include "app/mouse.h"
 #include "battle_screens.h"
 #include "platform/sdl_keys.h"
+#include "platform/window.h"
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/hot_seat_mode.h"
+#include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "ui/edit_box.h"
 #include "ui/interface_sounds.h"
@@ -125,7 +129,7 @@ TEST_F(DeploymentScreenTest, TheRaceLeadsToThePanelOfItsUnitTypesAndAPreviewOfTh
   EXPECT_EQ(Screen().GetDeploy(1), 0);
   EXPECT_EQ(Screen().DeployGraphic(), 0);
   harness_.Frame();
-  EXPECT_TRUE(harness_.Drew("Player 1 deploys"));
+  EXPECT_TRUE(harness_.Drew("Player 1: place your force"));
   EXPECT_TRUE(harness_.Drew(data.GetUnitType(expected[1])->GetDisplayName()));
   EXPECT_TRUE(harness_.Drew("30"));
 }
@@ -324,6 +328,12 @@ TEST_F(DeploymentScreenTest, TheRenameWindowStoresATypedNameCutToTwentyOnTheUnit
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
   EXPECT_EQ(box->GetEditedText(), second->GetName());
+  // A press on the map picks the unit to rename instead of placing one.
+  const int32_t units = OwnUnitCount();
+  ClickSquare(squares_[1]);
+  EXPECT_EQ(OwnUnitCount(), units);
+  EXPECT_EQ(World().GetUnits().GetSelected(), UnitAt(squares_[1]));
+  EXPECT_EQ(box->GetEditedText(), UnitAt(squares_[1])->GetName());
   // Esc closes: the panel is back and the cursor previews again.
   harness_.Press(platform::VK_ESCAPE);
   harness_.Frame(2);
@@ -332,6 +342,20 @@ TEST_F(DeploymentScreenTest, TheRenameWindowStoresATypedNameCutToTwentyOnTheUnit
   EXPECT_FALSE(Screen().FindByName("DeployUnit0")->IsHidden());
   EXPECT_NE(Preview(), nullptr);
   EXPECT_EQ(World().GetUnits().GetSelected(), nullptr);
+}
+
+TEST_F(DeploymentScreenTest, APressOnAWidgetOrAReleaseOnTheMapPlacesNothing) {
+  ChooseRace('1');
+  ASSERT_TRUE(harness_.ClickElement("DeployPanel"));
+  harness_.Frame();
+  harness_.MoveMouseToWorld(TVector3(squares_[0].x + 0.1f, squares_[0].y + 0.1f, 0.0f));
+  harness_.Frame();
+  const intptr_t at = platform::MakeLParam(GetMouse()->GetX(), GetMouse()->GetY());
+  harness_.Send(platform::WM_LBUTTONUP, 0, at);
+  harness_.Send(platform::WM_RBUTTONUP, 0, at);
+  harness_.Frame();
+  EXPECT_EQ(OwnUnitCount(), 0);
+  EXPECT_EQ(ForcePoints(), 30);
 }
 
 TEST_F(DeploymentScreenTest, RenameWithoutAnyOwnUnitOpensNoWindow) {
@@ -446,6 +470,42 @@ TEST_F(NoNamesFileTest, WithoutTheNamesFileAPlacedUnitKeepsItsName) {
   ASSERT_NE(order, nullptr);
   EXPECT_EQ(order->GetUnitName(), "");
   EXPECT_NE(unit->GetName(), "Boom");
+}
+
+// The single-player mode goes on with its mission when the deployment is
+// sent; the screen neither finishes nor sends the orders itself.
+class DeploymentStepMode : public THotSeatMode {
+ public:
+  DeploymentStepMode() : THotSeatMode(6, THotSeatMode::kGamesFolder) {}
+  void StartDeployment() override { ++steps; }
+  int steps = 0;
+};
+
+TEST(DeploymentSinglePlayerTest, SendingHandsTheDeploymentToTheSinglePlayerMode) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  harness.Frame();
+  auto owned = std::make_unique<DeploymentStepMode>();
+  DeploymentStepMode& mode = *owned;
+  TGame::Instance()->AdoptMode(std::move(owned));
+  THotSeatDriver driver(mode);
+  ASSERT_TRUE(driver.StartGame("Foundry", 30, 8)) << mode.GetFailure();
+  harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), "Choose Race Screen");
+  harness.Press('1');
+  harness.Frame(2);
+  ASSERT_EQ(harness.ScreenName(), TDeploymentScreen::kScreenName);
+  const std::vector<TVector3> points = battle_screens::SpacedDeployPoints(Session());
+  ASSERT_GE(points.size(), 5U);
+  for (std::size_t i = 0; i < 5; ++i) {
+    harness.ClickWorld(TVector3(points[i].x + 0.1f, points[i].y + 0.1f, 0.0f));
+    harness.Frame();
+  }
+  ASSERT_EQ(ForcePoints(), 0);
+  harness.Press('D');
+  harness.Frame(2);
+  EXPECT_EQ(mode.steps, 1);
+  EXPECT_FALSE(Session().HaveOrdersBeenSent());
+  EXPECT_EQ(harness.ScreenName(), TDeploymentScreen::kScreenName);
 }
 
 TEST(DeploymentNameCut, CutsAtTwentyBytesAndLeavesShorterNames) {
