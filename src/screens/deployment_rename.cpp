@@ -76,8 +76,8 @@ void TDeploymentScreen::OpenRenameWindow() {
   renameWindow_ = window.get();
   renameEditBox_ = editBox;
   AddChild(std::move(window));
-  renameEditBox_->Activate();
-  renameEditBox_->SetResult(GetRenameText());
+  // Typing goes on at the end of the name.
+  FillRenameBox();
 }
 
 void TDeploymentScreen::CloseRenameWindow() {

@@ -315,6 +315,7 @@ TEST_F(DeploymentScreenTest, TheRenameWindowStoresATypedNameCutToTwentyOnTheUnit
   for (std::size_t i = 0; i < first->GetName().size(); ++i) harness_.Press(platform::VK_BACK);
   const std::string typed = "Abcdefghijklmnopqrstuvwxyz1234";
   harness_.Type(typed);
+  EXPECT_EQ(box->GetEditedText(), typed);
   harness_.Press(platform::VK_RETURN);
   harness_.Frame();
   EXPECT_EQ(first->GetName(), typed.substr(0, 20));
