@@ -164,7 +164,10 @@ TEST_F(DeploymentScreenTest, EachFailingPlacementPlaysErrorAndPlacesNothing) {
   const TUnitType& storeType = *data.FindUnitType("Mech HQ");
   const TUnitType& eggType = *data.FindUnitType("Egg");
   // The other side's objects on three of the player's squares.
-  World().GetUnits().Add(std::make_unique<Combatant>(enemyType, data.FindWeaponType("Spiker"), 1, squares_[1], 0.0f));
+  auto enemy = std::make_unique<Combatant>(enemyType, data.FindWeaponType("Spiker"), 1, squares_[1], 0.0f);
+  enemy->SetName("Enemy");
+  const Combatant* enemyUnit = enemy.get();
+  World().GetUnits().Add(std::move(enemy));
   World().GetAmmoDumps().Add(std::make_unique<AmmoDump>(squares_[2], storeType, 1));
   World().GetEggs().Add(std::make_unique<Egg>(squares_[3], eggType, 1, 0.0f));
   // A square away from the player's area, and one that the map blocks.
@@ -208,6 +211,9 @@ TEST_F(DeploymentScreenTest, EachFailingPlacementPlaysErrorAndPlacesNothing) {
     EXPECT_EQ(World().GetUnits().Count(), units);
     EXPECT_EQ(Session().GetOrderList().CollectOrders().size(), orders);
   }
+  // The unit that stood in the way is neither selected nor named.
+  EXPECT_EQ(enemyUnit->GetName(), "Enemy");
+  EXPECT_NE(World().GetUnits().GetSelected(), enemyUnit);
 }
 
 TEST_F(DeploymentScreenTest, AUsedUpTypeMovesTheCursorOnAndNoPointsLeaveNoPreview) {
