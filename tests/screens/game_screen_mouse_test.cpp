@@ -21,10 +21,12 @@
 #include "session/game.h"
 #include "session/game_record.h"
 #include "session/hot_seat_mode.h"
+#include "sim/clock.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "units/activate_order.h"
 #include "units/attack_orders.h"
+#include "ui/widget.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
@@ -443,5 +445,124 @@ TEST_F(GameScreenMouseTest, EachReleaseGivesItsOrderAgainstMarines) {
             TTarget::kGround, TTarget::kDoor});
 }
 
+
+std::vector<std::string> NamesOf(const std::vector<const TOrder*>& chain) {
+  std::vector<std::string> names;
+  for (const TOrder* order : chain) names.emplace_back(order->Name());
+  return names;
+}
+
+TEST_F(GameScreenMouseTest, PressesOverThePanelAndDragsFromOpenGroundGiveNoTargetOrder) {
+  StartBattle(false);
+  const Combatant* scanner = UnitOf(0, kScanner);
+  const Combatant* enemy = UnitOf(1, "Grunt");
+  const Combatant* friendUnit = UnitOf(0, kPsyker);
+  ASSERT_TRUE(scanner != nullptr && enemy != nullptr && friendUnit != nullptr);
+  const TVector3 ground(8, 24, 0);
+  BringIntoView({enemy->Position(), ground});
+  Select(*scanner);
+
+  // Over the panel neither button gives an order, and the right one is not
+  // held on the map.
+  const TWidget* panel = harness_.Screen().FindByName("GamePanel");
+  ASSERT_NE(panel, nullptr);
+  const int32_t px = static_cast<int32_t>(panel->ScreenPosition().x) + 6;
+  const int32_t py = static_cast<int32_t>(panel->ScreenPosition().y) + 6;
+  harness_.Click(px, py);
+  harness_.Send(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(px, py));
+  EXPECT_FALSE(screen_->IsRightHeld());
+  harness_.Send(platform::WM_RBUTTONUP, 0, platform::MakeLParam(px, py));
+  EXPECT_TRUE(ChainOf(scanner->GetId()).empty());
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), scanner);
+
+  // Pressed on open ground and let go over a unit: the left button walks
+  // there, the right shoots at the place; neither chases, shoots the unit
+  // or selects the friend.
+  const auto drag = [&](const Combatant& over, uint32_t down, uint32_t up) {
+    MouseTo(ground);
+    const auto [gx, gy] = ScreenHarness::DisplayPointOf(TVector3(ground.x + 0.25f, ground.y + 0.25f, 0.0f));
+    harness_.Send(down, 0, platform::MakeLParam(gx, gy));
+    EXPECT_TRUE(screen_->IsPressOnGround());
+    MouseTo(over.Position());
+    const auto [ux, uy] =
+        ScreenHarness::DisplayPointOf(TVector3(over.Position().x + 0.25f, over.Position().y + 0.25f, 0.0f));
+    harness_.Send(up, 0, platform::MakeLParam(ux, uy));
+    EXPECT_FALSE(screen_->IsPressOnGround());
+  };
+  drag(*enemy, platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP);
+  drag(*friendUnit, platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP);
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), scanner);
+  drag(*enemy, platform::WM_RBUTTONDOWN, platform::WM_RBUTTONUP);
+  const std::vector<const TOrder*> chain = ChainOf(scanner->GetId());
+  ASSERT_EQ(NamesOf(chain), (std::vector<std::string>{"Movement", "Movement", "AttackPosition"}));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TMovementOrder*>(chain[0])->GetDestination(), enemy->Position()));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TAttackPositionOrder*>(chain[2])->GetTargetPoint(), enemy->Position()));
+}
+
+TEST_F(GameScreenMouseTest, DuringPlaybackAClickOnlyTurnsToTheOrders) {
+  StartBattle(false);
+  // Back to the playback of the turn, played out fast to its end, where
+  // the units stand.
+  harness_.Press('R');
+  harness_.Frame();
+  ASSERT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  Session().GetTurnClock().SetSpeed(40.0f);
+  harness_.Press('P');
+  harness_.Frame(15);
+  ASSERT_TRUE(Session().GetTurnClock().IsPaused());
+  const Combatant* scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  LeftClickAt(TVector3(8, 22, 0));
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  EXPECT_TRUE(screen_->IsModeChangePending());
+  EXPECT_TRUE(ChainOf(scanner->GetId()).empty());
+  // Until the change has run, clicks are not heard.
+  LeftClickAt(TVector3(8, 22, 0));
+  EXPECT_TRUE(ChainOf(scanner->GetId()).empty());
+  harness_.Frame();
+  scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  LeftClickAt(TVector3(8, 22, 0));
+  EXPECT_EQ(NamesOf(ChainOf(scanner->GetId())), std::vector<std::string>{"Movement"});
+}
+
+TEST_F(GameScreenMouseTest, AWarpGunnersReachCountsFromWhereItsOrdersEnd) {
+  StartBattle(false);
+  TGame::Instance()->GetGameRecord()->SetVersionText("Vorhelm-3-05");
+  const Combatant* gunner = UnitOf(0, kWarpGunner);
+  ASSERT_NE(gunner, nullptr);
+  const float range = gunner->GetWeapon()->GetRange();
+  // A point just beyond reach from where it stands, well within reach of
+  // where its walk ends.
+  const TVector3 walkEnd(gunner->Position().x, gunner->Position().y + 6.0f, 0.0f);
+  const TVector3 far(gunner->Position().x, gunner->Position().y + std::floor(range) + 2.0f, 0.0f);
+  BringIntoView({far, walkEnd});
+  Select(*gunner);
+  MouseTo(far);
+  harness_.RightClick();
+  EXPECT_TRUE(ChainOf(gunner->GetId()).empty());
+  LeftClickAt(walkEnd);
+  ASSERT_EQ(NamesOf(ChainOf(gunner->GetId())), std::vector<std::string>{"Movement"});
+  EXPECT_TRUE(SameGroundPoint(screen_->GetOrdersEndPoint(), walkEnd)) << screen_->GetOrdersEndPoint().y;
+  MouseTo(far);
+  harness_.RightClick();
+  EXPECT_EQ(NamesOf(ChainOf(gunner->GetId())), (std::vector<std::string>{"Movement", "WarpAttack"}));
+  // In warp mode a further point joins the same warp attack, as long as the
+  // whole route stays within reach.
+  harness_.Frame();
+  ASSERT_TRUE(harness_.ClickElement("WarpOn"));
+  harness_.Frame();
+  ASSERT_TRUE(screen_->IsWarpMode());
+  const TVector3 next(far.x + 1.0f, far.y, 0.0f);
+  MouseTo(next);
+  harness_.RightClick();
+  const std::vector<const TOrder*> chain = ChainOf(gunner->GetId());
+  ASSERT_EQ(NamesOf(chain), (std::vector<std::string>{"Movement", "WarpAttack"}));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TWarpAttackOrder*>(chain[1])->EndPoint(), next));
+  EXPECT_TRUE(SameGroundPoint(screen_->GetOrdersEndPoint(), next));
+}
 
 }  // namespace
