@@ -565,4 +565,46 @@ TEST_F(GameScreenMouseTest, AWarpGunnersReachCountsFromWhereItsOrdersEnd) {
   EXPECT_TRUE(SameGroundPoint(screen_->GetOrdersEndPoint(), next));
 }
 
+TEST_F(GameScreenMouseTest, TheSplashScreenPassesTheSeatAndEachSideSeesOnlyItsOwnOrders) {
+  StartBattle(false);
+  const Combatant* scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  LeftClickAt(TVector3(6, 22, 0));
+  ASSERT_EQ(NamesOf(ChainOf(scanner->GetId())), std::vector<std::string>{"Movement"});
+  harness_.Press('S');
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+  ASSERT_EQ(driver_->Side(), 1);
+  ASSERT_TRUE(harness_.ClickElement("Continue"));
+  harness_.Frame(3);
+  screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+  ASSERT_NE(screen_, nullptr);
+  harness_.Press('O');
+  harness_.Frame();
+  ASSERT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  // The other side's session holds none of the first side's orders.
+  for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
+    const TGameObject* unit = World().FindById(order->GetUnitId());
+    EXPECT_TRUE(unit == nullptr || OwnerOf(*unit) == std::optional<int32_t>(1)) << order->Name();
+  }
+  // It clicks its own grunt and a place: the order is its own.
+  const Combatant* grunt = UnitOf(1, "Grunt");
+  ASSERT_NE(grunt, nullptr);
+  BringIntoView({grunt->Position()});
+  Select(*grunt);
+  LeftClickAt(TVector3(8, 27, 0));
+  EXPECT_EQ(NamesOf(ChainOf(grunt->GetId())), std::vector<std::string>{"Movement"});
+  const TCombatantList& units = World().GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    if (units.UnitAt(i)->GetOwner() == 0) EXPECT_TRUE(ChainOf(units.UnitAt(i)->GetId()).empty());
+  }
+  // A click on the first side's unit does not select it for the second.
+  LeftClickAt(UnitOf(0, kScanner) != nullptr ? UnitOf(0, kScanner)->Position() : TVector3(4, 18, 0));
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), grunt);
+  // The first side's orders are where it left them.
+  const TBattleSession& first = mode_->GetSideSession(0);
+  EXPECT_TRUE(first.HaveOrdersBeenSent());
+}
+
 }  // namespace
