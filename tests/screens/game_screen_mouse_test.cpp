@@ -14,6 +14,7 @@
 
 #include "battle_screens.h"
 #include "display/interface_cursor.h"
+#include "display/direct_draw_display.h"
 #include "display/map_view.h"
 #include "platform/sdl_keys.h"
 #include "screens/game_screen.h"
@@ -164,6 +165,16 @@ bool SameGroundPoint(const TVector3& a, const TVector3& b) {
 // can use.
 class GameScreenMouseTest : public ::testing::Test {
  protected:
+  // With the display's own art (pictures off) the world is drawn as a
+  // player sees it.
+  explicit GameScreenMouseTest(bool harnessPictures = true) : harness_(Setup(harnessPictures)) {}
+
+  static testing_screens::HarnessSetup Setup(bool harnessPictures) {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = harnessPictures;
+    return setup;
+  }
+
   // The marines give the other side a unit and an ammo dump; the spawn a
   // unit and an egg that their queen lays in the first turn.
   void StartBattle(bool spawnEnemy) {
@@ -345,7 +356,7 @@ class GameScreenMouseTest : public ::testing::Test {
   static constexpr int32_t kPanelHeight = 160;
   static constexpr int32_t kMargin = 40;
 
-  ScreenHarness harness_{battle_screens::ShippedInterface()};
+  ScreenHarness harness_;
   THotSeatMode* mode_ = nullptr;
   std::unique_ptr<THotSeatDriver> driver_;
   TGameScreen* screen_ = nullptr;
@@ -605,6 +616,53 @@ TEST_F(GameScreenMouseTest, TheSplashScreenPassesTheSeatAndEachSideSeesOnlyItsOw
   // The first side's orders are where it left them.
   const TBattleSession& first = mode_->GetSideSession(0);
   EXPECT_TRUE(first.HaveOrdersBeenSent());
+}
+
+}  // namespace
+namespace {
+
+// The battle drawn with the display's own art.
+class GameScreenMouseLookTest : public GameScreenMouseTest {
+ protected:
+  GameScreenMouseLookTest() : GameScreenMouseTest(false) {}
+
+  // Pixels of the last frame in the dark green of a planned way.
+  static int32_t WayPixels() {
+    const auto* display = dynamic_cast<const TDirectDrawDisplay*>(TMapView::Instance()->GetDisplay());
+    if (display == nullptr) return -1;
+    int32_t count = 0;
+    for (const uint32_t pixel : display->GetPresenter().LastFrame()) {
+      const uint32_t r = (pixel >> 16) & 0xFF;
+      const uint32_t g = (pixel >> 8) & 0xFF;
+      const uint32_t b = pixel & 0xFF;
+      if (g > 100 && g < 160 && r < 20 && b < 20) ++count;
+    }
+    return count;
+  }
+};
+
+TEST_F(GameScreenMouseLookTest, AMoveOfTheSelectedUnitShowsItsWayOnTheMap) {
+  StartBattle(false);
+  const Combatant* scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  harness_.MoveMouseToWorld(TVector3(12, 26, 0));
+  harness_.Frame(2);
+  const int32_t before = WayPixels();
+  if (before < 0) GTEST_SKIP() << "the harness draws on another display";
+  LeftClickAt(TVector3(8, 23, 0));
+  harness_.MoveMouseToWorld(TVector3(12, 26, 0));
+  harness_.Frame(2);
+  const auto* order = static_cast<const TMovementOrder*>(ChainOf(scanner->GetId()).front());
+  ASSERT_GT(order->GetRoute().MarkerCount(), 0u);
+  EXPECT_TRUE(order->AreRouteMarkersShown());
+  // Five map units of way are many pixels of line.
+  EXPECT_GT(WayPixels() - before, 40) << before;
+  // Another unit selected: the way is hidden with the rest of its orders.
+  Select(*UnitOf(0, kPsyker));
+  harness_.Frame(2);
+  EXPECT_FALSE(order->AreRouteMarkersShown());
+  EXPECT_LT(WayPixels() - before, 10);
 }
 
 }  // namespace
