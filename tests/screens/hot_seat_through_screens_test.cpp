@@ -1,7 +1,7 @@
 // A whole hot-seat game played as two people at one machine play it: from
 // the intro screen through the set-up, both sides' race choice and
-// deployment, and three turns of orders on the game screen, by clicks and
-// keys alone. The game folder it leaves is byte for byte the one the same
+// deployment, and three turns of orders on the game screen (a hold by key,
+// a move by a click on the ground), by clicks and keys alone. The game folder it leaves is byte for byte the one the same
 // game leaves when it is played through the sessions' own operations.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 #include "app/data_stream.h"
 #include "battle_screens.h"
+#include "display/interface_cursor.h"
 #include "platform/sdl_keys.h"
 #include "screens/deployment_screen.h"
 #include "screens/game_screen.h"
@@ -28,8 +29,11 @@
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
 #include "units/unit_type.h"
 #include "world/deploy_tile.h"
+#include "world/map.h"
 #include "world/world.h"
 
 namespace {
@@ -71,15 +75,19 @@ struct TPlacement {
   std::string name;
 };
 
-struct THold {
+// An order of the game screen: a hold (by key) or a move (by a click on
+// the ground), for the unit selected then.
+struct TTurnOrder {
   int32_t side = 0;
   int32_t turn = 0;
   int32_t unitId = 0;
+  bool move = false;
+  TVector3 to;
 };
 
 struct TScript {
   std::vector<TPlacement> placements;
-  std::vector<THold> holds;
+  std::vector<TTurnOrder> orders;
 };
 
 TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
@@ -140,9 +148,22 @@ class HotSeatThroughScreensTest : public ::testing::Test {
       H().Frame();
       const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
       if (unit == nullptr) continue;
-      H().Press('H');
+      const int32_t id = unit->GetId();
+      if (i == 0) {
+        H().Press('H');
+        H().Frame();
+        script_.orders.push_back({SeatedSide(), turn, id, false, TVector3()});
+        continue;
+      }
+      // Towards the other side's area, clear of the own units.
+      const float step = SeatedSide() == 0 ? 2.5f : -2.5f;
+      H().ClickWorld(TVector3(unit->Position().x + 0.1f, unit->Position().y + step + 0.1f, 0.0f));
+      const TOrder* last = Seated().GetOrderList().LastOrder(id);
+      ASSERT_NE(last, nullptr);
+      ASSERT_EQ(last->Name(), "Movement");
+      const TVector3 to = Seated().GetMap().ClampToMap(Seated().GetCursor()->GetTopPosition());
       H().Frame();
-      script_.holds.push_back({SeatedSide(), turn, unit->GetId()});
+      script_.orders.push_back({SeatedSide(), turn, id, true, to});
     }
     H().Press('S');
     H().Frame(2);
@@ -188,15 +209,18 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
     harness_.reset();
   }
   ASSERT_EQ(script_.placements.size(), 10U);
-  // Two units of each side on hold in each turn.
-  ASSERT_EQ(script_.holds.size(), static_cast<std::size_t>(2 * 2 * kTurns));
+  // Each side puts a unit on hold and moves another in each turn.
+  ASSERT_EQ(script_.orders.size(), static_cast<std::size_t>(2 * 2 * kTurns));
   // The orders went into the files: the deployment with the units' names,
   // then the hold orders.
   for (const char* word : {"Deploy", "Marine HQ", "Grenadier", "Boom", "Sparks", "Tiller", "Abel"}) {
     EXPECT_NE(orderTexts[0].find(word), std::string::npos) << word;
   }
   EXPECT_NE(orderTexts[1].find("Psyker"), std::string::npos);
-  for (std::size_t i = 2; i < orderTexts.size(); ++i) EXPECT_NE(orderTexts[i].find("Hold"), std::string::npos) << i;
+  for (std::size_t i = 2; i < orderTexts.size(); ++i) {
+    EXPECT_NE(orderTexts[i].find("Hold"), std::string::npos) << i;
+    EXPECT_NE(orderTexts[i].find("Movement"), std::string::npos) << i;
+  }
 
   // The same game through the sessions.
   harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
@@ -221,10 +245,10 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
     for (int32_t side = 0; side < 2; ++side) {
       ASSERT_EQ(driver.Side(), side);
       ASSERT_TRUE(driver.PlayUntilOrders());
-      for (const THold& hold : script_.holds) {
-        if (hold.side != side || hold.turn != turn) continue;
-        ASSERT_TRUE(driver.Session().SelectById(hold.unitId));
-        ASSERT_TRUE(driver.Session().GiveHoldOrder());
+      for (const TTurnOrder& order : script_.orders) {
+        if (order.side != side || order.turn != turn) continue;
+        ASSERT_TRUE(driver.Session().SelectById(order.unitId));
+        ASSERT_TRUE(order.move ? driver.Session().GiveMovementOrder(order.to) : driver.Session().GiveHoldOrder());
       }
       ASSERT_TRUE(driver.SendOrders()) << driver.Session().GetFailure();
     }
