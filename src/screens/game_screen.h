@@ -16,7 +16,9 @@
 
 class TBattleSession;
 class TCompoundVisual;
+class TGameObject;
 class TObjectRef;
+class TShotPreview;
 class TText;
 
 class TGameScreen : public TMapViewScreen {
@@ -30,6 +32,8 @@ class TGameScreen : public TMapViewScreen {
   enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };
   // Vision checking gathers one highlight set over this many frames.
   static constexpr int32_t kVisionSteps = 5;
+  // The height of an aim point that means there is nothing to aim at.
+  static constexpr float kNoAimHeight = -100.0f;
 
   // Starts in results playback with the change pending, so that the first
   // Think rewinds the battle to the start of the received turn.
@@ -108,6 +112,24 @@ class TGameScreen : public TMapViewScreen {
   const TText& GetSelectedName() const { return *selectedName_; }
   const TText& GetHoverName() const { return *hoverName_; }
 
+  // --- the shot preview, the hit chance and the finish confirmation --------------------
+  // (game_screen_preview.cpp)
+  // The dialogue that asks whether the turn is finished; shown once.
+  void ShowFinishConfirmation();
+  bool IsConfirmationShown() const { return dialogueShown_; }
+  bool IsRightHeld() const { return rightHeld_; }
+  // The shot drawn last; null when none is shown.
+  const TShotPreview* GetShotPreview() const { return preview_.get(); }
+  // The markers that show it; 0 without the visuals to draw them.
+  int32_t GetPreviewMarkerCount() const;
+  // The object the shown shot hits first; null when none.
+  TGameObject* GetPreviewHit() const;
+  // The label drawn in the last frame; empty when none was.
+  const std::string& GetHitChanceText() const { return hitChanceText_; }
+  // Where the selected unit's planned orders end: the last point of a warp
+  // attack, else the end of its chain, else where it stands.
+  TVector3 GetOrdersEndPoint() const;
+
  private:
   using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
 
@@ -133,6 +155,18 @@ class TGameScreen : public TMapViewScreen {
   // Selected and of a warp gunner's type.
   bool SelectedIsWarpGunner() const;
   bool WarpAllowed() const;
+  // The point a right click would aim at now; z is kNoAimHeight where there
+  // is none.
+  TVector3 GetShotAimPoint() const;
+  bool HasNoAim(const TVector3& aim) const;
+  // "shift", or the terrain fire mode while neither "space" nor "control" is
+  // held.
+  bool IsTerrainAttack() const;
+  void ClearPreview();
+  void DrawFirePreview();
+  void DrawHitChance();
+  // The right button held down on the map for the preview, and let go.
+  void TrackRightButton();
 
   int32_t mode_ = kResults;
   int32_t fireMode_ = kFireDirect;
@@ -140,6 +174,15 @@ class TGameScreen : public TMapViewScreen {
   bool finishPending_ = false;
   bool gameOverPending_ = false;
   std::unique_ptr<TCompoundVisual> markers_;
+  std::unique_ptr<TShotPreview> preview_;
+  int32_t previewHitId_ = -1;
+  // The world the hit belongs to: a screen outlives the sessions of a
+  // computed turn.
+  const TWorld* previewWorld_ = nullptr;
+  bool rightHeld_ = false;
+  bool pressOnGround_ = false;
+  std::unique_ptr<TText> hitChance_;
+  std::string hitChanceText_;
   bool visionChecking_ = false;
   TRefList shownHighlights_;
   TRefList pendingHighlights_;

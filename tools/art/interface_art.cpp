@@ -120,6 +120,27 @@ void Cursor(const TImageNeed& need, TCanvas& c) {
   }
 }
 
+// The tutorial's pointer at a thing to look at: a bright ring that swells
+// and fades frame by frame (cells left to right), round on the screen, a
+// flat diamond-shaped ellipse on the map.
+void Highlight(const TImageNeed& need, TCanvas& c) {
+  std::vector<TCell> cells = need.cells;
+  if (cells.empty()) cells.push_back({0, 0, c.Width(), c.Height(), {}, {}});
+  int32_t frames = 0;
+  for (const TCell& cell : cells) frames = std::max(frames, (cell.x + cell.width) / std::max(cell.width, 1));
+  for (const TCell& cell : cells) {
+    const int32_t k = cell.x / std::max(cell.width, 1);
+    const double phase = 0.5 - 0.5 * std::cos(2.0 * kPi * k / std::max(frames, 1));
+    const double cx = cell.x + cell.width * 0.5;
+    const double cy = cell.y + cell.height * 0.5;
+    const double rx = cell.width * (0.34 + 0.1 * phase);
+    const double ry = cell.height * (0.34 + 0.1 * phase);
+    const auto alpha = static_cast<uint8_t>(255 - 90 * phase);
+    c.Ring(cx, cy, rx + 2.0, ry + 2.0, 2.0, {40, 20, 0, alpha});
+    c.Ring(cx, cy, rx, ry, 3.0, {255, 225, 60, alpha});
+  }
+}
+
 // Screen furniture for widgets, by the word in the image's name: bevelled
 // buttons (one state a cell: normal, lit, pressed, greyed, in cell order),
 // dark panels, frames and a pointer.
@@ -202,6 +223,8 @@ bool PaintInterfaceImage(const TImageNeed& need, TCanvas& canvas) {
     canvas.Line(1, h * 0.5, w * 0.5, 1, 2.0, {250, 220, 60, 255});
   } else if (base == "CursorTop") {
     Cursor(need, canvas);
+  } else if (base == "Highlight" || base == "HighlightMap") {
+    Highlight(need, canvas);
   } else if (base.rfind("DeployTile", 0) == 0) {
     // The deployment squares of the two sides: blue, then green.
     const TRgba colour = EndsWith(base, "0") ? TRgba{40, 80, 255, 110} : TRgba{40, 230, 80, 110};
