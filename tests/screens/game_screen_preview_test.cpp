@@ -5,18 +5,23 @@
 // whether the turn is finished.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>  // setenv
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/mouse.h"
 #include "battle_screens.h"
+#include "display/image/png_image.h"
 #include "platform/window.h"
 #include "screens/game_screen.h"
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "support/screen_harness.h"
+#include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/unit_type.h"
@@ -26,6 +31,8 @@
 namespace {
 
 using testing_screens::ScreenHarness;
+
+constexpr uint32_t kShiftKey = 16;
 
 const battle_screens::TServerGameFolder& TwoTurnGame() {
   static const battle_screens::TServerGameFolder game(2);
@@ -259,5 +266,64 @@ TEST_F(GameScreenPreviewTest, TheFinishConfirmationTakesEveryClickAndFinishesOnl
   harness_.Frame(2);
   EXPECT_EQ(harness_.ScreenName(), "Send Orders Screen");
 }
+
+// The frame the player sees, on each display, while he holds shift and the
+// right button beside his selected unit: the orange line of the shot and
+// the label of the terrain it would strike must stand out. With
+// DVX_TEST_SHOTS naming a folder the picture is kept there to be looked at.
+class GameScreenPreviewLookTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { TwoTurnGame(); }
+};
+
+TEST_P(GameScreenPreviewLookTest, TheLineOfTheShotAndTheLabelArePlainToSee) {
+  TTempFolder shots;
+  const std::string shot = (shots.Path() / "preview.png").string();
+  setenv("DVX_SCREENSHOT", shot.c_str(), 1);
+  std::string label;
+  {
+    testing_screens::HarnessSetup setup = ShippedLook();
+    setup.fixedFonts = false;
+    setup.userSettings += std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") + GetParam() + "\n";
+    ScreenHarness harness(setup);
+    ASSERT_TRUE(battle_screens::OpenSecondTurn(harness, TwoTurnGame()));
+    harness.Press('\t');
+    harness.Press('O');
+    harness.Frame(2);
+    const Combatant* unit = TGame::Instance()->GetSession()->GetCombatantList().GetSelected();
+    ASSERT_NE(unit, nullptr);
+    auto* screen = dynamic_cast<TGameScreen*>(&harness.Screen());
+    ASSERT_NE(screen, nullptr);
+    harness.KeyDown(kShiftKey);
+    harness.MoveMouseToWorld(TVector3(unit->Position().x + 3.0f, unit->Position().y - 2.0f, 0.0f));
+    const TMouse& mouse = *GetMouse();
+    harness.Send(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(mouse.GetX(), mouse.GetY()));
+    harness.Frame(2);
+    ASSERT_NE(screen->GetShotPreview(), nullptr);
+    label = screen->GetHitChanceText();
+    EXPECT_NE(label, "");
+  }
+  unsetenv("DVX_SCREENSHOT");
+  TPngImage picture;
+  ASSERT_TRUE(picture.Load(shot));
+  if (const char* keep = std::getenv("DVX_TEST_SHOTS")) {
+    std::filesystem::copy_file(shot, std::filesystem::path(keep) / (std::string("preview-") + GetParam() + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // The bright orange of the line's core, in either channel order.
+  int32_t orange = 0;
+  for (uint32_t y = 0; y < picture.GetHeight(); ++y) {
+    for (uint32_t x = 0; x < picture.GetWidth(); ++x) {
+      const int32_t a = picture.GetChannel(x, y, 0);
+      const int32_t g = picture.GetChannel(x, y, 1);
+      const int32_t b = picture.GetChannel(x, y, 2);
+      const bool hot = (a > 200 && b < 90) || (b > 200 && a < 90);
+      if (hot && g > 60 && g < 170) ++orange;
+    }
+  }
+  EXPECT_GT(orange, 60) << label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, GameScreenPreviewLookTest, ::testing::Values("DIRECTDRAW_2D", "DD8_3D"));
 
 }  // namespace
