@@ -176,9 +176,10 @@ class TGameScreen : public TMapViewScreen {
   std::unique_ptr<TCompoundVisual> markers_;
   std::unique_ptr<TShotPreview> preview_;
   int32_t previewHitId_ = -1;
-  // The world the hit belongs to: a screen outlives the sessions of a
-  // computed turn.
+  // The world the hit belongs to, and the game mode's serial then: a screen
+  // outlives the sessions of a computed turn.
   const TWorld* previewWorld_ = nullptr;
+  uint64_t previewModeSerial_ = 0;
   bool rightHeld_ = false;
   bool pressOnGround_ = false;
   std::unique_ptr<TText> hitChance_;

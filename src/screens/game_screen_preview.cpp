@@ -20,6 +20,7 @@
 #include "screens/object_highlight.h"
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
+#include "session/game.h"
 #include "ui/button.h"
 #include "ui/commands/command_functors.h"
 #include "ui/dialogue_panel.h"
@@ -136,12 +137,7 @@ bool TGameScreen::HasNoAim(const TVector3& aim) const {
 void TGameScreen::ClearPreview() {
   while (markers_->GetChildCount() > 0) markers_->RemoveChild(markers_->GetChild(markers_->GetChildCount() - 1));
   preview_.reset();
-  if (previewHitId_ >= 0) {
-    const TBattleSession* session = GetShownSession();
-    if (session != nullptr && &session->GetWorld() == previewWorld_) {
-      HighlightObject(session->GetWorld().FindById(previewHitId_), nullptr, 0.0f);
-    }
-  }
+  HighlightObject(GetPreviewHit(), nullptr, 0.0f);
   previewHitId_ = -1;
   previewWorld_ = nullptr;
 }
@@ -169,6 +165,7 @@ void TGameScreen::DrawFirePreview() {
   if (TGameObject* hit = preview_->GetHit()) {
     previewHitId_ = hit->GetId();
     previewWorld_ = &world;
+    previewModeSerial_ = TGame::Instance()->GetModeSerial();
     static const TColour kHit(1.0f, 0.0f, 0.0f, 1.0f);
     HighlightObject(hit, &kHit, -0.5f);
   }
@@ -177,8 +174,9 @@ void TGameScreen::DrawFirePreview() {
 int32_t TGameScreen::GetPreviewMarkerCount() const { return markers_->GetChildCount(); }
 
 TGameObject* TGameScreen::GetPreviewHit() const {
+  if (previewHitId_ < 0 || TGame::Instance()->GetModeSerial() != previewModeSerial_) return nullptr;
   const TBattleSession* session = GetShownSession();
-  if (previewHitId_ < 0 || session == nullptr || &session->GetWorld() != previewWorld_) return nullptr;
+  if (session == nullptr || &session->GetWorld() != previewWorld_) return nullptr;
   return session->GetWorld().FindById(previewHitId_);
 }
 
