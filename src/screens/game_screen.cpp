@@ -155,8 +155,8 @@ void TGameScreen::Update() {
   }
   if (modeChangePending_) return;
   TMapViewScreen::Update();
-  TrackRightButton();
   ShowSelectedName();
+  HandleMouse();
 }
 
 void TGameScreen::HandleKeys() {

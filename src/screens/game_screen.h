@@ -14,6 +14,7 @@
 
 #include "screens/map_view_screen.h"
 
+class Combatant;
 class TBattleSession;
 class TCompoundVisual;
 class TGameObject;
@@ -100,6 +101,11 @@ class TGameScreen : public TMapViewScreen {
   // Every highlight of vision checking goes, and the gathering starts over.
   void ResetVisionHighlights();
 
+  // --- the mouse: selection and orders -------------------------------------------------
+  // Where the selected unit's planned orders leave it: the last point of a
+  // closing warp attack, else the end of its chain, else where it stands.
+  TVector3 GetOrdersEndPoint() const;
+
   // --- state ---------------------------------------------------------------------------
   int32_t GetFireModeValue() const { return fireMode_; }
   bool IsModeChangePending() const { return modeChangePending_; }
@@ -111,13 +117,14 @@ class TGameScreen : public TMapViewScreen {
   std::size_t ShownHighlightCount() const { return shownHighlights_.size(); }
   const TText& GetSelectedName() const { return *selectedName_; }
   const TText& GetHoverName() const { return *hoverName_; }
+  bool IsPressOnGround() const { return pressOnGround_; }
+  bool IsRightHeld() const { return rightHeld_; }
 
   // --- the shot preview, the hit chance and the finish confirmation --------------------
   // (game_screen_preview.cpp)
   // The dialogue that asks whether the turn is finished; shown once.
   void ShowFinishConfirmation();
   bool IsConfirmationShown() const { return dialogueShown_; }
-  bool IsRightHeld() const { return rightHeld_; }
   // The shot drawn last; null when none is shown.
   const TShotPreview* GetShotPreview() const { return preview_.get(); }
   // The markers that show it; 0 without the visuals to draw them.
@@ -126,9 +133,6 @@ class TGameScreen : public TMapViewScreen {
   TGameObject* GetPreviewHit() const;
   // The label drawn in the last frame; empty when none was.
   const std::string& GetHitChanceText() const { return hitChanceText_; }
-  // Where the selected unit's planned orders end: the last point of a warp
-  // attack, else the end of its chain, else where it stands.
-  TVector3 GetOrdersEndPoint() const;
 
  private:
   using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
@@ -155,18 +159,24 @@ class TGameScreen : public TMapViewScreen {
   // Selected and of a warp gunner's type.
   bool SelectedIsWarpGunner() const;
   bool WarpAllowed() const;
+  // The mouse step of Update: presses, selection on a left release, and
+  // the order of a release in orders mode.
+  void HandleMouse();
+  bool TrySelect(int32_t event);
+  void GiveOrderAtCursor(int32_t event);
+  // The psychic and warp attacks of a right release, within the weapon's
+  // reach from where the unit's orders end.
+  void GiveSpecialAttack(TBattleSession& session, const Combatant& unit, const TVector3& top, float range);
   // The point a right click would aim at now; z is kNoAimHeight where there
   // is none.
   TVector3 GetShotAimPoint() const;
   bool HasNoAim(const TVector3& aim) const;
   // "shift", or the terrain fire mode while neither "space" nor "control" is
   // held.
-  bool IsTerrainAttack() const;
+  bool AimsAtTerrain() const;
   void ClearPreview();
   void DrawFirePreview();
   void DrawHitChance();
-  // The right button held down on the map for the preview, and let go.
-  void TrackRightButton();
 
   int32_t mode_ = kResults;
   int32_t fireMode_ = kFireDirect;
@@ -180,8 +190,6 @@ class TGameScreen : public TMapViewScreen {
   // outlives the sessions of a computed turn.
   const TWorld* previewWorld_ = nullptr;
   uint64_t previewModeSerial_ = 0;
-  bool rightHeld_ = false;
-  bool pressOnGround_ = false;
   std::unique_ptr<TText> hitChance_;
   std::string hitChanceText_;
   bool visionChecking_ = false;
@@ -191,6 +199,10 @@ class TGameScreen : public TMapViewScreen {
   bool dialogueShown_ = false;
   bool dialogueClosePending_ = false;
   bool warpMode_ = false;
+  // The last press hit no unit, ammo dump or egg.
+  bool pressOnGround_ = false;
+  // The right button went down on the map and has not come up.
+  bool rightHeld_ = false;
   TText* selectedName_ = nullptr;
   TText* hoverName_ = nullptr;
   // The screen that follows once the turn is closed; empty while the

@@ -5,7 +5,6 @@
 // asks whether the turn is finished.
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/mouse.h"
@@ -80,17 +79,7 @@ const TWarpAttackOrder* LastWarpAttack(const TOrderList& orders, int32_t unitId)
 
 // --- where the shot starts and where it aims ---------------------------------------------
 
-TVector3 TGameScreen::GetOrdersEndPoint() const {
-  const TBattleSession* session = GetShownSession();
-  const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
-  if (unit == nullptr) return TVector3(0.0f, 0.0f, 0.0f);
-  const TOrderList& orders = session->GetOrderList();
-  if (const TWarpAttackOrder* warp = LastWarpAttack(orders, unit->GetId())) return warp->EndPoint();
-  if (const std::optional<TVector3> end = orders.EndPosition(unit->GetId())) return *end;
-  return unit->Position();
-}
-
-bool TGameScreen::IsTerrainAttack() const {
+bool TGameScreen::AimsAtTerrain() const {
   return IsKeyDown("shift") || (fireMode_ == kFireTerrain && !IsKeyDown("space") && !IsKeyDown("control"));
 }
 
@@ -104,7 +93,7 @@ TVector3 TGameScreen::GetShotAimPoint() const {
   const TUnitType& type = unit->GetType();
   if (type.IsWarpGunnerType() || type.IsPsykerType()) return open;
   TWorld& world = session->GetWorld();
-  if (IsTerrainAttack()) {
+  if (AimsAtTerrain()) {
     const TTerrainObject* terrain = world.GetMap().TopObjectAt(top);
     if (terrain == nullptr) return TVector3(top.x, top.y, kNoAimHeight);
     TVector3 aim;
@@ -180,22 +169,6 @@ TGameObject* TGameScreen::GetPreviewHit() const {
   return session->GetWorld().FindById(previewHitId_);
 }
 
-void TGameScreen::TrackRightButton() {
-  const int32_t event = GetMouse()->GetEventCode();
-  if (event == TMouse::kRightReleased) {
-    // Let go anywhere, over a button too, the preview ends.
-    ClearPreview();
-    rightHeld_ = false;
-    return;
-  }
-  if (event != TMouse::kRightPressed || IsUnderMouse()) return;
-  const TBattleSession* session = GetShownSession();
-  const TInterfaceCursor* cursor = GetCursor();
-  pressOnGround_ = session == nullptr || cursor == nullptr ||
-                   PickObjectAt(session->GetWorld(), cursor->GetBottomPosition()) == nullptr;
-  rightHeld_ = true;
-}
-
 // --- the hit chance -----------------------------------------------------------------------------
 
 void TGameScreen::DrawHitChance() {
@@ -205,7 +178,7 @@ void TGameScreen::DrawHitChance() {
   const Combatant* unit = session->GetCombatantList().GetSelected();
   const TWeapon* weapon = unit != nullptr ? unit->GetWeapon() : nullptr;
   if (weapon == nullptr || std::fabs(weapon->GetDamage()) < 0.001f || unit->GetType().IsWarpGunnerType()) return;
-  if (!IsTerrainAttack() && !weapon->IsCloseCombatOnly()) return;
+  if (!AimsAtTerrain() && !weapon->IsCloseCombatOnly()) return;
   TGameObject* object = GetPreviewHit();
   const TInterfaceCursor* cursor = GetCursor();
   if (object == nullptr && cursor != nullptr) object = session->GetMap().TopObjectAt(cursor->GetTopPosition());
