@@ -95,4 +95,34 @@ inline bool OpenFirstTurn(testing_screens::ScreenHarness& harness, int32_t playe
   return TGame::Instance()->GetSession() != nullptr && TGame::Instance()->GetSession()->GetFailure().empty();
 }
 
+// The results of turn 2 of a game of two turns, opened as they reach the
+// player's machine: the game of turn 1 rebuilt from its stored results and
+// that turn closed on the game screen (the orders key), then the file of
+// turn 2 opened, which shows on a new game screen. False, with the reason
+// as a test failure, when any step fails.
+inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
+  EXPECT_TRUE(game.IsMade()) << game.GetError();
+  if (!game.IsMade()) return false;
+  harness.Frame();
+  const fs::path games = harness.Folder().Path() / "Games";
+  fs::create_directories(games);
+  for (int32_t turn = 0; turn <= 1; ++turn) {
+    const fs::path results = game.ResultsFile(0, turn);
+    fs::copy_file(results, games / results.filename());
+  }
+  TGame& program = *TGame::Instance();
+  if (!program.SetMode(kReceivedGameMode, std::string("buildgame") + kBattle)) return false;
+  EXPECT_EQ(program.GetSession()->GetFailure(), "");
+  harness.Frame(2);
+  EXPECT_EQ(harness.ScreenName(), "Game Screen");
+  harness.Press('O');
+  harness.Frame();
+  EXPECT_TRUE(program.GetSession()->IsTurnCommitted());
+  if (!program.SetMode(kReceivedGameMode, game.ResultsFile(0, 2))) return false;
+  EXPECT_EQ(program.GetSession()->GetFailure(), "");
+  EXPECT_EQ(program.GetSession()->GetTurn(), 2);
+  harness.Frame(2);
+  return program.GetSession()->GetFailure().empty() && harness.ScreenName() == "Game Screen";
+}
+
 }  // namespace battle_screens
