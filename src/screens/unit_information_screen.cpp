@@ -131,19 +131,17 @@ void TUnitInformationScreen::SelectPictureSet() {
 
 void TUnitInformationScreen::BuildUnitButtons() {
   const int32_t count = RaceUnitCount();
-  for (int32_t k = 0;; ++k) {
-    TWidget* label = FindByName(Numbered("UnitButton", k));
-    TWidget* button = FindByName(Numbered("UnitSwitch", k));
-    if (label == nullptr && button == nullptr) break;
-    // The page has buttons for the largest race: the ones this race lacks go.
-    if (k >= count) {
-      if (label != nullptr) label->Hide();
-      if (button != nullptr) button->Hide();
-      continue;
-    }
-    const TUnitType* type = RaceUnitType(k);
+  for (int32_t k = 0; k < count; ++k) {
     // The egg keeps the label of the interface.
+    const TUnitType* type = RaceUnitType(k);
     if (type->GetName() != "Egg") SetElementText(Numbered("UnitButton", k), type->GetDisplayName());
+  }
+  // The page has a button group for each unit of the largest race: the
+  // groups this race has no unit for go.
+  for (int32_t k = count;; ++k) {
+    TWidget* group = FindByName(Numbered("Unit", k));
+    if (group == nullptr) break;
+    group->Hide();
   }
 }
 

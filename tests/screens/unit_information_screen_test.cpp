@@ -102,7 +102,11 @@ TEST_F(UnitInformationTest, EachRacesUnitsShowTheirFiguresInThePagesFormats) {
 TEST_F(UnitInformationTest, TheUnitButtonsFollowTheRaceAndAUnitBeyondItIsIgnored) {
   EXPECT_EQ(Page().GetRace(), "marn");
   EXPECT_EQ(Text("UnitButton1"), "Grenadier");
-  for (const char* gone : {"UnitSwitch3", "UnitButton3", "UnitSwitch5", "UnitButton5"}) EXPECT_FALSE(Shown(gone));
+  for (const char* gone : {"Unit3", "Unit4", "Unit5"}) EXPECT_FALSE(Shown(gone));
+  EXPECT_TRUE(Shown("Unit2"));
+  harness_.Frame();
+  EXPECT_FALSE(harness_.Drew("The egg")) << "the buttons the race lacks are not drawn";
+  EXPECT_TRUE(harness_.Drew("Grenadier"));
   harness_.Press('6');
   harness_.Frame();
   EXPECT_EQ(Page().GetCurrentUnit(), 0);
@@ -113,7 +117,7 @@ TEST_F(UnitInformationTest, TheUnitButtonsFollowTheRaceAndAUnitBeyondItIsIgnored
   EXPECT_EQ(Text("UnitButton0"), "Queen");
   EXPECT_EQ(Text("UnitButton1"), "The egg");
   EXPECT_EQ(Text("UnitButton5"), "Guardian");
-  EXPECT_TRUE(Shown("UnitSwitch5"));
+  EXPECT_TRUE(Shown("Unit5"));
   harness_.Press('5');
   harness_.Frame();
   EXPECT_EQ(Text("UnitName"), "Drone");
