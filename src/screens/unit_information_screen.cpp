@@ -1,7 +1,7 @@
 #include "screens/unit_information_screen.h"
 
 #include <array>
-#include <cmath>
+#include <utility>
 
 #include "app/config_parser.h"
 #include "app/files.h"
@@ -11,8 +11,8 @@
 #include "app/text_utils.h"
 #include "display/visuals/visual_node.h"
 #include "screens/commands/game_command_table.h"
+#include "screens/unit_descriptions.h"
 #include "session/game.h"
-#include "sim/goo.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/panel.h"
 #include "ui/text_widgets.h"
@@ -21,7 +21,6 @@
 
 const char* const TUnitInformationScreen::kSectionName = "Unit Information";
 const char* const TUnitInformationScreen::kDescriptionsFile = "UnitDescriptions.cfg";
-const char* const TUnitInformationScreen::kTextSection = "UnitDescriptions";
 
 namespace {
 
@@ -38,18 +37,9 @@ constexpr std::array<TPage, 4> kPages = {{{"Marines Information", "marn"},
 
 constexpr float kRadiansToDegrees = 57.29578f;
 
-// Toward zero; a figure beyond any the data can mean shows as 0 rather than
-// overflowing the integer.
-int64_t Truncated(float value) {
-  if (!(std::fabs(value) < 1.0e15f)) return 0;
-  return static_cast<int64_t>(value);
-}
+std::string Whole(float value) { return IntToString(TruncatedFigure(value)); }
 
-std::string Whole(float value) { return IntToString(Truncated(value)); }
-
-std::string Translated(const std::string& text) {
-  return GetStringTable()->TranslateIn(TUnitInformationScreen::kTextSection, text);
-}
+std::string Translated(const std::string& text) { return GetStringTable()->TranslateIn(kUnitDescriptionTexts, text); }
 
 std::string SizeText(int32_t size) {
   switch (size) {
@@ -65,10 +55,6 @@ std::string SizeText(int32_t size) {
 }
 
 std::string Numbered(const char* head, int32_t i) { return head + IntToString(i); }
-
-std::string AbilityKey(int32_t unit, int32_t line) {
-  return "Unit" + IntToString(unit) + "SpecialAbility" + IntToString(line);
-}
 
 }  // namespace
 
@@ -150,37 +136,9 @@ void TUnitInformationScreen::ReadDescriptions() {
   if (!file.LoadFile(GetConfigsFolder() + kDescriptionsFile)) {
     WriteLog(std::string("Unit information: cannot read ") + kDescriptionsFile + "\n");
   }
-  if (!file.SelectSection(race_)) return;
-  GetStringTable()->EnsureSection(kTextSection);
-  std::string name;
-  for (int32_t i = 0; file.GetString(Numbered("UnitName", i), name); ++i) {
-    std::string description;
-    file.GetString(Numbered("UnitDescription", i), description);
-    descriptions_[Translated(name)] = description;
-    // The tokens take the figures of the race's unit of the same place.
-    const TUnitType* unit = RaceUnitType(i);
-    std::string line;
-    for (int32_t j = 0; file.GetString(AbilityKey(i, j), line); ++j) {
-      abilities_[AbilityKey(i, j)] = ExpandAbilities(line, unit);
-    }
-  }
-}
-
-std::string TUnitInformationScreen::ExpandAbilities(const std::string& line, const TUnitType* unit) {
-  std::string text;
-  for (const std::string& piece : SplitString(line, ",")) text += ExpandAbilityText(piece, unit);
-  return text;
-}
-
-std::string TUnitInformationScreen::ExpandAbilityText(const std::string& piece, const TUnitType* unit) {
-  const bool token = piece == "HEALINGRATE" || piece == "GOODAMAGE" || piece == "DEATHEXPLOSIONDAMAGE" ||
-                     piece == "SCANRADIUS";
-  if (!token) return Translated(piece);
-  if (unit == nullptr) return std::string();
-  if (piece == "HEALINGRATE") return " " + FloatToString(unit->GetHealingRate(), 1) + " ";
-  if (piece == "GOODAMAGE") return " " + Whole(Goo::GetGooDamage() * 10.0f) + " ";
-  if (piece == "DEATHEXPLOSIONDAMAGE") return " " + Whole(unit->GetDeathExplosionDamage()) + " ";
-  return " " + Whole(unit->GetTrackingRange()) + " ";
+  TUnitDescriptions read = ReadUnitDescriptions(file, race_, [this](int32_t i) { return RaceUnitType(i); });
+  descriptions_ = std::move(read.descriptions);
+  abilities_ = std::move(read.abilities);
 }
 
 int TUnitInformationScreen::SetUnitInfo(int32_t n) {
@@ -203,7 +161,7 @@ void TUnitInformationScreen::ShowFigures(const TUnitType& unit) {
   SetElementText("SpeedText", FloatToString(2.0f * unit.GetSpeed(), 1) + " ms");
   SetElementText("AttackTime", FloatToString(unit.GetAimTime(), 1) + " s");
   SetElementText("Accuracy", FloatToString(unit.GetAccuracy() * kRadiansToDegrees, 2));
-  SetElementText("VisionRange", IntToString(2 * Truncated(unit.GetVision())) + " m");
+  SetElementText("VisionRange", IntToString(2 * TruncatedFigure(unit.GetVision())) + " m");
   SetElementText("ReactionTime", FloatToString(unit.GetReactionTime(), 1) + " s");
   SetElementText("Size", SizeText(unit.GetSize()));
   const auto description = descriptions_.find(unit.GetName());
@@ -213,7 +171,7 @@ void TUnitInformationScreen::ShowFigures(const TUnitType& unit) {
   const TWeaponType* weapon = weaponTypes_->Find(unit.GetName());
   SetElementText("DamageText", weapon != nullptr ? Whole(weapon->GetDamage()) : std::string());
   SetElementText("Ammunition", weapon != nullptr ? IntToString(weapon->GetAmmunition()) : std::string());
-  SetElementText("WeaponRange", weapon != nullptr ? IntToString(2 * Truncated(weapon->GetRange())) + " m" : std::string());
+  SetElementText("WeaponRange", weapon != nullptr ? IntToString(2 * TruncatedFigure(weapon->GetRange())) + " m" : std::string());
 }
 
 void TUnitInformationScreen::ShowPicture(int32_t n) {
@@ -229,7 +187,7 @@ void TUnitInformationScreen::ShowSpecialAbility() {
     SetElementText(Numbered("SpecialAbility", j), std::string());
   }
   for (int32_t j = 0;; ++j) {
-    const auto line = abilities_.find(AbilityKey(currentUnit_, j));
+    const auto line = abilities_.find(UnitAbilityKey(currentUnit_, j));
     if (line == abilities_.end() || line->second.empty()) break;
     SetElementText(Numbered("SpecialAbility", j), line->second);
   }

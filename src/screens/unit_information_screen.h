@@ -25,7 +25,6 @@ class TUnitInformationScreen : public TScreen {
   static constexpr std::string_view kTypeName = "TUnitInformationScreen";
   static const char* const kSectionName;
   static const char* const kDescriptionsFile;
-  static const char* const kTextSection;
 
   // One of the four page names; any other name shows the marines.
   explicit TUnitInformationScreen(const std::string& screenName);
@@ -45,11 +44,6 @@ class TUnitInformationScreen : public TScreen {
   // the race has fewer.
   const TUnitType* RaceUnitType(int32_t n) const;
   int32_t RaceUnitCount() const;
-  // The pieces of an ability line (split at ",") expanded and joined; the
-  // tokens take the figures of the unit type given (none: they give
-  // nothing).
-  static std::string ExpandAbilities(const std::string& line, const TUnitType* unit);
-  static std::string ExpandAbilityText(const std::string& piece, const TUnitType* unit);
 
   const std::string& GetRace() const { return race_; }
   int32_t GetCurrentUnit() const { return currentUnit_; }

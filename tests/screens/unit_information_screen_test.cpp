@@ -2,6 +2,7 @@
 // unit buttons and keys, and the figures, description, ability lines and
 // picture of each unit type in the formats of the page.
 #include "screens/unit_information_screen.h"
+#include "screens/unit_descriptions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "mail_screen_support.h"
 #include "ui/button.h"
 #include "ui/panel.h"
+#include "units/unit_type.h"
 
 namespace {
 
@@ -175,10 +177,17 @@ TEST_F(UnitAbilityLinesTest, AShorterListOfAbilitiesLeavesNothingOfTheUnitBefore
 }
 
 TEST(UnitInformationAbilitiesTest, TokensAreWholeAndCaseSensitive) {
-  EXPECT_EQ(TUnitInformationScreen::ExpandAbilities("a , b,, c", nullptr), "abc");
-  EXPECT_EQ(TUnitInformationScreen::ExpandAbilities("x, HEALINGRATE, y", nullptr), "xy")
+  EXPECT_EQ(ExpandUnitAbilities("a , b,, c", nullptr), "abc");
+  EXPECT_EQ(ExpandUnitAbilities("x, HEALINGRATE, y", nullptr), "xy")
       << "a token without a unit type has no figure";
-  EXPECT_EQ(TUnitInformationScreen::ExpandAbilities("healingrate, HEALINGRATEs", nullptr), "healingrateHEALINGRATEs");
+  EXPECT_EQ(ExpandUnitAbilities("healingrate, HEALINGRATEs", nullptr), "healingrateHEALINGRATEs");
+  // Figures are truncated toward zero; one no integer holds shows as 0.
+  const TUnitTypeList units(
+      "[Unit Data]\n[Scout]\n  Race = grey\n  Healing Rate = 0.25\n  Tracking Range = -7.9\n"
+      "  Death Explosion Damage = 1e30\n");
+  ASSERT_EQ(units.Count(), 1);
+  EXPECT_EQ(ExpandUnitAbilities("a,HEALINGRATE,b,SCANRADIUS,c,DEATHEXPLOSIONDAMAGE,GOODAMAGE", units.At(0)),
+            "a 2.5 b -7 c 0  2 ");
 }
 
 // The picture of the unit: the race's set, then the unit in it.
