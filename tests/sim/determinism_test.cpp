@@ -51,24 +51,22 @@ TEST_F(DeterminismTest, TheFoundryServerTurnGivesTheKeptFilesGolden) {
 // Every walking unit plans again on every tick, so that the route search
 // asks the map's step test much the same questions tick after tick, from
 // wherever the units have walked to: the remembered answers must give the
-// very turn that fresh answers give.
+// very turn that fresh answers give. Eight a side, because their columns
+// run into the Foundry's walls (six a side find open rows and never ask a
+// blocked step twice), and the choice is made before the turn's start, whose
+// first plans are the searches that share the most steps.
 TEST_F(DeterminismTest, RememberedStepAnswersGiveTheSameReplanningTurnAsFreshOnes) {
   std::vector<std::vector<uint8_t>> events;
   std::vector<std::vector<uint8_t>> worlds;
   for (const bool remembered : {false, true}) {
-    std::unique_ptr<TTurnSimulator> sim = reference_battle::MakeFoundryBattle(6);
+    std::unique_ptr<TTurnSimulator> sim = reference_battle::MakeFoundryBattle(8);
     ASSERT_NE(sim, nullptr);
     TTurnSimulator& battle = *sim;
-    // The turn's start lays out the world afresh, with the map's default, so
-    // the choice is made once the turn has started.
-    bool chosen = false;
-    auto beforeTick = [&battle, &chosen, remembered] {
-      if (!chosen) battle.GetWorld().GetMap().SetStepMemory(remembered);
-      chosen = true;
-      reference_battle::ReplanEveryWalk(battle);
-    };
-    // Under the sanitizers the first 60 ticks: the armies have met by then.
-    reference_battle::RunServerTurn(battle, beforeTick, sanitizer_sample::TickLimit(60));
+    battle.GetWorld().GetMap().SetStepMemory(remembered);
+    // Under the sanitizers the first 40 ticks: the first plans and the
+    // first re-plans against the walls are made by then.
+    reference_battle::RunServerTurn(
+        battle, [&battle] { reference_battle::ReplanEveryWalk(battle); }, sanitizer_sample::TickLimit(40));
     ASSERT_EQ(battle.GetWorld().GetMap().HasStepMemory(), remembered);
     ASSERT_GT(battle.GetEvents().GetEventCount(), 10);
     events.push_back(reference_battle::EventBytes(battle));
