@@ -48,6 +48,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   done
   [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
   sleep 1
+  # The 3D displays make their window again once they know their device:
+  # the newest one of the name is the one on show.
+  window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | tail -n 1)
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
   # The account, box to box with tab, then "Issue Challenge".
