@@ -23,6 +23,8 @@ struct WindowState {
   uint32_t sdlId = 0;
   WindowProcedure procedure = nullptr;
   bool destroying = false;
+  // Kept here: not every video driver reports a border it was asked to drop.
+  bool fullScreenStyle = false;
 };
 
 namespace {
@@ -190,6 +192,7 @@ WindowHandle CreateWindow(const WindowCreateParams& params) {
   state->sdl = sdlWindow;
   state->sdlId = SDL_GetWindowID(sdlWindow);
   state->procedure = windowClass->second;
+  state->fullScreenStyle = params.popup;
   WindowHandle window = state.get();
   system.windows.push_back(std::move(state));
 
@@ -214,6 +217,48 @@ void ShowWindow(WindowHandle window) {
   if (SDL_Window* sdl = GetSdlWindow(window)) {
     SDL_ShowWindow(sdl);
   }
+}
+
+void HideWindow(WindowHandle window) {
+  if (SDL_Window* sdl = GetSdlWindow(window)) {
+    SDL_HideWindow(sdl);
+  }
+}
+
+bool IsWindowVisible(WindowHandle window) {
+  SDL_Window* sdl = GetSdlWindow(window);
+  return sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool SetWindowFullScreenStyle(WindowHandle window, bool fullScreen) {
+  SDL_Window* sdl = GetSdlWindow(window);
+  if (sdl == nullptr) {
+    return false;
+  }
+  window->fullScreenStyle = fullScreen;
+  SDL_SetWindowBordered(sdl, fullScreen ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowResizable(sdl, fullScreen ? SDL_FALSE : SDL_TRUE);
+  if (fullScreen) {
+    SDL_SetWindowPosition(sdl, 0, 0);
+  }
+  return true;
+}
+
+bool IsWindowFullScreenStyle(WindowHandle window) { return IsWindow(window) && window->fullScreenStyle; }
+
+bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    return false;
+  }
+  SDL_Window* sdl = GetSdlWindow(window);
+  const int index = sdl != nullptr ? SDL_GetWindowDisplayIndex(sdl) : 0;
+  SDL_DisplayMode mode;
+  if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) {
+    return false;
+  }
+  width = mode.w;
+  height = mode.h;
+  return true;
 }
 
 // Painting belongs to the display, which presents every frame.

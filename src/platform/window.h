@@ -106,6 +106,17 @@ bool RegisterWindowClass(const WindowClass& windowClass);
 // or the procedure refuses WM_CREATE.
 WindowHandle CreateWindow(const WindowCreateParams& params);
 void ShowWindow(WindowHandle window);
+// Hidden until the next ShowWindow.
+void HideWindow(WindowHandle window);
+bool IsWindowVisible(WindowHandle window);
+// Full screen: a borderless window at the screen's origin that the user
+// cannot resize; otherwise a framed window that can be resized. False for
+// no window.
+bool SetWindowFullScreenStyle(WindowHandle window, bool fullScreen);
+bool IsWindowFullScreenStyle(WindowHandle window);
+// The size of the screen the window is shown on (the first screen without a
+// window); false, with nothing written, when it is not known.
+bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height);
 void UpdateWindow(WindowHandle window);
 bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
                 bool repaint);

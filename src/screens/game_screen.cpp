@@ -152,6 +152,7 @@ void TGameScreen::Update() {
   if (modeChangePending_) return;
   TMapViewScreen::Update();
   ShowSelectedName();
+  HandleMouse();
 }
 
 void TGameScreen::HandleKeys() {

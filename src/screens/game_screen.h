@@ -14,6 +14,7 @@
 
 #include "screens/map_view_screen.h"
 
+class Combatant;
 class TBattleSession;
 class TCompoundVisual;
 class TObjectRef;
@@ -96,6 +97,11 @@ class TGameScreen : public TMapViewScreen {
   // Every highlight of vision checking goes, and the gathering starts over.
   void ResetVisionHighlights();
 
+  // --- the mouse: selection and orders -------------------------------------------------
+  // Where the selected unit's planned orders leave it: the last point of a
+  // closing warp attack, else the end of its chain, else where it stands.
+  TVector3 GetOrdersEndPoint() const;
+
   // --- state ---------------------------------------------------------------------------
   int32_t GetFireModeValue() const { return fireMode_; }
   bool IsModeChangePending() const { return modeChangePending_; }
@@ -107,6 +113,8 @@ class TGameScreen : public TMapViewScreen {
   std::size_t ShownHighlightCount() const { return shownHighlights_.size(); }
   const TText& GetSelectedName() const { return *selectedName_; }
   const TText& GetHoverName() const { return *hoverName_; }
+  bool IsPressOnGround() const { return pressOnGround_; }
+  bool IsRightHeld() const { return rightHeld_; }
 
  private:
   using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
@@ -133,6 +141,14 @@ class TGameScreen : public TMapViewScreen {
   // Selected and of a warp gunner's type.
   bool SelectedIsWarpGunner() const;
   bool WarpAllowed() const;
+  // The mouse step of Update: presses, selection on a left release, and
+  // the order of a release in orders mode.
+  void HandleMouse();
+  bool TrySelect(int32_t event);
+  void GiveOrderAtCursor(int32_t event);
+  // The psychic and warp attacks of a right release, within the weapon's
+  // reach from where the unit's orders end.
+  void GiveSpecialAttack(TBattleSession& session, const Combatant& unit, const TVector3& top, float range);
 
   int32_t mode_ = kResults;
   int32_t fireMode_ = kFireDirect;
@@ -147,6 +163,10 @@ class TGameScreen : public TMapViewScreen {
   bool dialogueShown_ = false;
   bool dialogueClosePending_ = false;
   bool warpMode_ = false;
+  // The last press hit no unit, ammo dump or egg.
+  bool pressOnGround_ = false;
+  // The right button went down on the map and has not come up.
+  bool rightHeld_ = false;
   TText* selectedName_ = nullptr;
   TText* hoverName_ = nullptr;
   // The screen that follows once the turn is closed; empty while the

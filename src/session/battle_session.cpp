@@ -120,6 +120,21 @@ bool TBattleSession::SelectById(int32_t id) {
   return false;
 }
 
+bool TBattleSession::SelectAtPoint(const TVector3& point) {
+  TWorld& world = GetWorld();
+  const int32_t player = GetPlayerNumber();
+  if (const Combatant* unit = world.GetUnits().FindAtPoint(point); unit != nullptr && unit->GetOwner() == player) {
+    return SelectById(unit->GetId());
+  }
+  if (const AmmoDump* dump = world.GetAmmoDumps().FindAtPoint(point); dump != nullptr && dump->GetOwner() == player) {
+    return SelectById(dump->GetId());
+  }
+  if (const Egg* egg = world.GetEggs().FindAtPoint(point); egg != nullptr && egg->GetOwner() == player) {
+    return SelectById(egg->GetId());
+  }
+  return false;
+}
+
 void TBattleSession::ClearSelection() {
   TWorld& world = GetWorld();
   world.GetAmmoDumps().Deselect();

@@ -57,6 +57,10 @@ class TBattleSession : public TBattle {
   // A unit, else an ammunition dump, else an egg of the player with the id;
   // the first found is selected and the two other selections are cleared.
   bool SelectById(int32_t id);
+  // The same for the first of the player's objects at the point (a unit,
+  // else an ammunition dump, else an egg); nothing changes when the player
+  // has none there.
+  bool SelectAtPoint(const TVector3& point);
   void ClearSelection();
   void RefreshObjectVisuals();
   void SetOrderFilter(std::vector<std::string> filter) { orderFilter_ = std::move(filter); }
@@ -100,6 +104,11 @@ class TBattleSession : public TBattle {
   bool GiveDeployOrder(const std::string& unitType, const TVector3& point);
   bool GiveSightingRulesOrder(const std::string& code);
   bool GiveCombatRulesOrder(const std::string& policy);
+  // A new rule replaces the earlier rule of its kind back to the last order
+  // that stops the walk (a move): a rule given before a move stays, for it
+  // holds on the way there. Returns the stopping order's value; 0 when the
+  // walk reached an earlier rule or the chain's start.
+  int32_t FindUnitOrder(const TOrder& rule);
 
   // --- the selected unit's reactions and status texts -----------------------------
   bool SelectedHasSightingCode(const std::string& code) const;
@@ -194,6 +203,8 @@ class TBattleSession : public TBattle {
   // Selects this player's next unit (direction above 0) or previous one and
   // centres the view on it; false when the player has no unit.
   bool NextUnit(int32_t direction);
+  // Zooms by the step, keeping the map point under the cursor where it is
+  // on the screen. 0.
   int32_t Scale(float zoom) const;
   void ToggleWallView() const;
   // Stores the concession; a conceded mail game goes to the orders screen

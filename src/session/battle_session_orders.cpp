@@ -228,18 +228,23 @@ bool TBattleSession::GiveDeployOrder(const std::string& unitType, const TVector3
 }
 
 bool TBattleSession::AddRulesOrder(const std::string& kind, const std::string& value) {
-  const int32_t unitId = SelectedId();
-  auto order = std::make_unique<TRulesOrder>(unitId, GetActionResolver(), value, kind);
+  auto order = std::make_unique<TRulesOrder>(SelectedId(), GetActionResolver(), value, kind);
   const TOrder* added = order.get();
   if (!AddOrder(std::move(order), true)) return false;
-  // One rule of each kind a turn: the newer replaces the earlier.
-  for (TOrder* earlier = GetOrderList().LastOrder(unitId); earlier != nullptr; earlier = earlier->Prev()) {
-    if (earlier == added || earlier->Name() != TRulesOrder::kName) continue;
-    if (static_cast<TRulesOrder*>(earlier)->GetKind() != kind) continue;
+  FindUnitOrder(*added);
+  return true;
+}
+
+int32_t TBattleSession::FindUnitOrder(const TOrder& rule) {
+  if (rule.Name() != TRulesOrder::kName) return 0;
+  const std::string& kind = static_cast<const TRulesOrder&>(rule).GetKind();
+  for (TOrder* earlier = rule.Prev(); earlier != nullptr; earlier = earlier->Prev()) {
+    if (const int32_t stop = earlier->ChainStopValue(); stop != 0) return stop;
+    if (earlier->Name() != TRulesOrder::kName || static_cast<TRulesOrder*>(earlier)->GetKind() != kind) continue;
     GetOrderList().RemoveOrder(earlier);
     break;
   }
-  return true;
+  return 0;
 }
 
 bool TBattleSession::GiveSightingRulesOrder(const std::string& code) {

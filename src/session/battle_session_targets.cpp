@@ -7,6 +7,7 @@
 
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "display/interface_cursor.h"
 #include "display/map_view.h"
 #include "display/visual_preload.h"
 #include "session/battle_session.h"
@@ -149,7 +150,13 @@ bool TBattleSession::NextUnit(int32_t direction) {
 // --- the view ---------------------------------------------------------------------------
 
 int32_t TBattleSession::Scale(float zoom) const {
-  if (TMapView::Exists()) TMapView::Instance()->SetZoom(zoom);
+  if (!TMapView::Exists()) return 0;
+  TMapView& view = *TMapView::Instance();
+  if (cursor_ != nullptr) {
+    view.ZoomAt(zoom, cursor_->UpdateTop());
+  } else {
+    view.SetZoom(zoom);
+  }
   return 0;
 }
 

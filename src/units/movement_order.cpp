@@ -98,7 +98,11 @@ void TRouteOrder::Begin() {
 }
 
 void TRouteOrder::ShowMarker(bool show) {
-  if (IsUnitValid()) route_->ShowMarkers(show);
+  if (!IsUnitValid()) return;
+  route_->ShowMarkers(show);
+  // Shown every frame as the point markers are, and drawn with them: the
+  // way to the marker is what tells the player where the unit will walk.
+  if (show) route_->DrawMarkers();
 }
 
 void TRouteOrder::Reset() {

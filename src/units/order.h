@@ -75,6 +75,10 @@ class TOrder {
   virtual bool IsUnitValid() const;
   // The last order of a chain lets its unit stand from the moment it ended.
   virtual void IdleRest(float now);
+  // Not 0 for an order that parts what the unit does before it from what it
+  // does after it (a planned move): a walk back along the chain for an
+  // earlier order of the same kind stops there.
+  virtual int32_t ChainStopValue() const { return 0; }
 
   // Reads the unit id into an order made empty; always true.
   bool Load(TDataStream& stream, TActionResolver& resolver, TIdMapper& ids);

@@ -68,6 +68,8 @@ class TMovementOrder : public TRouteOrder {
   // Plans the route, or, without planning, marks the destination only.
   void ComputeRoute() override;
   bool HasFixedDestination() const override { return planRoute_; }
+  // A planned move stops the walk for an earlier order of the same kind.
+  int32_t ChainStopValue() const override { return planRoute_ ? 1 : 0; }
 
   const TVector3& GetDestination() const { return destination_; }
   bool PlansRoute() const { return planRoute_; }

@@ -186,6 +186,36 @@ TEST_F(RealWindow, WindowRectFollowsCreateAndMove) {
   EXPECT_FALSE(GetWindowRect(nullptr, rect));
 }
 
+TEST_F(RealWindow, ADisplayChangeHidesTheWindowAndSetsItsStyle) {
+  WindowHandle window = Create("style", 320, 200);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window);
+  EXPECT_TRUE(IsWindowVisible(window));
+  HideWindow(window);
+  EXPECT_FALSE(IsWindowVisible(window));
+  ShowWindow(window);
+  EXPECT_TRUE(IsWindowVisible(window));
+
+  EXPECT_FALSE(IsWindowFullScreenStyle(window));
+  ASSERT_TRUE(SetWindowFullScreenStyle(window, true));
+  EXPECT_TRUE(IsWindowFullScreenStyle(window));
+  Rect rect;
+  ASSERT_TRUE(GetWindowRect(window, rect));
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  ASSERT_TRUE(SetWindowFullScreenStyle(window, false));
+  EXPECT_FALSE(IsWindowFullScreenStyle(window));
+  EXPECT_FALSE(SetWindowFullScreenStyle(nullptr, true));
+  EXPECT_FALSE(IsWindowVisible(nullptr));
+
+  // The screen is at least as large as the window made on it.
+  int32_t width = -1;
+  int32_t height = -1;
+  ASSERT_TRUE(GetScreenSize(window, width, height));
+  EXPECT_GE(width, 320);
+  EXPECT_GE(height, 200);
+}
+
 TEST_F(RealWindow, CaptureKeepsTheHandleUntilReleasedOrDestroyed) {
   WindowHandle window = Create("capture");
   ASSERT_NE(window, nullptr);

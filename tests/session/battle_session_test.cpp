@@ -28,6 +28,7 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "units/rules_orders.h"
 #include "units/unit_type.h"
 #include "world/game_data.h"
 #include "world/world.h"
@@ -378,6 +379,22 @@ TEST_F(BattleSessionTest, OrdersAreBuiltByTheUnitsKindAndRefusedWhereTheyDoNotAp
   EXPECT_FALSE(marines.GiveCombatRulesOrder("Dance"));
   const std::vector<std::string> names = OrderNames(marines.GetOrderList(), ownGrunt->GetId());
   EXPECT_EQ(std::count(names.begin(), names.end(), "Rules"), 2);
+  // A planned move parts the chain: a rule given before it holds on the way
+  // and stays when a rule of its kind follows the move.
+  EXPECT_TRUE(marines.GiveMovementOrder({4, 19, 0}));
+  EXPECT_TRUE(marines.GiveCombatRulesOrder("HoldFire"));
+  const std::vector<std::string> kept = OrderNames(marines.GetOrderList(), ownGrunt->GetId());
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), "Rules"), 3);
+  EXPECT_TRUE(marines.GiveCombatRulesOrder("Pursue"));
+  const std::vector<std::string> parted = OrderNames(marines.GetOrderList(), ownGrunt->GetId());
+  EXPECT_EQ(std::count(parted.begin(), parted.end(), "Rules"), 3);
+  EXPECT_EQ(parted.back(), "Rules");
+  EXPECT_EQ(parted[parted.size() - 2], "Movement");
+  const TOrder* last = marines.GetOrderList().LastOrder(ownGrunt->GetId());
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(static_cast<const TRulesOrder*>(last)->GetValue(), "Pursue");
+  // The walk from the last rule back stops at the move and says so.
+  EXPECT_EQ(marines.FindUnitOrder(*last), 1);
 
   // The tutorial's filter refuses a vetted order that is not the expected one.
   marines.SetOrderFilter({"", "", "AttackPosition"});

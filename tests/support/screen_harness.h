@@ -243,12 +243,22 @@ class ScreenHarness {
   // Moves the mouse to where the world point lies on the display through
   // the camera.
   void MoveMouseToWorld(const TVector3& point) {
+    const auto [x, y] = DisplayPointOf(point);
+    MoveMouse(x, y);
+  }
+  // The place on the display where the mouse stands over the world point.
+  static std::pair<int32_t, int32_t> DisplayPointOf(const TVector3& point) {
     const TVector3 camera = TMapView::Instance()->GetCameraPosition();
     const float zoom = CurrentMapZoom();
     const float a = point.x - camera.x + 1.5f;
     const float b = point.y - camera.y + 0.5f;
-    MoveMouse(static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
-              static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f));
+    return {static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
+            static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f)};
+  }
+  // A press and a release of the right button where the mouse is.
+  void RightClick() {
+    Send(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(x_, y_));
+    Send(platform::WM_RBUTTONUP, 0, platform::MakeLParam(x_, y_));
   }
   // Clicks there.
   void ClickWorld(const TVector3& point) {

@@ -4,22 +4,39 @@
 
 namespace {
 
-// The platform's windows carry their frame outside the client size and take
-// their style from the display itself, so only showing and placing reach the
-// window system; the screen's size is not known here (an empty rectangle).
+// The platform's windows carry their frame outside the client size, so a
+// client rectangle is the window's own.
 class TMainDisplayWindow : public TDisplayWindow {
  public:
-  void Hide() override {}
+  void Hide() override {
+    if (platform::WindowHandle window = platform::GetMainWindow()) platform::HideWindow(window);
+  }
   void Show() override {
     if (platform::WindowHandle window = platform::GetMainWindow()) platform::ShowWindow(window);
   }
-  void SetFullScreenStyle() override {}
-  void SetWindowedStyle() override {}
-  TWindowRect GetScreenRect() const override { return {}; }
+  void SetFullScreenStyle() override { SetStyle(true); }
+  void SetWindowedStyle() override { SetStyle(false); }
+  TWindowRect GetScreenRect() const override {
+    TWindowRect screen;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (platform::GetScreenSize(platform::GetMainWindow(), width, height)) {
+      screen.right = width;
+      screen.bottom = height;
+    }
+    return screen;
+  }
   TWindowRect AdjustForFrame(const TWindowRect& client) const override { return client; }
   void Place(const TWindowRect& rect) override {
     if (platform::WindowHandle window = platform::GetMainWindow()) {
       platform::MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, true);
+    }
+  }
+
+ private:
+  static void SetStyle(bool fullScreen) {
+    if (platform::WindowHandle window = platform::GetMainWindow()) {
+      platform::SetWindowFullScreenStyle(window, fullScreen);
     }
   }
 };

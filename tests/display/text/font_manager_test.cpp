@@ -11,6 +11,7 @@
 
 #include "app/config_parser.h"
 #include "display/text/font_manager.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ class FontManagerTest : public ::testing::Test {
     return fonts.LoadFonts(config, is3D, std::make_unique<JournalFactory>(journal));
   }
 
+  // What the manager logs lands in the documents folder of this folder, not
+  // of the folder the tests were started from.
+  TTempFolder folder_;
   FontJournal journal;
   TFontManager fonts;
 };
@@ -157,6 +161,12 @@ TEST_F(FontManagerTest, FontsBeyondTheGlyphBudgetAreNotMade) {
     // A font already made is shared, budget or not.
     EXPECT_EQ(manager.GetStyle("^150").font, manager.GetStyle("^0").font);
   }
+  // The player's log says which fonts were left out and why.
+  const std::string log = folder_.Read("VorhelmDocs/DVX.log");
+  EXPECT_NE(log.find("Font \"Arial\" of size 113.00 is not made: the fonts would hold more than 32 million glyph pixels\n"),
+            std::string::npos)
+      << log.substr(0, 500);
+  EXPECT_EQ(log.find("of size 112.00 is not made"), std::string::npos);
 }
 
 TEST_F(FontManagerTest, EntriesShareAFontByKey) {

@@ -1,0 +1,98 @@
+#!/bin/sh
+# Takes a game up at its third turn in a real window under Xvfb on the 2D
+# display and plays one road with X input events: the orders key, the tab
+# key (which selects a unit and brings it to the middle of the view), "D"
+# to let it go, a click on the unit to select it by the mouse, a click on
+# open ground to send it there. A first run ends there and leaves the frame
+# as a picture (the selected unit and its way); a second run goes on to the
+# orders screen and saves the orders, which must hold the move.
+# Usage: scripts/xvfb-mouse-orders.sh [BUILD_DIR] [PICTURE]
+set -eu
+cd "$(dirname "$0")/.."
+. scripts/battle-window-setup.sh
+build="$(cd "${1:-build}" && pwd)"
+picture="${2:-}"
+work=$(mktemp -d)
+trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+cp -r data/. "$work/"
+cp "$build/dvx" "$work/dvx"
+headless() { DVX_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$@"; }
+
+# The server makes the game and computes two turns, as for the README's
+# pictures.
+mkdir -p "$work/game/T0" "$work/game/T1" "$work/game/T2"
+cp "data/Scenarios/GameStart WipeOut.cfg" "$work/game/start_look.cfg"
+(cd "$work/game" && headless "$work/dvx" --server start_look.cfg T0 > /dev/null)
+for turn in 1 2; do
+  previous=$((turn - 1))
+  for player in 1 2; do
+    received=""
+    t=0
+    while [ $t -lt $turn ]; do received="$received T$t/results${player}_Glook_T$t.dvx"; t=$((t + 1)); done
+    # shellcheck disable=SC2086
+    (cd "$work/game" && headless "$build/dvx_orders" infantry "orders${player}_Glook_T$turn.dvx" $received > /dev/null)
+  done
+  (cd "$work/game" && headless "$work/dvx" --server "T$previous/gamestate_Glook_T$previous.dvx" \
+    "orders1_Glook_T$turn.dvx" "orders2_Glook_T$turn.dvx" "T$turn" > /dev/null)
+done
+write_player_account "$work"
+write_window_settings "$work" DIRECTDRAW_2D
+
+# One run of the road; with "save" it goes on to save the orders.
+road() {
+  rm -rf "$work/Games"
+  mkdir -p "$work/Games"
+  for turn in 0 1 2; do cp "$work/game/T$turn/results1_Glook_T$turn.dvx" "$work/Games/"; done
+  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    unset DVX_HEADLESS SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy DVX_SCREENSHOT="$2"
+    cd "$1"
+    ./dvx buildgamelook &
+    pid=$!
+    window=""
+    for _ in $(seq 1 50); do
+      window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+      sleep 0.2
+    done
+    [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
+    sleep 2
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key o
+    sleep 1
+    xdotool key Tab
+    sleep 0.5
+    xdotool key d
+    sleep 0.5
+    # Tab centred the view on the unit (the middle of the 1024 x 768 view);
+    # a click a tile up and to the left of the middle is on its body.
+    xdotool mousemove --window "$window" 480 360 click 1
+    sleep 0.5
+    xdotool mousemove --window "$window" 608 424 click 1
+    sleep 1
+    if [ "$3" = save ]; then
+      xdotool key s
+      sleep 1
+      # "Save" of the orders screen stands 122 below the middle.
+      xdotool mousemove --window "$window" 512 506 click 1
+      sleep 1
+    fi
+    kill -TERM $pid
+    wait $pid || true
+  ' sh "$work" "$1" "$2"
+}
+
+shot="$work/mouse-orders.png"
+road "$shot" look
+[ -f "$shot" ] || { echo "no picture of the game screen"; cat "$work/VorhelmDocs/DVX.log"; exit 1; }
+[ -z "$picture" ] || cp "$shot" "$picture"
+road "$work/after-save.png" save
+orders=$(find "$work/Games" -name 'orders*' -type f | head -n 1)
+[ -n "$orders" ] || { echo "no orders were saved:"; cat "$work/VorhelmDocs/DVX.log"; exit 1; }
+# The orders stream follows its header packed with zlib.
+python3 - "$orders" <<'PY' || { echo "the saved orders hold no move: $orders"; exit 1; }
+import sys, zlib
+data = open(sys.argv[1], "rb").read()
+start = data.find(b"x\x9c")
+sys.exit(0 if start >= 0 and b"Movement" in zlib.decompressobj().decompress(data[start:]) else 1)
+PY
+echo "Xvfb mouse orders: ok"

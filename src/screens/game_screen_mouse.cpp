@@ -1,0 +1,281 @@
+// Selection and orders by the mouse on the game screen. A left release on
+// one of the player's own objects selects it; otherwise, in orders mode, a
+// release gives the selected unit at most one order, chosen by what lies
+// under the cursor, the button, the modifier keys, the fire mode and the
+// warp mode. A press only notes whether it hit anything, so that a drag from
+// open ground never turns into an order on the object it ends over.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/mouse.h"
+#include "display/interface_cursor.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "units/unit_type.h"
+#include "units/warp_attack_order.h"
+#include "units/weapon.h"
+#include "world/ammo_dump.h"
+#include "world/egg.h"
+#include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/world.h"
+
+namespace {
+
+// Psychic and warp shots, and shots at a point, strike at this height.
+constexpr float kStrikeHeight = 0.75f;
+constexpr const char* kSelectionSound = "Selection";
+constexpr std::string_view kGuardianType = "Guardian";
+
+bool IsRelease(int32_t event) { return event == TMouse::kLeftReleased || event == TMouse::kRightReleased; }
+
+bool IsButtonEvent(int32_t event) { return event >= TMouse::kLeftPressed && event <= TMouse::kRightReleased; }
+
+TVector3 AtStrikeHeight(const TVector3& point) { return TVector3(point.x, point.y, kStrikeHeight); }
+
+float Distance(const TVector3& a, const TVector3& b) { return a.DistanceTo(b); }
+
+TVector3 Offset(const TVector3& to, const TVector3& from) { return TVector3(to.x - from.x, to.y - from.y, to.z - from.z); }
+
+// The modifier keys held at the release.
+struct TModifiers {
+  bool control = TMapViewScreen::IsKeyDown("control");
+  bool shift = TMapViewScreen::IsKeyDown("shift");
+  bool space = TMapViewScreen::IsKeyDown("space");
+};
+
+}  // namespace
+
+void TGameScreen::HandleMouse() {
+  const int32_t event = GetMouse()->GetEventCode();
+  // A click on the panel belongs to its widgets.
+  if (!IsButtonEvent(event) || IsUnderMouse()) return;
+  TBattleSession* session = GetShownSession();
+  TInterfaceCursor* cursor = GetCursor();
+  if (session == nullptr || cursor == nullptr) return;
+  // The cursor follows the mouse once a frame; a press and release that
+  // come before the next frame still act where the mouse is now.
+  const TVector3 at = cursor->UpdateBottom();
+  if (event == TMouse::kLeftPressed || event == TMouse::kRightPressed) {
+    TWorld& world = session->GetWorld();
+    if (world.GetUnits().FindAtPoint(at) == nullptr && world.GetAmmoDumps().FindAtPoint(at) == nullptr &&
+        world.GetEggs().FindAtPoint(at) == nullptr) {
+      pressOnGround_ = true;
+    }
+    cursor->UpdateTop();
+    if (event == TMouse::kRightPressed) rightHeld_ = true;
+    return;
+  }
+  if (event == TMouse::kRightReleased) rightHeld_ = false;
+  if (!pressOnGround_ && TrySelect(event)) {
+    PlayInterfaceSound(kSelectionSound);
+    ResetVisionHighlights();
+    ShowSelectedName();
+    return;
+  }
+  if (mode_ == kOrders) {
+    if (HasSelectedUnit()) GiveOrderAtCursor(event);
+  } else if (IsRelease(event) && HasSelectedUnit()) {
+    // During playback the first click only turns to the orders.
+    SetOrders();
+  }
+  if (IsRelease(event)) pressOnGround_ = false;
+}
+
+bool TGameScreen::TrySelect(int32_t event) {
+  if (event != TMouse::kLeftReleased || IsKeyDown("control")) return false;
+  TBattleSession* session = GetShownSession();
+  const TInterfaceCursor* cursor = GetCursor();
+  return session != nullptr && cursor != nullptr && session->SelectAtPoint(cursor->GetBottomPosition());
+}
+
+TVector3 TGameScreen::GetOrdersEndPoint() const {
+  const TBattleSession* session = GetShownSession();
+  const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+  if (unit == nullptr) return TVector3();
+  const TOrderList& orders = session->GetOrderList();
+  const TOrder* last = orders.LastOrder(unit->GetId());
+  if (last != nullptr && last->Name() == TWarpAttackOrder::kName) {
+    return static_cast<const TWarpAttackOrder*>(last)->EndPoint();
+  }
+  return orders.EndPosition(unit->GetId()).value_or(unit->Position());
+}
+
+// --- orders ---------------------------------------------------------------------------
+
+namespace {
+
+// What a release aims at: the object picked at the cursor (null for none),
+// the cursor's top point, whether the press was on open ground, and the
+// keys held.
+struct TClick {
+  TGameObject* target = nullptr;
+  TVector3 top;
+  bool pressOnGround = false;
+  TModifiers keys;
+};
+
+// The terrain object under the top point, when it has an action (a door, a
+// power cell).
+const TTerrainObject* UsableTerrainAt(const TMap& map, const TVector3& point) {
+  const TTerrainObject* terrain = map.TopObjectAt(point);
+  return terrain != nullptr && !terrain->TypeActionField().empty() ? terrain : nullptr;
+}
+
+// Follows an enemy unit, goes for an enemy ammo dump or egg, uses a door,
+// else walks to the point.
+void GiveLeftOrder(TBattleSession& session, const Combatant& unit, const TClick& click) {
+  if (!click.keys.control && !click.pressOnGround && click.target != nullptr) {
+    const std::string_view type = click.target->TypeName();
+    if (type == Combatant::kTypeName) {
+      session.GiveFollowOrder(click.target->GetId());
+      return;
+    }
+    if ((type == AmmoDump::kTypeName || type == Egg::kTypeName) && OwnerOf(*click.target) != std::optional<int32_t>(unit.GetOwner())) {
+      session.GiveChaseOrder(click.target->GetId());
+      return;
+    }
+  }
+  const TMap& map = session.GetMap();
+  if (const TTerrainObject* usable = UsableTerrainAt(map, click.top)) {
+    session.GiveActivateOrder(usable->Position());
+    return;
+  }
+  session.GiveMovementOrder(map.ClampToMap(click.top));
+}
+
+// A friend is resupplied from or followed; an own ammo dump resupplies.
+bool GiveFriendlyOrder(TBattleSession& session, const Combatant& unit, const TClick& click) {
+  const TModifiers& keys = click.keys;
+  if (click.target == nullptr || click.pressOnGround || keys.control || keys.shift || keys.space) return false;
+  if (OwnerOf(*click.target) != std::optional<int32_t>(unit.GetOwner())) return false;
+  const std::string_view type = click.target->TypeName();
+  if (type == Combatant::kTypeName) {
+    const auto& friendUnit = static_cast<const Combatant&>(*click.target);
+    if (friendUnit.GetType().HasResupplyEnergy()) {
+      session.GiveResupplyOrder(friendUnit.GetId());
+    } else {
+      session.GiveFollowOrder(friendUnit.GetId());
+    }
+    return true;
+  }
+  if (type == AmmoDump::kTypeName) {
+    session.GiveResupplyOrder(click.target->GetId());
+    return true;
+  }
+  return false;
+}
+
+bool IsTerrainAttack(const TModifiers& keys, int32_t fireMode) {
+  return keys.shift || (fireMode == TGameScreen::kFireTerrain && !keys.space && !keys.control);
+}
+
+bool IsOpportunityAttack(const TModifiers& keys, int32_t fireMode) {
+  return keys.space || (fireMode == TGameScreen::kFireOpportunity && !keys.shift && !keys.control);
+}
+
+// Where a guardian's shot at the click would be aimed: the terrain object's
+// aim point for a terrain attack, the target's for an attack on it, else
+// the point at strike height.
+TVector3 GuardianAimPoint(const TMap& map, const TClick& click, int32_t fireMode) {
+  TVector3 aim = AtStrikeHeight(click.top);
+  if (IsTerrainAttack(click.keys, fireMode)) {
+    if (const TTerrainObject* terrain = map.TopObjectAt(click.top)) {
+      terrain->GetAimPoint(aim);
+      // On open ground the shot goes to the very place clicked.
+      if (terrain->IsGround()) aim.Add(Offset(click.top, terrain->Position()));
+    }
+  } else if (!IsOpportunityAttack(click.keys, fireMode) && click.target != nullptr && !click.keys.control &&
+             !click.pressOnGround) {
+    click.target->GetAimPoint(aim);
+  }
+  return aim;
+}
+
+void GiveTerrainAttack(TBattleSession& session, const TVector3& top) {
+  const TTerrainObject* terrain = session.GetMap().TopObjectAt(top);
+  if (terrain == nullptr) return;
+  if (terrain->IsGround()) {
+    session.GiveAttackOrder(terrain->GetId(), Offset(top, terrain->Position()));
+  } else {
+    session.GiveAttackOrder(terrain->GetId());
+  }
+}
+
+}  // namespace
+
+void TGameScreen::GiveOrderAtCursor(int32_t event) {
+  TBattleSession* session = GetShownSession();
+  const TInterfaceCursor* cursor = GetCursor();
+  Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+  if (unit == nullptr || cursor == nullptr || !IsRelease(event)) return;
+  TClick click;
+  click.target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
+  click.top = cursor->GetTopPosition();
+  click.pressOnGround = pressOnGround_;
+  PlayInterfaceSound(kSelectionSound);
+  if (event == TMouse::kLeftReleased) {
+    GiveLeftOrder(*session, *unit, click);
+    return;
+  }
+  // In warp mode every right click is a warp shot, at friends too.
+  if (!warpMode_ && GiveFriendlyOrder(*session, *unit, click)) return;
+  const TUnitType& type = unit->GetType();
+  const float range = unit->GetWeapon() != nullptr ? unit->GetWeapon()->GetRange() : 0.0f;
+  if (type.GetName() == kGuardianType) {
+    TVector3 firingPoint = GetOrdersEndPoint();
+    firingPoint.z += unit->GetWeapon() != nullptr ? unit->GetWeapon()->GetFiringHeight() : 0.0f;
+    if (range < Distance(firingPoint, GuardianAimPoint(session->GetMap(), click, fireMode_))) return;
+  }
+  if (type.IsWarpGunnerType() || type.IsPsykerType()) {
+    GiveSpecialAttack(*session, *unit, click.top, range);
+    return;
+  }
+  if (IsTerrainAttack(click.keys, fireMode_)) {
+    GiveTerrainAttack(*session, click.top);
+  } else if (IsOpportunityAttack(click.keys, fireMode_)) {
+    session->GiveOpportunityAttackOrder(click.top);
+  } else if (click.target != nullptr && !click.keys.control && !click.pressOnGround) {
+    session->GiveAttackOrder(click.target->GetId());
+  } else {
+    session->GiveAttackPositionOrder(click.top);
+  }
+}
+
+void TGameScreen::GiveSpecialAttack(TBattleSession& session, const Combatant& unit, const TVector3& top,
+                                    float range) {
+  const TVector3 end = GetOrdersEndPoint();
+  if (range < Distance(end, top)) return;
+  if (unit.GetType().IsPsykerType()) {
+    const TVector3 strike = AtStrikeHeight(top);
+    if (WarpAllowed()) {
+      session.GivePsychicOrder(strike);
+    } else {
+      session.GivePsychicAttackOrder(strike);
+    }
+    return;
+  }
+  if (!WarpAllowed()) {
+    session.GiveAttackPositionOrder(top);
+    return;
+  }
+  const TVector3 clamped = session.GetMap().ClampToMap(top);
+  if (!warpMode_) {
+    session.GiveNewWarpAttackOrder(clamped);
+    return;
+  }
+  // A warp attack goes on from the last point of the one before: its whole
+  // route must stay within the weapon's reach.
+  float reach = Distance(end, top);
+  const TOrder* last = session.GetOrderList().LastOrder(unit.GetId());
+  if (last != nullptr && last->Name() == TWarpAttackOrder::kName) {
+    reach += static_cast<const TWarpAttackOrder*>(last)->RouteLength();
+  }
+  if (range < reach) return;
+  session.GiveWarpAttackOrder(clamped);
+}

@@ -1,0 +1,668 @@
+// Selection and orders by the mouse on the game screen, driven as a player
+// clicks: window messages at the places on the display where the world
+// points lie, and the orders read back from the selected unit's chain.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle_screens.h"
+#include "display/interface_cursor.h"
+#include "display/direct_draw_display.h"
+#include "display/map_view.h"
+#include "platform/sdl_keys.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "session/hot_seat_mode.h"
+#include "sim/clock.h"
+#include "support/hot_seat_driver.h"
+#include "support/screen_harness.h"
+#include "units/activate_order.h"
+#include "units/attack_orders.h"
+#include "ui/widget.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/movement_order.h"
+#include "units/opportunity_attack_order.h"
+#include "units/order_list.h"
+#include "units/psychic_orders.h"
+#include "units/walk_orders.h"
+#include "units/warp_attack_order.h"
+#include "units/unit_type.h"
+#include "units/weapon.h"
+#include "world/ammo_dump.h"
+#include "world/egg.h"
+#include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/world.h"
+
+namespace {
+
+using testing_screens::ScreenHarness;
+
+// The order-giving call a click makes, or the selection it makes instead.
+enum class TGive {
+  kNone, kSelect, kFollow, kChase, kResupply, kActivate, kMove, kAttack, kAttackTerrain, kAttackPosition,
+  kOpportunity, kPsychic, kPsychicAttack, kWarp, kWarpAttack,
+};
+
+const char* const kGiveNames[] = {"none",   "select",         "Follow",      "Chase",   "Resupply",
+                                  "Activate", "Move",         "Attack",      "AttackTerrain",
+                                  "AttackPosition", "Opportunity", "Psychic", "PsychicAttack", "Warp", "WarpAttack"};
+
+// What lies under the mouse at the release.
+enum class TTarget { kOwnSupplier, kOwnFriend, kEnemyUnit, kOwnDump, kEnemyDump, kEgg, kGround, kDoor };
+const char* const kTargetNames[] = {"own supplier", "own friend", "enemy unit", "own dump",
+                                    "enemy dump",   "egg",        "ground",     "door"};
+enum class TKey { kNone, kControl, kShift, kSpace };
+const char* const kKeyNames[] = {"no key", "control", "shift", "space"};
+const uint32_t kKeyCodes[] = {0, platform::VK_CONTROL, platform::VK_SHIFT, platform::VK_SPACE};
+const char* const kFireButtons[] = {"FireDirect", "FireTerrain", "FireOp"};
+
+constexpr const char* kScanner = "Scanner";
+constexpr const char* kWarpGunner = "Warp Gunner";
+constexpr const char* kPsyker = "Psyker";
+
+struct TCase {
+  std::string subject;
+  bool newVersion = false;
+  int32_t fireMode = TGameScreen::kFireDirect;
+  bool warp = false;
+  bool left = true;
+  TTarget target = TTarget::kGround;
+  TKey key = TKey::kNone;
+  // The point lies beyond the subject's weapon range.
+  bool beyondRange = false;
+};
+
+std::string Describe(const TCase& c) {
+  return c.subject + (c.newVersion ? " 3.05 " : " 3.00 ") + kFireButtons[c.fireMode] + (c.warp ? " warp " : " ") +
+         (c.left ? "left on " : "right on ") + kTargetNames[static_cast<int>(c.target)] + " with " +
+         kKeyNames[static_cast<int>(c.key)];
+}
+
+bool IsOwn(TTarget target) {
+  return target == TTarget::kOwnSupplier || target == TTarget::kOwnFriend || target == TTarget::kOwnDump;
+}
+
+bool IsObject(TTarget target) { return target != TTarget::kGround && target != TTarget::kDoor; }
+
+// Warp mode can be turned on only for a warp gunner of a game recorded by
+// a version that knows it.
+bool WarpTakesEffect(const TCase& c) { return c.warp && c.subject == kWarpGunner && c.newVersion; }
+
+// The rules of a release, in the order they are tried: the first that
+// applies gives the order.
+TGive ExpectedLeft(const TCase& c) {
+  const bool control = c.key == TKey::kControl;
+  if (!control && IsOwn(c.target)) return TGive::kSelect;
+  if (!control && c.target == TTarget::kEnemyUnit) return TGive::kFollow;
+  if (!control && (c.target == TTarget::kEnemyDump || c.target == TTarget::kEgg)) return TGive::kChase;
+  return c.target == TTarget::kDoor ? TGive::kActivate : TGive::kMove;
+}
+
+TGive ExpectedRight(const TCase& c) {
+  const bool warp = WarpTakesEffect(c);
+  const bool control = c.key == TKey::kControl;
+  const bool shift = c.key == TKey::kShift;
+  const bool space = c.key == TKey::kSpace;
+  if (c.key == TKey::kNone && !warp) {
+    if (c.target == TTarget::kOwnSupplier || c.target == TTarget::kOwnDump) return TGive::kResupply;
+    if (c.target == TTarget::kOwnFriend) return TGive::kFollow;
+  }
+  if ((c.subject == kPsyker || c.subject == kWarpGunner) && c.beyondRange) return TGive::kNone;
+  if (c.subject == kPsyker) return c.newVersion ? TGive::kPsychic : TGive::kPsychicAttack;
+  if (c.subject == kWarpGunner) {
+    if (!c.newVersion) return TGive::kAttackPosition;
+    return warp ? TGive::kWarpAttack : TGive::kWarp;
+  }
+  if (shift || (c.fireMode == TGameScreen::kFireTerrain && !space && !control)) return TGive::kAttackTerrain;
+  if (space || (c.fireMode == TGameScreen::kFireOpportunity && !shift && !control)) return TGive::kOpportunity;
+  if (IsObject(c.target) && !control) return TGive::kAttack;
+  return TGive::kAttackPosition;
+}
+
+// The order a call leaves in the unit's chain: a follow of an enemy is a
+// chase, and warp gunners and psykers never chase.
+std::string ExpectedOrderName(TGive give, const std::string& subject, bool enemyTarget) {
+  if (give == TGive::kFollow && enemyTarget) give = TGive::kChase;
+  switch (give) {
+    case TGive::kChase: return subject == kScanner ? "Pursue" : "";
+    // A scanner heals the friend it follows.
+    case TGive::kFollow: return subject == kScanner ? "Heal" : "Follow";
+    case TGive::kResupply: return "Resupply";
+    case TGive::kActivate: return "Activate";
+    case TGive::kMove: return "Movement";
+    case TGive::kAttack:
+    case TGive::kAttackTerrain: return "AttackElement";
+    case TGive::kAttackPosition: return "AttackPosition";
+    case TGive::kOpportunity: return "OpportunityAttack";
+    case TGive::kPsychic: return "Psychic";
+    case TGive::kPsychicAttack: return "PsychicAttack";
+    case TGive::kWarp:
+    case TGive::kWarpAttack: return "WarpAttack";
+    default: return "";
+  }
+}
+
+bool SameGroundPoint(const TVector3& a, const TVector3& b) {
+  return std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.y - b.y) < 0.0001f;
+}
+
+// A battle of the hot-seat game where the seated side (0) has a grunt, a
+// warp gunner and a psyker to give orders to, a scanner (which resupplies)
+// and an ammo dump; the other side a queen whose egg lies beside her, a
+// drone and an ammo dump; in view of them a power control, which a unit
+// can use.
+class GameScreenMouseTest : public ::testing::Test {
+ protected:
+  // With the display's own art (pictures off) the world is drawn as a
+  // player sees it.
+  explicit GameScreenMouseTest(bool harnessPictures = true) : harness_(Setup(harnessPictures)) {}
+
+  static testing_screens::HarnessSetup Setup(bool harnessPictures) {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = harnessPictures;
+    return setup;
+  }
+
+  // The marines give the other side a unit and an ammo dump; the spawn a
+  // unit and an egg that their queen lays in the first turn.
+  void StartBattle(bool spawnEnemy) {
+    harness_.Frame();
+    auto mode = std::make_unique<THotSeatMode>();
+    mode_ = mode.get();
+    TGame::Instance()->AdoptMode(std::move(mode));
+    driver_ = std::make_unique<THotSeatDriver>(*mode_);
+    ASSERT_TRUE(driver_->StartGame("Foundry", 400, 100)) << mode_->GetFailure();
+    ASSERT_TRUE(driver_->Deploy("grey", {{kScanner, {4, 18, 0}},
+                                         {kWarpGunner, {6, 18, 0}},
+                                         {kPsyker, {8, 18, 0}},
+                                         {kScanner, {10, 18, 0}},
+                                         {"Regenerator", {12, 18, 0}}}));
+    ASSERT_TRUE(driver_->SendOrders()) << driver_->Session().GetFailure();
+    if (spawnEnemy) {
+      ASSERT_TRUE(driver_->Deploy("spwn", {{"Queen", {4, 31, 0}}, {"Drone", {8, 31, 0}}}));
+      ASSERT_TRUE(driver_->SelectOwnUnit("Queen"));
+      ASSERT_TRUE(driver_->Session().GiveLayEggOrder());
+      ASSERT_TRUE(driver_->Session().GiveMovementOrder({4, 29, 0}));
+    } else {
+      ASSERT_TRUE(driver_->Deploy("marn", {{"Grunt", {8, 31, 0}}, {"Marine HQ", {12, 31, 0}}}));
+    }
+    ASSERT_TRUE(driver_->SendOrders()) << driver_->Session().GetFailure();
+    ASSERT_EQ(mode_->GetFailure(), "");
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+    ASSERT_TRUE(harness_.ClickElement("Continue"));
+    harness_.Frame(2);
+    screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+    ASSERT_NE(screen_, nullptr) << harness_.ScreenName();
+    // The first frame of the screen starts the playback; the orders follow.
+    harness_.Frame();
+    harness_.Press('O');
+    harness_.Frame();
+    ASSERT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  }
+
+  TBattleSession& Session() { return driver_->Session(); }
+  TWorld& World() { return Session().GetWorld(); }
+
+  // The nth living unit of the owner and type.
+  const Combatant* UnitOf(int32_t owner, const std::string& type, int32_t nth = 0) {
+    const TCombatantList& units = World().GetUnits();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != owner || unit->GetType().GetName() != type) {
+        continue;
+      }
+      if (nth-- == 0) return unit;
+    }
+    return nullptr;
+  }
+
+  template <class List>
+  const TGameObject* FirstOf(List& list, int32_t owner) {
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TGameObject* object = list.GetAt(i);
+      if (object != nullptr && OwnerOf(*object) == std::optional<int32_t>(owner)) return object;
+    }
+    return nullptr;
+  }
+
+  // The mouse stands a quarter unit beyond the point, so that the cursor's
+  // bottom lies on the point and its top on the point's half square.
+  void MouseTo(const TVector3& point) { harness_.MoveMouseToWorld(TVector3(point.x + 0.25f, point.y + 0.25f, 0.0f)); }
+
+  void LeftClickAt(const TVector3& point) {
+    MouseTo(point);
+    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x + 0.25f, point.y + 0.25f, 0.0f));
+    harness_.Click(x, y);
+  }
+
+  void Select(const Combatant& unit) {
+    if (Session().GetCombatantList().GetSelected() == &unit) return;
+    LeftClickAt(unit.Position());
+    ASSERT_EQ(Session().GetCombatantList().GetSelected(), &unit);
+  }
+
+  std::vector<const TOrder*> ChainOf(int32_t unitId) {
+    std::vector<const TOrder*> chain;
+    for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
+      if (order->GetUnitId() == unitId) chain.push_back(order);
+    }
+    return chain;
+  }
+
+  // Scrolls with the arrow keys until every point stands on the map part
+  // of the display, clear of the panels.
+  void BringIntoView(const std::vector<TVector3>& points) {
+    const int32_t width = TMapView::Instance()->GetScreenWidth();
+    const int32_t height = TMapView::Instance()->GetScreenHeight();
+    for (int32_t step = 0; step < 40; ++step) {
+      int32_t lowest = 0;
+      int32_t leftmost = width;
+      for (const TVector3& point : points) {
+        const auto [x, y] = ScreenHarness::DisplayPointOf(point);
+        lowest = std::max(lowest, y);
+        leftmost = std::min(leftmost, x);
+      }
+      if (lowest < height - kPanelHeight && leftmost > kMargin) return;
+      harness_.Press(lowest >= height - kPanelHeight ? platform::VK_DOWN : platform::VK_LEFT);
+      harness_.Frame();
+    }
+  }
+
+  void CheckOrder(TGive give, const TCase& c, const Combatant& subject, const TGameObject* object,
+                  const TVector3& top, const TTerrainObject& control) {
+    const std::vector<const TOrder*> chain = ChainOf(subject.GetId());
+    if (give == TGive::kSelect) {
+      EXPECT_TRUE(chain.empty());
+      const TGameObject* selected = Session().GetCombatantList().GetSelected();
+      if (selected == nullptr) selected = World().GetAmmoDumps().GetSelected();
+      EXPECT_EQ(selected, object);
+      return;
+    }
+    EXPECT_EQ(Session().GetCombatantList().GetSelected(), &subject);
+    const bool enemyTarget = object != nullptr && OwnerOf(*object) != std::optional<int32_t>(0);
+    const std::string name = ExpectedOrderName(give, c.subject, enemyTarget);
+    if (name.empty()) {
+      EXPECT_TRUE(chain.empty()) << kGiveNames[static_cast<int>(give)] << " gave " << chain.front()->Name();
+      return;
+    }
+    ASSERT_EQ(chain.size(), 1u) << kGiveNames[static_cast<int>(give)];
+    const TOrder& order = *chain.front();
+    ASSERT_EQ(order.Name(), name) << kGiveNames[static_cast<int>(give)];
+    const TMap& map = World().GetMap();
+    switch (give) {
+      case TGive::kFollow:
+      case TGive::kChase:
+      case TGive::kResupply:
+        EXPECT_EQ(static_cast<const TApproachOrder&>(order).GetTargetId(), object->GetId());
+        break;
+      case TGive::kAttack:
+        EXPECT_EQ(order.TargetId(), object->GetId());
+        break;
+      case TGive::kAttackTerrain: {
+        const TTerrainObject* terrain = map.TopObjectAt(top);
+        ASSERT_NE(terrain, nullptr);
+        EXPECT_EQ(order.TargetId(), terrain->GetId());
+        const TVector3& offset = static_cast<const TAttackElementOrder&>(order).GetAimOffset();
+        const TVector3 expected = terrain->IsGround() ? TVector3(top.x - terrain->Position().x,
+                                                                  top.y - terrain->Position().y,
+                                                                  top.z - terrain->Position().z)
+                                                      : TVector3();
+        EXPECT_TRUE(SameGroundPoint(offset, expected)) << offset.x << "," << offset.y;
+        break;
+      }
+      case TGive::kActivate:
+        EXPECT_TRUE(SameGroundPoint(static_cast<const TActivateOrder&>(order).GetTargetPoint(), control.Position()));
+        break;
+      case TGive::kMove:
+        EXPECT_TRUE(SameGroundPoint(static_cast<const TMovementOrder&>(order).GetDestination(), map.ClampToMap(top)));
+        break;
+      case TGive::kAttackPosition:
+        EXPECT_TRUE(SameGroundPoint(static_cast<const TAttackPositionOrder&>(order).GetTargetPoint(), top));
+        break;
+      case TGive::kOpportunity:
+        EXPECT_TRUE(SameGroundPoint(static_cast<const TOpportunityAttackOrder&>(order).GetGuardPoint(), top));
+        break;
+      case TGive::kPsychic:
+      case TGive::kPsychicAttack: {
+        const TVector3& point = static_cast<const TPsychicStrikeOrder&>(order).GetTargetPoint();
+        EXPECT_TRUE(SameGroundPoint(point, top));
+        EXPECT_FLOAT_EQ(point.z, 0.75f);
+        break;
+      }
+      case TGive::kWarp:
+      case TGive::kWarpAttack:
+        EXPECT_TRUE(SameGroundPoint(static_cast<const TWarpAttackOrder&>(order).EndPoint(), map.ClampToMap(top)));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void RunTable(const std::vector<TTarget>& targets);
+
+  static constexpr int32_t kPanelHeight = 160;
+  static constexpr int32_t kMargin = 40;
+
+  ScreenHarness harness_;
+  THotSeatMode* mode_ = nullptr;
+  std::unique_ptr<THotSeatDriver> driver_;
+  TGameScreen* screen_ = nullptr;
+};
+
+// Every release over each target present, with each key, fire mode, warp
+// setting and record version, for each kind of unit that gives orders
+// differently: a plain shooter (a scanner), a warp gunner, a psyker.
+void GameScreenMouseTest::RunTable(const std::vector<TTarget>& targets) {
+  const Combatant* supplier = UnitOf(0, kScanner, 1);
+  const Combatant* enemy = UnitOf(1, "Grunt") != nullptr ? UnitOf(1, "Grunt") : UnitOf(1, "Drone");
+  const TGameObject* ownDump = FirstOf(World().GetAmmoDumps(), 0);
+  const TGameObject* enemyDump = FirstOf(World().GetAmmoDumps(), 1);
+  const TVector3 ground(8, 24, 0);
+  const TVector3 door(8, 37, 0);
+  const TTerrainObject* control = World().GetMap().TopObjectAt(door);
+  ASSERT_NE(control, nullptr);
+  ASSERT_FALSE(control->TypeActionField().empty());
+  const auto objectAt = [&](TTarget target, const std::string& subject) -> const TGameObject* {
+    switch (target) {
+      case TTarget::kOwnSupplier: return supplier;
+      case TTarget::kOwnFriend: return UnitOf(0, subject == kPsyker ? kWarpGunner : kPsyker);
+      case TTarget::kEnemyUnit: return enemy;
+      case TTarget::kOwnDump: return ownDump;
+      case TTarget::kEnemyDump: return enemyDump;
+      case TTarget::kEgg: return FirstOf(World().GetEggs(), 1);
+      default: return nullptr;
+    }
+  };
+  std::vector<TVector3> shown = {door, ground};
+  for (const TTarget target : targets) {
+    if (!IsObject(target)) continue;
+    const TGameObject* object = objectAt(target, kScanner);
+    ASSERT_NE(object, nullptr) << kTargetNames[static_cast<int>(target)];
+    shown.push_back(object->Position());
+  }
+  BringIntoView(shown);
+
+  int32_t checked = 0;
+  for (const char* subjectType : {kScanner, kWarpGunner, kPsyker}) {
+    const Combatant* subject = UnitOf(0, subjectType);
+    ASSERT_NE(subject, nullptr) << subjectType;
+    for (const bool newVersion : {false, true}) {
+      TGame::Instance()->GetGameRecord()->SetVersionText(newVersion ? "Vorhelm-3-05" : "Vorhelm-3-00");
+      for (int32_t fireMode = 0; fireMode < 3; ++fireMode) {
+        ASSERT_TRUE(harness_.ClickElement(kFireButtons[fireMode]));
+        ASSERT_EQ(screen_->GetFireModeValue(), fireMode);
+        for (const bool warp : {false, true}) {
+          Select(*subject);
+          harness_.Frame();
+          if (warp) harness_.ClickElement("WarpOn");
+          if (!warp && screen_->IsWarpMode()) harness_.ClickElement("WarpOff");
+          harness_.Frame();
+          TCase c{subjectType, newVersion, fireMode, warp};
+          ASSERT_EQ(screen_->IsWarpMode(), WarpTakesEffect(c)) << Describe(c);
+          for (const bool left : {true, false}) {
+            for (const TTarget target : targets) {
+              for (int32_t key = 0; key < 4; ++key) {
+                c.left = left;
+                c.target = target;
+                c.key = static_cast<TKey>(key);
+                SCOPED_TRACE(Describe(c));
+                Select(*subject);
+                const TGameObject* object = objectAt(target, subjectType);
+                const TVector3 at = target == TTarget::kGround ? ground
+                                    : target == TTarget::kDoor ? door
+                                                               : object->Position();
+                c.beyondRange = subject->GetWeapon()->GetRange() < subject->Position().DistanceTo(at);
+                MouseTo(at);
+                if (kKeyCodes[key] != 0) harness_.KeyDown(kKeyCodes[key]);
+                const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(at.x + 0.25f, at.y + 0.25f, 0.0f));
+                if (left) {
+                  harness_.Click(x, y);
+                } else {
+                  harness_.RightClick();
+                }
+                if (kKeyCodes[key] != 0) harness_.KeyUp(kKeyCodes[key]);
+                const TGive give = left ? ExpectedLeft(c) : ExpectedRight(c);
+                const TVector3 top = TMapViewScreen::GetCursor()->GetTopPosition();
+                CheckOrder(give, c, *subject, object, top, *control);
+                ++checked;
+                harness_.Press('U');
+                if (HasFailure()) return;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(checked, 3 * 2 * 3 * 2 * 2 * static_cast<int32_t>(targets.size()) * 4);
+}
+
+TEST_F(GameScreenMouseTest, EachReleaseGivesItsOrderAgainstMarines) {
+  StartBattle(false);
+  RunTable({TTarget::kOwnSupplier, TTarget::kOwnFriend, TTarget::kEnemyUnit, TTarget::kOwnDump, TTarget::kEnemyDump,
+            TTarget::kGround, TTarget::kDoor});
+}
+
+
+std::vector<std::string> NamesOf(const std::vector<const TOrder*>& chain) {
+  std::vector<std::string> names;
+  for (const TOrder* order : chain) names.emplace_back(order->Name());
+  return names;
+}
+
+TEST_F(GameScreenMouseTest, PressesOverThePanelAndDragsFromOpenGroundGiveNoTargetOrder) {
+  StartBattle(false);
+  const Combatant* scanner = UnitOf(0, kScanner);
+  const Combatant* enemy = UnitOf(1, "Grunt");
+  const Combatant* friendUnit = UnitOf(0, kPsyker);
+  ASSERT_TRUE(scanner != nullptr && enemy != nullptr && friendUnit != nullptr);
+  const TVector3 ground(8, 24, 0);
+  BringIntoView({enemy->Position(), ground});
+  Select(*scanner);
+
+  // Over the panel neither button gives an order, and the right one is not
+  // held on the map.
+  const TWidget* panel = harness_.Screen().FindByName("GamePanel");
+  ASSERT_NE(panel, nullptr);
+  const int32_t px = static_cast<int32_t>(panel->ScreenPosition().x) + 6;
+  const int32_t py = static_cast<int32_t>(panel->ScreenPosition().y) + 6;
+  harness_.Click(px, py);
+  harness_.Send(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(px, py));
+  EXPECT_FALSE(screen_->IsRightHeld());
+  harness_.Send(platform::WM_RBUTTONUP, 0, platform::MakeLParam(px, py));
+  EXPECT_TRUE(ChainOf(scanner->GetId()).empty());
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), scanner);
+
+  // Pressed on open ground and let go over a unit: the left button walks
+  // there, the right shoots at the place; neither chases, shoots the unit
+  // or selects the friend.
+  const auto drag = [&](const Combatant& over, uint32_t down, uint32_t up) {
+    MouseTo(ground);
+    const auto [gx, gy] = ScreenHarness::DisplayPointOf(TVector3(ground.x + 0.25f, ground.y + 0.25f, 0.0f));
+    harness_.Send(down, 0, platform::MakeLParam(gx, gy));
+    EXPECT_TRUE(screen_->IsPressOnGround());
+    MouseTo(over.Position());
+    const auto [ux, uy] =
+        ScreenHarness::DisplayPointOf(TVector3(over.Position().x + 0.25f, over.Position().y + 0.25f, 0.0f));
+    harness_.Send(up, 0, platform::MakeLParam(ux, uy));
+    EXPECT_FALSE(screen_->IsPressOnGround());
+  };
+  drag(*enemy, platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP);
+  drag(*friendUnit, platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP);
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), scanner);
+  drag(*enemy, platform::WM_RBUTTONDOWN, platform::WM_RBUTTONUP);
+  const std::vector<const TOrder*> chain = ChainOf(scanner->GetId());
+  ASSERT_EQ(NamesOf(chain), (std::vector<std::string>{"Movement", "Movement", "AttackPosition"}));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TMovementOrder*>(chain[0])->GetDestination(), enemy->Position()));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TAttackPositionOrder*>(chain[2])->GetTargetPoint(), enemy->Position()));
+}
+
+TEST_F(GameScreenMouseTest, DuringPlaybackAClickOnlyTurnsToTheOrders) {
+  StartBattle(false);
+  // Back to the playback of the turn, played out fast to its end, where
+  // the units stand.
+  harness_.Press('R');
+  harness_.Frame();
+  ASSERT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  Session().GetTurnClock().SetSpeed(40.0f);
+  harness_.Press('P');
+  harness_.Frame(15);
+  ASSERT_TRUE(Session().GetTurnClock().IsPaused());
+  const Combatant* scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+  LeftClickAt(TVector3(8, 22, 0));
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  EXPECT_TRUE(screen_->IsModeChangePending());
+  EXPECT_TRUE(ChainOf(scanner->GetId()).empty());
+  // Until the change has run, clicks are not heard.
+  LeftClickAt(TVector3(8, 22, 0));
+  EXPECT_TRUE(ChainOf(scanner->GetId()).empty());
+  harness_.Frame();
+  scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  LeftClickAt(TVector3(8, 22, 0));
+  EXPECT_EQ(NamesOf(ChainOf(scanner->GetId())), std::vector<std::string>{"Movement"});
+}
+
+TEST_F(GameScreenMouseTest, AWarpGunnersReachCountsFromWhereItsOrdersEnd) {
+  StartBattle(false);
+  TGame::Instance()->GetGameRecord()->SetVersionText("Vorhelm-3-05");
+  const Combatant* gunner = UnitOf(0, kWarpGunner);
+  ASSERT_NE(gunner, nullptr);
+  const float range = gunner->GetWeapon()->GetRange();
+  // A point just beyond reach from where it stands, well within reach of
+  // where its walk ends.
+  const TVector3 walkEnd(gunner->Position().x, gunner->Position().y + 6.0f, 0.0f);
+  const TVector3 far(gunner->Position().x, gunner->Position().y + std::floor(range) + 2.0f, 0.0f);
+  BringIntoView({far, walkEnd});
+  Select(*gunner);
+  MouseTo(far);
+  harness_.RightClick();
+  EXPECT_TRUE(ChainOf(gunner->GetId()).empty());
+  LeftClickAt(walkEnd);
+  ASSERT_EQ(NamesOf(ChainOf(gunner->GetId())), std::vector<std::string>{"Movement"});
+  EXPECT_TRUE(SameGroundPoint(screen_->GetOrdersEndPoint(), walkEnd)) << screen_->GetOrdersEndPoint().y;
+  MouseTo(far);
+  harness_.RightClick();
+  EXPECT_EQ(NamesOf(ChainOf(gunner->GetId())), (std::vector<std::string>{"Movement", "WarpAttack"}));
+  // In warp mode a further point joins the same warp attack, as long as the
+  // whole route stays within reach.
+  harness_.Frame();
+  ASSERT_TRUE(harness_.ClickElement("WarpOn"));
+  harness_.Frame();
+  ASSERT_TRUE(screen_->IsWarpMode());
+  const TVector3 next(far.x + 1.0f, far.y, 0.0f);
+  MouseTo(next);
+  harness_.RightClick();
+  const std::vector<const TOrder*> chain = ChainOf(gunner->GetId());
+  ASSERT_EQ(NamesOf(chain), (std::vector<std::string>{"Movement", "WarpAttack"}));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TWarpAttackOrder*>(chain[1])->EndPoint(), next));
+  EXPECT_TRUE(SameGroundPoint(screen_->GetOrdersEndPoint(), next));
+}
+
+TEST_F(GameScreenMouseTest, TheSplashScreenPassesTheSeatAndEachSideSeesOnlyItsOwnOrders) {
+  StartBattle(false);
+  const Combatant* scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  LeftClickAt(TVector3(6, 22, 0));
+  ASSERT_EQ(NamesOf(ChainOf(scanner->GetId())), std::vector<std::string>{"Movement"});
+  harness_.Press('S');
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+  ASSERT_EQ(driver_->Side(), 1);
+  ASSERT_TRUE(harness_.ClickElement("Continue"));
+  harness_.Frame(3);
+  screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+  ASSERT_NE(screen_, nullptr);
+  harness_.Press('O');
+  harness_.Frame();
+  ASSERT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  // The other side's session holds none of the first side's orders.
+  for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
+    const TGameObject* unit = World().FindById(order->GetUnitId());
+    EXPECT_TRUE(unit == nullptr || OwnerOf(*unit) == std::optional<int32_t>(1)) << order->Name();
+  }
+  // It clicks its own grunt and a place: the order is its own.
+  const Combatant* grunt = UnitOf(1, "Grunt");
+  ASSERT_NE(grunt, nullptr);
+  BringIntoView({grunt->Position()});
+  Select(*grunt);
+  LeftClickAt(TVector3(8, 27, 0));
+  EXPECT_EQ(NamesOf(ChainOf(grunt->GetId())), std::vector<std::string>{"Movement"});
+  const TCombatantList& units = World().GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    if (units.UnitAt(i)->GetOwner() == 0) EXPECT_TRUE(ChainOf(units.UnitAt(i)->GetId()).empty());
+  }
+  // A click on the first side's unit does not select it for the second.
+  LeftClickAt(UnitOf(0, kScanner) != nullptr ? UnitOf(0, kScanner)->Position() : TVector3(4, 18, 0));
+  EXPECT_EQ(Session().GetCombatantList().GetSelected(), grunt);
+  // The first side's orders are where it left them.
+  const TBattleSession& first = mode_->GetSideSession(0);
+  EXPECT_TRUE(first.HaveOrdersBeenSent());
+}
+
+}  // namespace
+namespace {
+
+// The battle drawn with the display's own art.
+class GameScreenMouseLookTest : public GameScreenMouseTest {
+ protected:
+  GameScreenMouseLookTest() : GameScreenMouseTest(false) {}
+
+  // Pixels of the last frame in the dark green of a planned way.
+  static int32_t WayPixels() {
+    const auto* display = dynamic_cast<const TDirectDrawDisplay*>(TMapView::Instance()->GetDisplay());
+    if (display == nullptr) return -1;
+    int32_t count = 0;
+    for (const uint32_t pixel : display->GetPresenter().LastFrame()) {
+      const uint32_t r = (pixel >> 16) & 0xFF;
+      const uint32_t g = (pixel >> 8) & 0xFF;
+      const uint32_t b = pixel & 0xFF;
+      if (g > 100 && g < 160 && r < 20 && b < 20) ++count;
+    }
+    return count;
+  }
+};
+
+TEST_F(GameScreenMouseLookTest, AMoveOfTheSelectedUnitShowsItsWayOnTheMap) {
+  StartBattle(false);
+  const Combatant* scanner = UnitOf(0, kScanner);
+  ASSERT_NE(scanner, nullptr);
+  Select(*scanner);
+  harness_.MoveMouseToWorld(TVector3(12, 26, 0));
+  harness_.Frame(2);
+  const int32_t before = WayPixels();
+  if (before < 0) GTEST_SKIP() << "the harness draws on another display";
+  LeftClickAt(TVector3(8, 23, 0));
+  harness_.MoveMouseToWorld(TVector3(12, 26, 0));
+  harness_.Frame(2);
+  const auto* order = static_cast<const TMovementOrder*>(ChainOf(scanner->GetId()).front());
+  ASSERT_GT(order->GetRoute().MarkerCount(), 0u);
+  EXPECT_TRUE(order->AreRouteMarkersShown());
+  // Five map units of way are many pixels of line.
+  EXPECT_GT(WayPixels() - before, 40) << before;
+  // Another unit selected: the way is hidden with the rest of its orders.
+  Select(*UnitOf(0, kPsyker));
+  harness_.Frame(2);
+  EXPECT_FALSE(order->AreRouteMarkersShown());
+  EXPECT_LT(WayPixels() - before, 10);
+}
+
+}  // namespace
