@@ -1,6 +1,7 @@
 #include "screens/commands/game_command_table.h"
 
 #include "screens/commands/command_names.h"
+#include "screens/commands/front_end_rows.h"
 #include "screens/commands/game_screen_rows.h"
 #include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
@@ -22,6 +23,9 @@ TCommandRows GameCommandRows() {
   AddSendScreenRows(rows);
   AddBountyScreenRows(rows);
   AddLanguageSelectionRows(rows);
+  AddStartScreenRows(rows);
+  AddUnitInformationRows(rows);
+  AddTurnRequesterRows(rows);
   return rows;
 }
 
