@@ -41,16 +41,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   cd "$1"
   ./dvx &
   pid=$!
-  window=""
-  for _ in $(seq 1 50); do
-    window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
-  sleep 1
-  # The 3D displays make their window again once they know their device:
-  # the newest one of the name is the one on show.
-  window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | tail -n 1)
+  . "$3/scripts/x-window.sh"
+  window=$(program_window VorhelmDocs/DVX.log) || { kill $pid; echo "no window"; exit 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
   # The account, box to box with tab, then "Issue Challenge".
@@ -81,7 +73,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   sleep 3
   kill -TERM $pid
   wait $pid
-' sh "$work" "$shot"
+' sh "$work" "$shot" "$PWD"
 
 exec 3>&-
 wait $server || true
