@@ -69,6 +69,13 @@ step "an account typed into the intro screen of a real window on each display un
 
 step "the battle world in a real window on each display under Xvfb" scripts/xvfb-battle.sh build
 
+step "a unit selected and moved by mouse clicks in a real window under Xvfb" scripts/xvfb-mouse-orders.sh build
+
+challenge_runs() {
+  scripts/xvfb-challenge.sh build DIRECTDRAW_2D && scripts/xvfb-challenge.sh build DD8_3D
+}
+step "a challenge set up and mailed through the front end of a real window on each display under Xvfb" challenge_runs
+
 opengl_comparisons() {
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts the program in a real window under Xvfb and, with X input events
 # only, starts a hot-seat game from the intro screen: the set-up screen's
-# start button, the marines by key "1", then clicks about the middle of the
+# continue button, the marines by key "1", then clicks about the middle of the
 # window (where the camera shows the player's deployment area) until a unit
 # stands there. Checks the log for the screens and the placement.
 # Usage: scripts/xvfb-deploy.sh [BUILD_DIR] [DISPLAY_TYPE] [SCREENSHOT.png]
@@ -40,13 +40,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   find_window
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  # "Hot-seat Game" stands 156 right of and 30 above the middle.
-  xdotool mousemove $((x0 + 476)) $((y0 + 215)) click 1
+  # "Hot-seat Game" stands 156 right of and 4 below the middle.
+  xdotool mousemove $((x0 + 476)) $((y0 + 249)) click 1
   sleep 1
   find_window
-  # "Start" on the set-up screen, 100 right of and 126 below the middle;
+  # "Continue" on the set-up screen, 90 left of and 150 below the middle;
   # the first turn is computed before the race choice shows.
-  xdotool mousemove $((x0 + 420)) $((y0 + 371)) click 1
+  xdotool mousemove $((x0 + 230)) $((y0 + 395)) click 1
   for _ in $(seq 1 50); do
     grep -q "^Screen shown: Choose Race Screen$" "$log" && break
     sleep 0.2

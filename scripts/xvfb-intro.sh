@@ -17,12 +17,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   cd "$1"
   ./dvx &
   pid=$!
-  window=""
-  for _ in $(seq 1 50); do
-    window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
+  . "$2/scripts/x-window.sh"
+  window=$(program_window VorhelmDocs/DVX.log) || { kill $pid; echo "no window"; exit 1; }
   # The first frames put the intro screen on show.
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -42,7 +38,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   sleep 1
   kill -TERM $pid
   wait $pid
-' sh "$work"
+' sh "$work" "$PWD"
 
 log="$work/VorhelmDocs/DVX.log"
 grep -q "^Screen shown: Intro Screen$" "$log" || { echo "the intro screen was never shown:"; cat "$log"; exit 1; }

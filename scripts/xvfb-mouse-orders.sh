@@ -49,12 +49,8 @@ road() {
     cd "$1"
     ./dvx buildgamelook &
     pid=$!
-    window=""
-    for _ in $(seq 1 50); do
-      window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-      sleep 0.2
-    done
-    [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
+    . "$4/scripts/x-window.sh"
+    window=$(program_window VorhelmDocs/DVX.log) || { kill $pid; echo "no window"; exit 1; }
     sleep 2
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key o
@@ -78,7 +74,7 @@ road() {
     fi
     kill -TERM $pid
     wait $pid || true
-  ' sh "$work" "$1" "$2"
+  ' sh "$work" "$1" "$2" "$PWD"
 }
 
 shot="$work/mouse-orders.png"

@@ -8,6 +8,7 @@
 #include "display/visuals/visual.h"
 #include "display/visuals/visual_node.h"
 #include "screens/screen_manager.h"
+#include "screens/shot_preview.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -50,6 +51,7 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
 }
 
 TGameScreen::~TGameScreen() {
+  ClearPreview();
   markers_.reset();
   shownHighlights_.clear();
   pendingHighlights_.clear();
@@ -139,8 +141,10 @@ void TGameScreen::Draw() {
   TBattleSession* session = GetShownSession();
   if (session != nullptr && mode_ == kOrders && !modeChangePending_) {
     session->GetOrderList().ShowMarkers(session->GetCombatantList().GetSelectedId());
+    if (rightHeld_ && !IsUnderMouse()) DrawFirePreview();
     markers_->Render();
   }
+  DrawHitChance();
   TNode::Draw();
 }
 

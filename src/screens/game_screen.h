@@ -17,7 +17,9 @@
 class Combatant;
 class TBattleSession;
 class TCompoundVisual;
+class TGameObject;
 class TObjectRef;
+class TShotPreview;
 class TText;
 
 class TGameScreen : public TMapViewScreen {
@@ -31,6 +33,8 @@ class TGameScreen : public TMapViewScreen {
   enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };
   // Vision checking gathers one highlight set over this many frames.
   static constexpr int32_t kVisionSteps = 5;
+  // The height of an aim point that means there is nothing to aim at.
+  static constexpr float kNoAimHeight = -100.0f;
 
   // Starts in results playback with the change pending, so that the first
   // Think rewinds the battle to the start of the received turn.
@@ -116,6 +120,20 @@ class TGameScreen : public TMapViewScreen {
   bool IsPressOnGround() const { return pressOnGround_; }
   bool IsRightHeld() const { return rightHeld_; }
 
+  // --- the shot preview, the hit chance and the finish confirmation --------------------
+  // (game_screen_preview.cpp)
+  // The dialogue that asks whether the turn is finished; shown once.
+  void ShowFinishConfirmation();
+  bool IsConfirmationShown() const { return dialogueShown_; }
+  // The shot drawn last; null when none is shown.
+  const TShotPreview* GetShotPreview() const { return preview_.get(); }
+  // The markers that show it; 0 without the visuals to draw them.
+  int32_t GetPreviewMarkerCount() const;
+  // The object the shown shot hits first; null when none.
+  TGameObject* GetPreviewHit() const;
+  // The label drawn in the last frame; empty when none was.
+  const std::string& GetHitChanceText() const { return hitChanceText_; }
+
  private:
   using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
 
@@ -149,6 +167,16 @@ class TGameScreen : public TMapViewScreen {
   // The psychic and warp attacks of a right release, within the weapon's
   // reach from where the unit's orders end.
   void GiveSpecialAttack(TBattleSession& session, const Combatant& unit, const TVector3& top, float range);
+  // The point a right click would aim at now; z is kNoAimHeight where there
+  // is none.
+  TVector3 GetShotAimPoint() const;
+  bool HasNoAim(const TVector3& aim) const;
+  // "shift", or the terrain fire mode while neither "space" nor "control" is
+  // held.
+  bool AimsAtTerrain() const;
+  void ClearPreview();
+  void DrawFirePreview();
+  void DrawHitChance();
 
   int32_t mode_ = kResults;
   int32_t fireMode_ = kFireDirect;
@@ -156,6 +184,14 @@ class TGameScreen : public TMapViewScreen {
   bool finishPending_ = false;
   bool gameOverPending_ = false;
   std::unique_ptr<TCompoundVisual> markers_;
+  std::unique_ptr<TShotPreview> preview_;
+  int32_t previewHitId_ = -1;
+  // The world the hit belongs to, and the game mode's serial then: a screen
+  // outlives the sessions of a computed turn.
+  const TWorld* previewWorld_ = nullptr;
+  uint64_t previewModeSerial_ = 0;
+  std::unique_ptr<TText> hitChance_;
+  std::string hitChanceText_;
   bool visionChecking_ = false;
   TRefList shownHighlights_;
   TRefList pendingHighlights_;

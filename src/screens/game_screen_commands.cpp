@@ -8,21 +8,18 @@
 
 #include "app/version_info.h"
 #include "display/colour.h"
-#include "display/unit_visual_hooks.h"
-#include "display/visuals/visual.h"
 #include "screens/game_screen.h"
+#include "screens/object_highlight.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/sides.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
-#include "units/unit_shapes.h"
 #include "units/unit_type.h"
-#include "world/ammo_dump.h"
-#include "world/game_object.h"
 #include "world/object_ref.h"
 #include "world/world.h"
 
@@ -30,6 +27,7 @@ namespace {
 
 // Rates within this much of one another are one rate.
 constexpr float kRateTolerance = 0.001f;
+constexpr int kSinglePlayerMode = 6;
 // Warp mode came with the records of this version.
 constexpr double kWarpVersion = 3.0499;
 
@@ -45,23 +43,8 @@ int32_t FireModeOf(const std::string& name) {
 
 bool Near(float rate, float target) { return target - kRateTolerance < rate && rate < target + kRateTolerance; }
 
-// The object's visual in the colour, or, without one, in its own look
-// again: units and ammo dumps in the colour of their race.
 void Highlight(const TObjectRef& ref, const TColour* colour, float amount) {
-  TGameObject* object = ref.Resolve();
-  TVisual* visual = object != nullptr ? object->GetVisual() : nullptr;
-  if (visual == nullptr) return;
-  const std::string_view type = object->TypeName();
-  if (colour != nullptr) {
-    visual->SetTint(colour, amount);
-  } else if (type == Combatant::kTypeName) {
-    ApplyRaceTint(visual, GetRaceColour(static_cast<const Combatant&>(*object).GetType()));
-  } else if (type == AmmoDump::kTypeName) {
-    ApplyRaceTint(visual, GetRaceColour(static_cast<const AmmoDump&>(*object).GetType()));
-  } else {
-    visual->SetTint(nullptr, 0.0f);
-  }
-  visual->SetChanged(true);
+  HighlightObject(ref.Resolve(), colour, amount);
 }
 
 }  // namespace
@@ -165,6 +148,12 @@ void TGameScreen::SendOrders() {
   if (modeChangePending_) return;
   if (IsGameOver()) {
     gameOverPending_ = true;
+    return;
+  }
+  // Against the computer the player is asked first: nobody else waits on
+  // the turn, and it cannot be taken back.
+  if (TGame::Instance()->GetModeNumber() == kSinglePlayerMode && TSides::Instance()->GetCurrentSide() == 0) {
+    ShowFinishConfirmation();
     return;
   }
   finishPending_ = true;

@@ -53,6 +53,12 @@ struct TModifiers {
 
 void TGameScreen::HandleMouse() {
   const int32_t event = GetMouse()->GetEventCode();
+  // Let go anywhere, over the panel too, the shot preview ends; otherwise
+  // a release over a button would leave it drawn with no button held.
+  if (event == TMouse::kRightReleased) {
+    ClearPreview();
+    rightHeld_ = false;
+  }
   // A click on the panel belongs to its widgets.
   if (!IsButtonEvent(event) || IsUnderMouse()) return;
   TBattleSession* session = GetShownSession();

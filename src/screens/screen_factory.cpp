@@ -13,7 +13,9 @@
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/send_screens.h"
+#include "screens/start_screen.h"
 #include "screens/tutorial_menu_screen.h"
+#include "screens/unit_information_screen.h"
 
 namespace {
 
@@ -31,6 +33,11 @@ Maker Fixed() {
   return [](const std::string&) -> std::unique_ptr<TScreen> { return std::make_unique<Screen>(); };
 }
 
+template <class Screen>
+Maker Named() {
+  return [](const std::string& name) -> std::unique_ptr<TScreen> { return std::make_unique<Screen>(name); };
+}
+
 // In the order the names are compared.
 const std::array<TScreenClass, 16>& ScreenClasses() {
   static const std::array<TScreenClass, 16> classes = {{
@@ -41,11 +48,11 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Map Designer", nullptr},
       {"Send Screen", Fixed<TSendScreen>()},
       {"Send Orders Screen", Fixed<TSendOrdersScreen>()},
-      {"Start Screen", nullptr},
-      {"Marines Information", nullptr},
-      {"Spawn Information", nullptr},
-      {"Machina Information", nullptr},
-      {"Greys Information", nullptr},
+      {"Start Screen", Fixed<TStartScreen>()},
+      {"Marines Information", Named<TUnitInformationScreen>()},
+      {"Spawn Information", Named<TUnitInformationScreen>()},
+      {"Machina Information", Named<TUnitInformationScreen>()},
+      {"Greys Information", Named<TUnitInformationScreen>()},
       {"Language Selection", Fixed<TLanguageSelectionScreen>()},
       {"Play", nullptr},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},

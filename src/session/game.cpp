@@ -22,6 +22,7 @@
 #include "session/screen_host.h"
 #include "session/sides.h"
 #include "session/smtp_session.h"
+#include "session/turn_requester.h"
 #include "sim/clock.h"
 #include "ui/interface_loader.h"
 #include "ui/interface_sounds.h"
@@ -70,7 +71,10 @@ TGame* TGame::Instance() {
 
 void TGame::DestroyInstance() { GameCell().reset(); }
 
-TGame::TGame() : mailSender_(std::make_unique<TSmtpSession>()), mode_(CreateGameMode(0)) {
+TGame::TGame()
+    : mailSender_(std::make_unique<TSmtpSession>()),
+      turnRequester_(std::make_unique<TTurnRequester>()),
+      mode_(CreateGameMode(0)) {
   LoadPlayerData();
   TMessageStream::Instance()->SetRedraw(RenderRunningGame);
 }

@@ -18,6 +18,7 @@ class TDataStream;
 class TGameMode;
 class TGameRecord;
 class TSmtpSession;
+class TTurnRequester;
 
 // The dialogue's box corner and extent corner, text corner and extent
 // corner, button and button label.
@@ -73,6 +74,8 @@ class TGame : private TKeyListener, private TMouseListener {
 
   // The one mail client of the program.
   TSmtpSession* GetMailSender() const { return mailSender_.get(); }
+  // Asks the game server again for the turns of a game.
+  TTurnRequester* GetTurnRequester() const { return turnRequester_.get(); }
 
   TGameMode* GetCurrentMode() const { return mode_.get(); }
   // Counts the modes made current: a new mode may take the address of the
@@ -156,6 +159,7 @@ class TGame : private TKeyListener, private TMouseListener {
   bool WriteFreeStart(TDataStream& stream);
 
   std::unique_ptr<TSmtpSession> mailSender_;
+  std::unique_ptr<TTurnRequester> turnRequester_;
   std::unique_ptr<TGameMode> mode_;
   uint64_t modeSerial_ = 0;
   int pendingMode_ = 7;

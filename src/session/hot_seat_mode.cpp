@@ -10,6 +10,7 @@
 #include "app/string_table.h"
 #include "app/system_clock.h"
 #include "app/text_utils.h"
+#include "display/map_view.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -141,7 +142,28 @@ void THotSeatMode::OnOrdersSent() {
   AfterTurnChange();
 }
 
-void THotSeatMode::AfterTurnChange() { SetDrawEnabled(true); }
+void THotSeatMode::AfterTurnChange() {
+  SetDrawEnabled(true);
+  if (TSides::Instance()->GetCurrentSide() != 1 || !HasSideController() || skipThinkingPanel_) return;
+  // The screen keeps the thinking panel until the controller is done.
+  SetDrawEnabled(false);
+  if (TMapView::Exists()) TMapView::Instance()->SetClearEachFrame(true);
+  DrawThinkingFrame(true);
+}
+
+void THotSeatMode::ShowWaitDialog() {
+  if (TScreenHost* host = GetScreenHost()) host->ShowWaitDialogue();
+  Render();
+}
+
+void THotSeatMode::DrawThinkingFrame(bool withPanel) {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || !TMapView::Exists()) return;
+  TMapView& view = *TMapView::Instance();
+  view.BeginFrame();
+  host->DrawThinking(withPanel, messageLines_);
+  view.EndFrame();
+}
 
 void THotSeatMode::RequestScreen(const std::string& screen) {
   requestedScreen_ = screen;
@@ -220,7 +242,14 @@ bool THotSeatMode::PrepareGameFolder(const std::string& folder) {
 
 bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& setup) {
   failure_.clear();
-  Render();
+  ShowWaitDialog();
+  // A start that fails leaves the player on the screen he was on, not
+  // behind a dialogue that has nothing more to wait for.
+  struct TWaitEnd {
+    ~TWaitEnd() {
+      if (TScreenHost* host = GetScreenHost()) host->HideWaitDialogue();
+    }
+  } waitEnd;
   const std::string folder = GameFolderPath(gameId);
   if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
   const std::string setupFile = "start_" + gameId + ".dvx";
@@ -280,6 +309,14 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   server_->SetName(gameId);
   server_->GetTurnClock().SetTurn(turn);
   const std::string lastSuffix = server_->TurnFileSuffix();
+  // The screen shows the turn being worked out; the map is not drawn under it.
+  if (TMapView::Exists()) {
+    TMapView& view = *TMapView::Instance();
+    const bool clearing = view.GetClearEachFrame();
+    view.SetClearEachFrame(true);
+    for (int32_t frame = 0; frame < 2; ++frame) DrawThinkingFrame(false);
+    view.SetClearEachFrame(clearing);
+  }
   const bool computed = Compute({folder + "gamestate" + lastSuffix, orders1, orders2, folder});
   // When the turn could not be computed both sides take up the last turn
   // again, so that their orders can be given anew.

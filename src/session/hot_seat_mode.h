@@ -95,7 +95,21 @@ class THotSeatMode : public TGameMode {
   // mode computing meanwhile.
   bool Compute(const std::vector<std::string>& names);
   virtual bool RunServerCode(const std::vector<std::string>& names);
+  // After a side change or a computed turn: the normal drawing comes back,
+  // unless side 1 is now played by a controller, which thinks behind the
+  // thinking panel (unless the mode skips it).
   void AfterTurnChange();
+  // Whether a controller plays side 1 (the modes against the computer).
+  virtual bool HasSideController() const { return false; }
+  // The "please wait" dialogue, drawn at once, while a game starts.
+  void ShowWaitDialog();
+  // One frame of the thinking screen, with the thinking panel or without.
+  void DrawThinkingFrame(bool withPanel);
+
+  // No thinking panel while the controller plays (a debugging aid).
+  bool skipThinkingPanel_ = false;
+  // What the thinking screen tells the player besides; none in hot-seat play.
+  std::vector<std::string> messageLines_;
 
  private:
   bool Fail(const std::string& message);

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/screen_position.h"
 
@@ -32,6 +33,15 @@ class TScreenHost {
   // The display changed size: the screen lays itself out again.
   virtual void Relayout() = 0;
   virtual void ShowMessageDialogue(const std::string& text, const DialoguePositions& positions) = 0;
+  // The dialogue that asks the player to wait while a turn is computed on
+  // this machine, over the screen on show (once); it goes with that screen,
+  // or with HideWaitDialogue.
+  virtual void ShowWaitDialogue() = 0;
+  virtual void HideWaitDialogue() = 0;
+  // Into the frame that the map view has begun, while the other side's
+  // turn is worked out here: the thinking panel when asked for, the box of
+  // the lines (none when there are none) and the thinking text.
+  virtual void DrawThinking(bool withPanel, const std::vector<std::string>& lines) = 0;
   // The name of the screen on show; empty before the first switch.
   virtual std::string GetScreenName() const = 0;
   // Destroys the screens (at shutdown); the next use starts afresh.

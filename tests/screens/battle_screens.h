@@ -8,6 +8,7 @@
 
 #include <stdlib.h>  // mkdtemp
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -99,8 +100,9 @@ inline bool OpenFirstTurn(testing_screens::ScreenHarness& harness, int32_t playe
 }
 
 // Points on alternate deploy squares of the session's player, half a unit
-// south of each square's middle: the Foundry's walls stand close to the
-// north edge of the areas, and units placed this far apart never touch.
+// south of each square's middle (the Foundry's walls stand close to the
+// north edge of the areas; units placed this far apart never touch),
+// nearest the middle of the area's side away from the wall first.
 inline std::vector<TVector3> SpacedDeployPoints(const TBattleSession& session) {
   std::vector<TVector3> points;
   const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
@@ -112,7 +114,46 @@ inline std::vector<TVector3> SpacedDeployPoints(const TBattleSession& session) {
     for (const TVector3& taken : points) apart = apart && taken.DistanceTo(at) >= 1.4f;
     if (apart) points.push_back(at);
   }
+  // The middle of the area first, and there the row farther from the wall:
+  // the camera shows the middle, and the squares at the area's ends may
+  // lie under the screen's panel.
+  TVector3 middle;
+  session.GetWorld().GetDeployTiles().ZoneCentre(middle, session.GetPlayerNumber());
+  middle.y += session.GetPlayerNumber() == 0 ? 1.0f : -1.0f;
+  std::stable_sort(points.begin(), points.end(), [&middle](const TVector3& a, const TVector3& b) {
+    return a.DistanceTo(middle) < b.DistanceTo(middle);
+  });
   return points;
+}
+
+// The results of turn 2 of a game of two turns, opened as they reach the
+// player's machine: the game of turn 1 rebuilt from its stored results and
+// that turn closed on the game screen (the orders key), then the file of
+// turn 2 opened, which shows on a new game screen. False, with the reason
+// as a test failure, when any step fails.
+inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
+  EXPECT_TRUE(game.IsMade()) << game.GetError();
+  if (!game.IsMade()) return false;
+  harness.Frame();
+  const fs::path games = harness.Folder().Path() / "Games";
+  fs::create_directories(games);
+  for (int32_t turn = 0; turn <= 1; ++turn) {
+    const fs::path results = game.ResultsFile(0, turn);
+    fs::copy_file(results, games / results.filename());
+  }
+  TGame& program = *TGame::Instance();
+  if (!program.SetMode(kReceivedGameMode, std::string("buildgame") + kBattle)) return false;
+  EXPECT_EQ(program.GetSession()->GetFailure(), "");
+  harness.Frame(2);
+  EXPECT_EQ(harness.ScreenName(), "Game Screen");
+  harness.Press('O');
+  harness.Frame();
+  EXPECT_TRUE(program.GetSession()->IsTurnCommitted());
+  if (!program.SetMode(kReceivedGameMode, game.ResultsFile(0, 2))) return false;
+  EXPECT_EQ(program.GetSession()->GetFailure(), "");
+  EXPECT_EQ(program.GetSession()->GetTurn(), 2);
+  harness.Frame(2);
+  return program.GetSession()->GetFailure().empty() && harness.ScreenName() == "Game Screen";
 }
 
 }  // namespace battle_screens

@@ -231,6 +231,13 @@ TEST_F(DeploymentScreenTest, AUsedUpTypeMovesTheCursorOnAndNoPointsLeaveNoPrevie
   EXPECT_EQ(Preview()->TypeName(), AmmoDump::kTypeName) << "an HQ is previewed as a store";
   ClickSquare(squares_[0]);
   EXPECT_EQ(ForcePoints(), 22);
+  // The store is wider than a unit: the next units stand clear of it.
+  std::vector<TVector3> clear;
+  for (const TVector3& square : squares_) {
+    if (square.DistanceTo(squares_[0]) >= 2.5f) clear.push_back(square);
+  }
+  ASSERT_GE(clear.size(), 6U);
+  squares_ = clear;
   harness_.Press('0');
   harness_.Frame();
   for (std::size_t i = 1; i <= 3; ++i) ClickSquare(squares_[i]);

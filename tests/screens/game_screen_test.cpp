@@ -82,28 +82,8 @@ class GameScreenTest : public ::testing::Test {
   // player's machine holds it, that turn closed on the game screen, then
   // the results file of turn 2 opened.
   void SetUp() override {
-    const battle_screens::TServerGameFolder& game = TwoTurnGame();
-    ASSERT_TRUE(game.IsMade()) << game.GetError();
-    harness_.Frame();
-    const fs::path games = harness_.Folder().Path() / "Games";
-    fs::create_directories(games);
-    for (int32_t turn = 0; turn <= 1; ++turn) {
-      const fs::path results = game.ResultsFile(0, turn);
-      fs::copy_file(results, games / results.filename());
-    }
-    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, std::string("buildgame") + kBattle));
-    ASSERT_EQ(Session().GetFailure(), "");
-    // On the game screen of turn 1 the player turns to the orders, which
-    // closes and stores that turn.
-    harness_.Frame(2);
-    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
-    PressKey('O');
-    harness_.Frame();
-    ASSERT_TRUE(Session().IsTurnCommitted());
-    ASSERT_TRUE(TGame::Instance()->SetMode(kReceivedGameMode, game.ResultsFile(0, 2)));
-    ASSERT_EQ(Session().GetFailure(), "");
+    ASSERT_TRUE(battle_screens::OpenSecondTurn(harness_, TwoTurnGame()));
     ASSERT_EQ(Session().GetTurn(), 2);
-    harness_.Frame(2);
     screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
     ASSERT_NE(screen_, nullptr) << harness_.ScreenName();
   }

@@ -23,6 +23,7 @@
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/sides.h"
 #include "support/hot_seat_driver.h"
@@ -172,6 +173,10 @@ class HotSeatThroughScreensTest : public ::testing::Test {
 
 TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSameGamePlayedThroughTheSessions) {
   TFolderFiles played;
+  // The set-up chosen on the set-up screen.
+  std::string map;
+  std::string scenarioType;
+  int32_t turnLimit = 0;
   // The decoded orders files: both deployments, then the second side's turns.
   std::vector<std::string> orderTexts;
   {
@@ -181,18 +186,24 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
     ASSERT_TRUE(H().ClickElement("HotseatGame"));
     H().Frame(2);
     ASSERT_EQ(H().ScreenName(), "Scenario Screen");
-    ASSERT_TRUE(H().ClickElement("Force30"));
+    ASSERT_TRUE(H().ClickElement("ScenarioMapFoundry"));
     H().Frame();
-    ASSERT_TRUE(H().ClickElement("StartBattle"));
+    ASSERT_TRUE(H().ClickElement("FP40"));
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("Continue"));
     H().Frame(2);
     ASSERT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "");
-    // Marines: an HQ, three grenadiers and a grunt spend all 30 points.
-    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'2', 1}, {'0', 3}, {'1', 1}}));
+    const TGameRecord& setUp = *TGame::Instance()->GetGameRecord();
+    map = setUp.GetMap();
+    scenarioType = setUp.GetScenarioTypeName();
+    turnLimit = setUp.GetTurnLimit();
+    // Marines: four grenadiers and four grunts spend all 40 points.
+    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'0', 4}, {'1', 4}}));
     ASSERT_EQ(H().ScreenName(), "MidDeploySplash Screen");
     ASSERT_TRUE(H().ClickElement("Continue"));
     H().Frame(2);
-    // Greys: two psykers, a warp gunner and two scanners leave 1 point.
-    ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 2}, {'1', 1}, {'2', 2}}));
+    // Greys: three psykers and two warp gunners leave 5 points.
+    ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 3}, {'1', 2}}));
     for (int32_t turn = 1; turn <= kTurns; ++turn) {
       for (int32_t side = 0; side < 2; ++side) {
         SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
@@ -208,12 +219,12 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
     for (int32_t turn = 2; turn <= kTurns + 1; ++turn) orderTexts.push_back(OrdersBody(2, turn));
     harness_.reset();
   }
-  ASSERT_EQ(script_.placements.size(), 10U);
+  ASSERT_EQ(script_.placements.size(), 13U);
   // Each side puts a unit on hold and moves another in each turn.
   ASSERT_EQ(script_.orders.size(), static_cast<std::size_t>(2 * 2 * kTurns));
   // The orders went into the files: the deployment with the units' names,
   // then the hold orders.
-  for (const char* word : {"Deploy", "Marine HQ", "Grenadier", "Boom", "Sparks", "Tiller", "Abel"}) {
+  for (const char* word : {"Deploy", "Grunt", "Grenadier", "Boom", "Sparks", "Tiller", "Abel"}) {
     EXPECT_NE(orderTexts[0].find(word), std::string::npos) << word;
   }
   EXPECT_NE(orderTexts[1].find("Psyker"), std::string::npos);
@@ -230,7 +241,9 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
   TGame::Instance()->AdoptMode(std::move(owned));
   THotSeatDriver driver(mode);
   TGameRecord& record = driver.Session().GetGameRecord();
-  ASSERT_TRUE(driver.StartGame("Foundry", 30, record.GetMaxFPPerUnit())) << mode.GetFailure();
+  record.SetScenarioType(scenarioType);
+  record.SetTurns(turnLimit);
+  ASSERT_TRUE(driver.StartGame(map, 40, record.GetMaxFPPerUnit())) << mode.GetFailure();
   for (int32_t side = 0; side < 2; ++side) {
     ASSERT_EQ(driver.Side(), side);
     ASSERT_TRUE(driver.PlayUntilOrders());

@@ -70,9 +70,11 @@ TEST(ShippedScreensTest, EveryCommandOfEveryScreenReachesACommandOfItsScreen) {
   ASSERT_GE(sections.size(), 14u);
   for (const std::string& section : sections) {
     if (!IsGameModeAvailable(ModeOfSection(section))) continue;
-    harness.Manager().RequestScreen(section);
+    // The four unit information pages share one section.
+    const std::string screen = section == "Unit Information" ? "Marines Information" : section;
+    harness.Manager().RequestScreen(screen);
     harness.Frame();
-    EXPECT_EQ(harness.ScreenName(), section);
+    EXPECT_EQ(harness.ScreenName(), screen);
   }
   const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
   ASSERT_NE(log.find("Screen shown: Generate Art"), std::string::npos) << log;

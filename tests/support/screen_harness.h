@@ -144,6 +144,9 @@ struct HarnessSetup {
   // Off: the display's own visual library and art stay, so that a battle's
   // world is drawn as a player sees it.
   bool harnessPictures = true;
+  // Off: the display's own fonts draw the texts, as a player sees them;
+  // nothing is then recorded of what they draw.
+  bool fixedFonts = true;
 };
 
 class ScreenHarness {
@@ -181,7 +184,7 @@ class ScreenHarness {
     EXPECT_TRUE(application_->Init());
     // The first screen is made in the first frame, with these pictures and fonts.
     if (setup.harnessPictures) TMapView::Instance()->ReplaceVisualLibrary(std::move(library));
-    testing_fonts::LoadFixedFonts(*TMapView::Instance()->GetFontManager(), journal_, HarnessStyles());
+    if (setup.fixedFonts) testing_fonts::LoadFixedFonts(*TMapView::Instance()->GetFontManager(), journal_, HarnessStyles());
     window_ = application_->GetWindow();
   }
 

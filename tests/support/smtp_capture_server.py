@@ -8,7 +8,8 @@ offers AUTH LOGIN and PLAIN (user "tester", password "s3cret") and a
 CRAM-MD5 handler; --exclude MECH (repeatable) leaves a mechanism out of
 the offer. With --refuse it takes no mail: every recipient is answered
 "554 5.7.1 Relay access denied" and each refusal is noted in
-refused-N.json. Ends when standard input closes or on SIGTERM.
+refused-N.json. --port N listens on that port instead of a free one.
+Ends when standard input closes or on SIGTERM.
 """
 import argparse
 import asyncio
@@ -89,6 +90,7 @@ def main():
     parser.add_argument("--auth", action="store_true")
     parser.add_argument("--exclude", action="append", default=[])
     parser.add_argument("--refuse", action="store_true")
+    parser.add_argument("--port", type=int, default=0)
     options = parser.parse_args()
 
     loop = asyncio.new_event_loop()
@@ -102,7 +104,7 @@ def main():
                             auth_exclude_mechanism=options.exclude)
         return SMTP(handler, hostname="loopback.test", loop=loop)
 
-    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", options.port))
     print(server.sockets[0].getsockname()[1], flush=True)
 
     def watch_input():

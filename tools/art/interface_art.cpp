@@ -120,6 +120,59 @@ void Cursor(const TImageNeed& need, TCanvas& c) {
   }
 }
 
+// The tutorial's pointer at a thing to look at: a bright ring that swells
+// and fades frame by frame (cells left to right), round on the screen, a
+// flat diamond-shaped ellipse on the map.
+void Highlight(const TImageNeed& need, TCanvas& c) {
+  std::vector<TCell> cells = need.cells;
+  if (cells.empty()) cells.push_back({0, 0, c.Width(), c.Height(), {}, {}});
+  int32_t frames = 0;
+  for (const TCell& cell : cells) frames = std::max(frames, (cell.x + cell.width) / std::max(cell.width, 1));
+  for (const TCell& cell : cells) {
+    const int32_t k = cell.x / std::max(cell.width, 1);
+    const double phase = 0.5 - 0.5 * std::cos(2.0 * kPi * k / std::max(frames, 1));
+    const double cx = cell.x + cell.width * 0.5;
+    const double cy = cell.y + cell.height * 0.5;
+    const double rx = cell.width * (0.34 + 0.1 * phase);
+    const double ry = cell.height * (0.34 + 0.1 * phase);
+    const auto alpha = static_cast<uint8_t>(255 - 90 * phase);
+    c.Ring(cx, cy, rx + 2.0, ry + 2.0, 2.0, {40, 20, 0, alpha});
+    c.Ring(cx, cy, rx, ry, 3.0, {255, 225, 60, alpha});
+  }
+}
+
+// Shown while the computer side thinks: a dark plate with a steel rim and
+// an hourglass whose sand has half run through.
+void ThinkingPanel(TCanvas& c) {
+  const double w = c.Width();
+  const double h = c.Height();
+  c.FillRect(0, 0, c.Width(), c.Height(), {18, 24, 32, 230});
+  for (int32_t edge = 0; edge < 3; ++edge) {
+    const TRgba rim{static_cast<uint8_t>(150 - 30 * edge), static_cast<uint8_t>(170 - 30 * edge),
+                    static_cast<uint8_t>(190 - 30 * edge), 255};
+    c.FillRect(edge, edge, c.Width() - 2 * edge, 1, rim);
+    c.FillRect(edge, c.Height() - 1 - edge, c.Width() - 2 * edge, 1, rim);
+    c.FillRect(edge, edge, 1, c.Height() - 2 * edge, rim);
+    c.FillRect(c.Width() - 1 - edge, edge, 1, c.Height() - 2 * edge, rim);
+  }
+  const double cx = w * 0.5;
+  const double top = h * 0.2;
+  const double bottom = h * 0.8;
+  const double half = h * 0.18;
+  const TRgba glass{200, 220, 235, 255};
+  const TRgba sand{235, 190, 80, 255};
+  c.FillPolygon({cx - half * 0.7, top + 10, cx + half * 0.7, top + 10, cx, h * 0.5}, {60, 70, 80, 255});
+  c.FillPolygon({cx - half * 0.35, top + 10 + (h * 0.5 - top - 10) * 0.5, cx + half * 0.35,
+                 top + 10 + (h * 0.5 - top - 10) * 0.5, cx, h * 0.5},
+                sand);
+  c.FillPolygon({cx, h * 0.5, cx + half * 0.7, bottom - 10, cx - half * 0.7, bottom - 10}, sand);
+  c.Line(cx - half * 0.7, top + 10, cx + half * 0.7, bottom - 10, 2.0, glass);
+  c.Line(cx + half * 0.7, top + 10, cx - half * 0.7, bottom - 10, 2.0, glass);
+  c.FillRect(static_cast<int32_t>(cx - half), static_cast<int32_t>(top), static_cast<int32_t>(2 * half), 10, glass);
+  c.FillRect(static_cast<int32_t>(cx - half), static_cast<int32_t>(bottom - 10), static_cast<int32_t>(2 * half), 10,
+             glass);
+}
+
 // Screen furniture for widgets, by the word in the image's name: bevelled
 // buttons (one state a cell: normal, lit, pressed, greyed, in cell order),
 // dark panels, frames and a pointer.
@@ -202,6 +255,10 @@ bool PaintInterfaceImage(const TImageNeed& need, TCanvas& canvas) {
     canvas.Line(1, h * 0.5, w * 0.5, 1, 2.0, {250, 220, 60, 255});
   } else if (base == "CursorTop") {
     Cursor(need, canvas);
+  } else if (base == "Highlight" || base == "HighlightMap") {
+    Highlight(need, canvas);
+  } else if (base == "ServerThinking") {
+    ThinkingPanel(canvas);
   } else if (base.rfind("DeployTile", 0) == 0) {
     // The deployment squares of the two sides: blue, then green.
     const TRgba colour = EndsWith(base, "0") ? TRgba{40, 80, 255, 110} : TRgba{40, 230, 80, 110};

@@ -2,6 +2,7 @@
 
 #include "screens/commands/command_names.h"
 #include "screens/commands/deployment_screen_rows.h"
+#include "screens/commands/front_end_rows.h"
 #include "screens/commands/game_screen_rows.h"
 #include "screens/commands/map_view_screen_rows.h"
 #include "screens/commands/screen_rows.h"
@@ -24,6 +25,9 @@ TCommandRows GameCommandRows() {
   AddSendScreenRows(rows);
   AddBountyScreenRows(rows);
   AddLanguageSelectionRows(rows);
+  AddStartScreenRows(rows);
+  AddUnitInformationRows(rows);
+  AddTurnRequesterRows(rows);
   return rows;
 }
 

@@ -46,4 +46,25 @@ TCommandTable::Builder ScreenTextSink(const std::string& name, Operation operati
   };
 }
 
+// The argument is read from the script line by its kind (a radio button's
+// number).
+template <class Screen, CommandResultKind Result, CommandArgumentKind Argument, class Operation>
+TCommandTable::Builder ScreenArgument(const std::string& name, Operation operation) {
+  return [name, operation](const TCommandTargets& targets,
+                           const TCommandArguments& arguments) -> std::unique_ptr<TCommand> {
+    Screen* screen = ScreenOfClass<Screen>(targets, name);
+    if (screen == nullptr) return std::make_unique<TNullCommand>();
+    return MakeScriptArgumentCommand<Result, Argument>(screen, operation, arguments);
+  };
+}
+
+template <class Screen, CommandResultKind Result, class Operation>
+TCommandTable::Builder ScreenResult(const std::string& name, Operation operation) {
+  return [name, operation](const TCommandTargets& targets, const TCommandArguments&) -> std::unique_ptr<TCommand> {
+    Screen* screen = ScreenOfClass<Screen>(targets, name);
+    if (screen == nullptr) return std::make_unique<TNullCommand>();
+    return MakeResultCommand<Result>(screen, operation);
+  };
+}
+
 }  // namespace screen_commands

@@ -1,11 +1,13 @@
 // Rows bound to the battle session shown when the screen was made: the
-// selected unit's texts and reactions, the game record's texts, the view
-// toggles and the concession.
+// selected unit's texts and reactions, the game record's texts and
+// scores, the view toggles and the concession.
 #include <string>
 
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "screens/commands/command_rows.h"
 #include "session/battle_session.h"
+#include "session/game_record.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/weapon.h"
@@ -46,6 +48,25 @@ std::string AmmoText(TBattleSession* session) {
 
 std::string ForceText(TBattleSession* session) { return IntToString(session->GetScenarioForcePoints()); }
 
+// The score line of the side: its player's name (the language's "Player 1"
+// or "Player 2" when the record names none), ": " and the score in whole
+// points.
+std::string ScoreLine(TBattleSession* session, int32_t side) {
+  const TGameRecord& record = session->GetGameRecord();
+  std::string name = side == record.GetPlayerNumber() ? record.GetPlayerName() : record.GetOpponentName();
+  if (name.empty()) {
+    TStringTable* table = GetStringTable();
+    table->EnsureSection("Interface");
+    name = table->TranslateIn("Interface", side == 0 ? "@318" : "@319");
+  }
+  return name + ": " + FloatToString(record.GetScore(side), 0);
+}
+
+std::string OneScoreText(TBattleSession* session) { return ScoreLine(session, 0); }
+std::string TwoScoreText(TBattleSession* session) { return ScoreLine(session, 1); }
+
+std::string ScenarioText(TBattleSession* session) { return session->GetGameRecord().ScenarioTypeText(); }
+
 void ToggleFeatureView(TBattleSession* session) { session->GetMap().ToggleObjects(); }
 
 int32_t Concede(TBattleSession* session, bool concede) {
@@ -62,6 +83,9 @@ void AddSessionRows(TCommandRows& rows) {
   rows["SelectedText"] = ResultRow<std::string>(Session, &TBattleSession::SelectedTypeText);
   rows["HealthText"] = ResultRow<std::string>(Session, &TBattleSession::SelectedHealthText);
   rows["AmmoText"] = ResultRow<std::string>(Session, AmmoText);
+  rows["OneScoreText"] = ResultRow<std::string>(Session, OneScoreText);
+  rows["TwoScoreText"] = ResultRow<std::string>(Session, TwoScoreText);
+  rows["ScenarioText"] = ResultRow<std::string>(Session, ScenarioText);
   rows["SetSighting"] = ResultRow<int32_t>(Session, SightingCode);
   rows["SetCombat"] = ResultRow<int32_t>(Session, CombatCode);
   rows["ForceText"] = ResultRow<std::string>(Session, ForceText);

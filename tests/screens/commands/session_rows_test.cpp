@@ -167,6 +167,32 @@ TEST_F(SessionRowsTest, NextUnitReadsItsDirectionAsAWholeNumber) {
   }
 }
 
+TEST_F(SessionRowsTest, ScoreLinesNameEachSideAndTheScenarioIsNamed) {
+  TGameRecord& record = session_->GetGameRecord();
+  const int32_t own = record.GetPlayerNumber();
+  ASSERT_TRUE(own == 0 || own == 1);
+  record.SetPlayerName("Ada");
+  record.SetOpponentName("");
+  record.SetSideValue(12.4f, own);
+  record.SetSideValue(7.6f, 1 - own);
+  // Player one's line is the local player's only when he plays side one;
+  // a side the record names nobody for gets the language's name for it.
+  const std::string ownLine = "Ada: 12";
+  GetStringTable()->SetLanguage("ENG");
+  ASSERT_TRUE(GetStringTable()->EnsureSection("Interface"));
+  const std::string otherLine = Interface(own == 0 ? "@319" : "@318") + ": 8";
+  const std::string one = TextOf(*Run("OneScoreText", TKind::kResult, TValue::kText));
+  const std::string two = TextOf(*Run("TwoScoreText", TKind::kResult, TValue::kText));
+  EXPECT_EQ(own == 0 ? one : two, ownLine);
+  EXPECT_EQ(own == 0 ? two : one, otherLine);
+  EXPECT_EQ(otherLine, std::string(own == 0 ? "Player 2" : "Player 1") + ": 8");
+
+  record.SetScenarioType("Skirmish");
+  EXPECT_EQ(TextOf(*Run("ScenarioText", TKind::kResult, TValue::kText)), "Skirmish");
+  record.SetScenarioType("WipeOut");
+  EXPECT_EQ(TextOf(*Run("ScenarioText", TKind::kResult, TValue::kText)), Interface("@30"));
+}
+
 TEST_F(SessionRowsTest, ViewTogglesAndScale) {
   const bool walls = session_->GetMap().WallsToggled();
   const bool objects = session_->GetMap().ObjectsToggled();

@@ -1,0 +1,169 @@
+#include "session/turn_requester.h"
+
+#include <cctype>
+
+#include "app/data_stream.h"
+#include "app/files.h"
+#include "app/log.h"
+#include "app/message_stream.h"
+#include "app/version_info.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "session/server_requests.h"
+#include "session/smtp_session.h"
+
+namespace {
+
+void Tell(const std::string& text) { TMessageStream::Instance()->Write(text); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr const char* kDvxEnding = ".dvx";
+constexpr const char* kTurnMark = "_T";
+
+// The turn number of an orders file name, or -1 when the name is none: it
+// must end in ".dvx" with no earlier ".dvx" in it, and hold "_T".
+int64_t TurnNumberOf(const std::string& name) {
+  const std::size_t ending = name.find(kDvxEnding);
+  if (ending == std::string::npos || ending + 4 != name.size()) return -1;
+  const std::size_t mark = name.find(kTurnMark);
+  if (mark == std::string::npos) return -1;
+  std::size_t end = mark + 2;
+  while (end < name.size() && IsDigit(name[end])) ++end;
+  const std::size_t digits = end - (mark + 2);
+  if (digits > TTurnRequester::kMaxTurnDigits) return -1;
+  int64_t turn = 0;
+  for (std::size_t i = mark + 2; i < end; ++i) turn = turn * 10 + (name[i] - '0');
+  return turn;
+}
+
+}  // namespace
+
+const TTurnRequester::TRequestKind TTurnRequester::kLastTurn = {kLastTurnFile, "last turn", &BuildLastTurnRequest};
+const TTurnRequester::TRequestKind TTurnRequester::kAllTurns = {kAllTurnsFile, "all turns", &BuildAllTurnsRequest};
+
+int TTurnRequester::SetGameID(const std::string& text) {
+  gameId_.clear();
+  while (gameId_.size() + text.size() < kGameIdLength) gameId_ += '0';
+  gameId_ += text;
+  return 0;
+}
+
+bool TTurnRequester::ValidateGameID() const {
+  bool valid = gameId_.size() == kGameIdLength;
+  for (const char c : gameId_) valid = valid && IsDigit(c);
+  if (!valid) Tell("Game " + gameId_ + " doesn't exists\n");
+  return valid;
+}
+
+bool TTurnRequester::PrepareGameRecord() const {
+  TGame* game = TGame::Instance();
+  TGameRecord* record = game->GetGameRecord();
+  if (record == nullptr) {
+    WriteLog("No game record to build a turn request from in game mode " + std::to_string(game->GetModeNumber()) +
+             "\n");
+    return false;
+  }
+  record->FillFromPlayer();
+  record->SetFromPlayerData(game->GetPlayerData());
+  record->SetGameId(gameId_);
+  return true;
+}
+
+bool TTurnRequester::WriteRequest(const TRequestKind& kind, TDataStream& stream) const {
+  if (!PrepareGameRecord()) {
+    Tell("There is no game record to ask for the turns with.\n");
+    return false;
+  }
+  const std::string request = kind.build(*TGame::Instance()->GetGameRecord());
+  // A name that a request cannot carry gives no request at all.
+  if (request.empty()) {
+    Tell("The request was not written: a name holds text that a request cannot carry.\n");
+    return false;
+  }
+  stream.WriteString(request);
+  return true;
+}
+
+bool TTurnRequester::MailFromPlayer() {
+  TGame* game = TGame::Instance();
+  if (!game->GetMailSender()->SendGameMail(game->GetPlayerData().emailAddress)) return false;
+  // The mail client's own words stay in the message stream when it failed;
+  // the player is taken on only when the mail went.
+  TMessageStream::Instance()->DetachView();
+  game->RequestScreen(kSentScreen);
+  return true;
+}
+
+bool TTurnRequester::MailRequest(const TRequestKind& kind) {
+  if (!ValidateGameID()) return false;
+  TDataStream stream(kVersionTag);
+  if (!WriteRequest(kind, stream)) return false;
+  if (!TGame::Instance()->GetMailSender()->AttachStream(stream, kind.fileName)) {
+    Tell(std::string("Could not save \"") + kind.fileName + "\" to send it.\n");
+    return false;
+  }
+  return MailFromPlayer();
+}
+
+bool TTurnRequester::SaveRequest(const TRequestKind& kind) {
+  if (!ValidateGameID()) return false;
+  TDataStream stream(kVersionTag);
+  if (!WriteRequest(kind, stream)) return false;
+  const std::string path = GetGamesFolder() + kind.fileName;
+  CreateFolder(GetGamesFolder());
+  // The player is told where the file is only when it is there.
+  if (!stream.SaveToFile(path)) {
+    Tell(std::string("Could not save the ") + kind.savedWords + " request to: \n" + path + "\n");
+    return false;
+  }
+  Tell(std::string("Saving request ") + kind.savedWords + " file to: \n" + path + "\n");
+  return true;
+}
+
+bool TTurnRequester::RequestLastTurn() { return MailRequest(kLastTurn); }
+
+bool TTurnRequester::RequestAllTurns() { return MailRequest(kAllTurns); }
+
+bool TTurnRequester::SaveLastTurnRequest() { return SaveRequest(kLastTurn); }
+
+bool TTurnRequester::SaveAllTurnsRequest() { return SaveRequest(kAllTurns); }
+
+bool TTurnRequester::SendGameRequest() {
+  // The id becomes a folder name: only eight digits may.
+  if (!ValidateGameID()) return false;
+  const std::string folder = GetGamesFolder() + gameId_ + "\\" + GetOrdersFolder();
+  const std::string fileName = FindLatestTurnFileIn(folder);
+  if (fileName.empty()) {
+    Tell("GAME_" + gameId_ + " doesn't exists\n");
+    return false;
+  }
+  const std::string path = folder + fileName;
+  TDataStream stream;
+  if (!stream.LoadFromFile(path)) {
+    Tell("The orders file " + path + " could not be read.\n");
+    return false;
+  }
+  // The file as it is goes out: it is not written again.
+  TGame::Instance()->GetMailSender()->AttachFile(path);
+  return MailFromPlayer();
+}
+
+std::string TTurnRequester::FindLatestTurnFile(const std::vector<std::string>& names) {
+  std::string chosen;
+  int64_t best = 0;
+  for (const std::string& name : names) {
+    const int64_t turn = TurnNumberOf(name);
+    if (turn > best) {
+      best = turn;
+      chosen = name;
+    }
+  }
+  return chosen;
+}
+
+std::string TTurnRequester::FindLatestTurnFileIn(const std::string& folder) {
+  std::vector<std::string> names;
+  ListFolder(folder, names);
+  return FindLatestTurnFile(names);
+}

@@ -1,0 +1,70 @@
+// Asking the game server again for the turns of a game, from the front end:
+// the game id the player typed, the "lastTurn" and "allTurns" requests
+// mailed or saved for manual sending, and the resend of the newest orders
+// file of a game. The game object owns the one requester; the front end's
+// buttons reach it through named commands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TDataStream;
+class TGameRecord;
+
+class TTurnRequester {
+ public:
+  static constexpr const char* kLastTurnFile = "DVX Last Turn Request.dvx";
+  static constexpr const char* kAllTurnsFile = "DVX All Turns Request.dvx";
+  static constexpr const char* kSentScreen = "Game Manager Sent OK";
+  // Game ids are eight decimal digits.
+  static constexpr std::size_t kGameIdLength = 8;
+  // A turn number of more digits than this is no turn the game writes; such
+  // a name would overflow the number it is read into.
+  static constexpr std::size_t kMaxTurnDigits = 9;
+
+  // Left-padded with "0" to eight characters; a longer text is kept as it
+  // is (and then fails validation). 0.
+  int SetGameID(const std::string& text);
+  const std::string& GetGameID() const { return gameId_; }
+
+  // Each mails its request from the player's address; "Game Manager Sent OK"
+  // follows only a mail that went. A bad game id mails nothing and says so.
+  bool RequestLastTurn();
+  bool RequestAllTurns();
+  // Save the request in the games folder for manual sending; the player is
+  // told the path, whether it was saved or not.
+  bool SaveLastTurnRequest();
+  bool SaveAllTurnsRequest();
+  // Mails the orders file of the newest turn of the game again.
+  bool SendGameRequest();
+
+  // Eight decimal digits; otherwise the message stream says the game does
+  // not exist.
+  bool ValidateGameID() const;
+  // The version, the account and the game id in the game record of the game
+  // shown; false when the current mode has no record.
+  bool PrepareGameRecord() const;
+  // Of the names, the ".dvx" file with the highest turn number after "_T"
+  // (the first listed of equal numbers; turn 0 never counts); empty when
+  // none.
+  static std::string FindLatestTurnFile(const std::vector<std::string>& names);
+  // The same over the folder's listing.
+  static std::string FindLatestTurnFileIn(const std::string& folder);
+
+ private:
+  struct TRequestKind {
+    const char* fileName;
+    const char* savedWords;
+    std::string (*build)(const TGameRecord&);
+  };
+  static const TRequestKind kLastTurn;
+  static const TRequestKind kAllTurns;
+
+  bool WriteRequest(const TRequestKind& kind, TDataStream& stream) const;
+  bool MailRequest(const TRequestKind& kind);
+  bool SaveRequest(const TRequestKind& kind);
+  // Mails the attachment set on the game's mail client from the player.
+  static bool MailFromPlayer();
+
+  std::string gameId_;
+};

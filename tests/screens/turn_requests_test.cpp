@@ -1,0 +1,215 @@
+// Asking the game server again for the turns of a game, as a player does it
+// on the turn requests screen: the game id typed into its box, the buttons
+// that mail or save the "lastTurn" and "allTurns" requests and the one that
+// resends the newest orders file, with the mail going to SMTP servers on
+// loopback and read back by a reader that knows nothing of the game's code.
+#include "session/turn_requester.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/data_stream.h"
+#include "app/message_stream.h"
+#include "mail_screen_support.h"
+#include "request_reader.h"
+
+namespace {
+
+using namespace mail_screens;
+using testing_screens::ScreenHarness;
+
+std::string Messages() { return TMessageStream::Instance()->GetText(); }
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class TurnRequestsTest : public ::testing::Test {
+ protected:
+  TurnRequestsTest() : harness_(ShippedScreens()) {}
+  void SetUp() override {
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement("GameManager"));
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), "Game Manager");
+  }
+
+  // The box hands the id on when the click on a button ends the editing.
+  void TypeGameId(const std::string& id) {
+    ASSERT_TRUE(harness_.ClickElement("GameId"));
+    harness_.Type(id);
+  }
+  void Press(const std::string& button) {
+    ASSERT_TRUE(harness_.ClickElement(button)) << button;
+    harness_.Frame();
+  }
+  std::string MailPath(const std::string& folder, int n) {
+    return harness_.Folder().Path(folder + "/" + std::to_string(n) + ".eml").string();
+  }
+  // An orders file of the game as the session writes them.
+  void WriteOrders(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(harness_.Folder().Path("Games/00000042/Orders"));
+    TDataStream stream("Vorhelm-3-10");
+    stream.WriteString(text);
+    ASSERT_TRUE(stream.SaveToFile("Games/00000042/Orders/" + name));
+  }
+
+  ScreenHarness harness_;
+};
+
+struct MailCase {
+  const char* button;
+  const char* action;
+  const char* fileName;
+};
+
+// "42" is padded to the eight digits of a game id; the account goes along,
+// and the sent screen follows the mail.
+TEST_F(TurnRequestsTest, EachTurnRequestIsMailedWithThePaddedGameId) {
+  const MailCase cases[] = {{"RequestLastTurn", "lastTurn", TTurnRequester::kLastTurnFile},
+                            {"RequestAllTurns", "allTurns", TTurnRequester::kAllTurnsFile}};
+  for (const MailCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    TLoopbackMail server(harness_, c.action, false);
+    ASSERT_TRUE(server.IsRunning());
+    PointMailAt(server.Port());
+    TypeGameId("42");
+    Press(c.button);
+    ASSERT_EQ(server.MailCount(), 1) << Messages();
+    EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
+    EXPECT_TRUE(Contains(server.Envelope(1), kPlayerEmail));
+    const auto request = request_reader::Read(MailPath(c.action, 1), false);
+    ASSERT_FALSE(request.empty());
+    EXPECT_EQ(request.at("actionReq"), c.action);
+    EXPECT_EQ(request.at("game_id"), "00000042");
+    EXPECT_EQ(request.at("playerName"), kPlayerName);
+    EXPECT_EQ(request.at("playerEmail"), kPlayerEmail);
+    EXPECT_EQ(request.at("password"), "pw");
+    EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(c.fileName)));
+    ASSERT_TRUE(harness_.ClickElement("Ok"));
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement("GameManager"));
+    harness_.Frame();
+  }
+}
+
+// A mail that does not go keeps the player here with the mail client's
+// words; the sent screen would tell a lie.
+TEST_F(TurnRequestsTest, ARefusedRequestStaysWithTheReason) {
+  TLoopbackMail refusing(harness_, "refused", true);
+  ASSERT_TRUE(refusing.IsRunning());
+  PointMailAt(refusing.Port());
+  TypeGameId("42");
+  Press("RequestLastTurn");
+  EXPECT_EQ(refusing.RefusalCount(), 1);
+  EXPECT_EQ(harness_.ScreenName(), "Game Manager");
+  EXPECT_TRUE(Contains(Messages(), "Sending error:")) << Messages();
+  EXPECT_TRUE(harness_.Drew("Hit send to try again")) << "the reason shows in the screen's message box";
+}
+
+// Saving writes the request into the games folder and names the path; a
+// save that fails says so with the path and never claims it was saved.
+TEST_F(TurnRequestsTest, SavingWritesTheRequestAndNamesThePathOnlyWhenItIsThere) {
+  TypeGameId("1234");
+  Press("SaveAllTurnsRequest");
+  const auto saved = request_reader::Read(harness_.Folder().Path("Games/DVX All Turns Request.dvx").string(), true);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.at("actionReq"), "allTurns");
+  EXPECT_EQ(saved.at("game_id"), "00001234");
+  EXPECT_TRUE(Contains(Messages(), "Saving request all turns file to: \nGames\\DVX All Turns Request.dvx\n"))
+      << Messages();
+  EXPECT_EQ(harness_.ScreenName(), "Game Manager");
+
+  // The games folder is a file: nothing can be saved in it.
+  std::filesystem::remove_all(harness_.Folder().Path("Games"));
+  std::ofstream(harness_.Folder().Path("Games")) << "in the way";
+  TMessageStream::Instance()->Clear();
+  Press("SaveLastTurnRequest");
+  EXPECT_FALSE(Contains(Messages(), "Saving request")) << Messages();
+  EXPECT_TRUE(Contains(Messages(), "Could not save the last turn request to: \nGames\\DVX Last Turn Request.dvx\n"))
+      << Messages();
+}
+
+// A game id that is not eight digits mails nothing, saves nothing and goes
+// into no folder name; the player hears which id it was.
+TEST_F(TurnRequestsTest, ABadGameIdSendsSavesAndResendsNothing) {
+  TLoopbackMail server(harness_, "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  WriteOrders("orders1_G00000042_T3.dvx", "turn = 3");
+  for (const std::string id : {"123456789", "1234567a", "../00000042"}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(harness_.ClickElement("GameId"));
+    for (int i = 0; i < 12; ++i) harness_.Press(kBackspace);
+    harness_.Type(id);
+    for (const char* button : {"RequestLastTurn", "RequestAllTurns", "SaveLastTurnRequest", "DoResend"}) {
+      TMessageStream::Instance()->Clear();
+      Press(button);
+      EXPECT_TRUE(Contains(Messages(), "Game " + id + " doesn't exists\n")) << button << ": " << Messages();
+      EXPECT_EQ(harness_.ScreenName(), "Game Manager") << button;
+    }
+  }
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(harness_.Folder().Path("Games/DVX Last Turn Request.dvx")));
+}
+
+// The resend mails the orders file of the highest turn after "_T"; names
+// that only look alike are passed over.
+TEST_F(TurnRequestsTest, ResendMailsTheOrdersOfTheNewestTurn) {
+  TLoopbackMail server(harness_, "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  WriteOrders("orders1_G00000042_T3.dvx", "turn = 3");
+  WriteOrders("orders1_G00000042_T12.dvx", "turn = 12");
+  WriteOrders("orders1_G00000042_T7.dvx", "turn = 7");
+  WriteOrders("orders1_G00000042_T99.dvx.old", "turn = 99");
+  WriteOrders("orders1_G00000042_T4294967297.dvx", "turn = 4294967297");
+  TypeGameId("42");
+  Press("DoResend");
+  ASSERT_EQ(server.MailCount(), 1) << Messages();
+  EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
+  EXPECT_EQ(request_reader::Read(MailPath("mails", 1), false).at("turn"), "12");
+}
+
+TEST_F(TurnRequestsTest, ResendWithoutAnOrdersFileOfATurnReportsTheGameMissing) {
+  TLoopbackMail server(harness_, "mails", false);
+  PointMailAt(server.Port());
+  WriteOrders("orders1_G00000042_T0.dvx", "turn = 0");
+  WriteOrders("orders1_G00000042.dvx", "turn = none");
+  TypeGameId("42");
+  Press("DoResend");
+  EXPECT_TRUE(Contains(Messages(), "GAME_00000042 doesn't exists\n")) << Messages();
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_EQ(harness_.ScreenName(), "Game Manager");
+}
+
+TEST(TurnRequesterTest, TheGameIdIsPaddedToEightCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"42", "00000042"}, {"", "00000000"}, {"12345678", "12345678"}, {"123456789", "123456789"}, {"ab", "000000ab"}};
+  TTurnRequester requester;
+  for (const auto& [typed, stored] : cases) {
+    EXPECT_EQ(requester.SetGameID(typed), 0);
+    EXPECT_EQ(requester.GetGameID(), stored) << typed;
+  }
+}
+
+TEST(TurnRequesterTest, TheNewestTurnFileIsTheHighestTurnOfAnOrdersFileName) {
+  const struct {
+    std::vector<std::string> names;
+    const char* chosen;
+  } cases[] = {
+      {{"o_T3.dvx", "o_T12.dvx", "o_T7.dvx"}, "o_T12.dvx"},
+      {{"o_T0.dvx"}, ""},
+      {{"orders.dvx", "o.dvx"}, ""},
+      {{"o_T5.dvx.bak", "o_T2.dvx"}, "o_T2.dvx"},
+      {{"a_T4.dvx", "b_T4.dvx"}, "a_T4.dvx"},
+      {{"o_Tx.dvx", "o_T1x.dvx"}, "o_T1x.dvx"},
+      {{"o_T123456789.dvx", "o_T2.dvx"}, "o_T123456789.dvx"},
+      // Ten digits and more are no turn the game writes.
+      {{"o_T1234567890.dvx", "o_T99999999999999999999.dvx", "o_T2.dvx"}, "o_T2.dvx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TTurnRequester::FindLatestTurnFile(c.names), c.chosen) << c.names[0];
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The unit information pages as a player reads them: the race buttons, the
+// unit buttons and keys, and the figures, description, ability lines and
+// picture of each unit type in the formats of the page.
+#include "screens/unit_information_screen.h"
+#include "screens/unit_descriptions.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/visuals/visual_node.h"
+#include "mail_screen_support.h"
+#include "ui/button.h"
+#include "ui/panel.h"
+#include "units/unit_type.h"
+
+namespace {
+
+using namespace mail_screens;
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+constexpr const char* kFigures[] = {"UnitName",    "CostText",    "HealthText", "ArmourText",   "SpeedText",
+                                    "DamageText",  "AttackTime",  "Accuracy",   "Ammunition",   "WeaponRange",
+                                    "VisionRange", "ReactionTime", "Size"};
+
+struct UnitCase {
+  const char* pageButton;
+  const char* unitButton;
+  // In the order of kFigures.
+  std::vector<std::string> figures;
+  std::vector<std::string> abilities;
+};
+
+HarnessSetup PageSetup() {
+  HarnessSetup setup = ShippedScreens();
+  // The egg's button keeps this text of the interface.
+  setup.interfaceTexts += "\n[1252]\nThe egg\n";
+  return setup;
+}
+
+class UnitInformationTest : public ::testing::Test {
+ protected:
+  explicit UnitInformationTest(const HarnessSetup& setup = PageSetup()) : harness_(setup) {}
+  void SetUp() override {
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement("UnitInformation"));
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), "Marines Information");
+  }
+  TUnitInformationScreen& Page() { return static_cast<TUnitInformationScreen&>(harness_.Screen()); }
+  std::string Text(const std::string& element) { return Page().ElementText(element); }
+  bool Shown(const std::string& element) {
+    TWidget* widget = Page().FindByName(element);
+    return widget != nullptr && !widget->IsHidden();
+  }
+
+  ScreenHarness harness_;
+};
+
+// Every race's page through its button, a unit through its button, and the
+// figures: whole numbers truncated, speed doubled with " ms", times with
+// " s", accuracy in degrees with two decimals, ranges doubled with " m",
+// and the size in words.
+TEST_F(UnitInformationTest, EachRacesUnitsShowTheirFiguresInThePagesFormats) {
+  const UnitCase cases[] = {
+      {"MarinesPage", "UnitSwitch0",
+       {"Grunt", "4", "100", "3", "1.0 ms", "22", "1.0 s", "3.00", "40", "24 m", "28 m", "0.4 s", "Medium"},
+       {"Cheap enough to field in numbers."}},
+      {"MarinesPage", "UnitSwitch2",
+       {"Marine HQ", "8", "500", "10", "0.0 ms", "0", "0.0 s", "0.00", "0", "0 m", "20 m", "1.0 s", "Not Filled"},
+       {"Resupplies the marines' ammunition.", "Explodes when destroyed, dealing 80 damage."}},
+      {"MachinaPage", "UnitSwitch1",
+       {"Spiker", "6", "150", "9", "1.2 ms", "18", "0.8 s", "4.00", "50", "18 m", "26 m", "0.3 s", "Large"},
+       {"Explodes when destroyed, dealing 30 damage."}},
+      {"GreysPage", "UnitSwitch2",
+       {"Scanner", "4", "50", "0", "1.3 ms", "8", "1.0 s", "6.00", "40", "16 m", "40 m", "0.2 s", "Small"},
+       {"Scans for enemies within 12 squares.", "Heals once every 3.0 time units."}},
+      {"SpawnPage", "UnitSwitch3",
+       {"Goo Spitter", "5", "80", "2", "0.9 ms", "30", "1.2 s", "6.00", "10", "20 m", "26 m", "0.4 s", "Medium"},
+       {"Its goo deals 2 damage a turn to all but Drones.", "Senses enemies within 5 squares."}},
+  };
+  for (const UnitCase& c : cases) {
+    SCOPED_TRACE(std::string(c.pageButton) + " " + c.unitButton);
+    ASSERT_TRUE(harness_.ClickElement(c.pageButton));
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement(c.unitButton));
+    harness_.Frame();
+    for (std::size_t i = 0; i < std::size(kFigures); ++i) EXPECT_EQ(Text(kFigures[i]), c.figures[i]) << kFigures[i];
+    for (std::size_t j = 0; j < 4; ++j) {
+      EXPECT_EQ(Text("SpecialAbility" + std::to_string(j)), j < c.abilities.size() ? c.abilities[j] : "") << j;
+    }
+    EXPECT_FALSE(Text("Description").empty());
+    EXPECT_TRUE(harness_.Drew(c.figures[4])) << "the speed is drawn";
+  }
+}
+
+// The page has buttons for the largest race: a smaller race's extra buttons
+// go, the egg's keeps the interface text, and a key for a unit the race
+// lacks changes nothing.
+TEST_F(UnitInformationTest, TheUnitButtonsFollowTheRaceAndAUnitBeyondItIsIgnored) {
+  EXPECT_EQ(Page().GetRace(), "marn");
+  EXPECT_EQ(Text("UnitButton1"), "Grenadier");
+  for (const char* gone : {"Unit3", "Unit4", "Unit5"}) EXPECT_FALSE(Shown(gone));
+  EXPECT_TRUE(Shown("Unit2"));
+  harness_.Frame();
+  EXPECT_FALSE(harness_.Drew("The egg")) << "the buttons the race lacks are not drawn";
+  EXPECT_TRUE(harness_.Drew("Grenadier"));
+  harness_.Press('6');
+  harness_.Frame();
+  EXPECT_EQ(Page().GetCurrentUnit(), 0);
+  EXPECT_EQ(Text("UnitName"), "Grunt");
+  ASSERT_TRUE(harness_.ClickElement("SpawnPage"));
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), "Spawn Information");
+  EXPECT_EQ(Text("UnitButton0"), "Queen");
+  EXPECT_EQ(Text("UnitButton1"), "The egg");
+  EXPECT_EQ(Text("UnitButton5"), "Guardian");
+  EXPECT_TRUE(Shown("Unit5"));
+  harness_.Press('5');
+  harness_.Frame();
+  EXPECT_EQ(Text("UnitName"), "Drone");
+  auto* shown = dynamic_cast<TButton*>(Page().FindByName("UnitSwitch4"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->IsPressed()) << "the button of the unit shown is down";
+}
+
+// A page whose descriptions give the first unit three ability lines and the
+// second one: showing the second blanks all three before filling its one.
+class UnitAbilityLinesTest : public UnitInformationTest {
+ protected:
+  UnitAbilityLinesTest() : UnitInformationTest(MakeSetup()) {}
+  static HarnessSetup MakeSetup() {
+    HarnessSetup setup = PageSetup();
+    setup.prepare = [](TTempFolder& folder) {
+      folder.Write("Configs/UnitDescriptions.cfg",
+                   "# test descriptions\n[grey]\n"
+                   "  UnitName0 = Psyker\n  UnitDescription0 = A test psyker\n"
+                   "  Unit0SpecialAbility0 = First\n  Unit0SpecialAbility1 = Second, SCANRADIUS, squares\n"
+                   "  Unit0SpecialAbility2 = Third\n"
+                   "  UnitName1 = Warp Gunner\n  Unit1SpecialAbility0 = Only one\n"
+                   "  UnitName2 = Scanner\n  Unit2SpecialAbility0 = Heals, HEALINGRATE, then, GOODAMAGE, rests\n");
+      // A scanner as fast as a whole square a time unit.
+      std::string units = folder.Read("Configs/Drannoc Data.cfg");
+      const std::size_t scanner = units.find("[Scanner]");
+      units.replace(units.find("Speed = 6.5", scanner), 11, "Speed = 10");
+      folder.Write("Configs/Drannoc Data.cfg", units);
+    };
+    return setup;
+  }
+};
+
+TEST_F(UnitAbilityLinesTest, AShorterListOfAbilitiesLeavesNothingOfTheUnitBefore) {
+  ASSERT_TRUE(harness_.ClickElement("GreysPage"));
+  harness_.Frame();
+  EXPECT_EQ(Text("Description"), "A test psyker");
+  EXPECT_EQ(Text("SpecialAbility0"), "First");
+  EXPECT_EQ(Text("SpecialAbility1"), "Second 6 squares");
+  EXPECT_EQ(Text("SpecialAbility2"), "Third");
+  ASSERT_TRUE(harness_.ClickElement("UnitSwitch1"));
+  harness_.Frame();
+  EXPECT_EQ(Text("SpecialAbility0"), "Only one");
+  EXPECT_EQ(Text("SpecialAbility1"), "");
+  EXPECT_EQ(Text("SpecialAbility2"), "");
+  EXPECT_EQ(Text("Description"), "") << "no description was given";
+  ASSERT_TRUE(harness_.ClickElement("UnitSwitch2"));
+  harness_.Frame();
+  EXPECT_EQ(Text("SpecialAbility0"), "Heals 3.0 then 2 rests");
+  EXPECT_EQ(Text("SpeedText"), "2.0 ms");
+  ASSERT_TRUE(harness_.ClickElement("UnitSwitch3"));
+  harness_.Frame();
+  EXPECT_EQ(Text("UnitName"), "Regenerator");
+  EXPECT_EQ(Text("SpecialAbility0"), "") << "the descriptions end before the fourth unit";
+}
+
+TEST(UnitInformationAbilitiesTest, TokensAreWholeAndCaseSensitive) {
+  EXPECT_EQ(ExpandUnitAbilities("a , b,, c", nullptr), "abc");
+  EXPECT_EQ(ExpandUnitAbilities("x, HEALINGRATE, y", nullptr), "xy")
+      << "a token without a unit type has no figure";
+  EXPECT_EQ(ExpandUnitAbilities("healingrate, HEALINGRATEs", nullptr), "healingrateHEALINGRATEs");
+  // Figures are truncated toward zero; one no integer holds shows as 0.
+  const TUnitTypeList units(
+      "[Unit Data]\n[Scout]\n  Race = grey\n  Healing Rate = 0.25\n  Tracking Range = -7.9\n"
+      "  Death Explosion Damage = 1e30\n");
+  ASSERT_EQ(units.Count(), 1);
+  EXPECT_EQ(ExpandUnitAbilities("a,HEALINGRATE,b,SCANRADIUS,c,DEATHEXPLOSIONDAMAGE,GOODAMAGE", units.At(0)),
+            "a 2.5 b -7 c 0  2 ");
+}
+
+// The picture of the unit: the race's set, then the unit in it.
+class UnitPictureTest : public UnitInformationTest {
+ protected:
+  UnitPictureTest() : UnitInformationTest(MakeSetup()) {}
+  static HarnessSetup MakeSetup() {
+    HarnessSetup setup = PageSetup();
+    setup.harnessPictures = false;
+    return setup;
+  }
+  void SetUp() override {
+    harness_.Frame();
+    harness_.Manager().RequestScreen("Greys Information");
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), "Greys Information");
+  }
+};
+
+TEST_F(UnitPictureTest, ThePictureIsTheUnitsInItsRacesSet) {
+  harness_.Press('3');
+  harness_.Frame();
+  auto* panel = dynamic_cast<TPanel*>(Page().FindByName("UnitPiccy"));
+  ASSERT_NE(panel, nullptr);
+  auto* sets = dynamic_cast<TVisualSwitch*>(panel->GetVisual());
+  ASSERT_NE(sets, nullptr);
+  EXPECT_EQ(sets->GetSelectedIndex(), 3);
+  auto* pictures = dynamic_cast<TVisualSwitch*>(sets->GetSelected());
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(pictures->GetSelectedIndex(), 2);
+  EXPECT_EQ(pictures->GetChildCount(), 4);
+}
+
+// In German the words of the page and the descriptions change; the figures
+// do not.
+class UnitPageInGermanTest : public UnitInformationTest {
+ protected:
+  UnitPageInGermanTest() : UnitInformationTest(MakeSetup()) {}
+  static HarnessSetup MakeSetup() {
+    HarnessSetup setup = PageSetup();
+    setup.userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = DEU\n";
+    return setup;
+  }
+};
+
+TEST_F(UnitPageInGermanTest, TheDescriptionAndSizeAreGerman) {
+  EXPECT_EQ(Text("Size"), "Mittel");
+  EXPECT_EQ(Text("SpeedText"), "1.0 ms");
+  EXPECT_EQ(Text("Description"), "Das R\xFC" "ckgrat der Marines: billige, z\xE4" "he Infanterie mit einem weitreichenden Gewehr.");
+  EXPECT_EQ(Text("SpecialAbility0"), "Billig genug, um in gro\xDF" "er Zahl aufzutreten.");
+}
+
+}  // namespace
