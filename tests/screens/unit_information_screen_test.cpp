@@ -67,19 +67,19 @@ class UnitInformationTest : public ::testing::Test {
 // and the size in words.
 TEST_F(UnitInformationTest, EachRacesUnitsShowTheirFiguresInThePagesFormats) {
   const UnitCase cases[] = {
-      {"MarinesPage", "UnitSwitch0",
+      {"MarinesPage", "UnitSwitch1",
        {"Grunt", "4", "100", "3", "1.0 ms", "22", "1.0 s", "3.00", "40", "24 m", "28 m", "0.4 s", "Medium"},
        {"Cheap enough to field in numbers."}},
       {"MarinesPage", "UnitSwitch2",
        {"Marine HQ", "8", "500", "10", "0.0 ms", "0", "0.0 s", "0.00", "0", "0 m", "20 m", "1.0 s", "Not Filled"},
        {"Resupplies the marines' ammunition.", "Explodes when destroyed, dealing 80 damage."}},
-      {"MachinaPage", "UnitSwitch1",
+      {"MachinaPage", "UnitSwitch0",
        {"Spiker", "6", "150", "9", "1.2 ms", "18", "0.8 s", "4.00", "50", "18 m", "26 m", "0.3 s", "Large"},
        {"Explodes when destroyed, dealing 30 damage."}},
       {"GreysPage", "UnitSwitch2",
        {"Scanner", "4", "50", "0", "1.3 ms", "8", "1.0 s", "6.00", "40", "16 m", "40 m", "0.2 s", "Small"},
        {"Scans for enemies within 12 squares.", "Heals once every 3.0 time units."}},
-      {"SpawnPage", "UnitSwitch3",
+      {"SpawnPage", "UnitSwitch4",
        {"Goo Spitter", "5", "80", "2", "0.9 ms", "30", "1.2 s", "6.00", "10", "20 m", "26 m", "0.4 s", "Medium"},
        {"Its goo deals 2 damage a turn to all but Drones.", "Senses enemies within 5 squares."}},
   };
@@ -103,7 +103,7 @@ TEST_F(UnitInformationTest, EachRacesUnitsShowTheirFiguresInThePagesFormats) {
 // lacks changes nothing.
 TEST_F(UnitInformationTest, TheUnitButtonsFollowTheRaceAndAUnitBeyondItIsIgnored) {
   EXPECT_EQ(Page().GetRace(), "marn");
-  EXPECT_EQ(Text("UnitButton1"), "Grenadier");
+  EXPECT_EQ(Text("UnitButton1"), "Grunt");
   for (const char* gone : {"Unit3", "Unit4", "Unit5"}) EXPECT_FALSE(Shown(gone));
   EXPECT_TRUE(Shown("Unit2"));
   harness_.Frame();
@@ -112,17 +112,18 @@ TEST_F(UnitInformationTest, TheUnitButtonsFollowTheRaceAndAUnitBeyondItIsIgnored
   harness_.Press('6');
   harness_.Frame();
   EXPECT_EQ(Page().GetCurrentUnit(), 0);
-  EXPECT_EQ(Text("UnitName"), "Grunt");
+  EXPECT_EQ(Text("UnitName"), "Grenadier");
   ASSERT_TRUE(harness_.ClickElement("SpawnPage"));
   harness_.Frame();
   ASSERT_EQ(harness_.ScreenName(), "Spawn Information");
-  EXPECT_EQ(Text("UnitButton0"), "Queen");
-  EXPECT_EQ(Text("UnitButton1"), "The egg");
-  EXPECT_EQ(Text("UnitButton5"), "Guardian");
+  EXPECT_EQ(Text("UnitButton0"), "Guardian");
+  EXPECT_EQ(Text("UnitButton1"), "Queen");
+  EXPECT_EQ(Text("UnitButton2"), "The egg");
+  EXPECT_EQ(Text("UnitButton5"), "Drone");
   EXPECT_TRUE(Shown("Unit5"));
   harness_.Press('5');
   harness_.Frame();
-  EXPECT_EQ(Text("UnitName"), "Drone");
+  EXPECT_EQ(Text("UnitName"), "Goo Spitter");
   auto* shown = dynamic_cast<TButton*>(Page().FindByName("UnitSwitch4"));
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(shown->IsPressed()) << "the button of the unit shown is down";
@@ -234,6 +235,9 @@ class UnitPageInGermanTest : public UnitInformationTest {
 };
 
 TEST_F(UnitPageInGermanTest, TheDescriptionAndSizeAreGerman) {
+  // The grunt: the second of the marines in the unit table.
+  ASSERT_TRUE(harness_.ClickElement("UnitSwitch1"));
+  harness_.Frame();
   EXPECT_EQ(Text("Size"), "Mittel");
   EXPECT_EQ(Text("SpeedText"), "1.0 ms");
   EXPECT_EQ(Text("Description"), "Das R\xFC" "ckgrat der Marines: billige, z\xE4" "he Infanterie mit einem weitreichenden Gewehr.");
