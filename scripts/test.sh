@@ -76,6 +76,11 @@ challenge_runs() {
 }
 step "a challenge set up and mailed through the front end of a real window on each display under Xvfb" challenge_runs
 
+deployment_runs() {
+  scripts/xvfb-deploy.sh build DIRECTDRAW_2D && scripts/xvfb-deploy.sh build DD8_3D
+}
+step "a hot-seat game started and a unit deployed in a real window on each display under Xvfb" deployment_runs
+
 opengl_comparisons() {
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER

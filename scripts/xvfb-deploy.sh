@@ -29,13 +29,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   # is looked up again before each step only to see that it is there.
   x0=10
   y0=10
+  . "$4/scripts/x-window.sh"
   find_window() {
-    window=""
-    for _ in $(seq 1 50); do
-      window=$(xdotool search --name "Drannoc: Vorhelm" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-      sleep 0.2
-    done
-    [ -n "$window" ] || { kill $pid; echo "no window"; exit 1; }
+    window=$(program_window "$log") || { kill $pid; echo "no window"; exit 1; }
   }
   find_window
   sleep 1
@@ -74,7 +70,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   sleep 0.5
   kill -TERM $pid
   wait $pid
-' sh "$work" "$log" "$shot"
+' sh "$work" "$log" "$shot" "$PWD"
 
 grep -q "^Screen shown: Scenario Screen$" "$log" || { echo "the set-up screen was never shown:"; cat "$log"; exit 1; }
 grep -q "^Screen shown: Deployment Screen$" "$log" || { echo "the deployment screen was never shown:"; cat "$log"; exit 1; }
