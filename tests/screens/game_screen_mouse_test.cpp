@@ -41,6 +41,7 @@
 #include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
+#include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/world.h"
@@ -454,6 +455,17 @@ TEST_F(GameScreenMouseTest, EachReleaseGivesItsOrderAgainstMarines) {
   StartBattle(false);
   RunTable({TTarget::kOwnSupplier, TTarget::kOwnFriend, TTarget::kEnemyUnit, TTarget::kOwnDump, TTarget::kEnemyDump,
             TTarget::kGround, TTarget::kDoor});
+}
+
+// A queen lays only after she has eaten, so no first turn holds an egg: the
+// other side's egg is laid into the battle's world before the clicks.
+TEST_F(GameScreenMouseTest, EachReleaseOnAnEnemyEggGivesItsOrder) {
+  StartBattle(false);
+  const TUnitType* eggType = World().GetGameData().FindUnitType("Egg");
+  ASSERT_NE(eggType, nullptr);
+  World().Add(std::make_unique<Egg>(TVector3(10.0f, 29.0f, 0.0f), *eggType, 1, 0.0f));
+  ASSERT_NE(FirstOf(World().GetEggs(), 1), nullptr);
+  RunTable({TTarget::kEgg});
 }
 
 
