@@ -140,6 +140,10 @@ TMapViewScreen::TMapViewScreen(const std::string& screenName, TLoadLater)
 
 void TMapViewScreen::Construct() {
   zoom_ = TZoomLevels::ForDisplay(TMapView::Exists() && TMapView::Instance()->IsDirectDraw2D());
+  // The view takes the level the steps start from at once: updates come
+  // with input, and until the first one the view would show another zoom
+  // than the one the next step starts from.
+  ApplyZoom();
   TMapViewScreen::OnShown();
   SetMapViewDrawing(true);
 }

@@ -260,3 +260,26 @@ TEST_F(MapViewScreenBattleTest, AHoveredObjectOfABattleNoLongerShownIsLeftAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// A standard level other than 1.0 is the zoom the battle opens at, before
+// any zoom key or wheel is touched.
+TEST(MapViewScreenStartTest, TheBattleOpensAtTheStandardLevel) {
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.userSettings += "  DisplayType = DD8_3D\n";
+  setup.prepare = [](TTempFolder& folder) {
+    folder.Write("Configs/Display.cfg", "[Zoom]\nlevel0 = 0.5\nlevel1 = 1.0\nlevel2 = 2.0\nStandardLevel = 2\n");
+  };
+  testing_screens::ScreenHarness harness(setup);
+  ASSERT_TRUE(battle_screens::OpenFirstTurn(harness));
+  auto* screen = dynamic_cast<TMapViewScreen*>(&harness.Screen());
+  ASSERT_NE(screen, nullptr);
+  harness.Frame(2);
+  ASSERT_EQ(screen->GetZoomLevels().Levels().size(), 3u);
+  EXPECT_EQ(screen->GetZoomLevels().GetStandardIndex(), 2u);
+  EXPECT_EQ(screen->GetZoomLevels().GetCurrentIndex(), 2u);
+  EXPECT_EQ(TMapView::Instance()->GetZoom(), 2.0f);
+}
+
+}  // namespace
