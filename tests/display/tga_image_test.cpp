@@ -122,10 +122,13 @@ std::vector<uint8_t> WholeRuns(uint32_t pixels, uint32_t bytesPerPixel) {
   return bytes;
 }
 
+// The cases are made when the test program starts, so a case of megabytes
+// is made by `make` only when it runs.
 struct TRefusal {
   const char* name;
   std::vector<uint8_t> bytes;
   const char* message;
+  std::vector<uint8_t> (*make)() = nullptr;
 };
 
 void PrintTo(const TRefusal& c, std::ostream* os) { *os << c.name; }
@@ -134,7 +137,7 @@ class TgaRefusals : public ::testing::TestWithParam<TRefusal> {};
 
 TEST_P(TgaRefusals, LoadFailsWithTheMessage) {
   TTgaImage image;
-  const TLoaded loaded = LoadBytes(image, GetParam().bytes);
+  const TLoaded loaded = LoadBytes(image, GetParam().make != nullptr ? GetParam().make() : GetParam().bytes);
   EXPECT_FALSE(loaded.ok);
   EXPECT_NE(loaded.message.find(GetParam().message), std::string::npos) << loaded.message;
 }
@@ -165,8 +168,8 @@ std::vector<TRefusal> Refusals() {
                    "TGA image too large"});
   cases.push_back({"higher_than_16384", Joined(TgaHeader(2, 1, 16385, 24), std::vector<uint8_t>(16385 * 3, 9)),
                    "TGA image too large"});
-  cases.push_back({"more_than_256_mib", Joined(TgaHeader(10, 8193, 8192, 32), WholeRuns(8193u * 8192u, 4)),
-                   "TGA image too large"});
+  cases.push_back({"more_than_256_mib", {}, "TGA image too large",
+                   [] { return Joined(TgaHeader(10, 8193, 8192, 32), WholeRuns(8193u * 8192u, 4)); }});
   cases.push_back({"rle_past_last_pixel", Joined(TgaHeader(10, 2, 1, 24), {0x82, 1, 2, 3}), "Too many tga pixels read"});
   cases.push_back({"literal_past_last_pixel", Joined(TgaHeader(10, 2, 1, 24), {0x00, 1, 2, 3, 0x01, 1, 2, 3, 4, 5, 6}), "Too many tga pixels read"});
   cases.push_back({"rle_pixel_missing", Joined(TgaHeader(10, 2, 1, 24), {0x80, 1, 2, 3, 0x80, 1, 2}), "Could not read from tga file"});
