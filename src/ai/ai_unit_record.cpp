@@ -49,3 +49,13 @@ void TAIUnitRecord::RestoreState() {
   point_ = savedPoint_;
   savedState_ = 0;
 }
+
+bool IsEndGameUnitCount(int32_t unitCount) { return unitCount == 1 || unitCount == 2; }
+
+void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
+  for (const auto& record : records) record->SetActive(true);
+}
+
+bool IsDoorOrForceField(const std::string& name) {
+  return name.find("mil_door_red") != std::string::npos || name.find("field_") != std::string::npos;
+}

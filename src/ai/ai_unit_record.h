@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/vector3.h"
 
@@ -66,3 +68,13 @@ class TAIUnitRecord {
   TVector3 savedPoint_;
 };
 
+
+// The end game: a side with only one or two units left. The opponent then
+// turns aggressive and every one of its units joins in.
+bool IsEndGameUnitCount(int32_t unitCount);
+// Every record active again, including those the script deactivated.
+void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
+
+// Map objects the opponent opens or walks through: red military doors and
+// force fields, known by their names.
+bool IsDoorOrForceField(const std::string& name);

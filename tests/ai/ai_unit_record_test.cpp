@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/data_stream.h"
 
@@ -120,6 +122,36 @@ TEST(AIUnitRecordTest, ClearSavedStateReleasesTheAssignment) {
   record.RestoreState();
   EXPECT_EQ(record.State(), kAIAttack);
   EXPECT_EQ(record.Point(), TVector3(9.0f, 2.0f, 0.0f));
+}
+
+TEST(AIUnitRecordTest, EndGameStartsWithOneOrTwoUnitsLeft) {
+  EXPECT_FALSE(IsEndGameUnitCount(0));
+  EXPECT_TRUE(IsEndGameUnitCount(1));
+  EXPECT_TRUE(IsEndGameUnitCount(2));
+  EXPECT_FALSE(IsEndGameUnitCount(3));
+}
+
+TEST(AIUnitRecordTest, EndGameActivatesDeactivatedUnits) {
+  std::vector<std::unique_ptr<TAIUnitRecord>> records;
+  records.push_back(std::make_unique<TAIUnitRecord>(1, "a"));
+  records.push_back(std::make_unique<TAIUnitRecord>(2, "b"));
+  records[1]->SetActive(false);
+  ActivateAll(records);
+  EXPECT_TRUE(records[0]->IsActive());
+  EXPECT_TRUE(records[1]->IsActive());
+}
+
+TEST(AIUnitRecordTest, DoorsAndForceFieldsAreKnownByName) {
+  struct TCase {
+    const char* name;
+    bool door;
+  };
+  for (const TCase& c : {TCase{"mil_door_red_01", true}, TCase{"big_mil_door_red", true},
+                         TCase{"force_field_blue", true}, TCase{"mil_door_blue", false},
+                         TCase{"Field_1", false}, TCase{"", false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsDoorOrForceField(c.name), c.door);
+  }
 }
 
 }  // namespace
