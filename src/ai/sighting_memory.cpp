@@ -6,6 +6,7 @@
 #include "ai/ai_stream.h"
 #include "app/data_stream.h"
 #include "app/log.h"
+#include "sim/event_list.h"
 
 namespace {
 
@@ -157,4 +158,10 @@ bool TSightingMemory::Read(TDataStream& stream) {
 std::size_t LastTurnFirstEvent(const std::vector<int32_t>& turnStarts) {
   if (turnStarts.size() < 2) return 0;
   return static_cast<std::size_t>(std::max(0, turnStarts[turnStarts.size() - 2]));
+}
+
+std::size_t LastTurnFirstEvent(const TEventList& events) {
+  std::vector<int32_t> turnStarts;
+  for (int32_t i = 0; i <= events.GetTurnCount(); ++i) turnStarts.push_back(events.GetTurnStart(i));
+  return LastTurnFirstEvent(turnStarts);
 }

@@ -15,6 +15,7 @@
 #include "app/vector3.h"
 
 class TDataStream;
+class TEventList;
 
 struct TSightingRecord {
   int32_t unitId = -1;    // enemy unit it has been matched to, -1 when none
@@ -92,3 +93,5 @@ class TSightingMemory {
 // indices at which each turn started: the second-to-last start, or 0 while
 // fewer than two turns are recorded.
 std::size_t LastTurnFirstEvent(const std::vector<int32_t>& turnStarts);
+// The same for a battle's event list.
+std::size_t LastTurnFirstEvent(const TEventList& events);

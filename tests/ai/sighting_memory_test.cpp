@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "sim/event_list.h"
 
 namespace {
 
@@ -220,10 +221,13 @@ TEST(SightingMemoryTest, DamagedStreamLeavesAnEmptyMemory) {
 }
 
 TEST(SightingMemoryTest, SightingEventsStartAtTheLastPlayedTurn) {
-  EXPECT_EQ(LastTurnFirstEvent({}), 0u);
+  EXPECT_EQ(LastTurnFirstEvent(std::vector<int32_t>{}), 0u);
   EXPECT_EQ(LastTurnFirstEvent({12}), 0u);
   EXPECT_EQ(LastTurnFirstEvent({0, 12}), 0u);
   EXPECT_EQ(LastTurnFirstEvent({0, 12, 30}), 12u);
+  // A battle before its first turn has one turn start only.
+  const TEventList events;
+  EXPECT_EQ(LastTurnFirstEvent(events), 0u);
 }
 
 }  // namespace
