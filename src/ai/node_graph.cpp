@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include "ai/ai_stream.h"
 #include "ai/movement_class.h"
 #include "ai/node_graph_measure.h"
 #include "app/data_stream.h"
@@ -19,28 +20,12 @@ namespace {
 // Stream versions from which the pending list and the hub flags are stored.
 constexpr float kPendingListAbove = 2.2299f;
 constexpr float kHubFlagAbove = 2.2599f;
-// Streams below this put a component count before each point.
-constexpr float kCountedPointsBelow = 1.059f;
 
 // A connection's search may wander this much beyond the straight distance.
 constexpr float kCostRangeFactor = 1.33f;
 constexpr float kCostRangeSlack = 3.0f;
 // The map test of the class shapes admits every door.
 const char* const kAnyAccess = "any";
-
-std::size_t PointBytes(const TDataStream& stream) {
-  return stream.GetVersion() < kCountedPointsBelow ? 16 : 12;
-}
-
-// Reads a count that the bytes left can hold at the given size per entry.
-bool ReadCount(TDataStream& stream, std::size_t entryBytes, int32_t& count) {
-  count = static_cast<int32_t>(stream.ReadInt());
-  if (stream.HasFailed() || count < 0 || static_cast<std::size_t>(count) > stream.Remaining() / entryBytes) {
-    stream.SetFailed();
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -229,13 +214,13 @@ bool TNodeGraph::ReadNode(TDataStream& stream, int32_t nodeCount) {
   const TVector3 position(stream);
   RequireFinite(stream, position);
   int32_t connectionCount = 0;
-  if (!ReadCount(stream, 4 + PointBytes(stream) + 4, connectionCount)) return false;
+  if (!ReadAICount(stream, 4 + AIPointBytes(stream) + 4, connectionCount)) return false;
   TAINode& node = *nodes_[static_cast<std::size_t>(AddNode(position))];
   for (int32_t c = 0; c < connectionCount; ++c) {
     const auto target = static_cast<int32_t>(stream.ReadInt());
     const TVector3 targetPosition(stream);
     int32_t costCount = 0;
-    if (!ReadCount(stream, 4, costCount)) return false;
+    if (!ReadAICount(stream, 4, costCount)) return false;
     if (target < 0 || target >= nodeCount || (costCount != 0 && costCount != kMovementClassCount)) {
       stream.SetFailed();
       return false;
@@ -258,11 +243,11 @@ bool TNodeGraph::ReadNode(TDataStream& stream, int32_t nodeCount) {
 bool TNodeGraph::ReadBody(TDataStream& stream) {
   DeleteAll();
   int32_t nodeCount = 0;
-  bool whole = ReadCount(stream, PointBytes(stream) + 4, nodeCount);
+  bool whole = ReadAICount(stream, AIPointBytes(stream) + 4, nodeCount);
   for (int32_t i = 0; whole && i < nodeCount; ++i) whole = ReadNode(stream, nodeCount);
   if (whole && stream.GetVersion() > kPendingListAbove) {
     int32_t pendingCount = 0;
-    whole = ReadCount(stream, 4, pendingCount);
+    whole = ReadAICount(stream, 4, pendingCount);
     for (int32_t i = 0; whole && i < pendingCount; ++i) {
       const auto index = static_cast<int32_t>(stream.ReadInt());
       whole = !stream.HasFailed() && IsNodeIndex(index);

@@ -1,0 +1,61 @@
+#include "ai/ai_unit_record.h"
+
+#include "app/data_stream.h"
+
+namespace {
+
+// Streams up to 2.249 end the record after the point.
+constexpr float kLateFieldsAbove = 2.249f;
+
+bool HasLateFields(const TDataStream& stream) { return stream.GetVersion() > kLateFieldsAbove; }
+
+}  // namespace
+
+TAIUnitRecord::TAIUnitRecord(int32_t unitId, const std::string& name) : unitId_(unitId), name_(name) {}
+
+TAIUnitRecord::TAIUnitRecord(TDataStream& stream) {
+  unitId_ = static_cast<int32_t>(stream.ReadInt());
+  name_ = stream.ReadString();
+  active_ = stream.ReadByte();
+  state_ = static_cast<int32_t>(stream.ReadInt());
+  point_.Read(stream);
+  if (!HasLateFields(stream)) return;
+  targetId_ = static_cast<int32_t>(stream.ReadInt());
+  savedState_ = static_cast<int32_t>(stream.ReadInt());
+  savedPoint_.Read(stream);
+}
+
+void TAIUnitRecord::Write(TDataStream& stream) const {
+  stream.WriteInt(static_cast<uint32_t>(unitId_));
+  stream.WriteString(name_);
+  stream.WriteByte(active_);
+  stream.WriteInt(static_cast<uint32_t>(state_));
+  point_.Write(stream);
+  if (!HasLateFields(stream)) return;
+  stream.WriteInt(static_cast<uint32_t>(targetId_));
+  stream.WriteInt(static_cast<uint32_t>(savedState_));
+  savedPoint_.Write(stream);
+}
+
+void TAIUnitRecord::SaveState() {
+  if (state_ != kAIScriptAssignment && state_ != kAIMoveObjective) return;
+  savedState_ = state_;
+  savedPoint_ = point_;
+}
+
+void TAIUnitRecord::RestoreState() {
+  if (savedState_ == 0) return;
+  state_ = savedState_;
+  point_ = savedPoint_;
+  savedState_ = 0;
+}
+
+bool IsEndGameUnitCount(int32_t unitCount) { return unitCount == 1 || unitCount == 2; }
+
+void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
+  for (const auto& record : records) record->SetActive(true);
+}
+
+bool IsDoorOrForceField(const std::string& name) {
+  return name.find("mil_door_red") != std::string::npos || name.find("field_") != std::string::npos;
+}

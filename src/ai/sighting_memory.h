@@ -1,0 +1,97 @@
+// What the computer opponent knows of the enemy's units, ammunition stores
+// and eggs: where each was last seen, where it is expected, how strong and how
+// dangerous it is, and when it was seen. Refreshed once per AI turn from what
+// the world shows and from the last turn's sighting events; records not seen
+// for a while are forgotten. Saved with the mission data.
+//
+// The turn driver walks the battle and feeds each step below; the memory
+// itself knows nothing of the battle's lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/vector3.h"
+
+class TDataStream;
+class TEventList;
+
+struct TSightingRecord {
+  int32_t unitId = -1;    // enemy unit it has been matched to, -1 when none
+  int32_t objectId = -1;  // object that was seen, -1 when known only at the end game
+  TVector3 lastPosition;
+  TVector3 expectedPosition;
+  float strength = 0.0f;
+  float danger = 0.0f;
+  uint8_t current = 0;  // refreshed from the world in this turn's update
+  float time = 0.0f;
+
+  bool IsCurrent() const { return current != 0; }
+};
+
+// What one look at an object tells: its place, strength and danger.
+struct TSighting {
+  int32_t id = -1;
+  TVector3 position;
+  float strength = 0.0f;
+  float danger = 0.0f;
+};
+
+class TSightingMemory {
+ public:
+  // Danger of a unit known only from a sighting event.
+  static constexpr float kSightedDanger = 5.0f;
+  // A record not seen for longer than this is forgotten.
+  static constexpr float kForgetAfter = 40.0f;
+  // Positions and endurances closer than this count as equal.
+  static constexpr float kTolerance = 0.0001f;
+
+  int32_t Count() const { return static_cast<int32_t>(records_.size()); }
+  // Null for an index outside the records.
+  TSightingRecord* At(int32_t index) const;
+  TSightingRecord* FindByObjectId(int32_t objectId) const;
+  TSightingRecord* FindByUnitId(int32_t unitId) const;
+  // Deletes the first record of the object.
+  void Forget(int32_t objectId);
+  void Clear() { records_.clear(); }
+
+  // The update, in the order the turn driver runs it:
+  // 1. nothing is current any more; the expectation falls back to the last place.
+  void BeginUpdate();
+  // 2. an enemy object the world shows now.
+  void RefreshFromWorld(const TSighting& seen, float now);
+  // 3. a sighting event of the last turn: a destroyed object is skipped, an
+  //    object without endurance is forgotten, anything else is remembered
+  //    without being current.
+  void RecordSightingEvent(const TSighting& seen, float eventTime, bool destroyed);
+  // 3. the placeholder of a destroyed object.
+  void RecordDestroyed(int32_t objectId) { Forget(objectId); }
+  // 4. an enemy object of the current game: current records at its place are
+  //    matched to it.
+  void MatchUnit(int32_t unitId, const TVector3& position);
+  // 4. a current, matched record whose unit still has queued orders may be
+  //    expected at their end; `draw` is a uniform number in [0, 100).
+  void ExpectOrderEnd(TSightingRecord& record, float draw, const TVector3& orderEnd);
+  // 5. at the end game every enemy unit is known.
+  void KnowAtEndGame(const TSighting& unit, float now);
+  // 6. drops the records not seen within the forgetting time.
+  void ForgetOld(float now);
+
+  void Write(TDataStream& stream) const;
+  // A damaged list (a count the bytes cannot hold, a short read) is dropped
+  // whole: the memory starts afresh and false is returned.
+  bool Read(TDataStream& stream);
+
+ private:
+  TSightingRecord& Add(int32_t unitId, int32_t objectId, const TSighting& seen, float time);
+
+  std::vector<std::unique_ptr<TSightingRecord>> records_;
+};
+
+// Index of the first event of the most recently played turn, given the event
+// indices at which each turn started: the second-to-last start, or 0 while
+// fewer than two turns are recorded.
+std::size_t LastTurnFirstEvent(const std::vector<int32_t>& turnStarts);
+// The same for a battle's event list.
+std::size_t LastTurnFirstEvent(const TEventList& events);
