@@ -15,26 +15,8 @@ work=$(mktemp -d)
 trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 cp -r data/. "$work/"
 cp "$build/dvx" "$work/dvx"
-headless() { DVX_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$@"; }
 
-# The server makes the game and computes two turns from the orders the
-# game's own order code writes for both sides.
-mkdir -p "$work/game/T0" "$work/game/T1" "$work/game/T2"
-cp "data/Scenarios/GameStart WipeOut.cfg" "$work/game/start_look.cfg"
-(cd "$work/game" && headless "$work/dvx" --server start_look.cfg T0 > /dev/null)
-for turn in 1 2; do
-  previous=$((turn - 1))
-  for player in 1 2; do
-    received=""
-    t=0
-    while [ $t -lt $turn ]; do received="$received T$t/results${player}_Glook_T$t.dvx"; t=$((t + 1)); done
-    # shellcheck disable=SC2086
-    (cd "$work/game" && headless "$build/dvx_orders" infantry "orders${player}_Glook_T$turn.dvx" $received > /dev/null)
-  done
-  (cd "$work/game" && headless "$work/dvx" --server "T$previous/gamestate_Glook_T$previous.dvx" \
-    "orders1_Glook_T$turn.dvx" "orders2_Glook_T$turn.dvx" "T$turn" > /dev/null)
-done
-[ -f "$work/game/T2/results1_Glook_T2.dvx" ] || { echo "the server wrote no results of turn 2"; ls -R "$work/game"; exit 1; }
+make_two_turn_game "$work" "$build"
 
 write_player_account "$work"
 
@@ -54,7 +36,7 @@ for display in ${DVX_GAME_DISPLAYS:-DD8_3D DIRECTDRAW_2D}; do
       exec "$1/dvx" "$3"
     ' sh "$work" "$shot" buildgamelook
   else
-    (cd "$work" && DVX_QUIT_AFTER_FRAMES=20 DVX_SCREENSHOT="$shot" headless "$work/dvx" buildgamelook > /dev/null)
+    (cd "$work" && DVX_QUIT_AFTER_FRAMES=20 DVX_SCREENSHOT="$shot" run_headless "$work/dvx" buildgamelook > /dev/null)
   fi
   [ -f "$shot" ] || { echo "$display: no screenshot"; cat "$work/VorhelmDocs/DVX.log"; exit 1; }
   grep -q "Screen requested: Game Screen" "$work/VorhelmDocs/DVX.log" ||
