@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "ai/designer_graph.h"
 #include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
 #include "program/game_application.h"
@@ -45,5 +46,7 @@ int main(int argc, char** argv) {
   }
   // The game modes reach the screens through the host.
   InstallScreenHost(MakeScreenManagerHost());
+  // The map designer edits the computer opponent's movement graph.
+  InstallDesignerGraph();
   return RunProgram(argc, argv, [] { return std::make_unique<TGameApplication>(); });
 }

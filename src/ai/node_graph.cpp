@@ -105,6 +105,13 @@ void TAINode::SetCostsOfConnectionTo(int32_t target, const std::vector<float>& c
   }
 }
 
+void TAINode::ForgetNode(int32_t removed) {
+  std::erase_if(connections_, [removed](const auto& connection) { return connection->Target() == removed; });
+  for (const auto& connection : connections_) {
+    if (connection->Target() > removed) connection->SetTarget(connection->Target() - 1);
+  }
+}
+
 void TAINode::CollectOpenNeighbours(int32_t movementClass, std::vector<TVector3>& points) const {
   for (const auto& connection : connections_) connection->AppendIfOpen(movementClass, points);
 }
@@ -152,6 +159,17 @@ bool TNodeGraph::Connect(int32_t a, int32_t b) {
   if (first == nullptr || second == nullptr || a == b || first->HasConnectionTo(b)) return false;
   first->AddConnection(b, second->Position());
   if (!second->HasConnectionTo(a)) second->AddConnection(a, first->Position());
+  return true;
+}
+
+bool TNodeGraph::RemoveNode(int32_t index) {
+  if (!IsNodeIndex(index)) return false;
+  nodes_.erase(nodes_.begin() + index);
+  for (const auto& node : nodes_) node->ForgetNode(index);
+  std::erase(pendingNodes_, index);
+  for (int32_t& pending : pendingNodes_) pending -= pending > index ? 1 : 0;
+  cells_.clear();
+  for (int32_t i = 0; i < NodeCount(); ++i) FileNode(i);
   return true;
 }
 

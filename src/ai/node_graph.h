@@ -38,6 +38,7 @@ class TNodeConnection {
   void AppendIfOpen(int32_t movementClass, std::vector<TVector3>& points) const;
 
   int32_t Target() const { return target_; }
+  void SetTarget(int32_t target) { target_ = target; }
   const TVector3& Position() const { return position_; }
 
  private:
@@ -66,6 +67,9 @@ class TAINode {
   void SetCostsOfConnectionTo(int32_t target, const std::vector<float>& costs);
   // Every connection's target position when open for the class, in order.
   void CollectOpenNeighbours(int32_t movementClass, std::vector<TVector3>& points) const;
+  // Drops the connections to the removed node and moves the targets behind
+  // it down by one.
+  void ForgetNode(int32_t removed);
   void SetHub(bool flag) { hub_ = flag ? 1 : 0; }
   bool IsHub() const { return hub_ != 0; }
 
@@ -122,6 +126,10 @@ class TNodeGraph {
   // for an index outside the graph, the same node twice, or nodes already
   // connected.
   bool Connect(int32_t a, int32_t b);
+  // Deletes the node, every connection to it and its place in the queue;
+  // the nodes behind it move down by one. False for an index outside the
+  // graph.
+  bool RemoveNode(int32_t index);
   void DeleteAll();
 
   // --- the route search's questions ------------------------------------------

@@ -39,9 +39,6 @@ std::unique_ptr<TGame>& GameCell() {
 
 const char* const kArtTriggerFile = "PrepFile.cfg";
 
-// The option that chooses a first mode this build cannot run yet.
-bool AsksForUnavailableMode(const TCommandLine& commandLine) { return commandLine.HasOption("designer"); }
-
 // The first argument naming a received game file (".dvx" in any case, as
 // mail programs save attachments, tested first) or a rebuild ("buildgame");
 // empty when none does.
@@ -100,8 +97,11 @@ void TGame::Init(const TCommandLine* commandLine) {
       WriteLog("The emailaddress option is not a plain mail address; the orders mailbox is unchanged\n");
     }
   }
-  if (commandLine != nullptr && AsksForUnavailableMode(*commandLine)) {
-    WriteLog("The mode asked for on the command line is not available in this build; starting the front end\n");
+  if (commandLine != nullptr && commandLine->HasOption("designer")) {
+    // The designer asks for its start screen as it is entered.
+    WriteLog("Map designer\n");
+    SetMode(3);
+    return;
   } else if (commandLine != nullptr && commandLine->HasOption("hotseat")) {
     WriteLog("Hot-seat game\n");
     SetMode(1);

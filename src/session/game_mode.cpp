@@ -5,6 +5,7 @@
 #include "session/game.h"
 #include "session/game_record.h"
 #include "session/hot_seat_mode.h"
+#include "session/map_designer_mode.h"
 #include "session/received_game_mode.h"
 #include "session/screen_host.h"
 #include "session/server_mode.h"
@@ -60,7 +61,7 @@ TIntroMode::TIntroMode() : record_(std::make_unique<TGameRecord>()) {}
 TIntroMode::~TIntroMode() = default;
 
 
-bool IsGameModeAvailable(int modeNumber) { return modeNumber == 0 || modeNumber == 1 || modeNumber == 2 || modeNumber == 5; }
+bool IsGameModeAvailable(int modeNumber) { return modeNumber == 0 || modeNumber == 1 || modeNumber == 2 || modeNumber == 3 || modeNumber == 5; }
 
 std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& argument) {
   switch (modeNumber) {
@@ -70,6 +71,8 @@ std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& arg
       return std::make_unique<THotSeatMode>();
     case 2:
       return std::make_unique<TReceivedGameMode>(argument);
+    case 3:
+      return std::make_unique<TMapDesignerMode>();
     case 5:
       return std::make_unique<TServerMode>(argument);
     default:

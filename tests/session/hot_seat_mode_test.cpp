@@ -318,7 +318,7 @@ TEST_F(HotSeatModeTest, TheCommandLineOptionStartsTheHotSeatModeUnlessTheDesigne
   };
   const TCase cases[] = {
       {{"dvx", "hotseat"}, 1},
-      {{"dvx", "designer", "hotseat"}, 0},
+      {{"dvx", "designer", "hotseat"}, 3},
       {{"dvx", "hotseat", "results1_G5_T0.dvx"}, 1},
   };
   for (const TCase& c : cases) {

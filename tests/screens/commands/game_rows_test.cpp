@@ -126,6 +126,12 @@ TEST_F(GameRowsTest, ModeSwitchesComeWithTheirFirstScreen) {
          EXPECT_EQ(Game()->GetModeNumber(), 1);
          EXPECT_EQ(Game()->GetRequestedScreen(), "Scenario Screen");
        }},
+      {"StartMapDesigner", TKind::kCallback, TValue::kNone,
+       [](TCommand& c) {
+         c.Execute();
+         EXPECT_EQ(Game()->GetModeNumber(), 3);
+         EXPECT_EQ(Game()->GetRequestedScreen(), "Map Designer Start");
+       }},
       {"ExitDesigner", TKind::kCallback, TValue::kNone,
        [](TCommand& c) {
          c.Execute();
@@ -133,9 +139,9 @@ TEST_F(GameRowsTest, ModeSwitchesComeWithTheirFirstScreen) {
          EXPECT_EQ(Game()->GetRequestedScreen(), "Intro Screen");
        }},
   });
-  // The designer, tutorial and single-player modes are not in this build:
-  // the front end stays, and no screen of theirs is asked for.
-  for (const char* line : {"StartMapDesigner", "TutorialMenu", "PlayMenu"}) {
+  // The tutorial and single-player modes are not in this build: the front
+  // end stays, and no screen of theirs is asked for.
+  for (const char* line : {"TutorialMenu", "PlayMenu"}) {
     SCOPED_TRACE(line);
     Game()->RequestScreen("");
     std::unique_ptr<TCommand> command = Build(line);

@@ -1,0 +1,253 @@
+// The designer's frame, its start screen's values, a new or opened map, and
+// the deployment boxes and areas drawn over it.
+#include "session/map_designer_mode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/files.h"
+#include "app/log.h"
+#include "app/message_stream.h"
+#include "app/text_utils.h"
+#include "display/colour.h"
+#include "display/interface_cursor.h"
+#include "display/map_view.h"
+#include "session/battle_session.h"
+#include "session/designer_node_graph.h"
+#include "session/game.h"
+#include "session/screen_host.h"
+#include "session/sides.h"
+#include "session/turn_files.h"
+#include "sim/clock.h"
+#include "sim/world_events.h"
+#include "world/bounding_box.h"
+#include "world/deploy_tile.h"
+#include "world/game_data.h"
+#include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/world.h"
+
+namespace {
+
+std::unique_ptr<TColour> Colour(float r, float g, float b) { return std::make_unique<TColour>(r, g, b, 1.0f); }
+
+// The colour of a side's deployment boxes: the first side blue, every other
+// green.
+std::unique_ptr<TColour> SideColour(int32_t side) {
+  return side == 0 ? Colour(0.0f, 0.0f, 1.0f) : Colour(0.0f, 1.0f, 0.0f);
+}
+
+// A dimension as the start screen's field gives it: read as a number and
+// truncated; 0 when it is no number or outside the sizes a map may take.
+int32_t DimensionOf(const std::string& text) {
+  const double value = std::trunc(StringToFloat(text));
+  if (!std::isfinite(value) || value < TMapDesignerMode::kMinDimension || value > TMapDesignerMode::kMaxDimension) {
+    return 0;
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+TMapDesignerMode::TMapDesignerMode() : session_(std::make_unique<TBattleSession>(0)) {
+  ResetAreas();
+  CreatePointLists();
+}
+
+TMapDesignerMode::~TMapDesignerMode() {
+  // The points' visuals and the graph's go before the session's map view
+  // objects; the squares go with the session's world.
+  ClearMapPoints();
+  nodeGraph_.reset();
+}
+
+// --- the mode ---------------------------------------------------------------------------
+
+void TMapDesignerMode::Enter() {
+  session_->GetWorld().SetTerrainSet(terrainType_);
+  if (TMapView::Exists()) TMapView::Instance()->SetLighting(false);
+  TGame::Instance()->RequestScreen("Map Designer Start");
+  // The designer places whole tiles: the cursor snaps to them.
+  if (TInterfaceCursor* cursor = session_->GetCursor()) cursor->SetWholeUnits(true);
+}
+
+void TMapDesignerMode::Update() {
+  Render();
+  TClockRegistry::Instance()->AdvanceAll();
+  if (TScreenHost* host = GetScreenHost()) host->Think();
+  // The world's objects animate; no turn is ever computed here.
+  session_->Tick();
+}
+
+// --- the start screen's values ----------------------------------------------------------
+
+bool TMapDesignerMode::SetDesignerName(const std::string& text) {
+  if (!IsPlainName(text)) {
+    WriteLog("Map name \"" + text + "\" refused: only a plain file name may name a map\n");
+    return false;
+  }
+  mapName_ = text;
+  return true;
+}
+
+bool TMapDesignerMode::SetXDimension(const std::string& text) {
+  const int32_t value = DimensionOf(text);
+  if (value == 0) return false;
+  width_ = value;
+  return true;
+}
+
+bool TMapDesignerMode::SetYDimension(const std::string& text) {
+  const int32_t value = DimensionOf(text);
+  if (value == 0) return false;
+  height_ = value;
+  return true;
+}
+
+std::string TMapDesignerMode::GetXDimension() const { return IntToString(width_); }
+
+std::string TMapDesignerMode::GetYDimension() const { return IntToString(height_); }
+
+void TMapDesignerMode::Report(const std::string& problem) const {
+  WriteLog(problem + "\n");
+  TMessageStream::Instance()->Write(problem + "\n");
+}
+
+// --- a new map or an opened one ----------------------------------------------------------
+
+bool TMapDesignerMode::CreateMap() {
+  ClearPointLists();
+  linkStart_ = -1;
+  if (!IsPlainName(mapName_)) {
+    Report("The map name \"" + mapName_ + "\" is not a plain file name.");
+    return false;
+  }
+  if (FileExists(MapFilePath(".map"))) return LoadMapSet(mapName_);
+  return MakeNewMap();
+}
+
+bool TMapDesignerMode::MakeNewMap() {
+  TWorld& world = session_->GetWorld();
+  const TTerrainType* fill = world.SetTerrainSet(terrainType_) ? world.GetGameData().GetTerrainType(1) : nullptr;
+  if (fill == nullptr) {
+    Report("The terrain set \"" + terrainType_ + "\" has fewer than two terrain types: no map was made.");
+    return false;
+  }
+  // A new map starts without the points, areas and graph of a map opened
+  // before it.
+  ClearMapPoints();
+  ResetAreas();
+  nodeGraph_.reset();
+  nodeGraphAsked_ = false;
+  world.ResizeMap(width_, height_);
+  // Through the world, so that every tile has its id when it is saved and
+  // an opened map saves back the same.
+  for (int32_t x = 0; x < width_; ++x) {
+    for (int32_t y = 0; y < height_; ++y) {
+      world.Add(std::make_unique<TTerrainObject>(*fill, TVector3(static_cast<float>(x), static_cast<float>(y), 0.0f),
+                                                 0.0f));
+    }
+  }
+  return true;
+}
+
+// --- deployment boxes ---------------------------------------------------------------------
+
+void TMapDesignerMode::CreatePointLists() {
+  pointLists_.clear();
+  PadPointLists();
+}
+
+void TMapDesignerMode::PadPointLists() {
+  const int32_t sides = std::max(TSides::Instance()->GetSideCount(), TSides::kDefaultSideCount);
+  while (CountPointLists() < sides) pointLists_.push_back(std::make_unique<TAreaList>());
+  for (int32_t side = 0; side < CountPointLists(); ++side) pointLists_[static_cast<std::size_t>(side)]->SetColour(SideColour(side));
+}
+
+void TMapDesignerMode::ClearPointLists() {
+  pointLists_.clear();
+  session_->GetWorld().GetDeployTiles().DeleteAll();
+  CreatePointLists();
+}
+
+TAreaList* TMapDesignerMode::GetPointList(int32_t side) const {
+  return side >= 0 && side < CountPointLists() ? pointLists_[static_cast<std::size_t>(side)].get() : nullptr;
+}
+
+bool TMapDesignerMode::ContainedInAny(const std::vector<const TAreaList*>& lists, const TBoundingBox& box) const {
+  for (const TAreaList* list : lists) {
+    for (std::size_t i = 0; i < list->Count(); ++i) {
+      if (list->At(i)->ContainsBox(box, kContainMargin)) return true;
+    }
+  }
+  return false;
+}
+
+TBoundingBox* TMapDesignerMode::AddPoint(int32_t side, const TVector3& a, const TVector3& b) {
+  TAreaList* list = GetPointList(side);
+  if (list == nullptr) return nullptr;
+  auto box = std::make_unique<TBoundingBox>(a, b);
+  std::vector<const TAreaList*> lists;
+  for (const auto& each : pointLists_) lists.push_back(each.get());
+  if (ContainedInAny(lists, *box)) return nullptr;
+  TBoundingBox* added = box.get();
+  list->Add(std::move(box));
+  PlaceBox(side, *added);
+  return added;
+}
+
+void TMapDesignerMode::PlaceBox(int32_t side, const TBoundingBox& box) {
+  // The same walk the game lays the squares with when a battle starts, so
+  // the designer shows what the players will get.
+  std::vector<TVector3> points;
+  if (!TDeploymentEvent::AreaPoints(box, points)) {
+    WriteLog("Map designer: a deployment box of side " + std::to_string(side) + " is too large and lays no squares\n");
+    return;
+  }
+  TWorld& world = session_->GetWorld();
+  for (const TVector3& point : points) world.Add(std::make_unique<DeployTile>(RoundVector(point), side));
+}
+
+void TMapDesignerMode::RebuildDeployTiles() {
+  session_->GetWorld().GetDeployTiles().DeleteAll();
+  for (int32_t side = 0; side < CountPointLists(); ++side) {
+    const TAreaList& list = *pointLists_[static_cast<std::size_t>(side)];
+    for (std::size_t i = 0; i < list.Count(); ++i) PlaceBox(side, *list.At(i));
+  }
+}
+
+void TMapDesignerMode::RemovePoint(const TBoundingBox* box) {
+  bool removed = false;
+  for (const auto& list : pointLists_) removed = list->Remove(box) || removed;
+  // Squares under boxes that overlapped the removed one must stay: they are
+  // laid again from the boxes that are left.
+  if (removed) RebuildDeployTiles();
+}
+
+void TMapDesignerMode::RemovePointAt(const TVector3& position) {
+  for (const auto& list : pointLists_) {
+    if (TBoundingBox* box = list->FindContaining(position)) RemovePoint(box);
+  }
+}
+
+// --- map areas ---------------------------------------------------------------------------
+
+void TMapDesignerMode::ResetAreas() {
+  areas_ = std::make_unique<TAreaList>();
+  areas_->SetColour(Colour(1.0f, 0.0f, 0.0f));
+}
+
+TBoundingBox* TMapDesignerMode::AddArea(const TVector3& a, const TVector3& b) {
+  auto box = std::make_unique<TBoundingBox>(a, b);
+  if (ContainedInAny({areas_.get()}, *box)) return nullptr;
+  TBoundingBox* added = box.get();
+  areas_->Add(std::move(box));
+  return added;
+}
+
+void TMapDesignerMode::RemoveAreaAt(const TVector3& position) {
+  if (TBoundingBox* box = areas_->FindContaining(position)) areas_->Remove(box);
+}
+
+void TMapDesignerMode::RemoveArea(const TBoundingBox* box) { areas_->Remove(box); }
