@@ -10,6 +10,7 @@
 #include "screens/game_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/language_selection_screen.h"
+#include "screens/map_designer_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/send_screens.h"
@@ -45,7 +46,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Deployment Screen", Fixed<TDeploymentScreen>()},
       {"Game Screen", Fixed<TGameScreen>()},
       {"Intro Screen", Fixed<TIntroScreen>()},
-      {"Map Designer", nullptr},
+      {"Map Designer", Fixed<TMapDesignerScreen>()},
       {"Send Screen", Fixed<TSendScreen>()},
       {"Send Orders Screen", Fixed<TSendOrdersScreen>()},
       {"Start Screen", Fixed<TStartScreen>()},

@@ -19,6 +19,7 @@ TCommandRows GameCommandRows() {
   AddIntroScreenRows(rows);
   AddTutorialMenuRows(rows);
   AddMapViewScreenRows(rows);
+  AddMapDesignerScreenRows(rows);
   AddDeploymentScreenRows(rows);
   AddGameScreenRows(rows);
   AddBattlePanelRows(rows);

@@ -14,6 +14,7 @@
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "session/game_record.h"
+#include "session/map_designer_mode.h"
 
 namespace {
 
@@ -55,6 +56,49 @@ TCommandTable::Builder ModeCallbackRow(Operation operation) {
       if (IsCurrent(game, bound)) operation(*bound.mode);
     };
     return MakeCallbackCommand(TGame::Instance(), call);
+  };
+}
+
+// The designer mode's rows: the operation runs while the mode the command
+// was built in is current and is the designer; otherwise the command does
+// nothing and answers 0 or the empty text.
+template <class Operation>
+auto DesignerCall(Operation operation) {
+  const TBound bound = BoundMode();
+  return [bound, operation](TGame* game, const auto&... argument) {
+    auto* designer = IsCurrent(game, bound) ? dynamic_cast<TMapDesignerMode*>(bound.mode) : nullptr;
+    using Result = decltype(operation(*designer, argument...));
+    if constexpr (std::is_void_v<Result>) {
+      if (designer != nullptr) operation(*designer, argument...);
+    } else {
+      return designer != nullptr ? operation(*designer, argument...) : Result{};
+    }
+  };
+}
+
+template <class Operation>
+TCommandTable::Builder DesignerCallbackRow(Operation operation) {
+  return [operation](const TCommandTargets&, const TCommandArguments&) -> std::unique_ptr<TCommand> {
+    return MakeCallbackCommand(TGame::Instance(), DesignerCall(operation));
+  };
+}
+
+// The text comes from the start screen's edit box; 0 is answered.
+template <class Operation>
+TCommandTable::Builder DesignerTextRow(Operation operation) {
+  return [operation](const TCommandTargets&, const TCommandArguments&) -> std::unique_ptr<TCommand> {
+    auto store = [operation](TMapDesignerMode& designer, const std::string& text) {
+      operation(designer, text);
+      return int32_t{0};
+    };
+    return MakeArgumentCommand<int32_t, std::string>(TGame::Instance(), DesignerCall(store));
+  };
+}
+
+template <class Operation>
+TCommandTable::Builder DesignerResultRow(Operation operation) {
+  return [operation](const TCommandTargets&, const TCommandArguments&) -> std::unique_ptr<TCommand> {
+    return MakeResultCommand<std::string>(TGame::Instance(), DesignerCall(operation));
   };
 }
 
@@ -151,6 +195,16 @@ void AddGameRows(TCommandRows& rows) {
 void AddGameModeRows(TCommandRows& rows) {
   rows["ProcessScenarioConfig"] = ModeCallbackRow([](TGameMode& mode) { mode.ProcessScenarioConfig(); });
   rows["ExitScenario"] = ModeCallbackRow([](TGameMode& mode) { mode.ExitScenario(); });
+  using D = TMapDesignerMode;
+  rows["SaveMap"] = DesignerCallbackRow([](D& designer) { designer.SaveMap(); });
+  rows["CreateMap"] = DesignerCallbackRow([](D& designer) { designer.CreateMap(); });
+  rows["SetDesignerName"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetDesignerName(text); });
+  rows["SetTerrainType"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetTerrainType(text); });
+  rows["GetTerrainType"] = DesignerResultRow([](D& designer) { return designer.GetTerrainType(); });
+  rows["SetXDimension"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetXDimension(text); });
+  rows["GetXDimension"] = DesignerResultRow([](D& designer) { return designer.GetXDimension(); });
+  rows["SetYDimension"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetYDimension(text); });
+  rows["GetYDimension"] = DesignerResultRow([](D& designer) { return designer.GetYDimension(); });
 }
 
 void AddGameRecordRows(TCommandRows& rows) {
