@@ -312,8 +312,14 @@ void TDirectDrawDisplay::DrawVisual(TBarVisual* bar, const TVector3& position, b
 
 void TDirectDrawDisplay::DrawBar(TWorldBar* bar, const TVector3& offset) {
   if (bar == nullptr || bar->GetColour() == nullptr || GetPixelFormat() == nullptr) return;
-  const auto place = [this, bar, &offset](const TVector3& corner) {
-    const TVector3 point(offset.x + corner.x, offset.y + corner.y, offset.z + corner.z);
+  // A bar in the world runs between its corners about its position, as the
+  // 3D display lays it; a bar on top stands in screen pixels.
+  const TVector3 origin = bar->IsOnTop() || bar->GetPositionObject() == nullptr
+                              ? offset
+                              : TVector3(offset.x + bar->GetPositionObject()->x, offset.y + bar->GetPositionObject()->y,
+                                         offset.z + bar->GetPositionObject()->z);
+  const auto place = [this, bar, &origin](const TVector3& corner) {
+    const TVector3 point(origin.x + corner.x, origin.y + corner.y, origin.z + corner.z);
     if (bar->IsOnTop()) return std::pair<int32_t, int32_t>(Truncate(point.x), Truncate(point.y));
     float x = static_cast<float>(point.ScreenX(GetZoom()));
     float y = static_cast<float>(point.ScreenY(GetZoom()));

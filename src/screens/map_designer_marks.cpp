@@ -3,7 +3,9 @@
 // graph with the route preview.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
+#include "app/log.h"
 #include "app/mouse.h"
 #include "display/colour.h"
 #include "display/visual_registry.h"
@@ -20,6 +22,10 @@ bool IsRightRelease(int32_t event) { return event == TMouse::kRightReleased; }
 // A box under way is drawn around the whole cells between its corners.
 const TVector3 kHalfCell(0.5f, 0.5f, 0.0f);
 const TColour kDraggedColour(1.0f, 1.0f, 0.0f, 1.0f);
+
+std::string CellText(const TVector3& point) {
+  return std::to_string(static_cast<int32_t>(point.x)) + ", " + std::to_string(static_cast<int32_t>(point.y));
+}
 
 bool InAnyPointBox(const TMapDesignerMode& mode, const TVector3& point) {
   for (int32_t side = 0; side < mode.CountPointLists(); ++side) {
@@ -47,7 +53,11 @@ void TMapDesignerScreen::DeployBox(const TVector3& point, int32_t event) {
 
 void TMapDesignerScreen::FinishDeployBox(const TVector3& point, int32_t event) {
   if (!IsLeftRelease(event) || dragStart_ == nullptr) return;
-  if (TMapDesignerMode* mode = Mode()) mode->AddPoint(currentSide_, *dragStart_, point);
+  TMapDesignerMode* mode = Mode();
+  if (mode != nullptr && mode->AddPoint(currentSide_, *dragStart_, point) != nullptr) {
+    WriteLog("Deployment box of side " + std::to_string(currentSide_) + ": " + CellText(*dragStart_) + " to " +
+             CellText(point) + "\n");
+  }
   DropBox();
   // Still held, "D" draws the next box.
   tool_ = IsKeyDown("D") ? kDeployBox : kPaint;
@@ -97,7 +107,9 @@ void TMapDesignerScreen::AreaTool(const TVector3& point, int32_t event) {
   }
   // The new area takes the place of the one its first corner was in.
   mode->RemoveAreaAt(*dragStart_);
-  mode->AddArea(*dragStart_, point);
+  if (mode->AddArea(*dragStart_, point) != nullptr) {
+    WriteLog("Area: " + CellText(*dragStart_) + " to " + CellText(point) + "\n");
+  }
   DropBox();
 }
 
@@ -110,20 +122,32 @@ void TMapDesignerScreen::PointTool(const TVector3& point, int32_t event) {
 
 // --- drawing -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The outline around the whole cells between the two corners: a box one
+// cell wide is still seen as a box.
+void DrawCells(const TVector3& a, const TVector3& b, const TColour* colour) {
+  const TVector3 low(std::min(a.x, b.x), std::min(a.y, b.y), 0.0f);
+  const TVector3 high(std::max(a.x, b.x), std::max(a.y, b.y), 0.0f);
+  const TBoundingBox box(Difference(low, kHalfCell), Sum(high, kHalfCell));
+  for (const TMapVisualPtr& bar : TAreaList::DrawArea(box, colour)) RenderMapVisual(bar.get());
+}
+
+void DrawCellsOf(const TAreaList* list) {
+  if (list == nullptr) return;
+  for (std::size_t i = 0; i < list->Count(); ++i) DrawCells(list->At(i)->Min(), list->At(i)->Max(), list->GetColour());
+}
+
+}  // namespace
+
 void TMapDesignerScreen::DrawMarks() {
   TMapDesignerMode* mode = Mode();
   if (mode == nullptr) return;
-  for (int32_t side = 0; side < mode->CountPointLists(); ++side) {
-    if (const TAreaList* list = mode->GetPointList(side)) list->Draw();
-  }
-  if (const TAreaList* areas = mode->GetAreaList()) areas->Draw();
+  for (int32_t side = 0; side < mode->CountPointLists(); ++side) DrawCellsOf(mode->GetPointList(side));
+  DrawCellsOf(mode->GetAreaList());
   mode->RefreshNodeVisuals();
 }
 
 void TMapDesignerScreen::DrawDraggedBox() {
-  if (dragStart_ == nullptr) return;
-  const TVector3 low(std::min(dragStart_->x, cursorPoint_.x), std::min(dragStart_->y, cursorPoint_.y), 0.0f);
-  const TVector3 high(std::max(dragStart_->x, cursorPoint_.x), std::max(dragStart_->y, cursorPoint_.y), 0.0f);
-  const TBoundingBox box(Difference(low, kHalfCell), Sum(high, kHalfCell));
-  for (const TMapVisualPtr& bar : TAreaList::DrawArea(box, &kDraggedColour)) RenderMapVisual(bar.get());
+  if (dragStart_ != nullptr) DrawCells(*dragStart_, cursorPoint_, &kDraggedColour);
 }

@@ -381,6 +381,33 @@ TEST_P(DisplayTest, WorldBarsDrawAsThickLines) {
   EXPECT_EQ(Back(16, 10), 0u);
 }
 
+// A bar in the world (the map designer's area outlines, the node graph's
+// links) is built at its first point with corners about it: it stands where
+// the same bar at the origin stands when moved by that point.
+TEST_P(DisplayTest, AWorldBarRunsFromItsOwnPosition) {
+  host_->scroll = TVector3(10.0f, 8.0f, 0.0f);
+  const uint32_t white = Packed({255, 255, 255, 255});
+  const auto whitePixels = [this, white] {
+    std::vector<std::pair<int32_t, int32_t>> pixels;
+    for (int32_t y = 0; y < display_->GetHeight(); ++y) {
+      for (int32_t x = 0; x < display_->GetWidth(); ++x) {
+        if (Back(x, y) == white) pixels.emplace_back(x, y);
+      }
+    }
+    return pixels;
+  };
+  Fill(0);
+  const std::unique_ptr<TVisual> atOrigin = Build("Bar", TVector3(), false);
+  ASSERT_NE(atOrigin, nullptr);
+  atOrigin->Draw(TVector3(2.0f, 1.0f, 0.0f), nullptr);
+  const auto moved = whitePixels();
+  ASSERT_FALSE(moved.empty());
+  Fill(0);
+  const std::unique_ptr<TVisual> placed = Build("Bar", TVector3(2.0f, 1.0f, 0.0f), false);
+  placed->Draw(TVector3(), nullptr);
+  EXPECT_EQ(whitePixels(), moved);
+}
+
 TEST_P(DisplayTest, BarVisualsScaleTheirLengthButNotTheirThickness) {
   struct Case {
     const char* what;

@@ -1,0 +1,102 @@
+#!/bin/sh
+# Starts the program with "designer" in a real window under Xvfb and, with X
+# input events only, makes the default map on the start screen, then edits it
+# on the designer's screen: a box of walls filled with "F" held, a deployment
+# box drawn with "D" held, a vision area after "V", single tiles painted with
+# the button held, and the map saved with the strip's button. Checks the log
+# for the screens and the map folder for the saved files.
+# Usage: scripts/xvfb-designer.sh [BUILD_DIR] [DISPLAY_TYPE] [SCREENSHOT.png]
+set -eu
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+display_type="${2:-DIRECTDRAW_2D}"
+shot="${3:-}"
+[ -z "$shot" ] || shot="$(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
+. scripts/program-copy.sh
+program_copy "$build" 640 480 "$display_type"
+log="$work/VorhelmDocs/DVX.log"
+
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+  unset DVX_HEADLESS SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+  [ -z "$3" ] || export DVX_SCREENSHOT="$3"
+  log="$2"
+  cd "$1"
+  ./dvx designer &
+  pid=$!
+  x0=10
+  y0=10
+  . "$4/scripts/x-window.sh"
+  find_window() {
+    window=$(program_window "$log") || { kill $pid; echo "no window"; exit 1; }
+  }
+  at() { xdotool mousemove $((x0 + $1)) $((y0 + $2)); sleep 0.15; }
+  click_at() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
+  find_window
+  sleep 1
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  for _ in $(seq 1 25); do
+    grep -q "^Screen shown: Map Designer Start$" "$log" && break
+    sleep 0.2
+  done
+  # "Create Map", 70 left of and 122 below the middle: the default map.
+  click_at 250 364
+  for _ in $(seq 1 50); do
+    grep -q "^Screen shown: Map Designer$" "$log" && break
+    sleep 0.2
+  done
+  sleep 0.5
+  find_window
+  # Walls: the second choice of the bottom strip.
+  click_at 126 450
+  xdotool keydown f
+  sleep 0.2
+  click_at 250 200
+  click_at 390 270
+  xdotool keyup f
+  sleep 0.2
+  # A deployment box of the first side, pressed and dragged with "D" held.
+  xdotool keydown d
+  sleep 0.2
+  at 300 300
+  xdotool mousedown 1
+  sleep 0.2
+  at 300 370
+  xdotool mouseup 1
+  sleep 0.2
+  xdotool keyup d
+  sleep 0.2
+  # A vision area: two corners after "V".
+  xdotool key v
+  sleep 0.2
+  click_at 150 250
+  click_at 150 330
+  xdotool key space
+  sleep 0.2
+  # Ground tiles, painted along a stroke with the button held.
+  click_at 26 450
+  xdotool key a
+  sleep 0.2
+  at 300 380
+  xdotool mousedown 1
+  for x in 320 340 360 380 400; do at $x 380; done
+  xdotool mouseup 1
+  sleep 0.2
+  # Saved with the strip button, 124 right of the middle.
+  click_at 444 446
+  sleep 0.5
+  # The preview of the placement tile stands at the cursor.
+  at 330 240
+  sleep 0.5
+  kill -TERM $pid
+  wait $pid
+' sh "$work" "$log" "$shot" "$PWD"
+
+grep -q "^Screen shown: Map Designer$" "$log" || { echo "the designer screen was never shown:"; cat "$log"; exit 1; }
+for extension in map ara vsn; do
+  [ -f "$work/Map/default.$extension" ] || { echo "default.$extension was not saved:"; ls "$work/Map"; cat "$log"; exit 1; }
+done
+grep -q "^Deployment box of side 0: " "$log" || { echo "no deployment box was drawn:"; cat "$log"; exit 1; }
+grep -q "^Area: " "$log" || { echo "no area was drawn:"; cat "$log"; exit 1; }
+grep -E "^(Deployment box of side [0-9]+|Area): " "$log"
+echo "Xvfb designer run ($display_type): ok"
