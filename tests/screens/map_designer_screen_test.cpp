@@ -65,7 +65,7 @@ const char* const kDesignerTerrain =
     "[Sand]\n  Type = ground\n"
     "[Rock]\n  Type = ground\n"
     "[Door]\n  Door Type = closed\n  Type = wall\n"
-    "[Barrel]\n  Type = object\n";
+    "[Barrel]\n  Type = object\n  LOS Shape = Box | -0.5,-0.5,0 | 0.5,0.5,1.5\n";
 
 std::string ReadShipped(const std::string& relative) {
   std::ifstream in(std::filesystem::path(DVX_DATA_DIR) / relative, std::ios::binary);
@@ -385,6 +385,28 @@ TEST_F(MapDesignerScreenTest, LeavingTheScreenWithABoxCollectedKeepsTheMapsObjec
   EXPECT_EQ(NamesAt(21, 21), Names{"Grass_1"});
 }
 
+TEST_F(MapDesignerScreenTest, SidesTurnOverTheLightTogglesAndGPicksTheTileUnderTheMouse) {
+  for (const int32_t side : {1, 0, 1}) {
+    Key('T');
+    EXPECT_EQ(screen_->GetCurrentSide(), side);
+  }
+  Key('L');
+  EXPECT_TRUE(screen_->IsLightingOn());
+  Key('L');
+  EXPECT_FALSE(screen_->IsLightingOn());
+  ChooseTiles("ObjectTiles");
+  Wheel(1);
+  ASSERT_EQ(Tile(), "Barrel");
+  HoldAt(16, 8);
+  ChooseTiles("WallTiles");
+  ASSERT_EQ(Tile(), "Wall");
+  MoveTo(16, 8);
+  harness_.Frame();
+  Key('G');
+  EXPECT_EQ(Tile(), "Barrel");
+  EXPECT_EQ(screen_->GetPlacementTypeWord(), "object");
+}
+
 int32_t DeployTilesOf(int32_t owner) {
   int32_t count = 0;
   const TObjectList& tiles = World().GetDeployTiles();
@@ -455,6 +477,36 @@ TEST_F(MapDesignerScreenTest, MarksOfTheModeArePlacedAndTheMapIsSaved) {
   EXPECT_EQ(graph->ConnectionCount(0), 1);
   EXPECT_EQ(graph->ConnectionTarget(0, 0), 1);
   EXPECT_EQ(graph->ConnectionTarget(1, 0), 0);
+  // The route preview keeps its first point until the second.
+  Key('Y');
+  EXPECT_EQ(screen_->GetTool(), TMapDesignerScreen::kRoutePreview);
+  ClickAt(20, 5);
+  EXPECT_TRUE(graph->HasRouteStart());
+  ClickAt(24, 5);
+  EXPECT_FALSE(graph->HasRouteStart());
+  // The last node tool works out the costs near the point; the second one
+  // takes a node away with its links.
+  Key('N');
+  Key('N');
+  Key('N');
+  Key('N');
+  EXPECT_EQ(screen_->GetTool(), TMapDesignerScreen::kQueueNodes);
+  ClickAt(20, 5);
+  EXPECT_FALSE(graph->ConnectionCount(0) == 0);
+  Key('N');
+  Key('N');
+  EXPECT_EQ(screen_->GetTool(), TMapDesignerScreen::kRemoveNode);
+  ClickAt(24, 5);
+  ASSERT_EQ(graph->NodeCount(), 1);
+  EXPECT_EQ(graph->ConnectionCount(0), 0);
+  ClickAt(24, 5);
+  EXPECT_EQ(graph->NodeCount(), 1);
+  Key('N');
+  Key('N');
+  Key('N');
+  EXPECT_EQ(screen_->GetTool(), TMapDesignerScreen::kAddNode);
+  ClickAt(24, 5);
+  EXPECT_EQ(graph->NodeCount(), 2);
 
   // Saved with the strip's button.
   Key(' ');
