@@ -200,12 +200,16 @@ TBoundingBox* TMapDesignerMode::AddPoint(int32_t side, const TVector3& a, const 
 void TMapDesignerMode::PlaceBox(int32_t side, const TBoundingBox& box) {
   // The same walk the game lays the squares with when a battle starts, so
   // the designer shows what the players will get.
+  // A box from a file may be vast: the squares of all boxes together stay
+  // within what a battle lays.
   std::vector<TVector3> points;
-  if (!TDeploymentEvent::AreaPoints(box, points)) {
+  TWorld& world = session_->GetWorld();
+  const auto laid = static_cast<int64_t>(world.GetDeployTiles().Count());
+  if (!TDeploymentEvent::AreaPoints(box, points) ||
+      laid + static_cast<int64_t>(points.size()) > TDeploymentEvent::kMaxSquares) {
     WriteLog("Map designer: a deployment box of side " + std::to_string(side) + " is too large and lays no squares\n");
     return;
   }
-  TWorld& world = session_->GetWorld();
   for (const TVector3& point : points) world.Add(std::make_unique<DeployTile>(RoundVector(point), side));
 }
 

@@ -18,6 +18,7 @@
 #include "session/battle_session.h"
 #include "session/game_rebuild.h"
 #include "session/server_game.h"
+#include "support/headless_run.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
 
@@ -66,34 +67,16 @@ class ProgramTest : public testing::Test {
   // folder); a file size limit of 0 makes every write of the run fail.
   int RunAs(const std::string& path, const std::vector<std::string>& arguments,
             const std::vector<std::string>& environment = {}, bool writesFail = false) {
-    const std::string errors = (folder_.Path() / "stderr.txt").string();
-    pid_t child = fork();
-    if (child == 0) {
-      if (chdir(folder_.Path().c_str()) != 0) _exit(126);
-      if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(125);
-      if (writesFail) {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, 0};
-        setrlimit(RLIMIT_FSIZE, &none);
-      }
-      setenv("DVX_HEADLESS", "1", 1);
-      setenv("SDL_VIDEODRIVER", "offscreen", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("DVX_QUIT_AFTER_FRAMES", "3", 1);
-      for (const std::string& entry : environment) putenv(strdup(entry.c_str()));
-      std::vector<char*> argv;
-      std::string program = path;
-      argv.push_back(program.data());
-      std::vector<std::string> copies = arguments;
-      for (std::string& argument : copies) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const auto limitWrites = [writesFail] {
+      if (!writesFail) return;
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit none{0, 0};
+      setrlimit(RLIMIT_FSIZE, &none);
+    };
+    const int status = test_program::RunHeadless(path, arguments, folder_.Path(), folder_.Path() / "stderr.txt",
+                                                 environment, limitWrites);
     errors_ = folder_.Read("stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   std::string ReadInProgramFolder(const std::string& relative) { return folder_.Read("bin/" + relative); }

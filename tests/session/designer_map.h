@@ -28,9 +28,10 @@ constexpr int32_t kSize = 40;
 inline const TVector3 kNodes[] = {{6, 18, 0}, {6, 24, 0}, {6, 30, 0}};
 
 // The parts of the data set a session without a display reads: the rules,
-// the maps and the texts.
-inline void CopyDataSet(const std::filesystem::path& folder) {
-  for (const char* part : {"Configs", "Map", "Languages", "Scenarios"}) {
+// the maps and the texts; the pictures too when a display is to show them.
+inline void CopyDataSet(const std::filesystem::path& folder, bool withArt = false) {
+  for (const char* part : {"Configs", "Map", "Languages", "Scenarios", "Art"}) {
+    if (!withArt && std::string(part) == "Art") continue;
     std::filesystem::copy(std::filesystem::path(DVX_DATA_DIR) / part, folder / part,
                           std::filesystem::copy_options::recursive);
   }
@@ -66,7 +67,7 @@ inline bool Build(TMapDesignerMode& mode) {
 class DesignerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    CopyDataSet(folder_.Path());
+    CopyDataSet(folder_.Path(), WithArt());
     ResetGame();
     TSides::Free();
     GetStringTable()->SetLanguage("ENG");
@@ -78,6 +79,8 @@ class DesignerFixture : public ::testing::Test {
     DestroyStringTable();
     TSides::Free();
   }
+
+  virtual bool WithArt() const { return false; }
 
   static void ResetGame() {
     TGame::DestroyInstance();

@@ -171,6 +171,22 @@ TEST_F(MapDesignerModeTest, RemovingABoxKeepsTheSquaresOfTheBoxesThatStay) {
   EXPECT_EQ(Squares(mode), (std::vector<std::tuple<int32_t, int32_t, int32_t>>{{1, 4, 5}, {1, 4, 6}}));
 }
 
+// Boxes from files may be vast: the squares of all boxes stay within what a
+// battle lays, and a box beyond that is kept without squares.
+TEST_F(MapDesignerModeTest, TheSquaresOfAllBoxesStayBounded) {
+  TMapDesignerMode mode;
+  ASSERT_NE(mode.AddPoint(0, {0, 0, 0}, {199, 199, 0}), nullptr);
+  EXPECT_EQ(Squares(mode).size(), 40000u);
+  EXPECT_NE(mode.AddPoint(1, {300, 0, 0}, {499, 199, 0}), nullptr);
+  EXPECT_EQ(Squares(mode).size(), 40000u);
+  EXPECT_NE(mode.AddPoint(1, {0, 500, 0}, {1e9f, 501, 0}), nullptr);
+  EXPECT_EQ(Squares(mode).size(), 40000u);
+  // Removing the first box makes room for the second's squares.
+  mode.RemovePoint(mode.GetPointList(0)->At(0));
+  EXPECT_EQ(Squares(mode).size(), 40000u);
+  EXPECT_EQ(std::get<0>(Squares(mode).front()), 1);
+}
+
 TEST_F(MapDesignerModeTest, AreasAreAddedUnlessHeldAndRemovedByAPointOrByTheBox) {
   TMapDesignerMode mode;
   TBoundingBox* first = mode.AddArea({0, 0, 0}, {5, 5, 0});
