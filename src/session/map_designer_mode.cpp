@@ -140,6 +140,7 @@ bool TMapDesignerMode::MakeNewMap() {
   ResetAreas();
   nodeGraph_.reset();
   nodeGraphAsked_ = false;
+  unreadFiles_.clear();
   world.ResizeMap(width_, height_);
   // Through the world, so that every tile has its id when it is saved and
   // an opened map saves back the same.
