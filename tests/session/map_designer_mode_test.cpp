@@ -113,6 +113,9 @@ TEST_F(MapDesignerModeTest, ATerrainSetOfFewerThanTwoTypesMakesNoMap) {
   for (const char* set : {"bare", "missing"}) {
     TMessageStream::Instance()->Clear();
     TMapDesignerMode mode;
+    // The map shown before goes with the set its tiles belong to.
+    mode.SetDesignerName("Foundry");
+    ASSERT_TRUE(mode.CreateMap());
     mode.SetDesignerName("Fresh");
     mode.SetTerrainType(set);
     EXPECT_FALSE(mode.CreateMap()) << set;
