@@ -47,6 +47,7 @@ bool TMapDesignerMode::ReadFile(const std::string& fileName, const std::string& 
   TDataStream stream;
   if (stream.LoadFromFile(fileName) && read(stream)) return true;
   Report(what + fileName + " are damaged and were not read.");
+  unreadFiles_.insert(fileName);
   return false;
 }
 
@@ -139,6 +140,7 @@ bool TMapDesignerMode::LoadMapSet(const std::string& name) {
     return false;
   }
   TWorld& world = session_->GetWorld();
+  unreadFiles_.clear();
   if (!world.LoadMapFileKeepView(MapFilePath(".map"))) {
     Report("The map " + MapFilePath(".map") + " could not be opened.");
     return false;
@@ -152,6 +154,17 @@ bool TMapDesignerMode::LoadMapSet(const std::string& name) {
   whole = OpenNodeGraph() && whole;
   whole = LoadAreas(MapFilePath(".vsn")) && whole;
   return whole;
+}
+
+bool TMapDesignerMode::RemoveEmptied(const std::string& extension) const {
+  // A map whose last point, area or node was removed has no such file: an
+  // old one left behind would bring them back when the map is next opened
+  // or played.
+  // A file that could not be read is kept for whoever may mend it.
+  const std::string path = MapFilePath(extension);
+  if (!FileExists(path) || unreadFiles_.count(path) != 0 || RemoveFile(path)) return true;
+  Report("The emptied map file " + path + " could not be removed.");
+  return false;
 }
 
 bool TMapDesignerMode::SaveMap() {
@@ -179,17 +192,25 @@ bool TMapDesignerMode::SaveMap() {
     TDataStream points(kVersionTag);
     WritePoints(points);
     save(points, ".pts");
+  } else {
+    saved = RemoveEmptied(".pts") && saved;
   }
   if (areas_->Count() > 0) {
     TDataStream areas(kVersionTag);
     areas_->Save(areas);
     save(areas, ".vsn");
+  } else {
+    saved = RemoveEmptied(".vsn") && saved;
   }
   // Nodes added here would be lost without their file; a map whose graph
   // was never opened keeps the file it has.
-  if (nodeGraph_ != nullptr && nodeGraph_->NodeCount() > 0 && !nodeGraph_->Save(MapFilePath(".nde"))) {
-    Report("The map file " + MapFilePath(".nde") + " could not be written.");
-    saved = false;
+  if (nodeGraph_ != nullptr && nodeGraph_->NodeCount() > 0) {
+    if (!nodeGraph_->Save(MapFilePath(".nde"))) {
+      Report("The map file " + MapFilePath(".nde") + " could not be written.");
+      saved = false;
+    }
+  } else if (nodeGraph_ != nullptr) {
+    saved = RemoveEmptied(".nde") && saved;
   }
   return saved;
 }

@@ -129,6 +129,9 @@ bool TMapDesignerMode::CreateMap() {
 
 bool TMapDesignerMode::MakeNewMap() {
   TWorld& world = session_->GetWorld();
+  // The tiles of the map shown so far belong to their set's types: they go
+  // before another set replaces those.
+  world.ResizeMap(width_, height_);
   const TTerrainType* fill = world.SetTerrainSet(terrainType_) ? world.GetGameData().GetTerrainType(1) : nullptr;
   if (fill == nullptr) {
     Report("The terrain set \"" + terrainType_ + "\" has fewer than two terrain types: no map was made.");
@@ -140,7 +143,7 @@ bool TMapDesignerMode::MakeNewMap() {
   ResetAreas();
   nodeGraph_.reset();
   nodeGraphAsked_ = false;
-  world.ResizeMap(width_, height_);
+  unreadFiles_.clear();
   // Through the world, so that every tile has its id when it is saved and
   // an opened map saves back the same.
   for (int32_t x = 0; x < width_; ++x) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,9 @@ class TMapDesignerMode : public TGameMode {
   // terrain set of fewer than two types).
   bool CreateMap();
   // Writes the map's files; ".pts", ".vsn" and ".nde" only when they have
-  // something to hold. False, with a message, when a file was not written.
+  // something to hold (an old one is removed when they have not; ".nde" is
+  // left alone unless the graph was opened). False, with a message, when a
+  // file was not written.
   bool SaveMap();
 
   // --- files ---------------------------------------------------------------------------
@@ -181,6 +184,9 @@ class TMapDesignerMode : public TGameMode {
   // load or read is reported under the name of what it holds.
   bool ReadFile(const std::string& fileName, const std::string& what, const std::function<bool(TDataStream&)>& read);
   void Report(const std::string& problem) const;
+  // Removes the map's file of the extension when it is there; false (said)
+  // when it stays.
+  bool RemoveEmptied(const std::string& extension) const;
 
   std::vector<std::unique_ptr<TAreaList>> pointLists_;
   std::unique_ptr<TBattleSession> session_;
@@ -192,6 +198,8 @@ class TMapDesignerMode : public TGameMode {
   std::unique_ptr<TDesignerNodeGraph> nodeGraph_;
   bool nodeGraphAsked_ = false;
   std::unique_ptr<TAreaList> areas_;
+  // The files of the opened map that were there but did not read.
+  std::set<std::string> unreadFiles_;
   int32_t linkStart_ = -1;
   std::string routeUnitType_ = "Grunt";
 };

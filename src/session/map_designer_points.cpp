@@ -81,6 +81,7 @@ bool TMapDesignerMode::OpenNodeGraph() {
   const std::string fileName = MapFilePath(".nde");
   if (!FileExists(fileName) || nodeGraph_->Load(fileName)) return true;
   Report("The node graph " + fileName + " is damaged and was not read.");
+  unreadFiles_.insert(fileName);
   return false;
 }
 

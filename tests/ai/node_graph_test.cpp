@@ -163,6 +163,35 @@ TEST(NodeGraphTest, UrgentQueueingPutsNearNodesInFrontInReverseOrder) {
   EXPECT_EQ(graph.PendingNodes(), (std::vector<int32_t>{3, 2, 1, 0, 4}));
 }
 
+// The designer removes nodes: the links to a removed node go with it, the
+// nodes behind it move down, and so do the links and the queue that name them.
+TEST(NodeGraphTest, ARemovedNodeTakesItsLinksAndTheNodesBehindMoveDown) {
+  TNodeGraph graph;
+  for (float x : {0.0f, 3.0f, 6.0f, 9.0f}) graph.AddNode(TVector3(x, 0, 0));
+  ASSERT_TRUE(graph.Connect(0, 1));
+  ASSERT_TRUE(graph.Connect(1, 2));
+  ASSERT_TRUE(graph.Connect(2, 3));
+  ASSERT_TRUE(graph.Connect(3, 0));
+  graph.QueueNodesNear(TVector3(4.5f, 0, 0), false);
+  ASSERT_EQ(graph.PendingNodes(), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_FALSE(graph.RemoveNode(4));
+  EXPECT_FALSE(graph.RemoveNode(-1));
+  ASSERT_TRUE(graph.RemoveNode(1));
+  ASSERT_EQ(graph.NodeCount(), 3);
+  EXPECT_EQ(graph.NodePosition(1), TVector3(6, 0, 0));
+  EXPECT_EQ(graph.PendingNodes(), (std::vector<int32_t>{0, 1, 2}));
+  // Node 0 keeps its link to the old node 3 (now 2); node 1 (the old 2)
+  // keeps its link to it as well.
+  ASSERT_EQ(graph.Node(0)->ConnectionCount(), 1);
+  EXPECT_EQ(graph.Node(0)->ConnectionTarget(0), 2);
+  ASSERT_EQ(graph.Node(1)->ConnectionCount(), 1);
+  EXPECT_EQ(graph.Node(1)->ConnectionTarget(0), 2);
+  EXPECT_EQ(graph.Node(2)->ConnectionCount(), 2);
+  // The moved nodes are found at their places.
+  EXPECT_EQ(graph.FindNodeAt(TVector3(9, 0, 0)), 2);
+  EXPECT_EQ(graph.FindNodeAt(TVector3(6, 0, 0)), 1);
+}
+
 // --- the file ---------------------------------------------------------------------------
 
 // A body in the stream's version, written field by field.

@@ -113,6 +113,9 @@ TEST_F(MapDesignerModeTest, ATerrainSetOfFewerThanTwoTypesMakesNoMap) {
   for (const char* set : {"bare", "missing"}) {
     TMessageStream::Instance()->Clear();
     TMapDesignerMode mode;
+    // The map shown before goes with the set its tiles belong to.
+    mode.SetDesignerName("Foundry");
+    ASSERT_TRUE(mode.CreateMap());
     mode.SetDesignerName("Fresh");
     mode.SetTerrainType(set);
     EXPECT_FALSE(mode.CreateMap()) << set;
@@ -459,6 +462,34 @@ TEST_F(MapDesignerModeTest, ASavedMapOpensWithEveryPartAndSavesToTheSameBytes) {
   for (std::size_t i = 0; i < extensions.size(); ++i) {
     EXPECT_TRUE(Bytes(std::string("Map/") + designer_map::kName + extensions[i]) == first[i]) << extensions[i];
   }
+}
+
+// Removed parts stay removed: a file left from before would bring them back
+// when the map is next opened or played. A file that did not read is kept.
+TEST_F(MapDesignerModeTest, SavingAMapWhosePointsAreasAndNodesWereRemovedRemovesTheirFiles) {
+  {
+    TMapDesignerMode mode;
+    ASSERT_TRUE(designer_map::Build(mode));
+  }
+  folder_.Write(std::string("Map/") + designer_map::kName + ".pts", "damaged");
+  TMapDesignerMode mode;
+  mode.SetDesignerName(designer_map::kName);
+  EXPECT_FALSE(mode.CreateMap());
+  while (mode.GetAreaList()->Count() > 0) mode.RemoveArea(mode.GetAreaList()->At(0));
+  for (const TVector3& node : designer_map::kNodes) EXPECT_TRUE(mode.RemoveNodeAt(node));
+  ASSERT_TRUE(mode.SaveMap());
+  const std::string base = std::string("Map/") + designer_map::kName;
+  EXPECT_FALSE(fs::exists(base + ".vsn"));
+  EXPECT_FALSE(fs::exists(base + ".nde"));
+  EXPECT_EQ(folder_.Read(base + ".pts"), "damaged");
+  EXPECT_TRUE(fs::exists(base + ".ara"));
+
+  TMapDesignerMode reopened;
+  reopened.SetDesignerName(designer_map::kName);
+  EXPECT_FALSE(reopened.CreateMap());
+  EXPECT_EQ(reopened.GetAreaList()->Count(), 0u);
+  EXPECT_EQ(reopened.GetNodeGraph()->NodeCount(), 0);
+  EXPECT_EQ(reopened.GetPointList(0)->Count(), 1u);
 }
 
 TEST_F(MapDesignerModeTest, OpeningAnotherMapReplacesTheDeploymentBoxesPointsAndAreas) {
