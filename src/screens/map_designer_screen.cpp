@@ -66,7 +66,8 @@ int32_t TPlacementPalette::Step(int32_t tableIndex, int32_t delta) const {
 
 // --- the screen ----------------------------------------------------------------------
 
-TMapDesignerScreen::TMapDesignerScreen() : TMapViewScreen(kScreenName, kLoadLater) {
+TMapDesignerScreen::TMapDesignerScreen()
+    : TMapViewScreen(kScreenName, kLoadLater), modeSerial_(TGame::Instance()->GetModeSerial()) {
   light_ = TLight::Following(cursorPoint_, kLightIntensity);
   if (TMapView::Exists()) TMapView::Instance()->AddLight(light_.get());
   LoadOwnSection();
@@ -81,6 +82,16 @@ void TMapDesignerScreen::OnShown() {
   // The tiles of the placement type are offered from the start: the strip
   // shows that type as chosen already.
   if (placementIndex_ < 0) SetPlacementType(placementType_);
+}
+
+bool TMapDesignerScreen::HoldsOwnMode() {
+  if (TGame::Instance()->GetModeSerial() == modeSerial_) return true;
+  // The mode, and the terrain types the preview stands for, went with a
+  // mode switch before the screens switched.
+  preview_.reset();
+  placementIndex_ = -1;
+  DropBox();
+  return false;
 }
 
 TMapDesignerMode* TMapDesignerScreen::Mode() {
@@ -189,6 +200,7 @@ std::string TMapDesignerScreen::TileText() const {
 
 void TMapDesignerScreen::HandleKeys() {
   TMapViewScreen::HandleKeys();
+  if (!HoldsOwnMode()) return;
   if (IsKeyReleased("Q")) StepPlacementTile(-kTileStep);
   if (IsKeyReleased("A")) StepPlacementTile(kTileStep);
   HandleToolKeys();
@@ -265,6 +277,7 @@ void TMapDesignerScreen::PickTileUnderMouse() {
 
 void TMapDesignerScreen::Update() {
   TNode::Update();
+  if (!HoldsOwnMode()) return;
   const int32_t wheel = GetMouse()->GetWheelDelta();
   if (IsKeyDown("Z")) {
     if (wheel > 0) ZoomIn();
@@ -283,6 +296,7 @@ void TMapDesignerScreen::Update() {
 
 void TMapDesignerScreen::Think() {
   TMapViewScreen::Think();
+  if (!HoldsOwnMode()) return;
   if (tool_ == kPaint) Paint();
   if (TInterfaceCursor* cursor = GetCursor()) cursorPoint_ = cursor->UpdateTop();
   ShowText(FindByName("ToolName"), ToolText());
@@ -290,6 +304,10 @@ void TMapDesignerScreen::Think() {
 }
 
 void TMapDesignerScreen::Draw() {
+  if (!HoldsOwnMode()) {
+    TNode::Draw();
+    return;
+  }
   if (preview_ != nullptr) {
     preview_->SetPosition(TilePoint(preview_->GetType(), cursorPoint_));
     if (TVisual* visual = preview_->GetVisual()) visual->Render();

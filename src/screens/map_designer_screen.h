@@ -137,6 +137,9 @@ class TMapDesignerScreen : public TMapViewScreen {
     TVector3 offset;
   };
 
+  // False once the designer mode the screen was made in has gone; what the
+  // screen kept of it is dropped then.
+  bool HoldsOwnMode();
   static TMapDesignerMode* Mode();
   static TWorld* ShownWorld();
   const TTerrainType* PlacementType() const;
@@ -185,4 +188,5 @@ class TMapDesignerScreen : public TMapViewScreen {
   int32_t searchStart_ = 0;
   // The point kind the point tool places (the mode's order).
   int32_t pointKind_ = 0;
+  uint64_t modeSerial_ = 0;
 };

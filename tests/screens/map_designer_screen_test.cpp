@@ -407,6 +407,19 @@ TEST_F(MapDesignerScreenTest, SidesTurnOverTheLightTogglesAndGPicksTheTileUnderT
   EXPECT_EQ(screen_->GetPlacementTypeWord(), "object");
 }
 
+// The main menu button leaves the designer: the mode and its terrain types
+// go before the screen does, and the screen draws nothing of them after.
+TEST_F(MapDesignerScreenTest, TheMainMenuButtonLeavesForTheFrontEndWithATileChosen) {
+  ChooseTiles("WallTiles");
+  MoveTo(12, 9);
+  harness_.Frame();
+  ASSERT_NE(screen_->GetPreview(), nullptr);
+  ASSERT_TRUE(harness_.ClickElement("MainMenu"));
+  harness_.Frame(3);
+  EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
+  EXPECT_EQ(TGame::Instance()->GetCurrentMode()->GetModeNumber(), 0);
+}
+
 int32_t DeployTilesOf(int32_t owner) {
   int32_t count = 0;
   const TObjectList& tiles = World().GetDeployTiles();
