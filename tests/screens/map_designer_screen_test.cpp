@@ -27,7 +27,11 @@
 #include "session/designer_node_graph.h"
 #include "session/game.h"
 #include "session/map_designer_mode.h"
+#include "screens/commands/game_command_table.h"
 #include "support/screen_harness.h"
+#include "ui/command_answers.h"
+#include "ui/commands/command.h"
+#include "ui/commands/command_interpreter.h"
 #include "world/bounding_box.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
@@ -418,6 +422,37 @@ TEST_F(MapDesignerScreenTest, TheMainMenuButtonLeavesForTheFrontEndWithATileChos
   harness_.Frame(3);
   EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
   EXPECT_EQ(TGame::Instance()->GetCurrentMode()->GetModeNumber(), 0);
+}
+
+// The screen's rows as the interface's scripts build them.
+TEST_F(MapDesignerScreenTest, TheRowsNameTheTilesOfThePlacementTypeAndTheCursorsCell) {
+  const auto run = [this](const std::string& line) {
+    TGameCommandInterpreter interpreter(GetGameCommandTable(), screen_, nullptr, "[Script]\n" + line + "\n");
+    std::unique_ptr<TCommand> command = interpreter.Run("Script");
+    EXPECT_FALSE(command->IsNull()) << line;
+    return command;
+  };
+  EXPECT_TRUE(AskBool(run("GetPlacementType | ground").get()));
+  EXPECT_FALSE(AskBool(run("GetPlacementType | wall").get()));
+  const std::pair<const char*, const char*> tiles[] = {
+      {"SelectedTile | 0", "Floor|Terrain"}, {"SelectedTile | 2", "Grass_2|Terrain"},
+      {"SelectedTile | 6", "Rock|Terrain"},  {"SelectedTile | 7", "Null"},
+      {"SelectedTile | -1", "Null"},
+  };
+  for (const auto& [line, text] : tiles) EXPECT_EQ(AskText(run(line).get()), text) << line;
+  run("SetPlacementTile | 3")->Execute();
+  EXPECT_EQ(Tile(), "Grass_3");
+  ASSERT_NE(screen_->GetPreview(), nullptr);
+  EXPECT_EQ(screen_->GetPreview()->GetTypeName(), "Grass_3");
+  // A place outside the palette keeps the tile.
+  run("SetPlacementTile | 40")->Execute();
+  EXPECT_EQ(Tile(), "Grass_3");
+  run("SetPlacementType | object")->Execute();
+  EXPECT_EQ(Tile(), "Crate");
+  EXPECT_EQ(AskText(run("SelectedTile | 1").get()), "Barrel|Terrain");
+  MoveTo(13, 7);
+  harness_.Frame();
+  EXPECT_EQ(AskText(run("GetPosition").get()), "X = 13, Y = 7");
 }
 
 int32_t DeployTilesOf(int32_t owner) {
