@@ -1,6 +1,9 @@
 #include "ai/ai_unit_record.h"
 
 #include "app/data_stream.h"
+#include "session/battle.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
 
 namespace {
 
@@ -54,6 +57,22 @@ bool IsEndGameUnitCount(int32_t unitCount) { return unitCount == 1 || unitCount 
 
 void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
   for (const auto& record : records) record->SetActive(true);
+}
+
+int32_t CountUnitsOf(const TBattle& battle, int32_t owner) {
+  int32_t count = 0;
+  const TCombatantList& units = battle.GetCombatantList();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == owner) ++count;
+  }
+  return count;
+}
+
+void CheckEndGame(const TBattle& battle, bool& endGame, const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
+  // The computer plays side 1 against side 0.
+  if (IsEndGameUnitCount(CountUnitsOf(battle, 1)) || IsEndGameUnitCount(CountUnitsOf(battle, 0))) endGame = true;
+  if (endGame) ActivateAll(records);
 }
 
 bool IsDoorOrForceField(const std::string& name) {

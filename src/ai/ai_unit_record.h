@@ -10,6 +10,7 @@
 
 #include "app/vector3.h"
 
+class TBattle;
 class TDataStream;
 
 // What an AI unit is doing; shared by the planner, the target choice and the
@@ -74,6 +75,12 @@ class TAIUnitRecord {
 bool IsEndGameUnitCount(int32_t unitCount);
 // Every record active again, including those the script deactivated.
 void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
+// The living units of the owner in the battle's unit list.
+int32_t CountUnitsOf(const TBattle& battle, int32_t owner);
+// The end-game check at the start of an AI turn: the flag is set when
+// either side is down to one or two units, and never cleared in a battle;
+// while it is set every record is active.
+void CheckEndGame(const TBattle& battle, bool& endGame, const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
 
 // Map objects the opponent opens or walks through: red military doors and
 // force fields, known by their names.
