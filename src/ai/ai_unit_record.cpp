@@ -1,5 +1,6 @@
 #include "ai/ai_unit_record.h"
 
+#include "ai/ai_stream.h"
 #include "app/data_stream.h"
 #include "session/battle.h"
 #include "units/combatant.h"
@@ -11,6 +12,13 @@ namespace {
 constexpr float kLateFieldsAbove = 2.249f;
 
 bool HasLateFields(const TDataStream& stream) { return stream.GetVersion() > kLateFieldsAbove; }
+
+// The least a record takes in the stream's form: id, name length, active
+// byte, state and point, and the late fields where the version has them.
+std::size_t LeastRecordBytes(const TDataStream& stream) {
+  const std::size_t early = 4 + 4 + 1 + 4 + AIPointBytes(stream);
+  return HasLateFields(stream) ? early + 4 + 4 + AIPointBytes(stream) : early;
+}
 
 }  // namespace
 
@@ -51,6 +59,17 @@ void TAIUnitRecord::RestoreState() {
   state_ = savedState_;
   point_ = savedPoint_;
   savedState_ = 0;
+}
+
+bool ReadAIUnitRecords(TDataStream& stream, TAIUnitRecordList& records) {
+  return ReadAIList(
+      stream, LeastRecordBytes(stream), records,
+      [](TDataStream& in) { return std::make_unique<TAIUnitRecord>(in); }, "unit records");
+}
+
+void WriteAIUnitRecords(TDataStream& stream, const TAIUnitRecordList& records) {
+  stream.WriteInt(static_cast<uint32_t>(records.size()));
+  for (const auto& record : records) record->Write(stream);
 }
 
 bool IsEndGameUnitCount(int32_t unitCount) { return unitCount == 1 || unitCount == 2; }

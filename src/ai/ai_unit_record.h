@@ -70,6 +70,14 @@ class TAIUnitRecord {
 };
 
 
+using TAIUnitRecordList = std::vector<std::unique_ptr<TAIUnitRecord>>;
+
+// The records of the computer opponent's state file: a count, then each
+// record. A damaged list (a count the bytes left cannot hold, a short
+// record) is dropped whole: false, the list empty and the stream failed.
+bool ReadAIUnitRecords(TDataStream& stream, TAIUnitRecordList& records);
+void WriteAIUnitRecords(TDataStream& stream, const TAIUnitRecordList& records);
+
 // The end game: a side with only one or two units left. The opponent then
 // turns aggressive and every one of its units joins in.
 bool IsEndGameUnitCount(int32_t unitCount);
