@@ -13,6 +13,7 @@
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/sides.h"
 #include "session/tutorial_script.h"
@@ -101,9 +102,14 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   delayRunning_ = false;
   toldIncomplete_ = -1;
   LoadTutorial();
+  // A fresh opponent, which reads its own lines from the same file.
+  SetSideController(MakeScriptedPlayer(ScriptFileName()));
 }
 
+TBattleSession* TTutorialMode::GetSession() const { return battleStarted_ ? THotSeatMode::GetSession() : nullptr; }
+
 void TTutorialMode::Reset() {
+  battleStarted_ = false;
   script_.clear();
   DeleteHighlights();
   DestroySessions();
@@ -212,6 +218,7 @@ TTutorialMode::TOutcome TTutorialMode::StartGame() {
     step_ = static_cast<int32_t>(script_.size());
     return TOutcome::kWait;
   }
+  battleStarted_ = true;
   GetRandom()->Seed(kBattleSeed);
   return TOutcome::kAdvance;
 }
