@@ -6,6 +6,7 @@
 
 #include "app/files.h"
 #include "app/log.h"
+#include "app/message_stream.h"
 #include "app/random.h"
 #include "app/string_table.h"
 #include "app/system_clock.h"
@@ -213,8 +214,10 @@ TTutorialMode::TOutcome TTutorialMode::RunLine(const std::vector<std::string>& f
 TTutorialMode::TOutcome TTutorialMode::StartGame() {
   if (GetCurrentSession().GetTurnClock().GetTurn() != 0) return TOutcome::kWait;
   if (!StartLocalGame(gameId_, setup_)) {
-    // Nothing the directions say can be done without the battle.
+    // Nothing the directions say can be done without the battle; the menu
+    // tells the player why nothing happens.
     WriteLog("The tutorial's battle could not start: " + GetFailure() + "; its directions end here\n");
+    TMessageStream::Instance()->Write("The tutorial could not begin: " + GetFailure());
     step_ = static_cast<int32_t>(script_.size());
     return TOutcome::kWait;
   }

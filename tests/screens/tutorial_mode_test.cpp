@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/log.h"
+#include "app/message_stream.h"
 #include "app/text_utils.h"
 #include "battle_screens.h"
 #include "display/image/png_image.h"
@@ -363,6 +364,10 @@ class TutorialDirectionsTest : public TutorialModeTest {
   // Starts the tutorial of the script and runs a few frames on the menu.
   void Run(const std::string& directions) {
     H().Folder().Write("Configs/tutorial4.cfg", "# a script of the tests\n[Directions]\n" + directions);
+    // The pointer rests on the button before the click, as a player's does.
+    const TVector3& button = H().Screen().FindByName("Tutorial4")->ScreenPosition();
+    H().MoveMouse(static_cast<int32_t>(button.x) + 2, static_cast<int32_t>(button.y) + 2);
+    H().Frame();
     ASSERT_TRUE(H().ClickElement("Tutorial4"));
     H().Frame(4);
   }
@@ -400,6 +405,33 @@ TEST_F(TutorialDirectionsTest, ALineWithoutTheFieldsItNeedsHoldsTheDirectionsAnd
                              " it needs; the tutorial holds there";
     EXPECT_EQ(LogLinesWith(told), 1u);
   }
+}
+
+TEST_F(TutorialDirectionsTest, ControlsSwitchedOffRefuseTheirClicksUntilSwitchedOnAgain) {
+  ASSERT_NO_FATAL_FAILURE(Run("DisableControls\nDelay | 1\nEnableControls\nCondition | Weather\n"));
+  ASSERT_EQ(Tutorial()->GetStep(), 1);
+  ASSERT_TRUE(H().ClickElement("Tutorial2"));
+  H().Frame();
+  EXPECT_EQ(Tutorial()->GetTutorialNumber(), 4);
+  clock_.Advance(1500);
+  H().Frame(3);
+  ASSERT_EQ(Tutorial()->GetStep(), 3);
+  ASSERT_TRUE(H().ClickElement("Tutorial2"));
+  H().Frame();
+  EXPECT_EQ(Tutorial()->GetTutorialNumber(), 2);
+}
+
+// A battle that cannot be set up (its map is missing) ends the directions:
+// the player stays on the menu and reads why.
+TEST_F(TutorialDirectionsTest, ABattleThatCannotStartEndsTheDirectionsOnTheMenu) {
+  fs::remove(H().Folder().Path("TutorialMaps/Tutorial4.map"));
+  ASSERT_NO_FATAL_FAILURE(Run("StartGame\nHighlight | InterfaceObject | Tutorial1\n"));
+  EXPECT_EQ(Tutorial()->GetStep(), 2);
+  EXPECT_FALSE(Tutorial()->HasInterfaceHighlight());
+  EXPECT_EQ(H().ScreenName(), "Tutorial Menu");
+  EXPECT_EQ(TGame::Instance()->GetSession(), nullptr);
+  EXPECT_EQ(LogLinesWith("The tutorial's battle could not start"), 1u);
+  EXPECT_NE(TMessageStream::Instance()->GetText().find("The tutorial could not begin"), std::string::npos);
 }
 
 TEST_F(TutorialDirectionsTest, AnUnknownCommandOrConditionHoldsTheDirectionsOnItsLine) {
