@@ -129,7 +129,10 @@ void TTutorialMode::LoadTutorial() {
   if (reference.empty()) return;
   TStringTable* table = GetStringTable();
   table->EnsureSection(kInterfaceSection);
-  setup_ = tutorial_script::SetupText(tutorial_, table->TranslateIn(kInterfaceSection, reference));
+  const std::string name = table->TranslateIn(kInterfaceSection, reference);
+  // The battle the script file sets up, else the tutorial's fixed one.
+  setup_ = tutorial_script::ScriptSetupText(file.Text(), name);
+  if (setup_.empty()) setup_ = tutorial_script::SetupText(tutorial_, name);
 }
 
 // --- the directions -------------------------------------------------------------------

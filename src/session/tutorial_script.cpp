@@ -27,6 +27,8 @@ const TBattleSetup* BattleOf(int32_t tutorial) {
   return &kBattles[tutorial - kFirstTutorial];
 }
 
+constexpr const char* kSetupSection = "GameStart";
+
 }  // namespace
 
 std::string ScriptFileName(int32_t tutorial) { return "Configs\\tutorial" + IntToString(tutorial) + ".cfg"; }
@@ -54,6 +56,12 @@ std::string SetupText(int32_t tutorial, const std::string& scenarioName) {
   text += "turnLimit = 30\n";
   text += "scenarioName =" + scenarioName;
   return text;
+}
+
+std::string ScriptSetupText(const std::string& configText, const std::string& scenarioName) {
+  TConfigParser parser(configText);
+  if (!parser.SelectSection(kSetupSection)) return std::string();
+  return "[GameStart]\n" + parser.GetSectionBody() + "\nscenarioName =" + scenarioName;
 }
 
 std::string ScenarioNameReference(int32_t tutorial) {

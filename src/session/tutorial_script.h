@@ -28,6 +28,12 @@ std::vector<std::string> SplitFields(const std::string& line);
 // display name; empty for a number that is no tutorial's.
 std::string SetupText(int32_t tutorial, const std::string& scenarioName);
 
+// The battle a script file sets up in a section "GameStart" of its own (the
+// units' costs of this data set need other force points than the fixed
+// battles give), with the scenario's display name; empty without the
+// section.
+std::string ScriptSetupText(const std::string& configText, const std::string& scenarioName);
+
 // The reference of the tutorial's scenario name in the language section
 // "Interface"; empty for a number that is no tutorial's.
 std::string ScenarioNameReference(int32_t tutorial);
