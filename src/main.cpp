@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "ai/controller_factory.h"
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
 #include "program/game_application.h"
 #include "screens/screen_manager_host.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_mode.h"
 
@@ -45,5 +47,7 @@ int main(int argc, char** argv) {
   }
   // The game modes reach the screens through the host.
   InstallScreenHost(MakeScreenManagerHost());
+  // The tutorial's and the missions' opponents come from the controllers.
+  InstallPlayerControllerFactory(MakeControllerFactory());
   return RunProgram(argc, argv, [] { return std::make_unique<TGameApplication>(); });
 }

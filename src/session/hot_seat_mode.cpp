@@ -14,6 +14,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
 #include "session/session_mute.h"
@@ -120,6 +121,12 @@ void THotSeatMode::Update() {
     session.PlayClientTurn();
   }
   if (session.HaveOrdersBeenSent()) OnOrdersSent();
+  // The controller plays side 1 through the same screens a person would.
+  if (controller_ != nullptr && TSides::Instance()->GetCurrentSide() == 1) controller_->Tick(GetCurrentSession());
+}
+
+void THotSeatMode::SetSideController(std::unique_ptr<TPlayerController> controller) {
+  controller_ = std::move(controller);
 }
 
 bool THotSeatMode::CurrentOrdersStored() const {

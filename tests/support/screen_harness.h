@@ -39,11 +39,13 @@
 #include "display/visuals/visual_library.h"
 #include "platform/sdl_events.h"
 #include "platform/window.h"
+#include "ai/controller_factory.h"
 #include "program/game_application.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_manager_host.h"
 #include "session/game.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "support/fixed_font.h"
 #include "support/temp_folder.h"
@@ -164,6 +166,7 @@ class ScreenHarness {
     // key map and the mouse made now.
     DestroySingletons();
     InstallScreenHost(MakeScreenManagerHost());
+    InstallPlayerControllerFactory(MakeControllerFactory());
     arguments_ = {"dvx", "noworkingdirectory"};
     arguments_.insert(arguments_.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<const char*> argv;
@@ -193,6 +196,7 @@ class ScreenHarness {
     DestroyApplication();
     platform::ShutdownWindowSystem();
     DestroyCommandLine();
+    InstallPlayerControllerFactory(nullptr);
     InstallScreenHost(nullptr);
   }
   ScreenHarness(const ScreenHarness&) = delete;
