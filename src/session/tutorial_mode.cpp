@@ -122,7 +122,11 @@ void TTutorialMode::LoadTutorial() {
   if (reference.empty()) return;
   TStringTable* table = GetStringTable();
   table->EnsureSection(kInterfaceSection);
-  setup_ = tutorial_script::SetupText(tutorial_, table->TranslateIn(kInterfaceSection, reference));
+  const std::string scenarioName = table->TranslateIn(kInterfaceSection, reference);
+  // A script file may set its lesson's battle itself: the fixed set-ups buy
+  // units of cost 4 at most, which not every race's table has.
+  const std::string own = tutorial_script::SetupTextOf(file.Text(), scenarioName);
+  setup_ = own.empty() ? tutorial_script::SetupText(tutorial_, scenarioName) : own;
 }
 
 // --- the directions -------------------------------------------------------------------

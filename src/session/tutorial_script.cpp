@@ -56,6 +56,12 @@ std::string SetupText(int32_t tutorial, const std::string& scenarioName) {
   return text;
 }
 
+std::string SetupTextOf(const std::string& configText, const std::string& scenarioName) {
+  TConfigParser parser(configText);
+  if (!parser.SelectSection(kGameStartSection)) return std::string();
+  return std::string("[") + kGameStartSection + "]\n" + parser.GetSectionBody() + "\nscenarioName =" + scenarioName;
+}
+
 std::string ScenarioNameReference(int32_t tutorial) {
   const TBattleSetup* battle = BattleOf(tutorial);
   return battle != nullptr ? battle->scenarioName : std::string();

@@ -23,6 +23,7 @@
 #include "app/files.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "session/tutorial_script.h"
 #include "sim/scenario.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/interface_loader.h"
@@ -365,6 +366,30 @@ TEST_P(TutorialDataTest, EveryTextOfTheDirectionsIsInEnglishAndGerman) {
       EXPECT_NE(shown, kStringTableOutOfRange) << language << " @" << number;
     }
   }
+}
+
+// The battle the mode starts is the one of the script file, named.
+TEST_P(TutorialDataTest, TheModeStartsTheBattleOfTheScriptFile) {
+  const std::string setup = tutorial_script::SetupTextOf(ScriptText(N()), "Lesson");
+  TConfigParser parser(setup);
+  const std::unique_ptr<TScenario> started = TScenario::ParseGameStart(parser);
+  const std::unique_ptr<TScenario> written = BattleSetUp(N());
+  ASSERT_NE(started, nullptr);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(started->GetMapName(), written->GetMapName());
+  EXPECT_EQ(started->GetTurnLimit(), written->GetTurnLimit());
+  for (int32_t player = 0; player < 2; ++player) {
+    EXPECT_EQ(started->GetForcePoints(player), written->GetForcePoints(player));
+    EXPECT_EQ(started->GetMaxFPPerUnit(player), written->GetMaxFPPerUnit(player));
+  }
+  EXPECT_NE(setup.find("\nscenarioName =Lesson"), std::string::npos);
+}
+
+TEST(TutorialSetupText, AScriptWithoutItsOwnBattleLeavesTheFixedOne) {
+  EXPECT_EQ(tutorial_script::SetupTextOf("# a script\n[Directions]\nStartGame\n", "Lesson"), "");
+  const std::string own =
+      tutorial_script::SetupTextOf("# a script\n[GameStart]\nforcePoints1 = 9\n[Directions]\nExit\n", "Lesson");
+  EXPECT_EQ(own, "[GameStart]\nforcePoints1 = 9\nscenarioName =Lesson");
 }
 
 // The scenario's name the mode gives each tutorial's battle.
