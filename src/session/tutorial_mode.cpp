@@ -13,6 +13,7 @@
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/sides.h"
 #include "session/tutorial_script.h"
@@ -101,6 +102,8 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   delayRunning_ = false;
   toldIncomplete_ = -1;
   LoadTutorial();
+  // A fresh opponent, which reads its own lines from the same file.
+  SetSideController(MakeScriptedPlayer(ScriptFileName()));
 }
 
 void TTutorialMode::Reset() {
