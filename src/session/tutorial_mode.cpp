@@ -6,6 +6,7 @@
 
 #include "app/files.h"
 #include "app/log.h"
+#include "app/message_stream.h"
 #include "app/random.h"
 #include "app/string_table.h"
 #include "app/system_clock.h"
@@ -106,7 +107,10 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
 }
 
+TBattleSession* TTutorialMode::GetSession() const { return battleStarted_ ? THotSeatMode::GetSession() : nullptr; }
+
 void TTutorialMode::Reset() {
+  battleStarted_ = false;
   script_.clear();
   DeleteHighlights();
   DestroySessions();
@@ -214,11 +218,14 @@ TTutorialMode::TOutcome TTutorialMode::RunLine(const std::vector<std::string>& f
 TTutorialMode::TOutcome TTutorialMode::StartGame() {
   if (GetCurrentSession().GetTurnClock().GetTurn() != 0) return TOutcome::kWait;
   if (!StartLocalGame(gameId_, setup_)) {
-    // Nothing the directions say can be done without the battle.
+    // Nothing the directions say can be done without the battle; the menu
+    // tells the player why nothing happens.
     WriteLog("The tutorial's battle could not start: " + GetFailure() + "; its directions end here\n");
+    TMessageStream::Instance()->Write("The tutorial could not begin: " + GetFailure());
     step_ = static_cast<int32_t>(script_.size());
     return TOutcome::kWait;
   }
+  battleStarted_ = true;
   GetRandom()->Seed(kBattleSeed);
   return TOutcome::kAdvance;
 }

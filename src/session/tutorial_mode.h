@@ -36,6 +36,10 @@ class TTutorialMode : public THotSeatMode {
   void OnRedraw() override;
   std::string GetPlayer1Name() const override { return "Marines"; }
   std::string GetPlayer2Name() const override { return "Machina"; }
+  // None on the tutorial menu: the battle is shown only once a tutorial has
+  // started it. (A mode switch from the menu then leaves the menu to the
+  // screens' own switch, instead of taking it away under its button.)
+  TBattleSession* GetSession() const override;
 
   // The "Tutorial" command: the tutorial of the number from its first
   // direction, against a fresh scripted opponent.
@@ -99,6 +103,7 @@ class TTutorialMode : public THotSeatMode {
   double delayStart_ = 0.0;
   int32_t step_ = 0;
   int32_t tutorial_ = 0;
+  bool battleStarted_ = false;
   std::string dialogueNode_ = kDialogueNode;
   // The step whose missing fields the log has told; -1 for none.
   int32_t toldIncomplete_ = -1;

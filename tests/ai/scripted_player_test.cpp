@@ -18,6 +18,7 @@
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "support/game_folder_test.h"
+#include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -227,6 +228,40 @@ TEST_F(ScriptedPlayerBattleTest, RandomDeploymentWithoutADeploySquareStopsDrawin
   EXPECT_EQ(session_->GetScenarioForcePoints(), 0);
   EXPECT_EQ(log_.keys, std::vector<std::string>({"D", "A", "D", "S"}));
   EXPECT_TRUE(log_.mouse.empty());
+}
+
+// Once the lines are used up, each turn every unit of the side is selected
+// in turn and sent by a click at its nearest enemy within 20, else at a map
+// object on the way to its goal; the turn then ends.
+TEST_F(ScriptedPlayerBattleTest, RandomTurnsSendEachUnitAtItsNearestEnemyOrTowardItsGoal) {
+  ASSERT_TRUE(PlaceOne("Psyker"));
+  ASSERT_TRUE(PlaceOne("Psyker"));
+  EndDeployment();
+  player_.SetInstructionsText(Instructions("Choose|3\nEndTurn"));
+  ASSERT_TRUE(player_.RunScriptLines(*session_));
+  ASSERT_TRUE(player_.RunScriptLines(*session_));
+  log_.keys.clear();
+  player_.Update(*session_);
+  ASSERT_EQ(player_.UnitCount(), 2);
+  EXPECT_EQ(log_.keys, std::vector<std::string>({"O", "D", "S"}));
+  EXPECT_TRUE(player_.IsTurnPending());
+  // No enemy is near: each unit clicks a map object toward its goal.
+  EXPECT_EQ(log_.mouse.size(), 4U);
+  EXPECT_EQ(session_->GetCombatantList().GetSelected(), player_.UnitAt(1).GetUnit(*session_));
+
+  // An enemy near the second unit is its target next turn; a unit that is
+  // gone is passed over.
+  const Combatant* second = player_.UnitAt(1).GetUnit(*session_);
+  const TVector3 near(second->Position().x + 3.0f, second->Position().y - 6.0f, 0.0f);
+  const Combatant* enemy = test_world::PlaceUnit(session_->GetWorld(), "Grunt", 0, near);
+  ASSERT_NE(enemy, nullptr);
+  player_.UnitAt(0).GetUnit(*session_)->LoseEndurance(1000.0f);
+  log_.keys.clear();
+  log_.mouse.clear();
+  player_.Update(*session_);
+  EXPECT_EQ(log_.keys, std::vector<std::string>({"O", "D", "S"}));
+  EXPECT_EQ(player_.TargetId(), enemy->GetId());
+  EXPECT_EQ(log_.mouse, std::vector<int32_t>({TMouse::kLeftPressed, TMouse::kLeftReleased}));
 }
 
 }  // namespace

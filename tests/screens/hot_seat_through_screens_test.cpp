@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "app/text_utils.h"
 #include "battle_screens.h"
 #include "display/interface_cursor.h"
 #include "platform/sdl_keys.h"
@@ -27,7 +28,6 @@
 #include "session/hot_seat_mode.h"
 #include "session/sides.h"
 #include "support/hot_seat_driver.h"
-#include "support/sanitizer_sample.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -191,11 +191,14 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
     H().Frame();
     ASSERT_TRUE(H().ClickElement("FP40"));
     H().Frame();
+    // The map as the set-up screen names it: once the game has started, the
+    // record holds the name the results file shows, which names no map.
+    map = TGame::Instance()->GetGameRecord()->GetMap();
+    ASSERT_EQ(LowerCase(map), "foundry");
     ASSERT_TRUE(H().ClickElement("Continue"));
     H().Frame(2);
     ASSERT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "");
     const TGameRecord& setUp = *TGame::Instance()->GetGameRecord();
-    map = setUp.GetMap();
     scenarioType = setUp.GetScenarioTypeName();
     turnLimit = setUp.GetTurnLimit();
     // Marines: four grenadiers and four grunts spend all 40 points.
@@ -233,11 +236,6 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
     EXPECT_NE(orderTexts[i].find("Hold"), std::string::npos) << i;
     EXPECT_NE(orderTexts[i].find("Movement"), std::string::npos) << i;
   }
-
-  // Under the sanitizers the two games have been seen to part (a unit the
-  // screens ordered was not there to select in the sessions' game); until
-  // that is understood the comparison runs in the normal build only.
-  if (sanitizer_sample::kActive) return;
 
   // The same game through the sessions.
   harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/log.h"
+#include "app/message_stream.h"
 #include "app/text_utils.h"
 #include "battle_screens.h"
 #include "display/image/png_image.h"
@@ -28,8 +29,10 @@
 #include "session/game.h"
 #include "session/sides.h"
 #include "support/screen_harness.h"
+#include "sim/clock.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/order.h"
 #include "units/order_list.h"
 #include "world/world.h"
 
@@ -195,6 +198,105 @@ TEST_F(TutorialModeTest, TheDirectionsDriveTheScreensOfTheSetUp) {
   EXPECT_EQ(TGame::Instance()->GetModeNumber(), 4);
   EXPECT_TRUE(Tutorial()->GetScriptLines().empty());
   EXPECT_FALSE(Tutorial()->HasMapHighlight());
+  EXPECT_EQ(TGame::Instance()->GetSession(), nullptr) << "no battle is shown on the menu";
+
+  // The menu's leave button: the front end comes back with its own screen.
+  ASSERT_TRUE(H().ClickElement("MainMenu"));
+  H().Frame(2);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  EXPECT_EQ(H().ScreenName(), "Intro Screen");
+}
+
+// A turn against the scripted opponent: the directions wait through the
+// set-up and the opponent's moves for the orders of the next turn,
+// then for the player's unit selected by a click and a move ordered with a
+// click on the ground; the hold button is off meanwhile, and an order of
+// another kind is refused.
+TEST_F(TutorialModeTest, TheDirectionsWaitThroughTheOpponentsMovesAndForTheOrderTheyExpect) {
+  harness_ = std::make_unique<ScreenHarness>(TutorialSetup(ReadFixture("tutorial/battle.cfg")));
+  ASSERT_NO_FATAL_FAILURE(OpenMenu());
+  TTutorialMode& mode = *Tutorial();
+  ASSERT_TRUE(H().ClickElement("Tutorial4"));
+  ASSERT_NE(mode.GetSideController(), nullptr);
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), "Choose Race Screen") << mode.GetFailure();
+  H().Press('1');
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+  // Five grunts spend the twenty points: the first meets the condition.
+  std::vector<TVector3> squares = {kExpectedSquare};
+  for (const TVector3& square : battle_screens::SpacedDeployPoints(*TGame::Instance()->GetSession())) {
+    if (square.DistanceTo(kExpectedSquare) > 1.0f && squares.size() < 5) squares.push_back(square);
+  }
+  for (const TVector3& square : squares) {
+    H().Press('1');
+    H().Frame();
+    H().ClickWorld(TVector3(square.x + 0.1f, square.y + 0.1f, 0.0f));
+    H().Frame(2);
+    ASSERT_EQ(Line(), "Condition | Time | 20");
+  }
+  ASSERT_EQ(TGame::Instance()->GetSession()->GetScenarioForcePoints(), 0);
+  H().Press('D');
+  // The opponent chooses, deploys and sends through the screens; then the
+  // turn is computed and the player's first turn plays on the game screen.
+  int32_t frames = 0;
+  bool opponentSeen = false;
+  for (; frames < 3000; ++frames) {
+    H().Frame();
+    if (TSides::Instance()->GetCurrentSide() == 1) {
+      opponentSeen = true;
+      EXPECT_EQ(Line(), "Condition | Time | 20") << "the directions wait while the opponent moves";
+    }
+    if (TSides::Instance()->GetCurrentSide() == 0 && H().ScreenName() == "Game Screen") break;
+  }
+  ASSERT_TRUE(opponentSeen) << H().ScreenName() << " side " << TSides::Instance()->GetCurrentSide() << " frames " << frames << " line " << Line();
+  ASSERT_EQ(H().ScreenName(), "Game Screen") << mode.GetFailure();
+  // The first turn waits for the player, and so do the directions.
+  H().Frame(3);
+  ASSERT_EQ(Line(), "Condition | Time | 20");
+  // The orders of the next turn: its time is reached.
+  H().Press('O');
+  H().Frame(3);
+  ASSERT_EQ(Line(), "Condition | Selected | Grunt");
+  ASSERT_TRUE(mode.HasMapHighlight());
+  // The view is centred on the point shown.
+  const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(7.0f, 18.5f, 0.0f));
+  EXPECT_NEAR(x, TWidget::DisplayWidth() / 2, 40);
+  EXPECT_NEAR(y, TWidget::DisplayHeight() / 2, 40);
+
+  // The player's grunt chosen with a click.
+  TBattleSession& session = *TGame::Instance()->GetSession();
+  const Combatant* grunt = nullptr;
+  for (int32_t i = 0; i < session.GetWorld().GetUnits().Count(); ++i) {
+    const Combatant* unit = session.GetWorld().GetUnits().UnitAt(i);
+    if (unit != nullptr && unit->GetOwner() == 0) grunt = unit;
+  }
+  ASSERT_NE(grunt, nullptr);
+  const int32_t id = grunt->GetId();
+  const TVector3 at = grunt->Position();
+  H().ClickWorld(TVector3(at.x, at.y, 0.0f));
+  H().Frame(2);
+  ASSERT_EQ(session.GetWorld().GetUnits().GetSelectedId(), id);
+  H().Frame(2);
+  ASSERT_EQ(Line(), "Condition | Order | Movement");
+  EXPECT_FALSE(H().Screen().FindByName("Hold")->IsActive());
+  // The hold button is off, and a reaction is no move: neither gives an order.
+  ASSERT_TRUE(H().ClickElement("Hold"));
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("SightHalt"));
+  H().Frame();
+  EXPECT_EQ(session.GetOrderList().LastOrder(id), nullptr);
+  EXPECT_EQ(Line(), "Condition | Order | Movement");
+  // A click on the ground moves the grunt, and the directions go on.
+  H().ClickWorld(TVector3(at.x + 2.1f, at.y - 2.9f, 0.0f));
+  ASSERT_NE(session.GetOrderList().LastOrder(id), nullptr);
+  EXPECT_EQ(session.GetOrderList().LastOrder(id)->Name(), "Movement");
+  EXPECT_TRUE(session.GetOrderFilter().empty());
+  EXPECT_EQ(Line(), "Enable | Hold");
+  H().Frame();
+  EXPECT_TRUE(H().Screen().FindByName("Hold")->IsActive());
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), "Tutorial Menu");
 }
 
 // What the player sees of a highlight over a battle's screen: the ring
@@ -262,6 +364,10 @@ class TutorialDirectionsTest : public TutorialModeTest {
   // Starts the tutorial of the script and runs a few frames on the menu.
   void Run(const std::string& directions) {
     H().Folder().Write("Configs/tutorial4.cfg", "# a script of the tests\n[Directions]\n" + directions);
+    // The pointer rests on the button before the click, as a player's does.
+    const TVector3& button = H().Screen().FindByName("Tutorial4")->ScreenPosition();
+    H().MoveMouse(static_cast<int32_t>(button.x) + 2, static_cast<int32_t>(button.y) + 2);
+    H().Frame();
     ASSERT_TRUE(H().ClickElement("Tutorial4"));
     H().Frame(4);
   }
@@ -299,6 +405,33 @@ TEST_F(TutorialDirectionsTest, ALineWithoutTheFieldsItNeedsHoldsTheDirectionsAnd
                              " it needs; the tutorial holds there";
     EXPECT_EQ(LogLinesWith(told), 1u);
   }
+}
+
+TEST_F(TutorialDirectionsTest, ControlsSwitchedOffRefuseTheirClicksUntilSwitchedOnAgain) {
+  ASSERT_NO_FATAL_FAILURE(Run("DisableControls\nDelay | 1\nEnableControls\nCondition | Weather\n"));
+  ASSERT_EQ(Tutorial()->GetStep(), 1);
+  ASSERT_TRUE(H().ClickElement("Tutorial2"));
+  H().Frame();
+  EXPECT_EQ(Tutorial()->GetTutorialNumber(), 4);
+  clock_.Advance(1500);
+  H().Frame(3);
+  ASSERT_EQ(Tutorial()->GetStep(), 3);
+  ASSERT_TRUE(H().ClickElement("Tutorial2"));
+  H().Frame();
+  EXPECT_EQ(Tutorial()->GetTutorialNumber(), 2);
+}
+
+// A battle that cannot be set up (its map is missing) ends the directions:
+// the player stays on the menu and reads why.
+TEST_F(TutorialDirectionsTest, ABattleThatCannotStartEndsTheDirectionsOnTheMenu) {
+  fs::remove(H().Folder().Path("TutorialMaps/Tutorial4.map"));
+  ASSERT_NO_FATAL_FAILURE(Run("StartGame\nHighlight | InterfaceObject | Tutorial1\n"));
+  EXPECT_EQ(Tutorial()->GetStep(), 2);
+  EXPECT_FALSE(Tutorial()->HasInterfaceHighlight());
+  EXPECT_EQ(H().ScreenName(), "Tutorial Menu");
+  EXPECT_EQ(TGame::Instance()->GetSession(), nullptr);
+  EXPECT_EQ(LogLinesWith("The tutorial's battle could not start"), 1u);
+  EXPECT_NE(TMessageStream::Instance()->GetText().find("The tutorial could not begin"), std::string::npos);
 }
 
 TEST_F(TutorialDirectionsTest, AnUnknownCommandOrConditionHoldsTheDirectionsOnItsLine) {
