@@ -129,10 +129,11 @@ void TTutorialMode::LoadTutorial() {
   if (reference.empty()) return;
   TStringTable* table = GetStringTable();
   table->EnsureSection(kInterfaceSection);
-  const std::string name = table->TranslateIn(kInterfaceSection, reference);
-  // The battle the script file sets up, else the tutorial's fixed one.
-  setup_ = tutorial_script::ScriptSetupText(file.Text(), name);
-  if (setup_.empty()) setup_ = tutorial_script::SetupText(tutorial_, name);
+  const std::string scenarioName = table->TranslateIn(kInterfaceSection, reference);
+  // A script file may set its lesson's battle itself: the fixed set-ups buy
+  // units of cost 4 at most, which not every race's table has.
+  const std::string own = tutorial_script::SetupTextOf(file.Text(), scenarioName);
+  setup_ = own.empty() ? tutorial_script::SetupText(tutorial_, scenarioName) : own;
 }
 
 // --- the directions -------------------------------------------------------------------

@@ -27,8 +27,6 @@ const TBattleSetup* BattleOf(int32_t tutorial) {
   return &kBattles[tutorial - kFirstTutorial];
 }
 
-constexpr const char* kSetupSection = "GameStart";
-
 }  // namespace
 
 std::string ScriptFileName(int32_t tutorial) { return "Configs\\tutorial" + IntToString(tutorial) + ".cfg"; }
@@ -58,10 +56,10 @@ std::string SetupText(int32_t tutorial, const std::string& scenarioName) {
   return text;
 }
 
-std::string ScriptSetupText(const std::string& configText, const std::string& scenarioName) {
+std::string SetupTextOf(const std::string& configText, const std::string& scenarioName) {
   TConfigParser parser(configText);
-  if (!parser.SelectSection(kSetupSection)) return std::string();
-  return "[GameStart]\n" + parser.GetSectionBody() + "\nscenarioName =" + scenarioName;
+  if (!parser.SelectSection(kGameStartSection)) return std::string();
+  return std::string("[") + kGameStartSection + "]\n" + parser.GetSectionBody() + "\nscenarioName =" + scenarioName;
 }
 
 std::string ScenarioNameReference(int32_t tutorial) {

@@ -12,6 +12,7 @@ namespace tutorial_script {
 constexpr int32_t kFirstTutorial = 1;
 constexpr int32_t kLastTutorial = 4;
 constexpr const char* kDirectionsSection = "Directions";
+constexpr const char* kGameStartSection = "GameStart";
 
 // "Configs\tutorial" + the number + ".cfg".
 std::string ScriptFileName(int32_t tutorial);
@@ -28,11 +29,10 @@ std::vector<std::string> SplitFields(const std::string& line);
 // display name; empty for a number that is no tutorial's.
 std::string SetupText(int32_t tutorial, const std::string& scenarioName);
 
-// The battle a script file sets up in a section "GameStart" of its own (the
-// units' costs of this data set need other force points than the fixed
-// battles give), with the scenario's display name; empty without the
-// section.
-std::string ScriptSetupText(const std::string& configText, const std::string& scenarioName);
+// The "[GameStart]" section of the script file's config text with the
+// scenario's display name, when the file sets its tutorial's battle itself;
+// empty when it has no such section.
+std::string SetupTextOf(const std::string& configText, const std::string& scenarioName);
 
 // The reference of the tutorial's scenario name in the language section
 // "Interface"; empty for a number that is no tutorial's.

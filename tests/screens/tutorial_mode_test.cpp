@@ -75,6 +75,10 @@ HarnessSetup TutorialSetup(const std::string& script) {
     folder.Write("Configs/tutorial4.cfg", script);
     folder.Write("Languages/ENG/Tutorial4_ENG.cfg", ReadFixture("tutorial/Tutorial4_ENG.cfg"));
     fs::create_directories(folder.Path("TutorialMaps"));
+    // Nothing of the shipped lesson's own map stays beside the Foundry's.
+    for (const char* extension : {".pts", ".nde", ".vsn"}) {
+      fs::remove(folder.Path(std::string("TutorialMaps/Tutorial4") + extension));
+    }
     for (const char* extension : {".map", ".ara"}) {
       fs::copy_file(folder.Path(std::string("Map/Foundry") + extension),
                     folder.Path(std::string("TutorialMaps/Tutorial4") + extension), fs::copy_options::overwrite_existing);

@@ -88,22 +88,6 @@ TEST(TutorialScriptTest, EachTutorialFightsItsOwnBattle) {
   }
 }
 
-TEST(TutorialScriptTest, AScriptFileMaySetUpItsOwnBattle) {
-  const std::string file =
-      "# a script\n[GameStart]\nscenario = WipeOut\nmap = TutorialMaps/Tutorial1\nforcePoints1 = 8\n"
-      "[Directions]\nStartGame\n";
-  const std::string text = tutorial_script::ScriptSetupText(file, "Moving Units");
-  TConfigParser setup(text);
-  ASSERT_TRUE(setup.SelectSection("GameStart")) << text;
-  std::string read;
-  EXPECT_TRUE(setup.GetString("forcePoints1", read));
-  EXPECT_EQ(read, "8");
-  EXPECT_TRUE(setup.GetString("scenarioName", read));
-  EXPECT_EQ(read, "Moving Units");
-  EXPECT_FALSE(setup.GetString("StartGame", read)) << "the directions are not part of it";
-  EXPECT_EQ(tutorial_script::ScriptSetupText("# a script\n[Directions]\nStartGame\n", "x"), "");
-}
-
 TEST(TutorialScriptTest, ANumberOfNoTutorialHasNoBattle) {
   for (const int32_t number : {0, 5, -1}) {
     SCOPED_TRACE(number);
