@@ -303,6 +303,25 @@ TEST_F(TutorialModeTest, TheDirectionsWaitThroughTheOpponentsMovesAndForTheOrder
   EXPECT_EQ(H().ScreenName(), "Tutorial Menu");
 }
 
+// Each shipped tutorial starts from its button: its battle is set up and
+// its first dialogue stands over the race choice, waiting for its button.
+TEST_F(TutorialModeTest, EachShippedTutorialStartsFromItsButtonWithItsFirstDialogue) {
+  for (int32_t tutorial = 1; tutorial <= 4; ++tutorial) {
+    SCOPED_TRACE(tutorial);
+    harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    ASSERT_TRUE(H().ClickElement("Tutorial" + std::to_string(tutorial)));
+    H().Frame(6);
+    EXPECT_EQ(Tutorial()->GetTutorialNumber(), tutorial);
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen") << Tutorial()->GetFailure();
+    EXPECT_NE(H().Screen().FindByName(TTutorialMode::kDialogueNode), nullptr);
+    EXPECT_EQ(Line(), "ButtonText | @1");
+    const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
+    EXPECT_EQ(log.find("it needs; the tutorial holds there"), std::string::npos) << log;
+    harness_.reset();
+  }
+}
+
 // What the player sees of a highlight over a battle's screen: the ring
 // stands out over the deployment screen's send button, drawn with the
 // program's own art. With DVX_TEST_SHOTS naming a folder the picture is kept
