@@ -11,8 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "app/data_stream.h"
 #include "app/text_utils.h"
 #include "battle_screens.h"
+#include "display/map_view.h"
 #include "platform/sdl_keys.h"
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
@@ -95,12 +95,13 @@ class TutorialPlayer {
   }
 
   // Frames, and the player's answer to whatever holds the directions, until
-  // the lesson is over.
-  void PlayToTheEnd(TPlayed& played) {
+  // the lesson is over (or, when given, until the stop says so).
+  void PlayToTheEnd(TPlayed& played, const std::function<bool()>& stop = nullptr) {
     int32_t lastStep = -1;
     int32_t still = 0;
     for (int32_t frame = 0; frame < kMaxFrames; ++frame) {
       h_.Frame();
+      if (stop && stop()) break;
       played.frames = frame;
       TTutorialMode* mode = Tutorial();
       ASSERT_NE(mode, nullptr) << "the tutorial mode was left";
@@ -352,6 +353,71 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
   }
 }
 
+// The lesson's first dialogue as the player sees it, with the display's own
+// pictures and fonts, over the map of the lesson; then the race it asks for
+// highlighted. (With DVX_SCREENSHOT set, the last frame is written there.)
+TEST_P(TutorialThroughScreensTest, TheFirstDirectionShowsOverTheLessonsMap) {
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.harnessPictures = false;
+  setup.fixedFonts = false;
+  ScreenHarness harness(setup);
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(GetParam()));
+  for (int32_t frame = 0; frame < 20 && harness.Screen().FindByName(TTutorialMode::kDialogueElement) == nullptr;
+       ++frame) {
+    harness.Frame();
+  }
+  ASSERT_EQ(harness.ScreenName(), "Choose Race Screen");
+  ASSERT_NE(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
+  ASSERT_NE(harness.Screen().FindByName("TutorialText"), nullptr);
+  // The other races are switched off while the lesson waits.
+  for (const char* race : {"RaceMachina", "RaceGrey", "RaceSpawn"}) {
+    EXPECT_FALSE(harness.Screen().FindByName(race)->IsActive()) << race;
+  }
+  EXPECT_TRUE(harness.Screen().FindByName("RaceMarine")->IsActive());
+  // Closed, the dialogue gives way to the note and the highlighted button.
+  ASSERT_TRUE(harness.ClickElement(TTutorialMode::kDialogueElement));
+  harness.Frame(3);
+  EXPECT_EQ(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
+  EXPECT_NE(harness.Screen().FindByName("TutorialText"), nullptr);
+  EXPECT_TRUE(Tutorial()->HasInterfaceHighlight());
+  EXPECT_EQ(Tutorial()->GetHighlightedElement(), "RaceMarine");
+}
+
 INSTANTIATE_TEST_SUITE_P(Lessons, TutorialThroughScreensTest, ::testing::Range(1, 5));
+
+// On the battle screen the first lesson marks where to send the Grunt and
+// brings that place to the middle of the view, under its note.
+TEST(TutorialLookTest, TheSquareToMoveToIsMarkedInTheMiddleOfTheView) {
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.harnessPictures = false;
+  setup.fixedFonts = false;
+  ScreenHarness harness(setup);
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  const auto waitsForTheMove = [] {
+    const TTutorialMode* mode = Tutorial();
+    const auto step = static_cast<std::size_t>(mode->GetStep());
+    return step < mode->GetScriptLines().size() && mode->GetScriptLines()[step] == "Condition | Order | Movement";
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, waitsForTheMove);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(waitsForTheMove());
+  harness.Frame(2);
+  ASSERT_EQ(harness.ScreenName(), "Game Screen");
+  ASSERT_TRUE(Tutorial()->HasMapHighlight());
+  const TVector3 marked = Tutorial()->GetMapHighlightPosition();
+  EXPECT_NEAR(marked.x, 6.0f, 0.001f);
+  EXPECT_NEAR(marked.y, 7.0f, 0.001f);
+  const auto [x, y] = ScreenHarness::DisplayPointOf(marked);
+  const TVector3 middle(static_cast<float>(TMapView::Instance()->GetScreenWidth()) / 2.0f,
+                        static_cast<float>(TMapView::Instance()->GetScreenHeight()) / 2.0f, 0.0f);
+  EXPECT_NEAR(static_cast<float>(x), middle.x, 64.0f);
+  EXPECT_NEAR(static_cast<float>(y), middle.y, 64.0f);
+  // The note stands above the mark, clear of it.
+  ASSERT_NE(harness.Screen().FindByName("TutorialPanel"), nullptr);
+  EXPECT_LT(harness.Screen().FindByName("TutorialPanel")->ScreenPosition().y + 80.0f, static_cast<float>(y));
+}
 
 }  // namespace
