@@ -308,6 +308,14 @@ bool HoldsOrder(const std::string& body, const std::string& name) {
 
 class TutorialThroughScreensTest : public ::testing::TestWithParam<int32_t> {};
 
+// The shipped screens with the display's own pictures and fonts.
+testing_screens::HarnessSetup AsThePlayerSeesIt() {
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.harnessPictures = false;
+  setup.fixedFonts = false;
+  return setup;
+}
+
 TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTheSameFiles) {
   const int32_t n = GetParam();
   const TPlayed first = PlayLesson(n);
@@ -357,10 +365,7 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
 // pictures and fonts, over the map of the lesson; then the race it asks for
 // highlighted. (With DVX_SCREENSHOT set, the last frame is written there.)
 TEST_P(TutorialThroughScreensTest, TheFirstDirectionShowsOverTheLessonsMap) {
-  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
-  setup.harnessPictures = false;
-  setup.fixedFonts = false;
-  ScreenHarness harness(setup);
+  ScreenHarness harness(AsThePlayerSeesIt());
   TutorialPlayer player(harness);
   ASSERT_NO_FATAL_FAILURE(player.Start(GetParam()));
   for (int32_t frame = 0; frame < 20 && harness.Screen().FindByName(TTutorialMode::kDialogueElement) == nullptr;
@@ -389,10 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Lessons, TutorialThroughScreensTest, ::testing::Range(1
 // On the battle screen the first lesson marks where to send the Grunt and
 // brings that place to the middle of the view, under its note.
 TEST(TutorialLookTest, TheSquareToMoveToIsMarkedInTheMiddleOfTheView) {
-  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
-  setup.harnessPictures = false;
-  setup.fixedFonts = false;
-  ScreenHarness harness(setup);
+  ScreenHarness harness(AsThePlayerSeesIt());
   TutorialPlayer player(harness);
   ASSERT_NO_FATAL_FAILURE(player.Start(1));
   const auto waitsForTheMove = [] {
