@@ -91,6 +91,8 @@ inline std::string HarnessPictures() {
   }
   text += "[Radio_button]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nEnd\n";
   text += "[Tiny_button]\nSwitch\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nEnd\n";
+  // The tutorial's highlights of an element and of a map point.
+  text += "[Highlight]\nPictureVisual | 64 | 64 | centred\n[HighlightMap]\nPictureVisual | 64 | 32 | centred\n";
   for (const char* suffix : {"_TL", "_TR", "_BR", "_BL", "_T", "_R", "_B", "_L", "_M"}) {
     text += std::string("[ResizeBox") + suffix + "]\nPictureVisual | 16 | 16\n";
   }

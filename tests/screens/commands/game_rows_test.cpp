@@ -132,10 +132,17 @@ TEST_F(GameRowsTest, ModeSwitchesComeWithTheirFirstScreen) {
          EXPECT_EQ(Game()->GetModeNumber(), 0);
          EXPECT_EQ(Game()->GetRequestedScreen(), "Intro Screen");
        }},
+      {"TutorialMenu", TKind::kCallback, TValue::kNone,
+       [](TCommand& c) {
+         c.Execute();
+         EXPECT_EQ(Game()->GetModeNumber(), 4);
+         EXPECT_EQ(Game()->GetRequestedScreen(), "Tutorial Menu");
+       }},
   });
-  // The designer, tutorial and single-player modes are not in this build:
-  // the front end stays, and no screen of theirs is asked for.
-  for (const char* line : {"StartMapDesigner", "TutorialMenu", "PlayMenu"}) {
+  // The designer and single-player modes are not in this build: the front
+  // end stays, and no screen of theirs is asked for.
+  Game()->SetMode(0);
+  for (const char* line : {"StartMapDesigner", "PlayMenu"}) {
     SCOPED_TRACE(line);
     Game()->RequestScreen("");
     std::unique_ptr<TCommand> command = Build(line);
