@@ -3,7 +3,8 @@
 // must survive any bytes. A part that loads must save and load again to the
 // same thing; a part that is refused leaves nothing half read.
 //
-// Input: one byte choosing the stream version, one byte choosing the part,
+// Input: one byte choosing the stream version, one byte choosing the part
+// (the memory, a route, a record, the list of records, the list of routes),
 // then the body.
 
 #include <cstddef>
@@ -58,21 +59,46 @@ void CheckUnitRecord(TDataStream& stream) {
   if (copy.HasFailed() || again.Name() != record.Name() || again.State() != record.State()) std::abort();
 }
 
+// A list that loads keeps every entry and saves to the same bytes; one
+// that is refused is empty.
+template <class TList, class TReader, class TWriter>
+void CheckList(TDataStream& stream, TReader read, TWriter write) {
+  TList list;
+  if (!read(stream, list)) {
+    if (!list.empty()) std::abort();
+    return;
+  }
+  TDataStream copy(stream.GetVersionTag());
+  write(copy, list);
+  copy.Rewind();
+  TList again;
+  if (!read(copy, again) || again.size() != list.size()) std::abort();
+  TDataStream second(stream.GetVersionTag());
+  write(second, again);
+  if (second.Body() != copy.Body()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   TDataStream stream(kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])]);
   stream.Body().assign(data + 2, data + size);
-  switch (data[1] % 3) {
+  switch (data[1] % 5) {
     case 0:
       CheckMemory(stream);
       break;
     case 1:
       CheckRoute(stream);
       break;
-    default:
+    case 2:
       CheckUnitRecord(stream);
+      break;
+    case 3:
+      CheckList<TAIUnitRecordList>(stream, ReadAIUnitRecords, WriteAIUnitRecords);
+      break;
+    default:
+      CheckList<TPatrolRouteList>(stream, ReadPatrolRoutes, WritePatrolRoutes);
       break;
   }
   return 0;

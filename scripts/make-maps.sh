@@ -1,6 +1,6 @@
 #!/bin/sh
-# Regenerates the shipped maps (data/Map/*.map) from their text sources in
-# tools/maps/ and the map fixtures of the tests (tests/fixtures/maps/) from
+# Regenerates the shipped maps (data/Map/*.map, data/TutorialMaps/*) from
+# their text sources in tools/maps/ and the map fixtures of the tests (tests/fixtures/maps/) from
 # theirs, with the game's own map code. Usage: scripts/make-maps.sh [BUILD_DIR]
 set -eu
 cd "$(dirname "$0")/.."
@@ -13,6 +13,13 @@ tool() { (cd "$build" && ./dvx_maptool "$@"); }
 for source in tools/maps/*.txt; do
   name=$(basename "$source" .txt)
   tool --data "$root/data" "$root/$source" "$root/data/Map/$name.map"
+done
+
+# The tutorials' maps, each with its ".ara", ".vsn", ".pts" and ".nde".
+mkdir -p data/TutorialMaps
+for source in tools/maps/tutorial/*.txt; do
+  name=$(basename "$source" .txt)
+  tool --data "$root/data" "$root/$source" "$root/data/TutorialMaps/$name.map"
 done
 
 # Fixtures of the map tests: the current-version maps, and one small map

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "ai/controller_factory.h"
+#include "ai/designer_graph.h"
 #include "app/application.h"
 #include "app/command_line.h"
-#include "ai/designer_graph.h"
 #include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
 #include "program/game_application.h"
 #include "screens/screen_manager_host.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_mode.h"
 
@@ -48,5 +50,7 @@ int main(int argc, char** argv) {
   InstallScreenHost(MakeScreenManagerHost());
   // The map designer edits the computer opponent's movement graph.
   InstallDesignerGraph();
+  // The tutorial's and the missions' opponents come from the controllers.
+  InstallPlayerControllerFactory(MakeControllerFactory());
   return RunProgram(argc, argv, [] { return std::make_unique<TGameApplication>(); });
 }

@@ -4,6 +4,10 @@
 //
 //   dvx_maptool [--data FOLDER] [--version TAG] SOURCE OUTPUT
 //
+// Beside OUTPUT it writes the map's other files when the source names what
+// they hold: ".ara" (deployment areas), ".vsn" (areas both players see),
+// ".pts" (the map's points) and ".nde" (the movement node graph).
+//
 // --data names the data folder whose "Configs" hold the terrain-set files
 // (default: the current folder); --version the version tag to write
 // ("Vorhelm-1-05", "Vorhelm-1-10", "Vorhelm-2-0", "Vorhelm-2-1", ...; default:
@@ -20,6 +24,7 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/vector3.h"
+#include "ai/node_graph.h"
 #include "app/version_info.h"
 #include "world/bounding_box.h"
 #include "world/game_data.h"
@@ -48,7 +53,22 @@ struct TMapSource {
   // Deployment areas per player (the ".ara" file) and vision areas (".vsn").
   std::map<int32_t, std::vector<std::pair<TVector3, TVector3>>> deployAreas;
   std::vector<std::pair<TVector3, TVector3>> visionAreas;
+  // The ".pts" file: points of each kind, in the order of kPointKinds.
+  std::map<std::string, std::vector<TVector3>> points;
+  // The ".nde" file: node positions in index order and their links.
+  std::vector<TVector3> nodes;
+  std::vector<std::pair<int32_t, int32_t>> links;
 };
+
+// The kinds of map points in the order the ".pts" file holds them.
+constexpr const char* kPointKinds[] = {"HotPoint", "HQPoint", "LargeHotPoint", "MovementPoint"};
+
+bool IsPointKind(const std::string& name) {
+  for (const char* kind : kPointKinds) {
+    if (name == kind) return true;
+  }
+  return false;
+}
 
 struct TOptions {
   std::string dataFolder = ".";
@@ -143,6 +163,25 @@ int ParseSource(const std::string& path, const std::string& text, TMapSource& so
         return Fail(path, line, keyword + " needs two corners: x1 y1 x2 y2");
       }
       (keyword == "deploy" ? source.deployAreas[player] : source.visionAreas).emplace_back(a, b);
+    } else if (keyword == "point" && section != ESection::Legend) {
+      std::string kind;
+      TVector3 at;
+      if (!(words >> kind) || !IsPointKind(kind) || !ReadFloat(words, at.x) || !ReadFloat(words, at.y)) {
+        return Fail(path, line, "point needs a kind (HotPoint, HQPoint, LargeHotPoint, MovementPoint), x and y");
+      }
+      source.points[kind].push_back(at);
+    } else if (keyword == "node" && section != ESection::Legend) {
+      TVector3 at;
+      if (!ReadFloat(words, at.x) || !ReadFloat(words, at.y)) return Fail(path, line, "node needs x and y");
+      source.nodes.push_back(at);
+    } else if (keyword == "link" && section != ESection::Legend) {
+      int32_t a = -1;
+      int32_t b = -1;
+      const auto count = static_cast<int32_t>(source.nodes.size());
+      if (!(words >> a >> b) || a < 0 || b < 0 || a >= count || b >= count || a == b) {
+        return Fail(path, line, "link needs two different nodes given before it");
+      }
+      source.links.emplace_back(a, b);
     } else if (section == ESection::Legend) {
       const char key = trimmed[0];
       const std::string rest = Trim(trimmed.substr(1));
@@ -263,6 +302,44 @@ bool WriteAreaFiles(const TOptions& options, const TMapSource& source) {
   return true;
 }
 
+// The ".pts" file, as the map designer writes it: for each kind a count,
+// then the points (formats before 1.059 mark each with its size, 3).
+bool WritePointsFile(const TOptions& options, const TMapSource& source) {
+  if (source.points.empty()) return true;
+  TDataStream stream(options.versionTag);
+  for (const char* kind : kPointKinds) {
+    const auto found = source.points.find(kind);
+    const std::vector<TVector3> none;
+    const std::vector<TVector3>& points = found == source.points.end() ? none : found->second;
+    stream.WriteInt(static_cast<uint32_t>(points.size()));
+    for (const TVector3& point : points) {
+      if (stream.GetVersion() < 1.0589f) stream.WriteInt(3);
+      stream.WriteFloat(point.x);
+      stream.WriteFloat(point.y);
+      stream.WriteFloat(point.z);
+    }
+  }
+  return stream.SaveToFile(Beside(options.output, ".pts"));
+}
+
+// The ".nde" file: the nodes with their links, the costs left for the
+// computer opponent to work out on the map as it is played.
+bool WriteNodeFile(const TOptions& options, const TMapSource& source) {
+  if (source.nodes.empty()) return true;
+  TNodeGraph graph;
+  for (const TVector3& node : source.nodes) graph.AddNode(node);
+  for (const auto& [a, b] : source.links) {
+    if (!graph.Connect(a, b)) {
+      std::fprintf(stderr, "nodes %d and %d are linked twice\n", a, b);
+      return false;
+    }
+  }
+  const std::string path = Beside(options.output, ".nde");
+  if (!graph.Save(path)) return false;
+  TNodeGraph check;
+  return check.Load(path) && check.NodeCount() == graph.NodeCount();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,6 +382,10 @@ int main(int argc, char** argv) {
   }
   if (!WriteAreaFiles(options, source)) {
     std::fprintf(stderr, "%s: the area files cannot be written\n", options.output.c_str());
+    return 1;
+  }
+  if (!WritePointsFile(options, source) || !WriteNodeFile(options, source)) {
+    std::fprintf(stderr, "%s: the point or node files cannot be written\n", options.output.c_str());
     return 1;
   }
   std::printf("%s: %d x %d, %d objects, %s\n", options.output.c_str(), map.GetWidth(), map.GetHeight(),

@@ -1,6 +1,7 @@
 #include "ai/ai_stream.h"
 
 #include "app/data_stream.h"
+#include "app/log.h"
 
 namespace {
 
@@ -21,3 +22,5 @@ bool ReadAICount(TDataStream& stream, std::size_t entryBytes, int32_t& count) {
   }
   return true;
 }
+
+void LogDamagedAIState(const std::string& what) { WriteLog("The AI's " + what + " are damaged; there are none.\n"); }

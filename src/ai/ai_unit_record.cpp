@@ -1,6 +1,10 @@
 #include "ai/ai_unit_record.h"
 
+#include "ai/ai_stream.h"
 #include "app/data_stream.h"
+#include "session/battle.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
 
 namespace {
 
@@ -8,6 +12,13 @@ namespace {
 constexpr float kLateFieldsAbove = 2.249f;
 
 bool HasLateFields(const TDataStream& stream) { return stream.GetVersion() > kLateFieldsAbove; }
+
+// The least a record takes in the stream's form: id, name length, active
+// byte, state and point, and the late fields where the version has them.
+std::size_t LeastRecordBytes(const TDataStream& stream) {
+  const std::size_t early = 4 + 4 + 1 + 4 + AIPointBytes(stream);
+  return HasLateFields(stream) ? early + 4 + 4 + AIPointBytes(stream) : early;
+}
 
 }  // namespace
 
@@ -50,10 +61,37 @@ void TAIUnitRecord::RestoreState() {
   savedState_ = 0;
 }
 
+bool ReadAIUnitRecords(TDataStream& stream, TAIUnitRecordList& records) {
+  return ReadAIList(
+      stream, LeastRecordBytes(stream), records,
+      [](TDataStream& in) { return std::make_unique<TAIUnitRecord>(in); }, "unit records");
+}
+
+void WriteAIUnitRecords(TDataStream& stream, const TAIUnitRecordList& records) {
+  stream.WriteInt(static_cast<uint32_t>(records.size()));
+  for (const auto& record : records) record->Write(stream);
+}
+
 bool IsEndGameUnitCount(int32_t unitCount) { return unitCount == 1 || unitCount == 2; }
 
 void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
   for (const auto& record : records) record->SetActive(true);
+}
+
+int32_t CountUnitsOf(const TBattle& battle, int32_t owner) {
+  int32_t count = 0;
+  const TCombatantList& units = battle.GetCombatantList();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == owner) ++count;
+  }
+  return count;
+}
+
+void CheckEndGame(const TBattle& battle, bool& endGame, const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
+  // The computer plays side 1 against side 0.
+  if (IsEndGameUnitCount(CountUnitsOf(battle, 1)) || IsEndGameUnitCount(CountUnitsOf(battle, 0))) endGame = true;
+  if (endGame) ActivateAll(records);
 }
 
 bool IsDoorOrForceField(const std::string& name) {

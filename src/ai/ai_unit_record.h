@@ -10,6 +10,7 @@
 
 #include "app/vector3.h"
 
+class TBattle;
 class TDataStream;
 
 // What an AI unit is doing; shared by the planner, the target choice and the
@@ -69,11 +70,25 @@ class TAIUnitRecord {
 };
 
 
+using TAIUnitRecordList = std::vector<std::unique_ptr<TAIUnitRecord>>;
+
+// The records of the computer opponent's state file: a count, then each
+// record. A damaged list (a count the bytes left cannot hold, a short
+// record) is dropped whole: false, the list empty and the stream failed.
+bool ReadAIUnitRecords(TDataStream& stream, TAIUnitRecordList& records);
+void WriteAIUnitRecords(TDataStream& stream, const TAIUnitRecordList& records);
+
 // The end game: a side with only one or two units left. The opponent then
 // turns aggressive and every one of its units joins in.
 bool IsEndGameUnitCount(int32_t unitCount);
 // Every record active again, including those the script deactivated.
 void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
+// The living units of the owner in the battle's unit list.
+int32_t CountUnitsOf(const TBattle& battle, int32_t owner);
+// The end-game check at the start of an AI turn: the flag is set when
+// either side is down to one or two units, and never cleared in a battle;
+// while it is set every record is active.
+void CheckEndGame(const TBattle& battle, bool& endGame, const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
 
 // Map objects the opponent opens or walks through: red military doors and
 // force fields, known by their names.

@@ -237,6 +237,8 @@ bool TNodeGraph::ReadNode(TDataStream& stream, int32_t nodeCount) {
   for (int32_t c = 0; c < connectionCount; ++c) {
     const auto target = static_cast<int32_t>(stream.ReadInt());
     const TVector3 targetPosition(stream);
+    // The route search walks to a connection's position.
+    RequireFinite(stream, targetPosition);
     int32_t costCount = 0;
     if (!ReadAICount(stream, 4, costCount)) return false;
     if (target < 0 || target >= nodeCount || (costCount != 0 && costCount != kMovementClassCount)) {

@@ -5,9 +5,16 @@
 #include <cstdlib>
 
 #include "ai/ai_stream.h"
+#include "ai/sighting_memory.h"
 #include "app/data_stream.h"
+#include "sim/event_list.h"
+#include "sim/unit_events.h"
 
 namespace {
+
+// The least a route takes in a stream: its name and type lengths and its
+// four counts.
+constexpr std::size_t kLeastRouteBytes = 6 * 4;
 
 bool ReadIntList(TDataStream& stream, std::vector<int32_t>& values) {
   int32_t count = 0;
@@ -144,3 +151,21 @@ void TPatrolRoute::UpdateFromEvents(int32_t unitId, const std::vector<TVector3>&
 }
 
 void TPatrolRoute::MarkTurnStart() { turnStartSteps_ = steps_; }
+
+void TPatrolRoute::UpdateFromMovementEvents(int32_t unitId, const TEventList& events) {
+  std::vector<TVector3> positions;
+  for (auto i = static_cast<int32_t>(LastTurnFirstEvent(events)); i < events.GetEventCount(); ++i) {
+    const auto* movement = dynamic_cast<const TMovementEvent*>(events.GetEvent(i));
+    if (movement != nullptr && movement->SubjectId() == unitId) positions.push_back(movement->GetPosition());
+  }
+  UpdateFromEvents(unitId, positions);
+}
+
+bool ReadPatrolRoutes(TDataStream& stream, TPatrolRouteList& routes) {
+  return ReadAIList(stream, kLeastRouteBytes, routes, TPatrolRoute::Read, "patrol routes");
+}
+
+void WritePatrolRoutes(TDataStream& stream, const TPatrolRouteList& routes) {
+  stream.WriteInt(static_cast<uint32_t>(routes.size()));
+  for (const auto& route : routes) route->Save(stream);
+}

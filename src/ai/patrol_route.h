@@ -16,6 +16,7 @@
 #include "app/vector3.h"
 
 class TDataStream;
+class TEventList;
 
 class TPatrolRoute {
  public:
@@ -43,6 +44,9 @@ class TPatrolRoute {
   // Back to the step at the start of the last turn, then one advance for each
   // of the unit's movement positions (in order) that reached its point.
   void UpdateFromEvents(int32_t unitId, const std::vector<TVector3>& movementPositions);
+  // The same with the positions of the unit's "Movement" events in the last
+  // played turn of the battle's event list.
+  void UpdateFromMovementEvents(int32_t unitId, const TEventList& events);
   // Makes the current steps the start of a new turn.
   void MarkTurnStart();
 
@@ -68,3 +72,11 @@ class TPatrolRoute {
   std::vector<int32_t> steps_;
   std::vector<int32_t> turnStartSteps_;
 };
+
+using TPatrolRouteList = std::vector<std::unique_ptr<TPatrolRoute>>;
+
+// The routes of the computer opponent's state file: a count, then each
+// route. A damaged list (a count the bytes left cannot hold, a damaged
+// route) is dropped whole: false, the list empty and the stream failed.
+bool ReadPatrolRoutes(TDataStream& stream, TPatrolRouteList& routes);
+void WritePatrolRoutes(TDataStream& stream, const TPatrolRouteList& routes);

@@ -5,6 +5,12 @@
 #include <cstdlib>
 
 #include "app/random.h"
+#include "session/battle.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/unit_type.h"
+#include "world/map.h"
+#include "world/terrain_object.h"
 
 namespace {
 
@@ -66,4 +72,41 @@ int32_t TScriptedUnit::FindNearestEnemy(const TScriptedUnitView& self, const std
     }
   }
   return best;
+}
+
+Combatant* TScriptedUnit::GetUnit(const TBattle& battle) const {
+  Combatant* unit = AsCombatant(battle.GetCombatantList().FindById(unitId_));
+  return unit != nullptr && !unit->IsDestroyed() ? unit : nullptr;
+}
+
+void TScriptedUnit::PickRoamPoint(const TBattle& battle) {
+  const Combatant* unit = GetUnit(battle);
+  if (unit == nullptr) return;
+  const TMap& map = battle.GetMap();
+  PickRoamPoint(unit->Position(), map.GetWidth(), map.GetHeight(), *GetRandom());
+}
+
+int32_t TScriptedUnit::FindObjectTowardGoal(const TBattle& battle) const {
+  const Combatant* unit = GetUnit(battle);
+  if (unit == nullptr) return -1;
+  const TMap& map = battle.GetMap();
+  return FindObjectTowardGoal(unit->Position(), unit->GetType().GetSpeed(), map.GetWidth(), map.GetHeight(),
+                              *GetRandom(), [&map](const TVector3& point) {
+                                const TTerrainObject* object = map.TopObjectAt(point);
+                                return object != nullptr ? object->GetId() : -1;
+                              });
+}
+
+int32_t TScriptedUnit::FindNearestEnemy(const TBattle& battle) const {
+  const Combatant* self = GetUnit(battle);
+  if (self == nullptr) return -1;
+  std::vector<TScriptedUnitView> units;
+  const TCombatantList& list = battle.GetCombatantList();
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const Combatant* unit = list.UnitAt(i);
+    // The dead are no one to walk to.
+    if (unit == nullptr || unit->IsDestroyed()) continue;
+    units.push_back({unit->GetId(), unit->GetOwner(), unit->Position()});
+  }
+  return FindNearestEnemy({self->GetId(), self->GetOwner(), self->Position()}, units);
 }

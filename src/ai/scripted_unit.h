@@ -10,6 +10,8 @@
 
 #include "app/vector3.h"
 
+class Combatant;
+class TBattle;
 class TRandom;
 
 // A unit as the scripted opponent sees it when looking for an enemy.
@@ -30,6 +32,17 @@ class TScriptedUnit {
 
   int32_t UnitId() const { return unitId_; }
   const TVector3& Goal() const { return goal_; }
+
+  // --- on the battle, with the game's random source -----------------------------------
+  // The unit from the battle's unit list; null when it is gone or dead.
+  Combatant* GetUnit(const TBattle& battle) const;
+  // Nothing when the unit is gone.
+  void PickRoamPoint(const TBattle& battle);
+  // -1 when the unit is gone.
+  int32_t FindObjectTowardGoal(const TBattle& battle) const;
+  int32_t FindNearestEnemy(const TBattle& battle) const;
+
+  // --- the choices, from what the caller reads off the battle ----------------------------
 
   // Per axis, two draws in three send the unit to the far side of the map.
   void PickRoamPoint(const TVector3& position, int32_t mapWidth, int32_t mapHeight, TRandom& random);

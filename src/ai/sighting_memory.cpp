@@ -151,7 +151,7 @@ bool TSightingMemory::Read(TDataStream& stream) {
   if (whole) return true;
   stream.SetFailed();
   records_.clear();
-  WriteLog("The AI's sighting memory is damaged; it starts empty.");
+  WriteLog("The AI's sighting memory is damaged; it starts empty.\n");
   return false;
 }
 

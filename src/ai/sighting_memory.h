@@ -4,8 +4,8 @@
 // the world shows and from the last turn's sighting events; records not seen
 // for a while are forgotten. Saved with the mission data.
 //
-// The turn driver walks the battle and feeds each step below; the memory
-// itself knows nothing of the battle's lists.
+// Update walks the battle and feeds each step below in its order; the
+// steps themselves know nothing of the battle's lists.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,10 @@
 
 #include "app/vector3.h"
 
+class TBattle;
 class TDataStream;
 class TEventList;
+class TGameObjectRecord;
 
 struct TSightingRecord {
   int32_t unitId = -1;    // enemy unit it has been matched to, -1 when none
@@ -56,7 +58,13 @@ class TSightingMemory {
   void Forget(int32_t objectId);
   void Clear() { records_.clear(); }
 
-  // The update, in the order the turn driver runs it:
+  // Once per AI turn, at the battle clock's time: the steps below over the
+  // enemy's (side 0's) units, stores and eggs, the sighting events of the
+  // last played turn and the battle's orders. The end game makes every enemy
+  // unit known.
+  void Update(const TBattle& battle, bool endGame);
+
+  // The update's steps, in their order:
   // 1. nothing is current any more; the expectation falls back to the last place.
   void BeginUpdate();
   // 2. an enemy object the world shows now.
@@ -85,6 +93,8 @@ class TSightingMemory {
 
  private:
   TSightingRecord& Add(int32_t unitId, int32_t objectId, const TSighting& seen, float time);
+  // Step 3 for the record a "Vision" event carries.
+  void RecordVision(const TGameObjectRecord& record, float eventTime);
 
   std::vector<std::unique_ptr<TSightingRecord>> records_;
 };

@@ -70,6 +70,8 @@ class TScreenManager {
   void CloseMessageDialogue();
 
   TScreen& GetCurrentScreen() const { return *currentScreen_; }
+  // False before the first switch.
+  bool HasScreen() const { return currentScreen_ != nullptr; }
   const std::string& GetRequestedName() const { return requestedName_; }
   bool IsSwitchPending() const { return !requestedName_.empty(); }
   const std::vector<std::string>& GetHistory() const { return history_; }

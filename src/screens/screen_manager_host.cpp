@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "app/text_utils.h"
+#include "screens/commands/game_command_table.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
+#include "session/game.h"
 #include "ui/box_text.h"
 #include "ui/commands/command.h"
+#include "ui/commands/command_interpreter.h"
+#include "ui/interface_loader.h"
 #include "ui/dialogue_panel.h"
 #include "ui/panel.h"
 #include "ui/text_widgets.h"
@@ -17,6 +22,14 @@ namespace {
 const char* const kWaitName = "WaitID";
 
 TScreenPosition Centred(float x, float y) { return TScreenPosition(x, y, "CentrePosX", "CentrePosY"); }
+
+// Whether the line names a widget type: a line of another type ends a block
+// of element lines rather than standing in it as a widget that draws
+// nothing.
+bool NamesWidgetType(const std::string& line) {
+  const std::vector<std::string> fields = SplitString(line, "|");
+  return !fields.empty() && TInterfaceLoader::TypeIndex(fields[0]) >= 0;
+}
 
 std::unique_ptr<TNode> BuildWaitDialogue() {
   auto dialogue = std::make_unique<TNode>(kWaitName);
@@ -87,7 +100,50 @@ class TScreenManagerHost final : public TScreenHost {
   }
   void FreeScreens() override { TScreenManager::Free(); }
 
+  bool HasElement(const std::string& name) const override { return Element(name) != nullptr; }
+  bool IsElementOn(const std::string& name) const override {
+    const TWidget* element = Element(name);
+    return element != nullptr && element->IsOn();
+  }
+  void SetElementActive(const std::string& name, bool active) override {
+    if (TScreen* screen = Current()) screen->SetElementActive(name, active);
+  }
+  TVector3 GetElementExtent(const std::string& name) const override {
+    TScreen* screen = Current();
+    return screen != nullptr ? screen->GetElementExtent(name) : TVector3();
+  }
+  void SetControlsEnabled(bool enabled) override {
+    if (TScreen* screen = Current()) screen->SetEnabled(enabled);
+  }
+  std::size_t AddElementLines(const std::string& nodeName, const std::vector<std::string>& lines) override {
+    TScreen* screen = Current();
+    if (screen == nullptr) return 0;
+    auto node = std::make_unique<TNode>(nodeName);
+    // The commands of the lines bind to the screen and the battle shown, as
+    // the screen's own do.
+    TGameCommandInterpreter interpreter(GetGameCommandTable(), screen, TGame::Instance()->GetSession());
+    TInterfaceLoader* loader = TInterfaceLoader::Instance();
+    std::size_t built = 0;
+    for (const std::string& line : lines) {
+      if (!NamesWidgetType(line)) break;
+      std::unique_ptr<TWidget> element = loader->CreateElement(line, interpreter);
+      if (!element) break;
+      node->AddChild(std::move(element));
+      ++built;
+    }
+    screen->AddChild(std::move(node));
+    screen->Relayout();
+    return built;
+  }
+  void RemoveElement(const std::string& name) override {
+    if (TScreen* screen = Current()) screen->RemoveChildByName(name);
+  }
+
  private:
+  static TWidget* Element(const std::string& name) {
+    TScreen* screen = Current();
+    return screen != nullptr ? screen->FindByName(name) : nullptr;
+  }
   // Null before the screens are made.
   static TScreen* Current() {
     return TScreenManager::Exists() ? &TScreenManager::Instance()->GetCurrentScreen() : nullptr;

@@ -8,8 +8,10 @@
 
 const char* const TTutorialMenuScreen::kScreenName = "Tutorial Menu";
 
-TTutorialMenuScreen::TTutorialMenuScreen() : TScreen(kScreenName, kLoadLater) {
-  LoadOwnSection();
+TTutorialMenuScreen::TTutorialMenuScreen() : TScreen(kScreenName, kLoadLater) { LoadOwnSection(); }
+
+void TTutorialMenuScreen::OnShown() {
+  // Only now: the battle the screen before showed is gone with that screen.
   TGame* game = TGame::Instance();
   TGameMode* mode = game->GetCurrentMode();
   if (mode == nullptr || mode->GetModeNumber() != kTutorialMode) {

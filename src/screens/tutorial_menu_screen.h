@@ -14,9 +14,10 @@ class TTutorialMenuScreen : public TScreen {
   // The number of the tutorial mode.
   static constexpr int kTutorialMode = 4;
 
-  // Resets the tutorial mode; in any other mode nothing is reset (and the
-  // log says so).
   TTutorialMenuScreen();
 
   std::string_view GetTypeName() const override { return kTypeName; }
+  // Resets the tutorial mode once the screen before is gone; in any other
+  // mode nothing is reset (and the log says so).
+  void OnShown() override;
 };

@@ -9,6 +9,7 @@
 #include "session/received_game_mode.h"
 #include "session/screen_host.h"
 #include "session/server_mode.h"
+#include "session/tutorial_mode.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TIntroMode::TIntroMode() : record_(std::make_unique<TGameRecord>()) {}
 TIntroMode::~TIntroMode() = default;
 
 
-bool IsGameModeAvailable(int modeNumber) { return modeNumber == 0 || modeNumber == 1 || modeNumber == 2 || modeNumber == 3 || modeNumber == 5; }
+bool IsGameModeAvailable(int modeNumber) { return modeNumber >= 0 && modeNumber <= 5; }
 
 std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& argument) {
   switch (modeNumber) {
@@ -73,6 +74,8 @@ std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& arg
       return std::make_unique<TReceivedGameMode>(argument);
     case 3:
       return std::make_unique<TMapDesignerMode>();
+    case 4:
+      return std::make_unique<TTutorialMode>();
     case 5:
       return std::make_unique<TServerMode>(argument);
     default:

@@ -14,6 +14,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
 #include "session/session_mute.h"
@@ -120,6 +121,18 @@ void THotSeatMode::Update() {
     session.PlayClientTurn();
   }
   if (session.HaveOrdersBeenSent()) OnOrdersSent();
+  // The controller plays side 1 through the same screens a person would.
+  if (controller_ != nullptr && TSides::Instance()->GetCurrentSide() == 1) {
+    ticking_ = true;
+    controller_->Tick(GetCurrentSession());
+    ticking_ = false;
+    retiredController_.reset();
+  }
+}
+
+void THotSeatMode::SetSideController(std::unique_ptr<TPlayerController> controller) {
+  if (ticking_ && retiredController_ == nullptr) retiredController_ = std::move(controller_);
+  controller_ = std::move(controller);
 }
 
 bool THotSeatMode::CurrentOrdersStored() const {
@@ -144,11 +157,14 @@ void THotSeatMode::OnOrdersSent() {
 
 void THotSeatMode::AfterTurnChange() {
   SetDrawEnabled(true);
+  controllerMute_.reset();
   if (TSides::Instance()->GetCurrentSide() != 1 || !HasSideController() || skipThinkingPanel_) return;
-  // The screen keeps the thinking panel until the controller is done.
+  // The screen keeps the thinking panel, and the sound stays off, until the
+  // controller is done.
   SetDrawEnabled(false);
   if (TMapView::Exists()) TMapView::Instance()->SetClearEachFrame(true);
   DrawThinkingFrame(true);
+  controllerMute_ = std::make_unique<TSessionMute>();
 }
 
 void THotSeatMode::ShowWaitDialog() {

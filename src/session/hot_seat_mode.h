@@ -14,7 +14,9 @@
 
 class TBattle;
 class TBattleSession;
+class TPlayerController;
 class TServerBattle;
+class TSessionMute;
 
 class THotSeatMode : public TGameMode {
  public:
@@ -79,6 +81,13 @@ class THotSeatMode : public TGameMode {
   // recorded before its first tick reach the players' results.
   bool KeepsEvents() const { return computing_; }
 
+  // --- the controller of side 1 -----------------------------------------------------
+  // The mode owns it and ticks it each frame in which side 1 is to move;
+  // none in hot-seat play. A new one replaces (and deletes) the old one; one
+  // replaced by a command its own keys ran lives until its tick returns.
+  void SetSideController(std::unique_ptr<TPlayerController> controller);
+  TPlayerController* GetSideController() const { return controller_.get(); }
+
   bool IsOpponentMoving() const { return opponentMoving_; }
   bool IsComputing() const { return computing_; }
   // The screen the mode asked for last; the screens act on it.
@@ -100,7 +109,7 @@ class THotSeatMode : public TGameMode {
   // thinking panel (unless the mode skips it).
   void AfterTurnChange();
   // Whether a controller plays side 1 (the modes against the computer).
-  virtual bool HasSideController() const { return false; }
+  virtual bool HasSideController() const { return controller_ != nullptr; }
   // The "please wait" dialogue, drawn at once, while a game starts.
   void ShowWaitDialog();
   // One frame of the thinking screen, with the thinking panel or without.
@@ -126,6 +135,12 @@ class THotSeatMode : public TGameMode {
   void OnOrdersSent();
 
   int modeNumber_ = 1;
+  std::unique_ptr<TPlayerController> controller_;
+  // Sound stays off while the controller plays behind the thinking panel.
+  std::unique_ptr<TSessionMute> controllerMute_;
+  // The controller replaced while it was ticking, and whether one is.
+  std::unique_ptr<TPlayerController> retiredController_;
+  bool ticking_ = false;
   std::string gamesFolder_;
   bool computing_ = false;
   bool opponentMoving_ = false;

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/vector3.h"
 #include "ui/screen_position.h"
 
 class TScreenHost {
@@ -44,6 +46,23 @@ class TScreenHost {
   virtual void DrawThinking(bool withPanel, const std::vector<std::string>& lines) = 0;
   // The name of the screen on show; empty before the first switch.
   virtual std::string GetScreenName() const = 0;
+
+  // --- the elements of the screen on show, by name (the tutorial's directions) ---
+  // Without a screen on show there is no element: nothing changes, and the
+  // answers are false and (0, 0, 0).
+  virtual bool HasElement(const std::string& name) const = 0;
+  virtual bool IsElementOn(const std::string& name) const = 0;
+  virtual void SetElementActive(const std::string& name, bool active) = 0;
+  virtual TVector3 GetElementExtent(const std::string& name) const = 0;
+  // Switches every control of the screen on or off at once.
+  virtual void SetControlsEnabled(bool enabled) = 0;
+  // Builds element lines, in the syntax of the interface definitions, into
+  // a node of the name over the screen on show, from the first line up to
+  // the first that builds no element ("End", a type no loader knows). The
+  // number of lines built; the node is added even when it is empty.
+  virtual std::size_t AddElementLines(const std::string& nodeName, const std::vector<std::string>& lines) = 0;
+  // Every element of the name directly on the screen goes.
+  virtual void RemoveElement(const std::string& name) = 0;
   // Destroys the screens (at shutdown); the next use starts afresh.
   virtual void FreeScreens() = 0;
 };

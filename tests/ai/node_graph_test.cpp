@@ -254,6 +254,8 @@ TEST(NodeGraphTest, DamagedBodiesAreRefusedAndLeaveTheGraphEmpty) {
       // Costs below nothing make a loop pay; the route search must never see them.
       {"negative cost", 40, 0xc0a00000},  {"cost of NaN", 44, 0x7fc00000},
       {"infinite cost", 60, 0x7f800000},  {"node position of NaN", 4, 0xffc00000},
+      // A connection leads the route search to its position.
+      {"connection position of NaN", 24, 0x7fc00000}, {"infinite connection position", 32, 0xff800000},
   };
   for (const TCase& c : cases) {
     TDataStream stream = GraphBody("Vorhelm-2-26", true, true);

@@ -28,6 +28,7 @@
 #include "session/hot_seat_mode.h"
 #include "session/sides.h"
 #include "support/hot_seat_driver.h"
+#include "support/local_game_files.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -44,30 +45,11 @@ namespace fs = std::filesystem;
 
 using testing_screens::ScreenHarness;
 
-constexpr const char* kGameFolder = "Games/00000001";
 constexpr int32_t kTurns = 3;
 
-using TFolderFiles = std::map<std::string, std::string>;
-
-TFolderFiles ReadGameFolder() {
-  TFolderFiles files;
-  for (const auto& entry : fs::recursive_directory_iterator(kGameFolder)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[fs::relative(entry.path(), kGameFolder).string()] =
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  return files;
-}
-
-// The bytes of a stored orders file as the program reads them.
-std::string OrdersBody(int32_t player, int32_t turn) {
-  TDataStream stream;
-  const std::string path = std::string(kGameFolder) + "/Orders/orders" + std::to_string(player) +
-                           "_G00000001_T" + std::to_string(turn) + ".dvx";
-  if (!stream.LoadFromFile(path)) return std::string();
-  return std::string(stream.Body().begin(), stream.Body().end());
-}
+using local_game::OrdersBody;
+using local_game::ReadGameFolder;
+using local_game::TFolderFiles;
 
 // What the screen game did, for the reference game to do the same.
 struct TPlacement {

@@ -39,11 +39,13 @@
 #include "display/visuals/visual_library.h"
 #include "platform/sdl_events.h"
 #include "platform/window.h"
+#include "ai/controller_factory.h"
 #include "program/game_application.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_manager_host.h"
 #include "session/game.h"
+#include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "support/fixed_font.h"
 #include "support/temp_folder.h"
@@ -89,6 +91,8 @@ inline std::string HarnessPictures() {
   }
   text += "[Radio_button]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nEnd\n";
   text += "[Tiny_button]\nSwitch\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nEnd\n";
+  // The tutorial's highlights of an element and of a map point.
+  text += "[Highlight]\nPictureVisual | 64 | 64 | centred\n[HighlightMap]\nPictureVisual | 64 | 32 | centred\n";
   for (const char* suffix : {"_TL", "_TR", "_BR", "_BL", "_T", "_R", "_B", "_L", "_M"}) {
     text += std::string("[ResizeBox") + suffix + "]\nPictureVisual | 16 | 16\n";
   }
@@ -164,6 +168,7 @@ class ScreenHarness {
     // key map and the mouse made now.
     DestroySingletons();
     InstallScreenHost(MakeScreenManagerHost());
+    InstallPlayerControllerFactory(MakeControllerFactory());
     arguments_ = {"dvx", "noworkingdirectory"};
     arguments_.insert(arguments_.end(), setup.arguments.begin(), setup.arguments.end());
     std::vector<const char*> argv;
@@ -193,6 +198,7 @@ class ScreenHarness {
     DestroyApplication();
     platform::ShutdownWindowSystem();
     DestroyCommandLine();
+    InstallPlayerControllerFactory(nullptr);
     InstallScreenHost(nullptr);
   }
   ScreenHarness(const ScreenHarness&) = delete;

@@ -15,6 +15,7 @@
 #include "session/game_mode.h"
 #include "session/game_record.h"
 #include "session/map_designer_mode.h"
+#include "session/tutorial_mode.h"
 
 namespace {
 
@@ -195,6 +196,17 @@ void AddGameRows(TCommandRows& rows) {
 void AddGameModeRows(TCommandRows& rows) {
   rows["ProcessScenarioConfig"] = ModeCallbackRow([](TGameMode& mode) { mode.ProcessScenarioConfig(); });
   rows["ExitScenario"] = ModeCallbackRow([](TGameMode& mode) { mode.ExitScenario(); });
+  // The tutorial menu's buttons: the tutorial of the number, in the tutorial
+  // mode only.
+  rows["Tutorial"] = [](const TCommandTargets&, const TCommandArguments& arguments) -> std::unique_ptr<TCommand> {
+    const TBound bound = BoundMode();
+    auto call = [bound](TGame* game, const int32_t& tutorial) -> int32_t {
+      auto* mode = dynamic_cast<TTutorialMode*>(bound.mode);
+      if (mode != nullptr && IsCurrent(game, bound)) mode->StartTutorial(tutorial);
+      return 0;
+    };
+    return MakeScriptArgumentCommand<int32_t, int32_t>(TGame::Instance(), call, arguments);
+  };
   using D = TMapDesignerMode;
   rows["SaveMap"] = DesignerCallbackRow([](D& designer) { designer.SaveMap(); });
   rows["CreateMap"] = DesignerCallbackRow([](D& designer) { designer.CreateMap(); });

@@ -138,10 +138,17 @@ TEST_F(GameRowsTest, ModeSwitchesComeWithTheirFirstScreen) {
          EXPECT_EQ(Game()->GetModeNumber(), 0);
          EXPECT_EQ(Game()->GetRequestedScreen(), "Intro Screen");
        }},
+      {"TutorialMenu", TKind::kCallback, TValue::kNone,
+       [](TCommand& c) {
+         c.Execute();
+         EXPECT_EQ(Game()->GetModeNumber(), 4);
+         EXPECT_EQ(Game()->GetRequestedScreen(), "Tutorial Menu");
+       }},
   });
-  // The tutorial and single-player modes are not in this build: the front
-  // end stays, and no screen of theirs is asked for.
-  for (const char* line : {"TutorialMenu", "PlayMenu"}) {
+  // The single-player mode is not in this build: the front end stays, and
+  // no screen of its is asked for.
+  Game()->SetMode(0);
+  for (const char* line : {"PlayMenu"}) {
     SCOPED_TRACE(line);
     Game()->RequestScreen("");
     std::unique_ptr<TCommand> command = Build(line);

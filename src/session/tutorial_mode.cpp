@@ -1,0 +1,345 @@
+#include "session/tutorial_mode.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/files.h"
+#include "app/log.h"
+#include "app/message_stream.h"
+#include "app/random.h"
+#include "app/string_table.h"
+#include "app/system_clock.h"
+#include "app/text_utils.h"
+#include "display/map_view.h"
+#include "display/visuals/visual.h"
+#include "session/battle_session.h"
+#include "session/player_controller.h"
+#include "session/screen_host.h"
+#include "session/sides.h"
+#include "session/tutorial_script.h"
+#include "sim/clock.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "units/unit_type.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr const char* kInterfaceSection = "Interface";
+constexpr const char* kVisualSection = "Interface";
+constexpr const char* kElementHighlight = "Highlight";
+constexpr const char* kMapHighlight = "HighlightMap";
+// Two times closer than this are the same time.
+constexpr float kTimeTolerance = 0.0001f;
+
+const char* const kTutorialScreens[] = {"Tutorial Menu", "Deployment Screen", "Choose Race Screen", "Game Screen"};
+
+float RealSeconds() { return static_cast<float>(TSystemClock::Instance()->GetSeconds()); }
+
+bool IsPlayersTurn() { return TSides::Instance()->GetCurrentSide() == 0; }
+
+const std::string& FieldOrEmpty(const std::vector<std::string>& fields, std::size_t index) {
+  static const std::string empty;
+  return index < fields.size() ? fields[index] : empty;
+}
+
+}  // namespace
+
+TTutorialMode::TTutorialMode() : THotSeatMode(kModeNumber, kGamesFolder) {}
+
+TTutorialMode::~TTutorialMode() { DeleteHighlights(); }
+
+// --- the frame ------------------------------------------------------------------------
+
+void TTutorialMode::Update() {
+  THotSeatMode::Update();
+  RunScript();
+  const float now = RealSeconds();
+  UpdateMapVisual(interfaceHighlight_.get(), now);
+  UpdateMapVisual(mapHighlight_.get(), now);
+}
+
+void TTutorialMode::Render() {
+  if (!IsDrawEnabled() || !TMapView::Exists()) return;
+  TMapView& view = *TMapView::Instance();
+  view.BeginFrame();
+  view.Draw();
+  if (TScreenHost* host = GetScreenHost()) host->Draw();
+  view.DrawFps();
+  // The highlights stand over the interface they point at.
+  if (IsOnTutorialScreen()) {
+    RenderMapVisual(interfaceHighlight_.get());
+    MarkMapVisualMoved(mapHighlight_.get());
+    RenderMapVisual(mapHighlight_.get());
+  }
+  view.EndFrame();
+}
+
+void TTutorialMode::OnKeyEvent() {
+  THotSeatMode::OnKeyEvent();
+  RunScript();
+}
+
+void TTutorialMode::OnMouseEvent() {
+  THotSeatMode::OnMouseEvent();
+  RunScript();
+}
+
+void TTutorialMode::OnRedraw() {
+  if (!interfaceHighlight_) return;
+  // The element may stand elsewhere on a display of another size.
+  if (const TScreenHost* host = GetScreenHost()) interfaceHighlight_->SetPosition(host->GetElementExtent(highlightedElement_));
+  MarkMapVisualMoved(interfaceHighlight_.get());
+}
+
+// --- starting and leaving -------------------------------------------------------------
+
+void TTutorialMode::StartTutorial(int32_t tutorial) {
+  tutorial_ = tutorial;
+  step_ = 0;
+  delayRunning_ = false;
+  toldIncomplete_ = -1;
+  LoadTutorial();
+  // A fresh opponent, which reads its own lines from the same file.
+  SetSideController(MakeScriptedPlayer(ScriptFileName()));
+}
+
+TBattleSession* TTutorialMode::GetSession() const { return battleStarted_ ? THotSeatMode::GetSession() : nullptr; }
+
+void TTutorialMode::Reset() {
+  battleStarted_ = false;
+  script_.clear();
+  DeleteHighlights();
+  DestroySessions();
+  CreateSessions();
+}
+
+std::string TTutorialMode::ScriptFileName() const { return tutorial_script::ScriptFileName(tutorial_); }
+
+void TTutorialMode::LoadTutorial() {
+  TTextBuffer file;
+  // A script that cannot be read leaves no direction to run: the tutorial
+  // holds at its start.
+  if (!file.Load(ScriptFileName())) WriteLog("The tutorial script " + ScriptFileName() + " could not be read\n");
+  script_ = tutorial_script::ReadDirections(file.Text());
+  const std::string reference = tutorial_script::ScenarioNameReference(tutorial_);
+  if (reference.empty()) return;
+  TStringTable* table = GetStringTable();
+  table->EnsureSection(kInterfaceSection);
+  const std::string scenarioName = table->TranslateIn(kInterfaceSection, reference);
+  // A script file may set its lesson's battle itself: the fixed set-ups buy
+  // units of cost 4 at most, which not every race's table has.
+  const std::string own = tutorial_script::SetupTextOf(file.Text(), scenarioName);
+  setup_ = own.empty() ? tutorial_script::SetupText(tutorial_, scenarioName) : own;
+}
+
+// --- the directions -------------------------------------------------------------------
+
+bool TTutorialMode::IsOnTutorialScreen() const {
+  const TScreenHost* host = GetScreenHost();
+  if (host == nullptr) return false;
+  const std::string screen = host->GetScreenName();
+  return std::any_of(std::begin(kTutorialScreens), std::end(kTutorialScreens),
+                     [&screen](const char* name) { return screen == name; });
+}
+
+bool TTutorialMode::ElementOnOrAbsent(const std::string& name) const {
+  const TScreenHost* host = GetScreenHost();
+  if (host == nullptr || !host->HasElement(name)) return true;
+  return host->IsElementOn(name);
+}
+
+void TTutorialMode::RunScript() {
+  if (!IsOnTutorialScreen()) return;
+  if (step_ < 0 || step_ >= static_cast<int32_t>(script_.size())) return;
+  if (!IsPlayersTurn()) return;
+  if (!ElementOnOrAbsent(kDialogueElement)) return;
+  // The dialogues' texts are the tutorial's own.
+  GetStringTable()->EnsureSection(tutorial_script::LanguageSection(tutorial_));
+  const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)]);
+  if (RunLine(fields) == TOutcome::kAdvance) ++step_;
+}
+
+TTutorialMode::TOutcome TTutorialMode::Incomplete(std::size_t needed, std::size_t given) {
+  if (toldIncomplete_ != step_) {
+    toldIncomplete_ = step_;
+    WriteLog("Tutorial " + IntToString(tutorial_) + ", direction " + IntToString(step_ + 1) + " \"" +
+             script_[static_cast<std::size_t>(step_)] + "\" has " + IntToString(static_cast<int64_t>(given)) +
+             " fields of the " + IntToString(static_cast<int64_t>(needed)) + " it needs; the tutorial holds there\n");
+  }
+  return TOutcome::kWait;
+}
+
+TTutorialMode::TOutcome TTutorialMode::RunLine(const std::vector<std::string>& fields) {
+  const std::string& command = FieldOrEmpty(fields, 0);
+  TScreenHost* host = GetScreenHost();
+  if (command == "StartGame") return StartGame();
+  if (command == "Highlight") return Highlight(fields);
+  if (command == "ClearHighlight") {
+    DeleteHighlights();
+    return TOutcome::kAdvance;
+  }
+  if (command == "Disable" || command == "Enable") {
+    if (fields.size() < 2) return Incomplete(2, fields.size());
+    if (host != nullptr) host->SetElementActive(fields[1], command == "Enable");
+    return TOutcome::kAdvance;
+  }
+  if (command == "DisableControls" || command == "EnableControls") {
+    if (host != nullptr) host->SetControlsEnabled(command == "EnableControls");
+    return TOutcome::kAdvance;
+  }
+  if (command == "Condition") return Condition(fields);
+  if (command == "Node") {
+    ShowDialogue();
+    return TOutcome::kAdvance;
+  }
+  if (command == "DestroyDialogue") {
+    DestroyDialogue();
+    return TOutcome::kAdvance;
+  }
+  if (command == "ButtonText") {
+    if (!ElementOnOrAbsent(kDialogueElement)) return TOutcome::kWait;
+    DestroyDialogue();
+    return TOutcome::kAdvance;
+  }
+  if (command == "Delay") return fields.size() < 2 ? Incomplete(2, fields.size()) : Delay(fields[1]);
+  if (command == "Exit") {
+    RequestScreenFromHost(kMenuScreen);
+    return TOutcome::kAdvance;
+  }
+  if (command == "Centre") return fields.size() < 2 ? Incomplete(2, fields.size()) : Centre(fields[1]);
+  // An unknown command holds the script on its line.
+  return TOutcome::kWait;
+}
+
+TTutorialMode::TOutcome TTutorialMode::StartGame() {
+  if (GetCurrentSession().GetTurnClock().GetTurn() != 0) return TOutcome::kWait;
+  if (!StartLocalGame(gameId_, setup_)) {
+    // Nothing the directions say can be done without the battle; the menu
+    // tells the player why nothing happens.
+    WriteLog("The tutorial's battle could not start: " + GetFailure() + "; its directions end here\n");
+    TMessageStream::Instance()->Write("The tutorial could not begin: " + GetFailure());
+    step_ = static_cast<int32_t>(script_.size());
+    return TOutcome::kWait;
+  }
+  battleStarted_ = true;
+  GetRandom()->Seed(kBattleSeed);
+  return TOutcome::kAdvance;
+}
+
+TTutorialMode::TOutcome TTutorialMode::Highlight(const std::vector<std::string>& fields) {
+  const std::string& kind = FieldOrEmpty(fields, 1);
+  if ((kind == "InterfaceObject" || kind == "Position") && fields.size() < 3) return Incomplete(3, fields.size());
+  if (kind == "InterfaceObject") {
+    HighlightElement(fields[2]);
+  } else if (kind == "Position") {
+    HighlightPoint(fields[2]);
+  } else {
+    DeleteHighlights();
+  }
+  return TOutcome::kAdvance;
+}
+
+TTutorialMode::TOutcome TTutorialMode::Condition(const std::vector<std::string>& fields) {
+  if (fields.size() < 2) return Incomplete(2, fields.size());
+  const std::string& kind = fields[1];
+  const bool known = kind == "InterfaceObject" || kind == "Order" || kind == "Selected" || kind == "Time";
+  if (!known) return TOutcome::kWait;
+  if (fields.size() < 3) return Incomplete(3, fields.size());
+  if (kind == "InterfaceObject") return ElementOnOrAbsent(fields[2]) ? TOutcome::kAdvance : TOutcome::kWait;
+  if (kind == "Order") return OrderCondition(fields);
+  if (kind == "Selected") return SelectedCondition(fields[2]);
+  return TimeCondition(fields[2]);
+}
+
+TTutorialMode::TOutcome TTutorialMode::OrderCondition(const std::vector<std::string>& fields) {
+  TBattleSession& session = GetCurrentSession();
+  // While the line waits only the order it names can be given.
+  session.SetOrderFilter(fields);
+  const TOrderList& orders = session.GetOrderList();
+  const TOrderChain* chain = orders.GetChain(orders.GetChainCount() - 1);
+  const TOrder* last = chain != nullptr ? chain->Last() : nullptr;
+  if (last == nullptr || !last->IsSameOrder(fields)) return TOutcome::kWait;
+  session.ClearOrderFilter();
+  return TOutcome::kAdvance;
+}
+
+TTutorialMode::TOutcome TTutorialMode::SelectedCondition(const std::string& typeName) const {
+  const Combatant* unit = GetCurrentSession().GetWorld().GetUnits().GetSelected();
+  return unit != nullptr && unit->GetType().GetName() == typeName ? TOutcome::kAdvance : TOutcome::kWait;
+}
+
+TTutorialMode::TOutcome TTutorialMode::TimeCondition(const std::string& time) const {
+  const float due = NarrowToFloat(StringToFloat(time));
+  return GetCurrentSession().GetTurnClock().GetTime() > due - kTimeTolerance ? TOutcome::kAdvance : TOutcome::kWait;
+}
+
+TTutorialMode::TOutcome TTutorialMode::Delay(const std::string& seconds) {
+  const double now = TSystemClock::Instance()->GetSeconds();
+  if (!delayRunning_) {
+    delayRunning_ = true;
+    delayStart_ = now;
+  }
+  if (now - delayStart_ <= StringToFloat(seconds)) return TOutcome::kWait;
+  delayRunning_ = false;
+  return TOutcome::kAdvance;
+}
+
+TTutorialMode::TOutcome TTutorialMode::Centre(const std::string& point) const {
+  if (TMapView::Exists()) TMapView::Instance()->CentreOn(ParseVector3(point));
+  return TOutcome::kAdvance;
+}
+
+// --- dialogues --------------------------------------------------------------------------
+
+void TTutorialMode::ShowDialogue() {
+  DestroyDialogue();
+  const auto first = static_cast<std::size_t>(step_) + 1;
+  const std::vector<std::string> lines(script_.begin() + static_cast<std::ptrdiff_t>(std::min(first, script_.size())),
+                                       script_.end());
+  std::size_t built = 0;
+  if (TScreenHost* host = GetScreenHost()) built = host->AddElementLines(dialogueNode_, lines);
+  // The step stands on the line that ended the block (or past the script's
+  // end); RunScript moves it past that line.
+  step_ = static_cast<int32_t>(std::min(first + built, script_.size()));
+}
+
+void TTutorialMode::DestroyDialogue() {
+  if (TScreenHost* host = GetScreenHost()) host->RemoveElement(dialogueNode_);
+}
+
+// --- highlights ------------------------------------------------------------------------
+
+void TTutorialMode::DeleteHighlights() {
+  interfaceHighlight_.reset();
+  mapHighlight_.reset();
+}
+
+void TTutorialMode::HighlightElement(const std::string& name) {
+  DeleteHighlights();
+  highlightedElement_ = name;
+  const TScreenHost* host = GetScreenHost();
+  TVector3 extent = host != nullptr ? host->GetElementExtent(name) : TVector3();
+  interfaceHighlight_ = BuildMapVisual(kElementHighlight, kVisualSection, &extent, true);
+  if (!interfaceHighlight_) return;
+  interfaceHighlight_->SetOnTop();
+  StartMapVisual(interfaceHighlight_.get(), RealSeconds());
+}
+
+void TTutorialMode::HighlightPoint(const std::string& text) {
+  DeleteHighlights();
+  TVector3 point = ParseVector3(text);
+  mapHighlight_ = BuildMapVisual(kMapHighlight, kVisualSection, &point, true);
+  StartMapVisual(mapHighlight_.get(), RealSeconds());
+  Centre(text);
+}
+
+TVector3 TTutorialMode::GetInterfaceHighlightPosition() const {
+  return interfaceHighlight_ ? interfaceHighlight_->GetPosition() : TVector3();
+}
+
+TVector3 TTutorialMode::GetMapHighlightPosition() const {
+  return mapHighlight_ ? mapHighlight_->GetPosition() : TVector3();
+}

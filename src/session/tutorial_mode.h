@@ -1,0 +1,110 @@
+// Mode 4: the tutorial. A hot-seat battle computed on this machine in which
+// the player commands the first side ("Marines") against a scripted
+// opponent on the second ("Machina"), while the tutorial's directions walk
+// the player through the interface: dialogues, highlights of interface
+// elements and map points, elements switched off and on, and conditions
+// the player has to meet (an order given, a unit selected, a moment of the
+// turn, a button pressed, a delay) before the directions go on. The last
+// direction returns to the "Tutorial Menu".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/visual_registry.h"
+#include "session/hot_seat_mode.h"
+
+class TTutorialMode : public THotSeatMode {
+ public:
+  static constexpr int kModeNumber = 4;
+  static constexpr const char* kMenuScreen = "Tutorial Menu";
+  // The element of a dialogue whose press lets the directions go on.
+  static constexpr const char* kDialogueElement = "Dialogue";
+  static constexpr const char* kDialogueNode = "StandardDialogueID";
+  // Every tutorial battle starts the random numbers from here, so that the
+  // same orders give the same battle.
+  static constexpr uint32_t kBattleSeed = 539;
+
+  TTutorialMode();
+  ~TTutorialMode() override;
+
+  void Update() override;
+  void Render() override;
+  void OnKeyEvent() override;
+  void OnMouseEvent() override;
+  void OnRedraw() override;
+  std::string GetPlayer1Name() const override { return "Marines"; }
+  std::string GetPlayer2Name() const override { return "Machina"; }
+  // None on the tutorial menu: the battle is shown only once a tutorial has
+  // started it. (A mode switch from the menu then leaves the menu to the
+  // screens' own switch, instead of taking it away under its button.)
+  TBattleSession* GetSession() const override;
+
+  // The "Tutorial" command: the tutorial of the number from its first
+  // direction, against a fresh scripted opponent.
+  void StartTutorial(int32_t tutorial);
+  // The tutorial menu opened: no directions, no highlights, fresh battles.
+  void Reset() override;
+  // "Configs\tutorial" + the number + ".cfg".
+  std::string ScriptFileName() const;
+  // The directions of the script file and the battle of the tutorial.
+  void LoadTutorial();
+  // Runs the direction of the step when the player is on a tutorial screen,
+  // the step is within the directions, the player's side is current and no
+  // dialogue waits for its button. At most one direction per call.
+  void RunScript();
+
+  // --- reading back ---------------------------------------------------------
+  int32_t GetStep() const { return step_; }
+  int32_t GetTutorialNumber() const { return tutorial_; }
+  const std::vector<std::string>& GetScriptLines() const { return script_; }
+  const std::string& GetSetupText() const { return setup_; }
+  bool HasInterfaceHighlight() const { return interfaceHighlight_ != nullptr; }
+  bool HasMapHighlight() const { return mapHighlight_ != nullptr; }
+  const std::string& GetHighlightedElement() const { return highlightedElement_; }
+  // Where the highlights stand: a screen point and a world point.
+  TVector3 GetInterfaceHighlightPosition() const;
+  TVector3 GetMapHighlightPosition() const;
+
+ private:
+  // What a direction did: the step goes on, or the same line runs again.
+  enum class TOutcome { kAdvance, kWait };
+
+  TOutcome RunLine(const std::vector<std::string>& fields);
+  TOutcome StartGame();
+  TOutcome Highlight(const std::vector<std::string>& fields);
+  TOutcome Condition(const std::vector<std::string>& fields);
+  TOutcome OrderCondition(const std::vector<std::string>& fields);
+  TOutcome SelectedCondition(const std::string& typeName) const;
+  TOutcome TimeCondition(const std::string& time) const;
+  TOutcome Delay(const std::string& seconds);
+  TOutcome Centre(const std::string& point) const;
+  // Builds the element lines after the "Node" line into the dialogue and
+  // moves the step past the line that ended them.
+  void ShowDialogue();
+  void DestroyDialogue();
+  bool ElementOnOrAbsent(const std::string& name) const;
+  bool IsOnTutorialScreen() const;
+  void DeleteHighlights();
+  void HighlightElement(const std::string& name);
+  void HighlightPoint(const std::string& point);
+  // A direction with fewer fields than its command reads holds the script
+  // there; the log tells it once.
+  TOutcome Incomplete(std::size_t needed, std::size_t given);
+
+  std::string gameId_ = kGameId;
+  std::vector<std::string> script_;
+  std::string setup_;
+  TMapVisualPtr interfaceHighlight_;
+  std::string highlightedElement_;
+  TMapVisualPtr mapHighlight_;
+  bool delayRunning_ = false;
+  double delayStart_ = 0.0;
+  int32_t step_ = 0;
+  int32_t tutorial_ = 0;
+  bool battleStarted_ = false;
+  std::string dialogueNode_ = kDialogueNode;
+  // The step whose missing fields the log has told; -1 for none.
+  int32_t toldIncomplete_ = -1;
+};

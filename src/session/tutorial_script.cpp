@@ -1,0 +1,72 @@
+#include "session/tutorial_script.h"
+
+#include "app/config_parser.h"
+#include "app/text_utils.h"
+
+namespace tutorial_script {
+
+namespace {
+
+// The battle of each tutorial: the map and both sides' force points.
+struct TBattleSetup {
+  const char* map;
+  int32_t forcePoints1;
+  int32_t forcePoints2;
+  const char* scenarioName;
+};
+
+constexpr TBattleSetup kBattles[] = {
+    {"TutorialMaps/Tutorial1", 3, 4, "@86"},
+    {"TutorialMaps/Tutorial2", 3, 7, "@88"},
+    {"TutorialMaps/Tutorial3", 4, 7, "@90"},
+    {"TutorialMaps/Tutorial4", 20, 26, "@270"},
+};
+
+const TBattleSetup* BattleOf(int32_t tutorial) {
+  if (tutorial < kFirstTutorial || tutorial > kLastTutorial) return nullptr;
+  return &kBattles[tutorial - kFirstTutorial];
+}
+
+}  // namespace
+
+std::string ScriptFileName(int32_t tutorial) { return "Configs\\tutorial" + IntToString(tutorial) + ".cfg"; }
+
+std::vector<std::string> ReadDirections(const std::string& configText) {
+  TConfigParser parser(configText);
+  if (!parser.SelectSection(kDirectionsSection)) return {};
+  return SplitString(parser.GetSectionBody(), "\n");
+}
+
+std::vector<std::string> SplitFields(const std::string& line) { return SplitString(line, "|"); }
+
+std::string SetupText(int32_t tutorial, const std::string& scenarioName) {
+  const TBattleSetup* battle = BattleOf(tutorial);
+  if (battle == nullptr) return std::string();
+  std::string text = "[GameStart]\n";
+  text += "scenario = WipeOut\n";
+  text += std::string("map = ") + battle->map + "\n";
+  text += "player1 = Marines\n";
+  text += "player2 = Machina\n";
+  text += "forcePoints1 = " + IntToString(battle->forcePoints1) + "\n";
+  text += "forcePoints2 = " + IntToString(battle->forcePoints2) + "\n";
+  text += "maxFPPerUnit1 = 4\n";
+  text += "maxFPPerUnit2 = 4\n";
+  text += "turnLimit = 30\n";
+  text += "scenarioName =" + scenarioName;
+  return text;
+}
+
+std::string SetupTextOf(const std::string& configText, const std::string& scenarioName) {
+  TConfigParser parser(configText);
+  if (!parser.SelectSection(kGameStartSection)) return std::string();
+  return std::string("[") + kGameStartSection + "]\n" + parser.GetSectionBody() + "\nscenarioName =" + scenarioName;
+}
+
+std::string ScenarioNameReference(int32_t tutorial) {
+  const TBattleSetup* battle = BattleOf(tutorial);
+  return battle != nullptr ? battle->scenarioName : std::string();
+}
+
+std::string LanguageSection(int32_t tutorial) { return "Tutorial" + IntToString(tutorial); }
+
+}  // namespace tutorial_script

@@ -1,0 +1,425 @@
+// Each of the four tutorials played from the tutorial menu to its end as a
+// player plays it: the player reads what the current direction asks for and
+// does it through the window's messages (closes a dialogue with its button,
+// clicks the highlighted button, lands and moves units on the highlighted
+// square, picks a unit with the Tab key, fires at an enemy with the right
+// button), while the scripted opponent plays side 1 through the keys and the
+// mouse alone. The directions must take the player to the end: back to the
+// tutorial menu with every direction run, or, in the last lesson, through
+// its battle to the game's end. The same game twice leaves the same files.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data_stream.h"
+#include "app/text_utils.h"
+#include "battle_screens.h"
+#include "display/map_view.h"
+#include "platform/sdl_keys.h"
+#include "screens/deployment_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/sides.h"
+#include "session/tutorial_mode.h"
+#include "sim/clock.h"
+#include "support/local_game_files.h"
+#include "support/sanitizer_sample.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/unit_type.h"
+#include "world/map.h"
+#include "world/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_screens::ScreenHarness;
+
+constexpr const char* kMenu = "Tutorial Menu";
+// A lesson is a few hundred frames; a direction the player cannot meet
+// stops the test here instead of hanging it.
+constexpr int32_t kMaxFrames = 6000;
+// Frames a direction is given to run before the player acts again.
+constexpr int32_t kPatience = 3;
+// Deployments may be sent once fewer points than this are left.
+constexpr int32_t kSendLimit = 6;
+
+using local_game::OrdersBody;
+using local_game::ReadGameFolder;
+using local_game::TFolderFiles;
+
+TTutorialMode* Tutorial() { return dynamic_cast<TTutorialMode*>(TGame::Instance()->GetCurrentMode()); }
+int32_t Side() { return TSides::Instance()->GetCurrentSide(); }
+
+std::vector<std::string> Fields(const std::string& line) { return SplitString(line, "|"); }
+
+// What a lesson left behind.
+struct TPlayed {
+  TFolderFiles files;
+  // The orders files' bodies by player (1, 2) and turn.
+  std::map<std::pair<int32_t, int32_t>, std::string> orders;
+  std::string lastScreen;
+  bool scriptDone = false;
+  bool sawGameOver = false;
+  int32_t frames = 0;
+  int32_t turn = 0;
+  int32_t side = 0;
+};
+
+class TutorialPlayer {
+ public:
+  explicit TutorialPlayer(ScreenHarness& harness) : h_(harness) {}
+
+  // From the intro screen into the tutorial menu, then the lesson's button.
+  void Start(int32_t tutorial) {
+    tutorial_ = tutorial;
+    h_.Frame();
+    ASSERT_EQ(h_.ScreenName(), "Intro Screen");
+    ASSERT_TRUE(h_.ClickElement("TutorialMenu"));
+    h_.Frame(2);
+    ASSERT_EQ(h_.ScreenName(), kMenu);
+    ASSERT_NE(Tutorial(), nullptr);
+    ASSERT_TRUE(h_.ClickElement("Tutorial" + std::to_string(tutorial)));
+    h_.Frame();
+    ASSERT_EQ(Tutorial()->GetTutorialNumber(), tutorial);
+    ASSERT_FALSE(Tutorial()->GetScriptLines().empty());
+  }
+
+  // Frames, and the player's answer to whatever holds the directions, until
+  // the lesson is over (or, when given, until the stop says so).
+  void PlayToTheEnd(TPlayed& played, const std::function<bool()>& stop = nullptr) {
+    int32_t lastStep = -1;
+    int32_t still = 0;
+    for (int32_t frame = 0; frame < kMaxFrames; ++frame) {
+      h_.Frame();
+      if (stop && stop()) break;
+      played.frames = frame;
+      TTutorialMode* mode = Tutorial();
+      ASSERT_NE(mode, nullptr) << "the tutorial mode was left";
+      ASSERT_EQ(mode->GetFailure(), "");
+      const std::string screen = h_.ScreenName();
+      played.sawGameOver = played.sawGameOver || screen == "Game Over Screen";
+      const bool scriptDone = mode->GetStep() >= static_cast<int32_t>(mode->GetScriptLines().size());
+      if (screen == kMenu && scriptDone) {
+        played.scriptDone = true;
+        break;
+      }
+      if (Side() != 0 || mode->IsComputing()) continue;
+      if (screen == "Game Over Screen") {
+        ASSERT_TRUE(h_.ClickElement("MainMenu"));
+        continue;
+      }
+      if (scriptDone) {
+        ASSERT_NO_FATAL_FAILURE(PlayOwnTurn());
+        continue;
+      }
+      // A direction that has not run on by itself waits for the player.
+      still = mode->GetStep() == lastStep ? still + 1 : 0;
+      lastStep = mode->GetStep();
+      if (still < kPatience) continue;
+      still = 0;
+      ASSERT_NO_FATAL_FAILURE(Answer(*mode));
+    }
+    played.lastScreen = h_.ScreenName();
+    played.side = Side();
+    if (TGame::Instance()->GetSession() != nullptr) played.turn = Seated().GetTurnClock().GetTurn();
+  }
+
+ private:
+  TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+
+  // The world point of the last "Highlight | Position" run before the step.
+  bool HighlightedPoint(const TTutorialMode& mode, TVector3& point) const {
+    const std::vector<std::string>& lines = mode.GetScriptLines();
+    for (int32_t i = std::min<int32_t>(mode.GetStep(), static_cast<int32_t>(lines.size())) - 1; i >= 0; --i) {
+      const std::vector<std::string> f = Fields(lines[static_cast<std::size_t>(i)]);
+      if (f.size() >= 3 && f[0] == "Highlight" && f[1] == "Position") {
+        point = ParseVector3(f[2]);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void ClickGround(const TVector3& point) { h_.ClickWorld(TVector3(point.x + 0.1f, point.y + 0.1f, 0.0f)); }
+
+  void RightClickAt(const TVector3& point) {
+    h_.MoveMouseToWorld(TVector3(point.x + 0.1f, point.y + 0.1f, 0.0f));
+    h_.Frame();
+    h_.RightClick();
+  }
+
+  bool IsButton(const std::string& name) { return dynamic_cast<TButton*>(h_.Screen().FindByName(name)) != nullptr; }
+
+  // The Tab key until a unit of the type is selected.
+  void SelectOwn(const std::string& type) {
+    for (int32_t i = 0; i < 8; ++i) {
+      const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
+      if (unit != nullptr && unit->GetType().GetName() == type) return;
+      h_.Press(platform::VK_TAB);
+      h_.Frame();
+    }
+    FAIL() << "no " << type << " to select";
+  }
+
+  const Combatant* Enemy(const std::string& type) {
+    const TCombatantList& units = Seated().GetWorld().GetUnits();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() == Seated().GetPlayerNumber()) continue;
+      if (type.empty() || unit->GetType().GetName() == type) return unit;
+    }
+    return nullptr;
+  }
+
+  void Land(const TVector3& square) {
+    h_.MoveMouseToWorld(TVector3(square.x + 0.1f, square.y + 0.1f, 0.0f));
+    h_.Frame();
+    ClickGround(square);
+    h_.Frame();
+  }
+
+  // A unit on the square the note marks, when none stands there, then more
+  // on free squares of the landing ground until fewer points than the send
+  // limit are left.
+  void LandTheForce(const TTutorialMode& mode) {
+    TVector3 marked;
+    if (HighlightedPoint(mode, marked) && Seated().GetWorld().GetUnits().FindAtPoint(marked) == nullptr) {
+      Land(marked);
+    }
+    for (const TVector3& square : battle_screens::SpacedDeployPoints(Seated())) {
+      if (Seated().GetScenarioForcePoints() < kSendLimit) return;
+      if (Seated().GetWorld().GetUnits().FindAtPoint(square) == nullptr) Land(square);
+    }
+  }
+
+  // What the current direction asks of the player.
+  void Answer(const TTutorialMode& mode) {
+    if (h_.Screen().FindByName(TTutorialMode::kDialogueElement) != nullptr) {
+      ASSERT_TRUE(h_.ClickElement(TTutorialMode::kDialogueElement));
+      return;
+    }
+    const std::string line = mode.GetScriptLines()[static_cast<std::size_t>(mode.GetStep())];
+    const std::vector<std::string> f = Fields(line);
+    SCOPED_TRACE("tutorial " + std::to_string(tutorial_) + ", direction " + std::to_string(mode.GetStep() + 1) +
+                 ": " + line + " on " + h_.ScreenName());
+    ASSERT_GE(f.size(), 3U) << "the directions wait on a line that is no condition";
+    ASSERT_EQ(f[0], "Condition");
+    TVector3 marked;
+    if (f[1] == "InterfaceObject") {
+      // A panel named here waits for its screen to go, which frames bring.
+      if (!IsButton(f[2])) return;
+      if (f[2] == "DeploymentSend") LandTheForce(mode);
+      ASSERT_TRUE(h_.ClickElement(f[2]));
+    } else if (f[1] == "Selected") {
+      SelectOwn(f[2]);
+    } else if (f[2] == "Deploy" || f[2] == "Movement") {
+      ASSERT_TRUE(HighlightedPoint(mode, marked)) << "no square is shown for the order";
+      ClickGround(marked);
+    } else if (f[2] == "AttackElement") {
+      const Combatant* enemy = Enemy(f.size() > 3 ? f[3] : std::string());
+      ASSERT_NE(enemy, nullptr) << "no enemy in sight to fire at";
+      RightClickAt(enemy->Position());
+    } else if (f[2] == "OpportunityAttack") {
+      ASSERT_TRUE(HighlightedPoint(mode, marked));
+      RightClickAt(marked);
+    } else {
+      // An order of the panel: its button is the one highlighted.
+      ASSERT_FALSE(mode.GetHighlightedElement().empty());
+      ASSERT_TRUE(h_.ClickElement(mode.GetHighlightedElement()));
+    }
+  }
+
+  // Once the directions are done the battle is the player's: to orders,
+  // each unit fires at an enemy in sight or else walks toward the enemy's
+  // ground, and the orders are sent.
+  void PlayOwnTurn() {
+    // The directions' last line may have asked for the menu already.
+    if (h_.ScreenName() != "Game Screen" || h_.Manager().IsSwitchPending()) return;
+    if (TGame::Instance()->GetSession() == nullptr) return;
+    if (Seated().GetTurnClock().GetTurn() == turnPlayed_) {
+      // The send key pressed while the screen was still busy: again.
+      if (++framesSinceSend_ % 60 == 0) h_.Press('S');
+      return;
+    }
+    framesSinceSend_ = 0;
+    turnPlayed_ = Seated().GetTurnClock().GetTurn();
+    h_.Press('O');
+    h_.Frame(2);
+    const int32_t own = Seated().GetPlayerNumber();
+    int32_t count = 0;
+    for (int32_t i = 0; i < Seated().GetWorld().GetUnits().Count(); ++i) {
+      const Combatant* unit = Seated().GetWorld().GetUnits().UnitAt(i);
+      if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == own) ++count;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      h_.Press(platform::VK_TAB);
+      h_.Frame();
+      const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
+      if (unit == nullptr) continue;
+      if (const Combatant* enemy = Enemy(std::string())) {
+        RightClickAt(enemy->Position());
+      } else {
+        ClickGround(Seated().GetMap().ClampToMap(TVector3(unit->Position().x, unit->Position().y + 3.0f, 0.0f)));
+      }
+      h_.Frame();
+    }
+    h_.Press('S');
+  }
+
+  ScreenHarness& h_;
+  int32_t tutorial_ = 0;
+  int32_t turnPlayed_ = -1;
+  int32_t framesSinceSend_ = 0;
+};
+
+TPlayed PlayLesson(int32_t tutorial) {
+  TPlayed played;
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  player.Start(tutorial);
+  if (::testing::Test::HasFatalFailure()) return played;
+  player.PlayToTheEnd(played);
+  played.files = ReadGameFolder();
+  for (int32_t who = 1; who <= 2; ++who) {
+    for (int32_t turn = 1; turn <= 5; ++turn) played.orders[{who, turn}] = OrdersBody(who, turn);
+  }
+  return played;
+}
+
+bool Holds(const std::string& body, const std::string& word) { return body.find(word) != std::string::npos; }
+
+// An order of the name in an orders file: the name as the stream writes a
+// string, its 32-bit length first.
+bool HoldsOrder(const std::string& body, const std::string& name) {
+  std::string written(4, '\0');
+  written[0] = static_cast<char>(name.size());
+  return Holds(body, written + name);
+}
+
+class TutorialThroughScreensTest : public ::testing::TestWithParam<int32_t> {};
+
+// The shipped screens with the display's own pictures and fonts.
+testing_screens::HarnessSetup AsThePlayerSeesIt() {
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.harnessPictures = false;
+  setup.fixedFonts = false;
+  return setup;
+}
+
+TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTheSameFiles) {
+  const int32_t n = GetParam();
+  const TPlayed first = PlayLesson(n);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(first.lastScreen, kMenu);
+  ASSERT_TRUE(first.scriptDone) << "the directions did not run to their end (" << first.frames << " frames, "
+                                << first.lastScreen << ", turn " << first.turn << ", side " << first.side << ")";
+  ASSERT_FALSE(first.files.empty());
+
+  // Both sides landed: the player his marines, the opponent by its keys
+  // and clicks a Spiker at least.
+  EXPECT_TRUE(HoldsOrder(first.orders.at({1, 1}), "Deploy"));
+  EXPECT_TRUE(Holds(first.orders.at({2, 1}), "Spiker")) << "the opponent landed nothing";
+  // The opponent's phase lines moved a unit through the mouse in the first turn.
+  EXPECT_TRUE(HoldsOrder(first.orders.at({2, 2}), "Movement"));
+  const std::string& own = first.orders.at({1, 2});
+  switch (n) {
+    case 1:
+      EXPECT_TRUE(HoldsOrder(own, "Movement"));
+      break;
+    case 2:
+      EXPECT_TRUE(HoldsOrder(own, "Movement"));
+      EXPECT_TRUE(HoldsOrder(own, "AttackElement"));
+      break;
+    case 3:
+      EXPECT_TRUE(HoldsOrder(own, "Rules"));
+      EXPECT_TRUE(HoldsOrder(own, "OpportunityAttack"));
+      // The hold was taken back.
+      EXPECT_FALSE(HoldsOrder(own, "Hold"));
+      break;
+    default:
+      EXPECT_TRUE(first.sawGameOver) << "the battle did not reach its end";
+      break;
+  }
+
+  // The same lesson again, the same game.
+  const TPlayed second = PlayLesson(n);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(second.files.size(), first.files.size());
+  for (const auto& [name, bytes] : first.files) {
+    ASSERT_EQ(second.files.count(name), 1U) << name;
+    EXPECT_TRUE(second.files.at(name) == bytes) << name << " differs";
+  }
+}
+
+// The lesson's first dialogue as the player sees it, with the display's own
+// pictures and fonts, over the map of the lesson; then the race it asks for
+// highlighted. (With DVX_SCREENSHOT set, the last frame is written there.)
+TEST_P(TutorialThroughScreensTest, TheFirstDirectionShowsOverTheLessonsMap) {
+  ScreenHarness harness(AsThePlayerSeesIt());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(GetParam()));
+  for (int32_t frame = 0; frame < 20 && harness.Screen().FindByName(TTutorialMode::kDialogueElement) == nullptr;
+       ++frame) {
+    harness.Frame();
+  }
+  ASSERT_EQ(harness.ScreenName(), "Choose Race Screen");
+  ASSERT_NE(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
+  ASSERT_NE(harness.Screen().FindByName("TutorialText"), nullptr);
+  // The other races are switched off while the lesson waits.
+  for (const char* race : {"RaceMachina", "RaceGrey", "RaceSpawn"}) {
+    EXPECT_FALSE(harness.Screen().FindByName(race)->IsActive()) << race;
+  }
+  EXPECT_TRUE(harness.Screen().FindByName("RaceMarine")->IsActive());
+  // Closed, the dialogue gives way to the note and the highlighted button.
+  ASSERT_TRUE(harness.ClickElement(TTutorialMode::kDialogueElement));
+  harness.Frame(3);
+  EXPECT_EQ(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
+  EXPECT_NE(harness.Screen().FindByName("TutorialText"), nullptr);
+  EXPECT_TRUE(Tutorial()->HasInterfaceHighlight());
+  EXPECT_EQ(Tutorial()->GetHighlightedElement(), "RaceMarine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, TutorialThroughScreensTest, ::testing::Range(1, 5));
+
+// On the battle screen the first lesson marks where to send the Grunt and
+// brings that place to the middle of the view, under its note.
+TEST(TutorialLookTest, TheSquareToMoveToIsMarkedInTheMiddleOfTheView) {
+  ScreenHarness harness(AsThePlayerSeesIt());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  const auto waitsForTheMove = [] {
+    const TTutorialMode* mode = Tutorial();
+    const auto step = static_cast<std::size_t>(mode->GetStep());
+    return step < mode->GetScriptLines().size() && mode->GetScriptLines()[step] == "Condition | Order | Movement";
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, waitsForTheMove);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(waitsForTheMove());
+  harness.Frame(2);
+  ASSERT_EQ(harness.ScreenName(), "Game Screen");
+  ASSERT_TRUE(Tutorial()->HasMapHighlight());
+  const TVector3 marked = Tutorial()->GetMapHighlightPosition();
+  EXPECT_NEAR(marked.x, 6.0f, 0.001f);
+  EXPECT_NEAR(marked.y, 7.0f, 0.001f);
+  const auto [x, y] = ScreenHarness::DisplayPointOf(marked);
+  const TVector3 middle(static_cast<float>(TMapView::Instance()->GetScreenWidth()) / 2.0f,
+                        static_cast<float>(TMapView::Instance()->GetScreenHeight()) / 2.0f, 0.0f);
+  EXPECT_NEAR(static_cast<float>(x), middle.x, 64.0f);
+  EXPECT_NEAR(static_cast<float>(y), middle.y, 64.0f);
+  // The note stands above the mark, clear of it.
+  ASSERT_NE(harness.Screen().FindByName("TutorialPanel"), nullptr);
+  EXPECT_LT(harness.Screen().FindByName("TutorialPanel")->ScreenPosition().y + 80.0f, static_cast<float>(y));
+}
+
+}  // namespace
