@@ -122,10 +122,16 @@ void THotSeatMode::Update() {
   }
   if (session.HaveOrdersBeenSent()) OnOrdersSent();
   // The controller plays side 1 through the same screens a person would.
-  if (controller_ != nullptr && TSides::Instance()->GetCurrentSide() == 1) controller_->Tick(GetCurrentSession());
+  if (controller_ != nullptr && TSides::Instance()->GetCurrentSide() == 1) {
+    ticking_ = true;
+    controller_->Tick(GetCurrentSession());
+    ticking_ = false;
+    retiredController_.reset();
+  }
 }
 
 void THotSeatMode::SetSideController(std::unique_ptr<TPlayerController> controller) {
+  if (ticking_ && retiredController_ == nullptr) retiredController_ = std::move(controller_);
   controller_ = std::move(controller);
 }
 

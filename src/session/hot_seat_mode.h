@@ -82,7 +82,8 @@ class THotSeatMode : public TGameMode {
 
   // --- the controller of side 1 -----------------------------------------------------
   // The mode owns it and ticks it each frame in which side 1 is to move;
-  // none in hot-seat play. A new one replaces (and deletes) the old one.
+  // none in hot-seat play. A new one replaces (and deletes) the old one; one
+  // replaced by a command its own keys ran lives until its tick returns.
   void SetSideController(std::unique_ptr<TPlayerController> controller);
   TPlayerController* GetSideController() const { return controller_.get(); }
 
@@ -134,6 +135,9 @@ class THotSeatMode : public TGameMode {
 
   int modeNumber_ = 1;
   std::unique_ptr<TPlayerController> controller_;
+  // The controller replaced while it was ticking, and whether one is.
+  std::unique_ptr<TPlayerController> retiredController_;
+  bool ticking_ = false;
   std::string gamesFolder_;
   bool computing_ = false;
   bool opponentMoving_ = false;

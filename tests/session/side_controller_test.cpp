@@ -112,6 +112,40 @@ TEST_F(SideControllerTest, ANewControllerReplacesTheOldAndTheHotSeatModeHasNone)
   EXPECT_EQ(mode.GetSideController(), kept);
 }
 
+// A key the controller presses may start a new lesson, which replaces the
+// controller while it is still in its tick: it must live until it returns.
+class TSelfReplacingController : public TPlayerController {
+ public:
+  TSelfReplacingController(THotSeatMode& mode, int32_t& updates) : mode_(mode), updates_(updates) {}
+  bool IsIdle(TBattleSession& /*battle*/) override { return false; }
+  void Update(TBattleSession& /*battle*/) override {
+    ++updates_;
+    mode_.SetSideController(std::make_unique<TSelfReplacingController>(mode_, updates_));
+    // Still this controller's own state after the replacement.
+    marker_ = updates_;
+  }
+
+ private:
+  THotSeatMode& mode_;
+  int32_t& updates_;
+  int32_t marker_ = 0;
+};
+
+TEST_F(SideControllerTest, AControllerReplacedDuringItsTickFinishesIt) {
+  THotSeatMode& mode = EnterHotSeat();
+  THotSeatDriver driver(mode);
+  ASSERT_TRUE(driver.StartGame("Foundry", hot_seat_game::kForcePoints, hot_seat_game::kMaxPerUnit));
+  int32_t updates = 0;
+  mode.SetSideController(std::make_unique<TSelfReplacingController>(mode, updates));
+  hot_seat_game::GiveOrders(driver, 1);
+  ASSERT_TRUE(driver.SendOrders());
+  mode.Update();
+  mode.Update();
+  // One update a frame, each by the controller its predecessor put in.
+  EXPECT_EQ(updates, 3);
+  EXPECT_NE(mode.GetSideController(), nullptr);
+}
+
 TEST(PlayerControllerFactoryTest, WithoutAFactoryThereIsNoScriptedPlayer) {
   InstallPlayerControllerFactory(nullptr);
   EXPECT_EQ(MakeScriptedPlayer("Configs\\tutorial1.cfg"), nullptr);
