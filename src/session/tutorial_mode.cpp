@@ -1,8 +1,7 @@
 #include "session/tutorial_mode.h"
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
+#include <iterator>
 
 #include "app/files.h"
 #include "app/log.h"

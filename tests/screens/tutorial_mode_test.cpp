@@ -75,6 +75,10 @@ HarnessSetup TutorialSetup(const std::string& script) {
     folder.Write("Configs/tutorial4.cfg", script);
     folder.Write("Languages/ENG/Tutorial4_ENG.cfg", ReadFixture("tutorial/Tutorial4_ENG.cfg"));
     fs::create_directories(folder.Path("TutorialMaps"));
+    // Nothing of the shipped lesson's own map stays beside the Foundry's.
+    for (const char* extension : {".pts", ".nde", ".vsn"}) {
+      fs::remove(folder.Path(std::string("TutorialMaps/Tutorial4") + extension));
+    }
     for (const char* extension : {".map", ".ara"}) {
       fs::copy_file(folder.Path(std::string("Map/Foundry") + extension),
                     folder.Path(std::string("TutorialMaps/Tutorial4") + extension), fs::copy_options::overwrite_existing);
@@ -297,6 +301,25 @@ TEST_F(TutorialModeTest, TheDirectionsWaitThroughTheOpponentsMovesAndForTheOrder
   EXPECT_TRUE(H().Screen().FindByName("Hold")->IsActive());
   H().Frame(3);
   EXPECT_EQ(H().ScreenName(), "Tutorial Menu");
+}
+
+// Each shipped tutorial starts from its button: its battle is set up and
+// its first dialogue stands over the race choice, waiting for its button.
+TEST_F(TutorialModeTest, EachShippedTutorialStartsFromItsButtonWithItsFirstDialogue) {
+  for (int32_t tutorial = 1; tutorial <= 4; ++tutorial) {
+    SCOPED_TRACE(tutorial);
+    harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    ASSERT_TRUE(H().ClickElement("Tutorial" + std::to_string(tutorial)));
+    H().Frame(6);
+    EXPECT_EQ(Tutorial()->GetTutorialNumber(), tutorial);
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen") << Tutorial()->GetFailure();
+    EXPECT_NE(H().Screen().FindByName(TTutorialMode::kDialogueNode), nullptr);
+    EXPECT_EQ(Line(), "ButtonText | @1");
+    const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
+    EXPECT_EQ(log.find("it needs; the tutorial holds there"), std::string::npos) << log;
+    harness_.reset();
+  }
 }
 
 // What the player sees of a highlight over a battle's screen: the ring
