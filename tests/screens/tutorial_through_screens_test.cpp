@@ -351,10 +351,7 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
       break;
   }
 
-  // The same lesson again, the same game. Under the sanitizers, where a
-  // lesson takes ten to twenty times as long, the one game looks for memory
-  // faults; the normal build compares the two.
-  if (sanitizer_sample::kActive) return;
+  // The same lesson again, the same game.
   const TPlayed second = PlayLesson(n);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(second.files.size(), first.files.size());
