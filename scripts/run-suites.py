@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Runs each test suite of a GoogleTest program in a process of its own,
-several at a time, and prints the slowest suites.
+"""Runs the test suites of a GoogleTest program in a few dozen processes,
+several at a time, and prints the slowest groups of suites.
 
-Under the sanitizers a process of the test program takes most of a second
-to start (relocations, the sanitizers' own set-up, registering every test),
-so one process per test costs more than the tests themselves; one per suite
-keeps each suite apart from the others at a sixth of the starts.
+Under the sanitizers a process of the test program takes over a second to
+start (relocations, the sanitizers' own set-up, registering every test), so
+one process per test, or even per suite, costs more than the tests
+themselves. A group whose process fails is run again a suite at a time, so
+that the report names the suite, even when one suite's crash ends the
+process.
 
 usage: scripts/run-suites.py PROGRAM [JOBS]
 """
@@ -16,6 +18,8 @@ import sys
 import time
 
 SUITE_TIMEOUT = 1500
+# Enough groups that the workers share the work evenly.
+GROUPS = 48
 
 
 def suites(program):
@@ -25,10 +29,12 @@ def suites(program):
     return [line.split()[0] for line in listing.splitlines() if line and not line[0].isspace()]
 
 
-def run_suite(program, suite):
+def run_filter(program, suites):
+    """Runs the suites in one process: (status, output, seconds)."""
     begin = time.monotonic()
+    pattern = ":".join(suite + "*" for suite in suites)
     try:
-        done = subprocess.run([program, "--gtest_filter=" + suite + "*"], capture_output=True, text=True,
+        done = subprocess.run([program, "--gtest_filter=" + pattern], capture_output=True, text=True,
                               errors="replace", timeout=SUITE_TIMEOUT)
         status, output = done.returncode, done.stdout + done.stderr
     except subprocess.TimeoutExpired as expired:
@@ -36,7 +42,33 @@ def run_suite(program, suite):
         output = expired.stdout or ""
         if isinstance(output, bytes):
             output = output.decode(errors="replace")
-    return suite, status, output, time.monotonic() - begin
+    return status, output, time.monotonic() - begin
+
+
+def run_group(program, group):
+    """Runs a group; on failure each of its suites alone. Returns
+    (label, seconds, [(failed suite, status, output)])."""
+    status, output, took = run_filter(program, group)
+    label = group[0] + (f" .. {group[-1]} ({len(group)} suites)" if len(group) > 1 else "")
+    if status == 0:
+        return label, took, []
+    if len(group) == 1:
+        return label, took, [(group[0], status, output)]
+    failures = []
+    for suite in group:
+        alone_status, alone_output, _ = run_filter(program, [suite])
+        if alone_status != 0:
+            failures.append((suite, alone_status, alone_output))
+    if not failures:
+        # Each suite passes alone: one leaves the process in a state that
+        # fails another, and that is a fault too.
+        failures.append((label, status, output))
+    return label, took, failures
+
+
+def groups_of(names, count):
+    size = max(1, -(-len(names) // count))
+    return [names[i:i + size] for i in range(0, len(names), size)]
 
 
 def main():
@@ -49,13 +81,13 @@ def main():
     failed = []
     times = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for suite, status, output, took in pool.map(lambda s: run_suite(program, s), names):
-            times.append((took, suite))
-            if status != 0:
+        for label, took, failures in pool.map(lambda g: run_group(program, g), groups_of(names, GROUPS)):
+            times.append((took, label))
+            for suite, status, output in failures:
                 failed.append(suite)
                 print(f"---- {suite} failed ({status}):\n{output}", flush=True)
     print(f"{len(names) - len(failed)} of {len(names)} suites passed")
-    print("-- slowest suites:")
+    print("-- slowest groups of suites:")
     for took, suite in sorted(times, reverse=True)[:20]:
         print(f"{took:9.2f} s  {suite}")
     if failed:
