@@ -157,11 +157,14 @@ void THotSeatMode::OnOrdersSent() {
 
 void THotSeatMode::AfterTurnChange() {
   SetDrawEnabled(true);
+  controllerMute_.reset();
   if (TSides::Instance()->GetCurrentSide() != 1 || !HasSideController() || skipThinkingPanel_) return;
-  // The screen keeps the thinking panel until the controller is done.
+  // The screen keeps the thinking panel, and the sound stays off, until the
+  // controller is done.
   SetDrawEnabled(false);
   if (TMapView::Exists()) TMapView::Instance()->SetClearEachFrame(true);
   DrawThinkingFrame(true);
+  controllerMute_ = std::make_unique<TSessionMute>();
 }
 
 void THotSeatMode::ShowWaitDialog() {

@@ -16,6 +16,7 @@ class TBattle;
 class TBattleSession;
 class TPlayerController;
 class TServerBattle;
+class TSessionMute;
 
 class THotSeatMode : public TGameMode {
  public:
@@ -135,6 +136,8 @@ class THotSeatMode : public TGameMode {
 
   int modeNumber_ = 1;
   std::unique_ptr<TPlayerController> controller_;
+  // Sound stays off while the controller plays behind the thinking panel.
+  std::unique_ptr<TSessionMute> controllerMute_;
   // The controller replaced while it was ticking, and whether one is.
   std::unique_ptr<TPlayerController> retiredController_;
   bool ticking_ = false;

@@ -98,6 +98,14 @@ class ScriptedPlayerScreensTest : public ::testing::Test {
     ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
     ASSERT_EQ(SeatedSide(), 1);
   }
+
+  // The scripted opponent with the phase lines plays side 1 from now on.
+  void InstallScriptedPlayer(const std::string& lines) {
+    H().Folder().Write("tutorial.cfg", "# test\n[Instructions]\n" + lines);
+    std::unique_ptr<TPlayerController> player = MakeScriptedPlayer("tutorial.cfg");
+    ASSERT_NE(player, nullptr);
+    HotSeat().SetSideController(std::move(player));
+  }
 };
 
 TEST_F(ScriptedPlayerScreensTest, PhaseLinesAndRandomPlacementsDeploySideOneThroughTheScreens) {
@@ -108,10 +116,7 @@ TEST_F(ScriptedPlayerScreensTest, PhaseLinesAndRandomPlacementsDeploySideOneThro
   const std::string point = std::to_string(first.x) + "," + std::to_string(first.y);
   // The greys; a psyker (the race's first unit type) where the line says,
   // then the random play spends the rest.
-  H().Folder().Write("tutorial.cfg", "# test\n[Instructions]\nChoose|3\nDeploy|0|" + point + "\n");
-  std::unique_ptr<TPlayerController> player = MakeScriptedPlayer("tutorial.cfg");
-  ASSERT_NE(player, nullptr);
-  HotSeat().SetSideController(std::move(player));
+  ASSERT_NO_FATAL_FAILURE(InstallScriptedPlayer("Choose|3\nDeploy|0|" + point + "\n"));
 
   // The race key reaches the race screen.
   H().Frame();
@@ -139,6 +144,42 @@ TEST_F(ScriptedPlayerScreensTest, PhaseLinesAndRandomPlacementsDeploySideOneThro
   std::size_t deploys = 0;
   for (std::size_t at = orders.find("Deploy"); at != std::string::npos; at = orders.find("Deploy", at + 1)) ++deploys;
   EXPECT_GE(deploys, 2U);
+}
+
+// After its deployment the opponent plays its turns at random through the
+// game screen: the orders key, a click for each unit at its nearest enemy or
+// toward its goal, and the send key, which computes the turn.
+TEST_F(ScriptedPlayerScreensTest, RandomTurnsAreOrdersGivenAndSentOnTheGameScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploySideZero());
+  ASSERT_NO_FATAL_FAILURE(InstallScriptedPlayer("Choose|2\n"));
+  H().Frame(5);
+  ASSERT_EQ(HotSeat().GetFailure(), "");
+  ASSERT_EQ(SeatedSide(), 0);
+  ASSERT_NE(OrdersBody("orders2_G00000001_T1.dvx").find("Deploy"), std::string::npos);
+  // Side 0 sends its first turn without orders.
+  ASSERT_EQ(H().ScreenName(), "Splash Screen");
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), "Game Screen");
+  H().Press('O');
+  H().Frame(2);
+  H().Press('S');
+  H().Frame(2);
+  ASSERT_EQ(SeatedSide(), 1);
+  // The seat's splash screen is the seated player's to leave; behind it the
+  // opponent's keys change nothing.
+  ASSERT_EQ(H().ScreenName(), "Splash Screen");
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  H().Frame(6);
+  EXPECT_EQ(HotSeat().GetFailure(), "");
+  EXPECT_EQ(SeatedSide(), 0);
+  const std::string orders = OrdersBody("orders2_G00000001_T2.dvx");
+  ASSERT_FALSE(orders.empty());
+  // A click at an enemy pursues it, a click at the ground walks there.
+  std::string printable;
+  for (const char c : orders) printable += (c >= 32 && c < 127) ? c : '.';
+  EXPECT_TRUE(orders.find("Pursue") != std::string::npos || orders.find("Movement") != std::string::npos)
+      << printable;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "session/battle_session.h"
 #include "session/hot_seat_mode.h"
 #include "session/player_controller.h"
+#include "sound/sound_system.h"
 #include "support/hot_seat_driver.h"
 
 namespace {
@@ -110,6 +111,28 @@ TEST_F(SideControllerTest, ANewControllerReplacesTheOldAndTheHotSeatModeHasNone)
   TPlayerController* kept = replacement.get();
   mode.SetSideController(std::move(replacement));
   EXPECT_EQ(mode.GetSideController(), kept);
+}
+
+// The controller's side plays behind the thinking panel without sound; the
+// sound comes back with the seat.
+TEST_F(SideControllerTest, SoundIsOffWhileTheControllerPlays) {
+  tSoundSystem* sound = tSoundSystem::Create();
+  ASSERT_NE(sound, nullptr);
+  TRecordingController::TLog log;
+  THotSeatMode& mode = StartWith(log, false);
+  THotSeatDriver driver(mode);
+  hot_seat_game::GiveOrders(driver, 1);
+  EXPECT_FALSE(sound->IsMuted());
+  ASSERT_TRUE(driver.SendOrders());
+  EXPECT_TRUE(sound->IsMuted());
+  EXPECT_FALSE(mode.IsDrawEnabled());
+  mode.Update();
+  mode.Update();
+  mode.Update();
+  ASSERT_EQ(driver.Side(), 0);
+  EXPECT_FALSE(sound->IsMuted());
+  EXPECT_TRUE(mode.IsDrawEnabled());
+  tSoundSystem::Destroy();
 }
 
 // A key the controller presses may start a new lesson, which replaces the
