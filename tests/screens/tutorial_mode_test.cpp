@@ -24,6 +24,7 @@
 #include "display/image/png_image.h"
 #include "display/map_view.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -150,6 +151,15 @@ TEST_F(TutorialModeTest, TheDirectionsDriveTheScreensOfTheSetUp) {
   EXPECT_EQ(mode.GetInterfaceHighlightPosition().y, button.y);
   H().Frame(3);
   EXPECT_EQ(Line(), "Condition | InterfaceObject | RaceMarine");
+  // The window grows: the button stands elsewhere, and its highlight with it.
+  H().Send(platform::WM_SIZE, platform::SIZE_RESTORED,
+           platform::MakeLParam(TWidget::DisplayWidth() + 160, TWidget::DisplayHeight() + 120));
+  H().Frame();
+  TVector3 moved;
+  H().Screen().FindByName("RaceMarine")->GetScreenPosition(moved);
+  EXPECT_NE(moved.x, button.x) << "the display did not grow";
+  EXPECT_EQ(mode.GetInterfaceHighlightPosition().x, moved.x);
+  EXPECT_EQ(mode.GetInterfaceHighlightPosition().y, moved.y);
   ASSERT_TRUE(H().ClickElement("RaceMarine"));
   H().Frame(2);
   ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
