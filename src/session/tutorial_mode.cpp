@@ -13,6 +13,7 @@
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
+#include "session/game.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/sides.h"
@@ -77,13 +78,19 @@ void TTutorialMode::Render() {
   view.EndFrame();
 }
 
+// A key or a click may leave the tutorial at once (the menu's way back to
+// the front end): the mode is then deleted, and its directions must not run.
 void TTutorialMode::OnKeyEvent() {
+  const uint64_t serial = TGame::Instance()->GetModeSerial();
   THotSeatMode::OnKeyEvent();
+  if (TGame::Instance()->GetModeSerial() != serial) return;
   RunScript();
 }
 
 void TTutorialMode::OnMouseEvent() {
+  const uint64_t serial = TGame::Instance()->GetModeSerial();
   THotSeatMode::OnMouseEvent();
+  if (TGame::Instance()->GetModeSerial() != serial) return;
   RunScript();
 }
 

@@ -365,6 +365,9 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
 // pictures and fonts, over the map of the lesson; then the race it asks for
 // highlighted. (With DVX_SCREENSHOT set, the last frame is written there.)
 TEST_P(TutorialThroughScreensTest, TheFirstDirectionShowsOverTheLessonsMap) {
+  // The display's own art is drawn under the sanitizers by the screens'
+  // own look tests; here only the normal build looks.
+  if (sanitizer_sample::kActive) GTEST_SKIP() << "the look of the lessons is checked in the normal build";
   ScreenHarness harness(AsThePlayerSeesIt());
   TutorialPlayer player(harness);
   ASSERT_NO_FATAL_FAILURE(player.Start(GetParam()));
@@ -394,6 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Lessons, TutorialThroughScreensTest, ::testing::Range(1
 // On the battle screen the first lesson marks where to send the Grunt and
 // brings that place to the middle of the view, under its note.
 TEST(TutorialLookTest, TheSquareToMoveToIsMarkedInTheMiddleOfTheView) {
+  if (sanitizer_sample::kActive) GTEST_SKIP() << "the look of the lessons is checked in the normal build";
   ScreenHarness harness(AsThePlayerSeesIt());
   TutorialPlayer player(harness);
   ASSERT_NO_FATAL_FAILURE(player.Start(1));
