@@ -81,6 +81,11 @@ deployment_runs() {
 }
 step "a hot-seat game started and a unit deployed in a real window on each display under Xvfb" deployment_runs
 
+designer_runs() {
+  scripts/xvfb-designer.sh build DIRECTDRAW_2D && scripts/xvfb-designer.sh build DD8_3D
+}
+step "a map made, edited and saved in the designer of a real window on each display under Xvfb" designer_runs
+
 opengl_comparisons() {
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER
