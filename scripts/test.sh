@@ -86,6 +86,11 @@ designer_runs() {
 }
 step "a map made, edited and saved in the designer of a real window on each display under Xvfb" designer_runs
 
+tutorial_runs() {
+  scripts/xvfb-tutorial.sh build DIRECTDRAW_2D && scripts/xvfb-tutorial.sh build DD8_3D
+}
+step "the first tutorial lesson started from the intro screen of a real window on each display under Xvfb" tutorial_runs
+
 opengl_comparisons() {
   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER
