@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "app/files.h"
 #include "app/mouse.h"
 #include "display/map_view.h"
+#include "platform/file_system.h"
 #include "platform/window.h"
 #include "session/battle_session.h"
 #include "session/designer_node_graph.h"
@@ -560,8 +562,24 @@ TEST_F(MapDesignerScreenTest, MarksOfTheModeArePlacedAndTheMapIsSaved) {
   Key(' ');
   ASSERT_TRUE(harness_.ClickElement("SaveMap"));
   harness_.Frame();
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::map<std::string, std::string> saved;
   for (const char* extension : {".map", ".ara", ".pts", ".vsn", ".nde"}) {
     EXPECT_TRUE(FileExists(Mode().MapFilePath(extension))) << extension;
+    saved[extension] = bytesOf(Mode().MapFilePath(extension));
+  }
+  // The saved files load back as they were: opened again and saved again,
+  // not a byte changes.
+  ASSERT_TRUE(Mode().LoadMapSet(Mode().GetDesignerName()));
+  EXPECT_EQ(Mode().GetAreaList()->Count(), 1u);
+  EXPECT_EQ(Mode().GetNodeGraph()->NodeCount(), 2);
+  ASSERT_TRUE(Mode().SaveMap());
+  for (const auto& [extension, bytes] : saved) {
+    EXPECT_FALSE(bytes.empty()) << extension;
+    EXPECT_TRUE(bytesOf(Mode().MapFilePath(extension)) == bytes) << extension << " changed";
   }
 }
 
