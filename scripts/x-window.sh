@@ -14,3 +14,20 @@ program_window() {
   done
   return 1
 }
+
+# find_window sets $window to the program's window, or stops the program
+# ($pid) and ends the run; the caller sets $log and $pid.
+find_window() {
+  window=$(program_window "$log") || { kill "$pid"; echo "no window"; exit 1; }
+}
+
+# wait_for_screen NAME [TRIES]: waits up to TRIES fifths of a second
+# (default 50) for the log to say the screen is shown. A screen that never
+# shows is told by the checks after the run, with the whole log.
+wait_for_screen() {
+  for _ in $(seq 1 "${2:-50}"); do
+    grep -q "^Screen shown: $1$" "$log" && return 0
+    sleep 0.2
+  done
+  return 0
+}

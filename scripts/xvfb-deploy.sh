@@ -30,9 +30,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   x0=10
   y0=10
   . "$4/scripts/x-window.sh"
-  find_window() {
-    window=$(program_window "$log") || { kill $pid; echo "no window"; exit 1; }
-  }
   find_window
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -43,17 +40,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   # "Continue" on the set-up screen, 90 left of and 150 below the middle;
   # the first turn is computed before the race choice shows.
   xdotool mousemove $((x0 + 230)) $((y0 + 395)) click 1
-  for _ in $(seq 1 50); do
-    grep -q "^Screen shown: Choose Race Screen$" "$log" && break
-    sleep 0.2
-  done
+  wait_for_screen "Choose Race Screen"
   sleep 0.5
   find_window
   xdotool key 1
-  for _ in $(seq 1 25); do
-    grep -q "^Screen shown: Deployment Screen$" "$log" && break
-    sleep 0.2
-  done
+  wait_for_screen "Deployment Screen" 25
   sleep 0.5
   find_window
   # About the middle of the map, above the unit panel: the first click on

@@ -27,24 +27,15 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   x0=10
   y0=10
   . "$4/scripts/x-window.sh"
-  find_window() {
-    window=$(program_window "$log") || { kill $pid; echo "no window"; exit 1; }
-  }
   at() { xdotool mousemove $((x0 + $1)) $((y0 + $2)); sleep 0.15; }
   click_at() { at "$1" "$2"; xdotool click 1; sleep 0.2; }
   find_window
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  for _ in $(seq 1 25); do
-    grep -q "^Screen shown: Map Designer Start$" "$log" && break
-    sleep 0.2
-  done
+  wait_for_screen "Map Designer Start" 25
   # "Create Map", 70 left of and 122 below the middle: the default map.
   click_at 250 364
-  for _ in $(seq 1 50); do
-    grep -q "^Screen shown: Map Designer$" "$log" && break
-    sleep 0.2
-  done
+  wait_for_screen "Map Designer"
   sleep 0.5
   find_window
   # Walls: the second choice of the bottom strip.

@@ -28,16 +28,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   x0=10
   y0=10
   . "$4/scripts/x-window.sh"
-  find_window() {
-    window=$(program_window "$log") || { kill $pid; echo "no window"; exit 1; }
-  }
-  wait_for_screen() {
-    for _ in $(seq 1 50); do
-      grep -q "^Screen shown: $1$" "$log" && return 0
-      sleep 0.2
-    done
-    return 0
-  }
   find_window
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
