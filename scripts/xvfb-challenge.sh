@@ -48,7 +48,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   ./dvx &
   pid=$!
   . "$3/scripts/x-window.sh"
-  window=$(program_window VorhelmDocs/DVX.log) || { kill $pid; echo "no window"; exit 1; }
+  log=VorhelmDocs/DVX.log
+  find_window
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.5; }
   # The account, box to box with tab, then "Issue Challenge".

@@ -18,7 +18,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
   ./dvx &
   pid=$!
   . "$2/scripts/x-window.sh"
-  window=$(program_window VorhelmDocs/DVX.log) || { kill $pid; echo "no window"; exit 1; }
+  log=VorhelmDocs/DVX.log
+  find_window
   # The first frames put the intro screen on show.
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -33,7 +33,8 @@ road() {
     ./dvx buildgamelook &
     pid=$!
     . "$4/scripts/x-window.sh"
-    window=$(program_window VorhelmDocs/DVX.log) || { kill $pid; echo "no window"; exit 1; }
+    log=VorhelmDocs/DVX.log
+    find_window
     sleep 2
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key o
