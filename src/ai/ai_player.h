@@ -1,0 +1,251 @@
+// The computer opponent of the single-player missions. It plays side 1 as a
+// person would: each computer turn it brings its unit records up to date,
+// runs the mission's script for the turn, plans every free unit, turns the
+// plans into orders through the battle session's order-giving operations
+// after selecting the unit, and ends the turn with the game screen's keys.
+// It never touches the world: what it does is recorded and replayable.
+//
+// The class is large; its sources follow its concerns:
+//   ai_player.cpp          the turn driver, lookups and the progress display
+//   ai_player_files.cpp    the mission files: scenario, routes, groups,
+//                          "AI.dat", "Node.dat" and the map's point lists
+//   ai_script.cpp          the script interpreter and its field checks
+//   ai_commands.cpp        the script's command executors and the walks
+//   ai_units.cpp           unit bookkeeping and the movement upkeep
+//   ai_measures.cpp        tactical measures and firing positions
+//   ai_aim.cpp             aim choice for splash weapons and missiles
+//   ai_planner.cpp         the unit planner
+//   ai_orders.cpp          the order assignment
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/ai_group.h"
+#include "ai/ai_unit_record.h"
+#include "app/vector3.h"
+#include "session/player_controller.h"
+
+class Combatant;
+class TBattle;
+class TBattleSession;
+class TConfigParser;
+class TDataStream;
+class TGameObject;
+class TNodeGraph;
+class TPatrolRoute;
+class TProgressBar;
+class TSightingMemory;
+class TText;
+struct TSightingRecord;
+
+// Where the opponent draws its chances. The game's one random source in
+// play; tests put a scripted one in its place to pin a score.
+class TAIRandomSource {
+ public:
+  virtual ~TAIRandomSource() = default;
+  // Uniform in [0, n].
+  virtual int32_t Int(int32_t n) = 0;
+  // Uniform in [0, f).
+  virtual float Float(float f) = 0;
+};
+
+// The game's random source (RandomInt and RandomFloat of the player input).
+std::unique_ptr<TAIRandomSource> MakeGameRandomSource();
+
+// Where the script's errors go: a message box in a window, the log when the
+// program runs headless. Each text is the message with the rebuilt line.
+using TAIErrorSink = std::function<void(const std::string& text)>;
+
+class TAIPlayer : public TPlayerController {
+ public:
+  static constexpr const char* kStateFile = "AI.dat";
+  static constexpr const char* kNodeFile = "Node.dat";
+  // The computer's side and its enemy.
+  static constexpr int32_t kOwnPlayer = 1;
+  static constexpr int32_t kEnemyPlayer = 0;
+  // The most orders one count field of the script may queue.
+  static constexpr int32_t kMaxCommandCount = 100;
+  // The most points a ".pts" list may hold.
+  static constexpr int32_t kMaxPoints = 100000;
+
+  TAIPlayer();
+  ~TAIPlayer() override;
+  TAIPlayer(const TAIPlayer&) = delete;
+  TAIPlayer& operator=(const TAIPlayer&) = delete;
+
+  // --- the controller ---------------------------------------------------------------
+  bool IsIdle(TBattleSession& /*battle*/) override { return false; }
+  void Update(TBattleSession& battle) override { TakeTurn(battle); }
+
+  // --- the turn driver (ai_player.cpp) ---------------------------------------------
+  void TakeTurn(TBattleSession& battle);
+  // 'D', 'S', the next turn's set-up pending, the state saved.
+  void EndTurn();
+  void SetProgress(float percent);
+  bool IsGameModeBusy() const;
+  // The mission's difficulty level: the current game mode's level number.
+  int32_t GetDifficulty() const;
+  // Linear searches from the front, exact and case-sensitive; -1 when none.
+  int32_t FindGroup(const std::string& name) const;
+  int32_t FindUnitById(const std::string& scriptId) const;
+  int32_t FindUnitRecord(int32_t objectId) const;
+
+  // --- the mission files (ai_player_files.cpp) -------------------------------------
+  void LoadMission(const std::string& scenarioFile, const std::string& folder);
+  void LoadScenarioConfig(const std::string& path);
+  void LoadPatrolRoutes();
+  void LoadGroups();
+  // "AI.dat" and "Node.dat" of the folder, then the map's point lists.
+  // False when "AI.dat" cannot be read whole (the state is then fresh).
+  bool LoadState();
+  // False when a file could not be written.
+  bool SaveState() const;
+  void Clear();
+  // The body of "AI.dat" of the stream's version; a damaged body leaves a
+  // fresh state and answers false.
+  bool ReadStateBody(TDataStream& stream, float version);
+  void WriteStateBody(TDataStream& stream) const;
+  // The map's ".pts" point lists; a damaged file gives two empty lists.
+  bool LoadPointLists(const std::string& path);
+
+  // --- the script (ai_script.cpp) --------------------------------------------------
+  void RunInstructions(TBattleSession& battle);
+  void ExecuteCommand(const std::vector<std::string>& fields, TBattleSession& battle);
+  void ExecuteDeployLine(const std::vector<std::string>& fields, TBattleSession& battle);
+  bool ParseTurnField(const std::string& field, const std::vector<std::string>& fields);
+  bool ParseIdField(const std::string& field, const std::vector<std::string>& fields);
+  bool ParsePositionField(const std::string& field, const std::vector<std::string>& fields);
+  bool ParseSightingCode(const std::string& field, const std::vector<std::string>& fields);
+  bool ParseCombatCode(const std::string& field, const std::vector<std::string>& fields);
+  bool ParseNumberField(const std::string& field, const std::vector<std::string>& fields);
+  bool ParseDifficultyField(const std::string& field, const std::vector<std::string>& fields);
+  bool ParseUnitTypeField(const std::string& field, const std::vector<std::string>& fields,
+                          const TBattle& battle);
+  // A count field as the executors take it: truncated toward zero, at most
+  // kMaxCommandCount (a larger one is reported as an invalid number).
+  int32_t ParseCount(const std::string& field, const std::vector<std::string>& fields);
+  // The message with the line rebuilt from its fields (" | " between them)
+  // in place of its "%s"; the line is never read as a format.
+  void ReportAIScriptError(const std::string& message, const std::vector<std::string>& fields);
+  void SetErrorSink(TAIErrorSink sink) { errorSink_ = std::move(sink); }
+
+  // --- the command executors (ai_commands.cpp) ------------------------------------
+  void CmdMove(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdPatrol(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdSightingReaction(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdCombatReaction(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdDeactivate(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdActivate(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdFire(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdOpportunityFire(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdTerrainFire(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdHold(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdResupply(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdLay(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdEat(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdExplode(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdShieldOn(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdShieldOff(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdMoveObjective(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  void CmdRelease(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle);
+  // Out of every patrol route, then the state.
+  void SetUnitState(int32_t record, int32_t state);
+  void MoveAlongNodePath(int32_t unitId, const TVector3& target, TBattleSession& battle, bool direct);
+  void StepTo(int32_t unitId, const TVector3& point, TBattleSession& battle);
+
+  // --- unit bookkeeping and movement upkeep (ai_units.cpp) ---------------------------
+  void UpdateUnitRecords(TBattleSession& battle);
+  void SetUpUnit(const TGameObject& object, TBattleSession& battle);
+  void ResetCommandedUnits();
+  void ScanDoorsAndFields(TBattleSession& battle);
+  void FollowPatrolRoutes(TBattleSession& battle);
+  void ContinueObjectiveMoves(TBattleSession& battle);
+
+  // --- tactical measures (ai_measures.cpp) -----------------------------------------
+  bool HasClearLine(const TGameObject& unit, const TVector3& point, float raise, const TBattle& battle) const;
+  bool IsLineOfFireClear(const TVector3& from, const TVector3& to, const TGameObject& shooter, int32_t targetId,
+                         const TBattle& battle) const;
+  bool AnyOwnUnitSees(const TVector3& point, const TBattle& battle) const;
+  int32_t CountExploring(const TBattle& battle) const;
+  int32_t CountAttackers(int32_t targetId, const TBattle& battle) const;
+  bool OtherUnitHeadingTo(const TVector3& point, const Combatant& unit, const TBattle& battle) const;
+  int32_t CountCoveringUnits(const TVector3& aimPoint, const TGameObject& target, const TBattle& battle) const;
+  float Threat(const TVector3& point, const TBattle& battle) const;
+  float RememberedDanger(const TVector3& point, const Combatant& unit, const TBattle& battle) const;
+  float Support(const TVector3& point, const TBattle& battle) const;
+  float NearestThreatDistance(const Combatant& unit, const TBattle& battle) const;
+  void NudgeToFreePlace(TVector3& point, const Combatant& unit, const TBattle& battle) const;
+  float ScoreFiringPosition(const TVector3& point, const Combatant& unit, const TSightingRecord& record,
+                            const TBattle& battle);
+  bool FindFiringPosition(const Combatant& unit, const TSightingRecord& record, TVector3& point,
+                          const TBattle& battle);
+  float ScoreRefuge(TVector3& point, const Combatant& unit, int32_t startNode, const TBattle& battle);
+  void FindRetreatPoint(TVector3& point, const Combatant& unit, const TBattle& battle);
+
+  // --- aim choice (ai_aim.cpp) -------------------------------------------------------
+  int32_t ChooseAimObject(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,
+                          int32_t& expectedHitId, const TBattle& battle);
+  float ScoreHit(const Combatant& unit, int32_t hitId, const TBattle& battle) const;
+  const TGameObject* PredictHit(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,
+                                const TBattle& battle) const;
+  int32_t AimBeyondTarget(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,
+                          int32_t& expectedHitId, const TBattle& battle) const;
+
+  // --- the planner (ai_planner.cpp) --------------------------------------------------
+  void PlanUnits(TBattleSession& battle);
+  bool IsPlanStillValid(int32_t record, const TBattle& battle) const;
+
+  // --- the order assignment (ai_orders.cpp) ----------------------------------------
+  void AssignOrders(TBattleSession& battle);
+  bool SidestepAfterShot(const Combatant& unit, const TGameObject& target, const TVector3& firePoint,
+                         TBattleSession& battle);
+
+  // --- what the opponent holds -------------------------------------------------------
+  TConfigParser* GetConfig() const { return config_.get(); }
+  const std::string& GetFolder() const { return folder_; }
+  bool IsStarted() const { return started_ != 0; }
+  bool IsSetUpPending() const { return setUpPending_ != 0; }
+  bool IsEndGame() const { return endGame_; }
+  TAIUnitRecordList& Records() { return records_; }
+  const TAIUnitRecordList& Records() const { return records_; }
+  std::vector<std::unique_ptr<TPatrolRoute>>& Routes() { return routes_; }
+  const std::vector<std::unique_ptr<TPatrolRoute>>& Routes() const { return routes_; }
+  std::vector<std::unique_ptr<TAIGroup>>& Groups() { return groups_; }
+  const std::vector<std::unique_ptr<TAIGroup>>& Groups() const { return groups_; }
+  TNodeGraph& GetNodeGraph() const { return *nodeGraph_; }
+  TSightingMemory& GetSightingMemory() const { return *sightingMemory_; }
+  const std::vector<std::unique_ptr<TVector3>>& PointsA() const { return pointsA_; }
+  const std::vector<std::unique_ptr<TVector3>>& PointsB() const { return pointsB_; }
+  std::vector<std::unique_ptr<TVector3>>& PointsA() { return pointsA_; }
+  TAIRandomSource& Random() const { return *random_; }
+  void SetRandomSource(std::unique_ptr<TAIRandomSource> random) { random_ = std::move(random); }
+
+ private:
+  // Side 1's race for the mission, then the deployment screen.
+  void StartMission(TBattleSession& battle);
+  // The lines of a section, each split into its trimmed, non-empty fields.
+  std::vector<std::vector<std::string>> SectionLines(const std::string& section) const;
+  // The map path of the "Description" section, without extension.
+  std::string MissionMap() const;
+
+  std::unique_ptr<TConfigParser> config_;
+  std::string folder_;
+  uint8_t started_ = 0;
+  uint8_t setUpPending_ = 1;
+  TAIUnitRecordList records_;
+  std::vector<std::unique_ptr<TPatrolRoute>> routes_;
+  std::unique_ptr<TNodeGraph> nodeGraph_;
+  std::vector<std::unique_ptr<TAIGroup>> groups_;
+  std::unique_ptr<TSightingMemory> sightingMemory_;
+  std::vector<std::unique_ptr<TVector3>> pointsA_;
+  std::vector<std::unique_ptr<TVector3>> pointsB_;
+  std::unique_ptr<TProgressBar> progressBar_;
+  std::unique_ptr<TText> progressText_;
+  bool endGame_ = false;
+  std::unique_ptr<TAIRandomSource> random_;
+  TAIErrorSink errorSink_;
+};
