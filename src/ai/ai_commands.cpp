@@ -1,5 +1,6 @@
 #include "ai/ai_player.h"
 
+void TAIPlayer::CmdMove(int32_t /*record*/, const std::vector<std::string>& /*fields*/, TBattleSession& /*battle*/) {}
 void TAIPlayer::CmdPatrol(int32_t /*record*/, const std::vector<std::string>& /*fields*/, TBattleSession& /*battle*/) {}
 void TAIPlayer::CmdSightingReaction(int32_t /*record*/, const std::vector<std::string>& /*fields*/, TBattleSession& /*battle*/) {}
 void TAIPlayer::CmdCombatReaction(int32_t /*record*/, const std::vector<std::string>& /*fields*/, TBattleSession& /*battle*/) {}
