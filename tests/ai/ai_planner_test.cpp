@@ -1,0 +1,165 @@
+// The planner over small battles: which records it plans, the bar a plan
+// still under way sets, the healer's patient waiting in state 10, and the
+// script's units that neither explore nor hunt.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "ai/sighting_memory.h"
+#include "ai_battle_test.h"
+
+namespace {
+
+class AIPlannerTest : public AIBattleTest {
+ protected:
+  // A remembered (not current) enemy the opponent has not seen this turn.
+  void Remember(int32_t objectId, const TVector3& at) {
+    player_->GetSightingMemory().RecordSightingEvent({objectId, at, 50.0f, TSightingMemory::kSightedDanger}, 0.0f,
+                                                      false);
+  }
+};
+
+TEST_F(AIPlannerTest, APlanIsStillValidWhileItsPointIsAheadOrItsTargetExists) {
+  Combatant* unit = Unit("Grunt", 1, 10, 10);
+  Combatant* enemy = Unit("Grunt", 0, 20, 10);
+  Remember(700, TVector3(25, 10, 0));
+  struct TCase {
+    int32_t state;
+    TVector3 point;
+    int32_t target;
+    bool valid;
+  };
+  const int32_t gone = 4321;
+  const TCase cases[] = {
+      {kAIExplore, TVector3(11.5f, 10, 0), -1, true},  // exactly 1.5 away: not there yet
+      {kAIExplore, TVector3(11.4f, 10, 0), -1, false},
+      {kAIRetreat, TVector3(15, 10, 0), -1, true},
+      {kAIRetreat, TVector3(10, 10, 0), -1, false},
+      {kAIAttack, TVector3(), enemy->GetId(), true},
+      {kAIAttack, TVector3(), gone, false},
+      {kAIResupply, TVector3(), enemy->GetId(), true},
+      {kAIHeal, TVector3(), gone, false},
+      {kAIHunt, TVector3(), 700, true},
+      {kAIHunt, TVector3(), enemy->GetId(), false},  // in the world, not in the memory
+      {kAIIdle, TVector3(), enemy->GetId(), false},
+      {kAIMoveObjective, TVector3(15, 10, 0), -1, false},
+      {kAIEatCorpse, TVector3(15, 10, 0), -1, false},
+  };
+  for (const TCase& c : cases) {
+    const int32_t index = AddRecord(*unit, c.state, c.point, c.target);
+    EXPECT_EQ(player_->IsPlanStillValid(index, *session_), c.valid) << c.state << " " << c.target;
+  }
+  // A record whose unit is gone, and an index outside the records.
+  player_->Records().push_back(std::make_unique<TAIUnitRecord>(gone, "gone"));
+  const int32_t orphan = static_cast<int32_t>(player_->Records().size()) - 1;
+  Record(orphan).SetState(kAIAttack);
+  Record(orphan).SetTargetId(enemy->GetId());
+  EXPECT_FALSE(player_->IsPlanStillValid(orphan, *session_));
+  EXPECT_FALSE(player_->IsPlanStillValid(99, *session_));
+}
+
+TEST_F(AIPlannerTest, SkippedRecordsDrawNothingAndKeepTheirState) {
+  Combatant* unit = Unit("Grunt", 1, 10, 10);
+  JoinNodes(TVector3(10, 10, 0), TVector3(14, 10, 0));
+  Remember(700, TVector3(16, 10, 0));
+  struct TCase {
+    int32_t state;
+    bool active;
+  };
+  const TCase cases[] = {{kAIScripted, true}, {kAIAwaitHealer, true}, {kAIIdle, false}};
+  for (const TCase& c : cases) {
+    const int32_t index = AddRecord(*unit, c.state);
+    Record(index).SetActive(c.active);
+    TScriptedAIRandom& random = Script({}, {});
+    player_->PlanUnit(index, *session_);
+    EXPECT_EQ(Record(index).State(), c.state);
+    EXPECT_EQ(random.intDraws + random.floatDraws, 0) << c.state;
+  }
+}
+
+TEST_F(AIPlannerTest, HealingPutsThePatientInState10WhichThePlannerThenSkips) {
+  Combatant* patient = Unit("Grunt", 1, 12, 10);
+  Combatant* healer = Unit("Scanner", 1, 10, 10);
+  ASSERT_TRUE(healer->GetType().CanHeal());
+  patient->LoseEndurance(80.0f);
+  ASSERT_FLOAT_EQ(patient->GetEndurance(), 20.0f);
+  JoinNodes(healer->Position(), patient->Position());
+  const int32_t p = AddRecord(*patient, kAIIdle);
+  const int32_t h = AddRecord(*healer, kAIIdle);
+
+  // Both units explore first; every node stands where a unit of the side
+  // sees it, so no attempt gets as far as its chance. The heal's chance is 3:
+  // (1 - 20/100) x 30 + (20 - 2) + 3 - 2 x 8, and 20 for a route without danger.
+  TScriptedAIRandom& first = Script({}, {3.0f});
+  player_->PlanUnits(*session_);
+  EXPECT_EQ(first.intDraws, 10);
+  EXPECT_EQ(first.floatDraws, 1);
+  EXPECT_EQ(Record(h).State(), kAIHeal);
+  EXPECT_EQ(Record(h).TargetId(), patient->GetId());
+  EXPECT_EQ(Record(h).Point(), patient->Position());
+  EXPECT_EQ(Record(p).State(), kAIAwaitHealer);
+
+  // The next turn the patient is passed over: only the healer draws.
+  TScriptedAIRandom& second = Script({}, {3.0f});
+  player_->PlanUnits(*session_);
+  EXPECT_EQ(second.intDraws, 5);
+  EXPECT_EQ(Record(p).State(), kAIAwaitHealer);
+  EXPECT_EQ(Record(h).State(), kAIHeal);
+}
+
+// The healer's only candidate scores 40 + the chance against a plan that
+// keeps 45 while its target stands, and 0 once it is gone.
+TEST_F(AIPlannerTest, AValidPlanSurvivesUnlessACandidateBeats45) {
+  struct TCase {
+    bool targetStands;
+    float chance;
+    int32_t state;
+  };
+  const TCase cases[] = {{true, 4.0f, kAIAttack}, {true, 5.0f, kAIAttack}, {true, 6.0f, kAIHeal},
+                         {false, 4.0f, kAIHeal}};
+  for (const TCase& c : cases) {
+    player_->Records().clear();
+    Combatant* patient = Unit("Grunt", 1, 12, 10);
+    Combatant* healer = Unit("Scanner", 1, 10, 10);
+    Combatant* enemy = Unit("Grunt", 0, 25, 15);
+    patient->LoseEndurance(60.0f);
+    player_->GetNodeGraph().DeleteAll();
+    JoinNodes(healer->Position(), patient->Position());
+    AddRecord(*patient, kAIIdle);
+    const int32_t target = c.targetStands ? enemy->GetId() : 4321;
+    const int32_t h = AddRecord(*healer, kAIAttack, TVector3(11, 10, 0), target);
+    Script({}, {c.chance});
+    player_->PlanUnits(*session_);
+    EXPECT_EQ(Record(h).State(), c.state) << c.targetStands << " " << c.chance;
+    World().RemoveById(patient->GetId());
+    World().RemoveById(healer->GetId());
+    World().RemoveById(enemy->GetId());
+  }
+}
+
+TEST_F(AIPlannerTest, UnitsOnTheScriptsErrandsNeitherExploreNorHunt) {
+  Combatant* free = Unit("Grunt", 1, 5, 10);
+  Combatant* onErrand = Unit("Grunt", 1, 5, 14);
+  JoinNodes(free->Position(), onErrand->Position());
+  Remember(900, TVector3(12, 12, 0));
+  const int32_t a = AddRecord(*free, kAIIdle);
+
+  // The free unit draws five nodes and hunts the remembered enemy from
+  // where it stands.
+  TScriptedAIRandom& random = Script({}, {5.0f, 5.0f});
+  player_->PlanUnit(a, *session_);
+  EXPECT_EQ(random.intDraws, 5);
+  EXPECT_EQ(Record(a).State(), kAIHunt);
+  EXPECT_EQ(Record(a).TargetId(), 900);
+
+  for (int32_t state : {kAIScriptAssignment, kAIMoveObjective}) {
+    const int32_t b = AddRecord(*onErrand, state, TVector3(20, 14, 0));
+    TScriptedAIRandom& none = Script({}, {5.0f, 5.0f});
+    player_->PlanUnit(b, *session_);
+    EXPECT_EQ(none.intDraws + none.floatDraws, 0) << state;
+    EXPECT_EQ(Record(b).State(), state);
+    EXPECT_EQ(Record(b).SavedState(), 0);
+  }
+}
+
+}  // namespace
