@@ -15,6 +15,7 @@
 
 #include "ai/ai_player.h"
 #include "app/data_stream.h"
+#include "app/files.h"
 #include "session/battle_session.h"
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
@@ -94,6 +95,67 @@ TEST_F(MissionRunnerTest, TheComputerLandsWhatItsInstructionsGiveAtTheLevel) {
       EXPECT_NEAR(units[i].second.y, 31.0f, 0.5f) << i;
     }
   }
+}
+
+// The computer writes "AI.dat" and "Node.dat" after each of its turns; a
+// computer opponent made afresh from those files gives the same orders in
+// the turns after as the one that ran on.
+TEST_F(MissionRunnerTest, AComputerTakenUpFromItsFilesGivesTheOrdersOfTheOneThatRanOn) {
+  constexpr int32_t kTakeUpTurn = 3;
+  constexpr int32_t kLastTurn = 4;
+  const auto ordersOf = [](const TMissionRunner& runner, int32_t turn) {
+    return OrdersBody(runner.GameFolder() + "Orders/orders2_G00000001_T" + std::to_string(turn) + ".dvx");
+  };
+  std::map<int32_t, std::string> ranOn;
+  {
+    TMissionRunner runner(Setup(1, 7));
+    ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+    ASSERT_EQ(runner.Run(2).failure, "");
+    // The deployment turn was the computer's first.
+    EXPECT_TRUE(FileExists(runner.GameFolder() + TAIPlayer::kStateFile));
+    EXPECT_TRUE(FileExists(runner.GameFolder() + TAIPlayer::kNodeFile));
+    const TMissionOutcome outcome = runner.Run(kLastTurn);
+    ASSERT_EQ(outcome.failure, "");
+    ASSERT_FALSE(outcome.over);
+    for (int32_t turn = kTakeUpTurn; turn < kLastTurn; ++turn) {
+      ranOn[turn] = ordersOf(runner, turn);
+      ASSERT_FALSE(ranOn[turn].empty()) << turn;
+    }
+  }
+  TMissionRunner runner(Setup(1, 7));
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  ASSERT_EQ(runner.Run(kTakeUpTurn).failure, "");
+  const TAIPlayer* before = runner.Computer();
+  ASSERT_TRUE(runner.ContinueComputerFromFiles()) << runner.GetFailure();
+  ASSERT_NE(runner.Computer(), before);
+  EXPECT_TRUE(runner.Computer()->IsStarted());
+  EXPECT_FALSE(runner.Computer()->Records().empty());
+  ASSERT_EQ(runner.Run(kLastTurn).failure, "");
+  for (int32_t turn = kTakeUpTurn; turn < kLastTurn; ++turn) EXPECT_EQ(ordersOf(runner, turn), ranOn[turn]) << turn;
+}
+
+// Against a side that lands one unit (a grunt or a grenadier) and gives no
+// orders, the computer's force at the highest level wins the mission within
+// a short turn limit.
+TEST_F(MissionRunnerTest, AMissionAgainstASideThatGivesNoOrdersEndsInTheComputersWin) {
+  std::string text = folder_.Read(kScenario);
+  const std::size_t points = text.find("Force Points = 40,32,24");
+  ASSERT_NE(points, std::string::npos);
+  text.replace(points, 23, "Force Points = 6,6,6");
+  const std::size_t limit = text.find("Turn Limit = 20");
+  ASSERT_NE(limit, std::string::npos);
+  text.replace(limit, 15, "Turn Limit = 6");
+  folder_.Write("SinglePlayer/Trial/Scenario1/scenario1.cfg", text);
+  TMissionSetup setup = Setup(3, 11);
+  setup.scenarioFolder = "SinglePlayer\\Trial\\Scenario1";
+  TMissionRunner runner(setup);
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  const TMissionOutcome outcome = runner.Run();
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_TRUE(outcome.over);
+  EXPECT_EQ(outcome.winner, 1);
+  EXPECT_GE(outcome.turns, 2);
+  EXPECT_LE(outcome.turns, runner.TurnLimit());
 }
 
 }  // namespace
