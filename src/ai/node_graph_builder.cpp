@@ -369,23 +369,34 @@ int32_t CountConnectedParts(const TNodeGraph& graph, int32_t movementClass) {
   return PartsOf(graph, movementClass).Count();
 }
 
+bool ReadStartAreas(TDataStream& stream, std::vector<std::vector<TVector3>>& areas) {
+  areas.clear();
+  const auto count = static_cast<int32_t>(stream.ReadInt());
+  bool whole = !stream.HasFailed() && count >= 0 && count <= kMaxAreaLists;
+  int64_t squares = 0;
+  for (int32_t side = 0; whole && side < count; ++side) {
+    TAreaList list;
+    whole = list.Load(stream);
+    for (std::size_t i = 0; whole && i < list.Count(); ++i) {
+      std::vector<TVector3> points;
+      // All boxes together lay no more squares than a deployment does.
+      whole = TDeploymentEvent::AreaPoints(*list.At(i), points) &&
+              (squares += static_cast<int64_t>(points.size())) <= TDeploymentEvent::kMaxSquares;
+      for (TVector3& point : points) point = RoundVector(point);
+      if (whole) areas.push_back(std::move(points));
+    }
+  }
+  if (!whole || stream.HasFailed()) {
+    areas.clear();
+    return false;
+  }
+  return true;
+}
+
 bool ReadStartAreas(const std::string& areaFile, std::vector<std::vector<TVector3>>& areas) {
   areas.clear();
   TDataStream stream;
-  if (!stream.LoadFromFile(areaFile)) return false;
-  const auto count = static_cast<int32_t>(stream.ReadInt());
-  if (stream.HasFailed() || count < 0 || count > kMaxAreaLists) return false;
-  for (int32_t side = 0; side < count; ++side) {
-    TAreaList list;
-    if (!list.Load(stream)) return false;
-    for (std::size_t i = 0; i < list.Count(); ++i) {
-      std::vector<TVector3> points;
-      if (!TDeploymentEvent::AreaPoints(*list.At(i), points)) return false;
-      for (TVector3& point : points) point = RoundVector(point);
-      areas.push_back(std::move(points));
-    }
-  }
-  return !stream.HasFailed();
+  return stream.LoadFromFile(areaFile) && ReadStartAreas(stream, areas);
 }
 
 bool SavePointLists(const std::string& fileName, const std::vector<TVector3>& firingPoints,

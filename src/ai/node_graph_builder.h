@@ -17,6 +17,7 @@
 
 #include "app/vector3.h"
 
+class TDataStream;
 class TNodeGraph;
 class TWorld;
 
@@ -88,6 +89,10 @@ int32_t CountConnectedParts(const TNodeGraph& graph, int32_t movementClass);
 // The deploy squares of every box of every side of a ".ara" file, box by
 // box, where the game lays them; false when the file does not read whole.
 bool ReadStartAreas(const std::string& areaFile, std::vector<std::vector<TVector3>>& areas);
+// The same from the file's stream; a list count beyond 32, a box that does
+// not read or lies beyond the deployment's bounds, or more squares in all
+// than a deployment lays, refuse the whole file (no areas).
+bool ReadStartAreas(TDataStream& stream, std::vector<std::vector<TVector3>>& areas);
 // What BuildNodeFiles made.
 struct TNodeFilesReport {
   TNodeGraphSummary summary;

@@ -62,6 +62,13 @@ std::string DescriptionValue(const std::string& configText, const std::string& k
   return value;
 }
 
+// A value of the set-up text keeps to its line: a break in a translated
+// text would start a key of its own.
+std::string OneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
 std::string CurrentScreenName() {
   if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return std::string();
   return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
@@ -184,7 +191,7 @@ std::string ReadScenarioText(const std::string& scenarioFile) {
 }
 
 std::string MissionGameStartText(const std::string& configText, int32_t level) {
-  const auto value = [&configText](const char* key) { return DescriptionValue(configText, key); };
+  const auto value = [&configText](const char* key) { return OneLine(DescriptionValue(configText, key)); };
   const std::vector<std::string> points = SplitString(value("Force Points"), ",");
   std::string levelPoints;
   if (!points.empty()) {
@@ -195,15 +202,15 @@ std::string MissionGameStartText(const std::string& configText, int32_t level) {
   std::string text = "[GameStart]\n";
   text += "scenario = " + value("Scenario") + "\n";
   text += "map = " + value("Map") + "\n";
-  text += "player1 = " + Translated(value("Player Name")) + "\n";
-  text += "player2 = " + Translated(value("AI Name")) + "\n";
+  text += "player1 = " + OneLine(Translated(value("Player Name"))) + "\n";
+  text += "player2 = " + OneLine(Translated(value("AI Name"))) + "\n";
   text += "forcePoints1 = " + levelPoints + "\n";
   text += "forcePoints2 = " + IntToString(kComputerPoints) + "\n";
   text += "maxFPPerUnit1 = " + (perUnit.empty() ? IntToString(kPointsPerUnit) : perUnit) + "\n";
   text += "maxFPPerUnit2 = " + IntToString(kPointsPerUnit) + "\n";
   text += "turnLimit = " + value("Turn Limit") + "\n";
   const std::string title = value("Title");
-  if (!title.empty()) text += "scenarioName = " + Translated(title) + "\n";
+  if (!title.empty()) text += "scenarioName = " + OneLine(Translated(title)) + "\n";
   return text;
 }
 

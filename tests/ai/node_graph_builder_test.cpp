@@ -168,6 +168,19 @@ TEST_F(NodeGraphBuilderTest, MapsThatCannotBeUsedAreRefusedWithTheirReasonAndLea
          ASSERT_TRUE(stream.SaveToFile("Map/Broken.ara"));
        },
        "its deployment areas Map/Broken.ara do not read"},
+      {"more squares than a deployment lays",
+       [](TTempFolder& f) {
+         f.WriteBytes("Map/Broken.map", f.ReadBytes("Map/Outpost.map"));
+         TDataStream stream;
+         stream.WriteInt(2);
+         for (int32_t side = 0; side < 2; ++side) {
+           TAreaList list;
+           list.Add(std::make_unique<TBoundingBox>(TVector3(0, 0, 0), TVector3(200, 200, 0)));
+           list.Save(stream);
+         }
+         ASSERT_TRUE(stream.SaveToFile("Map/Broken.ara"));
+       },
+       "its deployment areas Map/Broken.ara do not read"},
       {"start off the map",
        [](TTempFolder& f) {
          f.WriteBytes("Map/Broken.map", f.ReadBytes("Map/Outpost.map"));

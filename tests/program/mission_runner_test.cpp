@@ -16,6 +16,7 @@
 #include "ai/ai_player.h"
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/string_table.h"
 #include "session/battle_session.h"
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
@@ -66,6 +67,45 @@ class MissionRunnerTest : public GameFolderTest {
     return setup;
   }
 };
+
+// The set-up text of a mission, line by line from its "Description": the
+// level's force points, the computer's fixed points, the player's points a
+// unit (4 when absent), the title only when there is one, and the names and
+// title in the language's "SinglePlayer" texts, each kept to its line.
+TEST_F(MissionRunnerTest, TheGameStartTextIsBuiltFromTheDescriptionAtTheLevel) {
+  folder_.Write("Languages/ENG/SinglePlayer_ENG.cfg",
+                "# texts\n[1]\nFirst Landing\n[2]\nAnna\n[3]\nBors\n[9]\nTwo\nlines\n");
+  GetStringTable()->SetLanguage("ENG");
+  const std::string description =
+      "# m\n[Description]\nScenario = HQ\nMap = Map\\Outpost\nForce Points = 20,15,10\nTurn Limit = 12\n"
+      "Player Name = @2\nAI Name = @3\n";
+  struct TCase {
+    std::string extra;
+    int32_t level;
+    std::string expected;
+  };
+  const std::string head = "[GameStart]\nscenario = HQ\nmap = Map\\Outpost\n";
+  const std::vector<TCase> cases = {
+      {"MaxFPPerUnit = 7\nTitle = @1\n", 2,
+       head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 15\nforcePoints2 = 1000\nmaxFPPerUnit1 = 7\n"
+              "maxFPPerUnit2 = 4\nturnLimit = 12\nscenarioName = First Landing\n"},
+      {"Title =\n", 3,
+       head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 10\nforcePoints2 = 1000\nmaxFPPerUnit1 = 4\n"
+              "maxFPPerUnit2 = 4\nturnLimit = 12\n"},
+      {"Title = @9\n", 1,
+       head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 20\nforcePoints2 = 1000\nmaxFPPerUnit1 = 4\n"
+              "maxFPPerUnit2 = 4\nturnLimit = 12\nscenarioName = Two lines\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.extra);
+    EXPECT_EQ(MissionGameStartText(description + c.extra, c.level), c.expected);
+  }
+  // The shipped mission's scenario file is the first "scenario" entry of
+  // its folder.
+  EXPECT_EQ(FindScenarioFile("SinglePlayer\\Campaign1\\Scenario1"),
+            "SinglePlayer\\Campaign1\\Scenario1\\scenario1.cfg");
+  EXPECT_EQ(FindScenarioFile("SinglePlayer\\Campaign1"), "");
+}
 
 // Level 1 lands the headquarters and two spikers, level 3 two spikers
 // more and a missile tank, each where its "Deploy" line puts it.
