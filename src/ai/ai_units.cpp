@@ -52,7 +52,7 @@ std::optional<int32_t> TruncatedNumber(const std::string& text) {
 }
 
 bool ListsLevel(const std::string& field, int32_t level) {
-  for (const std::string& item : SplitString(KeyedValue(field, "level"), ",")) {
+  for (const std::string& item : SplitString(GetFieldValue(field, "level"), ",")) {
     if (TruncatedNumber(item) == level) return true;
   }
   return false;
@@ -63,7 +63,7 @@ bool ListsLevel(const std::string& field, int32_t level) {
 bool IsDeployCandidate(const std::vector<std::string>& fields, const std::string& typeName, int32_t level,
                        int32_t deployTurn) {
   return fields.size() >= kDeployFields && fields[0] == "Deploy" && fields[1] == typeName &&
-         ListsLevel(fields[4], level) && TruncatedNumber(KeyedValue(fields[5], "turn")) == deployTurn;
+         ListsLevel(fields[4], level) && TruncatedNumber(GetFieldValue(fields[5], "turn")) == deployTurn;
 }
 
 bool AsksInactive(const std::vector<std::string>& fields) {
@@ -76,14 +76,6 @@ float TypeSpeed(const TGameObject& object) {
 }
 
 }  // namespace
-
-std::string KeyedValue(const std::string& field, const std::string& key) {
-  std::string rest = field;
-  if (const std::size_t at = rest.find(key); at != std::string::npos) rest.erase(at, key.size());
-  if (const std::size_t equals = rest.find('='); equals != std::string::npos) rest.erase(equals, 1);
-  const std::size_t start = rest.find_first_not_of(" \t\r\n");
-  return start == std::string::npos ? std::string() : rest.substr(start);
-}
 
 const TGameObject* FindStandingObject(const TBattle& battle, int32_t id) {
   const TGameObject* object = battle.GetWorld().FindById(id);
@@ -122,7 +114,7 @@ void TAIPlayer::SetUpUnit(const TGameObject& object, TBattleSession& battle) {
   float nearestDistance = 0.0f;
   for (const std::vector<std::string>& fields : lines) {
     if (!IsDeployCandidate(fields, typeName, level, deployTurn)) continue;
-    if (FindUnitById(KeyedValue(fields[2], "id")) >= 0) continue;
+    if (FindUnitById(GetFieldValue(fields[2], "id")) >= 0) continue;
     const TVector3 place = ParseVector3(fields[3]);
     if (place.IsWithin(object.Position(), kSamePoint)) {
       nearest = &fields;
@@ -136,7 +128,7 @@ void TAIPlayer::SetUpUnit(const TGameObject& object, TBattleSession& battle) {
     }
   }
   if (nearest != nullptr) {
-    const std::string scriptId = KeyedValue((*nearest)[2], "id");
+    const std::string scriptId = GetFieldValue((*nearest)[2], "id");
     auto record = std::make_unique<TAIUnitRecord>(object.GetId(), scriptId);
     // Stores and eggs are never commanded.
     record->SetActive(object.TypeName() == Combatant::kTypeName && !AsksInactive(*nearest));
