@@ -260,6 +260,14 @@ TEST_F(AIUnitsTest, SightingsOfTerrainQueueTheNodesAroundIt) {
   }
   const std::vector<std::pair<const char*, float>> seen = {
       {"Wall", 2.0f}, {"mil_door_red_1", 30.0f}, {"Floor", 60.0f}, {"Door", 90.0f}, {"field_000", 120.0f}};
+  // A wall seen in the turn before the last one was dealt with then.
+  std::unique_ptr<TTerrainObject> earlier =
+      CreateTerrainObject("Wall", World().GetGameData(), TVector3(60, 2, 0), 0.0f);
+  ASSERT_NE(earlier, nullptr);
+  earlier->SetId(499);
+  std::vector<std::unique_ptr<TEvent>> first;
+  first.push_back(std::make_unique<TVisionEvent>(1.0f, *earlier, World()));
+  AddTurn(std::move(first));
   std::vector<std::unique_ptr<TEvent>> events;
   for (const auto& [type, x] : seen) {
     std::unique_ptr<TTerrainObject> tile = CreateTerrainObject(type, World().GetGameData(), TVector3(x, 2, 0), 0.0f);
@@ -270,7 +278,7 @@ TEST_F(AIUnitsTest, SightingsOfTerrainQueueTheNodesAroundIt) {
   AddTurn(std::move(events));
   player_.ScanDoorsAndFields(*session_);
   // Queued: field 5, red door 2, then the wall's 0, 1, 6; the first four
-  // were costed.
+  // were costed. Node 3 by the earlier wall was never queued.
   EXPECT_EQ(graph.PendingNodes(), std::vector<int32_t>({6}));
 }
 
