@@ -263,6 +263,21 @@ TEST_F(AIMeasuresTest, APsykerScoresAPositionWithoutALineOfFire) {
   EXPECT_NEAR(score, 45.0f - 2.0f * std::sqrt(8.0f) + 6.0f + 25.0f, 1e-3f);
 }
 
+TEST_F(AIMeasuresTest, AUnitWithoutAWeaponHasNoRangeToKeepWithin) {
+  Floor(24, 8);
+  Combatant* unarmed = Unarmed("Grunt", 1, TVector3(4, 4, 0));
+  Combatant* armed = Unit("Grunt", 1, TVector3(4, 6, 0));
+  Remember(4242, TVector3(22, 4, 0), 9.0f);
+  const TSightingRecord& record = *ai_->GetSightingMemory().FindByObjectId(4242);
+  // 18 away: beyond the armed grunt's 12; the unarmed one scores
+  // 45 + max(0, 20 - 2 x 15) + 0 + 25.
+  EXPECT_FLOAT_EQ(ai_->ScoreFiringPosition(TVector3(4, 4, 0), *armed, record, Battle()), 0.0f);
+  EXPECT_NEAR(ai_->ScoreFiringPosition(TVector3(4, 4, 0), *unarmed, record, Battle()), 70.0f, 1e-3f);
+  // It neither threatens nor supports, and its blasts catch nobody.
+  EXPECT_FLOAT_EQ(ai_->Support(TVector3(4, 4, 0), Battle()), UnitWeaponDamage(*armed) * 0.25f);
+  EXPECT_FLOAT_EQ(ai_->ScoreHit(*unarmed, armed->GetId(), Battle()), -1.0f);
+}
+
 class AIFiringPositionTest : public AIBattleTest {
  protected:
   // A unit at (10, 4), a remembered enemy at (10, 12) and nodes at the unit
