@@ -53,6 +53,30 @@ TEST_F(AIOrdersTest, AnOrdinaryRangedAttackFiresFiveTimesWithADashAfterEachShot)
                                                      firePoint, above, firePoint}));
 }
 
+// A wall just beside the firing point covers the lower side point from the
+// target: the shooter ducks there and back after each shot, and fires the
+// next shot at wherever the target stands then.
+TEST_F(AIOrdersTest, AShooterWithCoverBesideItDucksBetweenShots) {
+  Combatant* grunt = Unit("Grunt", 1, 10, 10);
+  Combatant* enemy = Unit("Grunt", 0, 16, 10);
+  Tile("Wall", 11.0f, 9.2f);
+  const TVector3 firePoint = grunt->Position();
+  AddRecord(*grunt, kAIAttack, firePoint, enemy->GetId());
+  TScriptedAIRandom& random = Script({}, {});
+  player_->AssignOrders(*session_);
+
+  Names expected{"Rules:continue", "Rules:FireAtWill", "AttackElement", "Movement", "Movement"};
+  for (int32_t shot = 1; shot < 5; ++shot) {
+    for (const char* name : {"OpportunityAttack", "Movement", "Movement"}) expected.push_back(name);
+  }
+  EXPECT_EQ(OrdersOf(*grunt), expected);
+  EXPECT_EQ(random.intDraws, 0);
+  const std::vector<TVector3> moves = MovesOf(*grunt);
+  ASSERT_EQ(moves.size(), 10u);
+  EXPECT_EQ(moves[0], TVector3(10.0f, 9.5f, 0.0f));
+  EXPECT_EQ(moves[1], firePoint);
+}
+
 TEST_F(AIOrdersTest, ATargetThatCannotFireIsShotAtWithoutSidesteps) {
   Combatant* grunt = Unit("Grunt", 1, 10, 10);
   Combatant* enemy = Unit("Grunt", 0, 16, 10);
