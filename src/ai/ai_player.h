@@ -60,6 +60,14 @@ std::unique_ptr<TAIRandomSource> MakeGameRandomSource();
 // program runs headless. Each text is the message with the rebuilt line.
 using TAIErrorSink = std::function<void(const std::string& text)>;
 
+// The value of a keyed script field ("key = value"): the key's first
+// occurrence and then the first "=" taken out of a copy, the rest trimmed
+// on the left.
+std::string GetFieldValue(const std::string& field, const std::string& key);
+// Text the script may use as a number: any finite value but 0, or exactly
+// "0" or "0.0" (texts that are no number read as 0).
+bool IsNumberText(const std::string& text);
+
 class TAIPlayer : public TPlayerController {
  public:
   static constexpr const char* kStateFile = "AI.dat";
@@ -95,13 +103,15 @@ class TAIPlayer : public TPlayerController {
   int32_t FindUnitRecord(int32_t objectId) const;
 
   // --- the mission files (ai_player_files.cpp) -------------------------------------
-  void LoadMission(const std::string& scenarioFile, const std::string& folder);
+  void LoadMission(const std::string& scenarioFile, const std::string& folder) override;
   void LoadScenarioConfig(const std::string& path);
+  // The scenario configuration from its text.
+  void SetScenarioText(const std::string& configText);
   void LoadPatrolRoutes();
   void LoadGroups();
   // "AI.dat" and "Node.dat" of the folder, then the map's point lists.
   // False when "AI.dat" cannot be read whole (the state is then fresh).
-  bool LoadState();
+  bool LoadState() override;
   // False when a file could not be written.
   bool SaveState() const;
   void Clear();
@@ -111,11 +121,16 @@ class TAIPlayer : public TPlayerController {
   void WriteStateBody(TDataStream& stream) const;
   // The map's ".pts" point lists; a damaged file gives two empty lists.
   bool LoadPointLists(const std::string& path);
+  // The same from the file's stream: each list's count is checked against
+  // the bytes left and kMaxPoints, and every point must be finite.
+  bool ReadPointLists(TDataStream& stream);
 
   // --- the script (ai_script.cpp) --------------------------------------------------
   void RunInstructions(TBattleSession& battle);
   void ExecuteCommand(const std::vector<std::string>& fields, TBattleSession& battle);
   void ExecuteDeployLine(const std::vector<std::string>& fields, TBattleSession& battle);
+  // The turn field checked, then whether it names the battle's turn.
+  bool PassesTurnFilter(const std::string& field, const std::vector<std::string>& fields, const TBattle& battle);
   bool ParseTurnField(const std::string& field, const std::vector<std::string>& fields);
   bool ParseIdField(const std::string& field, const std::vector<std::string>& fields);
   bool ParsePositionField(const std::string& field, const std::vector<std::string>& fields);
@@ -297,4 +312,6 @@ class TAIPlayer : public TPlayerController {
   bool endGame_ = false;
   std::unique_ptr<TAIRandomSource> random_;
   TAIErrorSink errorSink_;
+  // The error texts told in the current turn.
+  std::vector<std::string> reportedErrors_;
 };

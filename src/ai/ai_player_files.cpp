@@ -1,12 +1,206 @@
 #include "ai/ai_player.h"
 
-void TAIPlayer::LoadMission(const std::string& /*scenarioFile*/, const std::string& /*folder*/) {}
-void TAIPlayer::LoadScenarioConfig(const std::string& /*path*/) {}
-void TAIPlayer::LoadPatrolRoutes() {}
-void TAIPlayer::LoadGroups() {}
-bool TAIPlayer::LoadState() { return false; }
-bool TAIPlayer::SaveState() const { return false; }
-void TAIPlayer::Clear() {}
-bool TAIPlayer::ReadStateBody(TDataStream& /*stream*/, float /*version*/) { return false; }
-void TAIPlayer::WriteStateBody(TDataStream& /*stream*/) const {}
-bool TAIPlayer::LoadPointLists(const std::string& /*path*/) { return false; }
+#include "ai/ai_stream.h"
+#include "ai/node_graph.h"
+#include "ai/patrol_route.h"
+#include "ai/sighting_memory.h"
+#include "app/config_parser.h"
+#include "app/data_stream.h"
+#include "app/files.h"
+#include "app/log.h"
+#include "app/text_utils.h"
+#include "app/version_info.h"
+#include "session/turn_files.h"
+#include "world/finite_values.h"
+
+namespace {
+
+// Streams above this hold the sighting memory after the groups.
+constexpr float kMemoryAbove = 2.249f;
+// A group is at least its name's length and its member count.
+constexpr std::size_t kLeastGroupBytes = 8;
+
+// One list of the ".pts" file: a count the bytes left can hold and no more
+// than the limit, then that many finite points.
+bool ReadPointList(TDataStream& stream, std::vector<std::unique_ptr<TVector3>>& points) {
+  int32_t count = 0;
+  if (!ReadAICount(stream, AIPointBytes(stream), count) || count > TAIPlayer::kMaxPoints) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    auto point = std::make_unique<TVector3>(stream);
+    if (stream.HasFailed() || !IsFinite(*point)) return false;
+    points.push_back(std::move(point));
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- the mission ---------------------------------------------------------------------------
+
+void TAIPlayer::LoadMission(const std::string& scenarioFile, const std::string& folder) {
+  Clear();
+  LoadScenarioConfig(scenarioFile);
+  LoadPatrolRoutes();
+  LoadGroups();
+  folder_ = folder;
+  started_ = 0;
+  setUpPending_ = 1;
+  // Nothing of an earlier mission is known in this one.
+  sightingMemory_->Clear();
+  endGame_ = false;
+  const std::string map = MissionMap();
+  const std::string graphFile = MapFilePath(map, ".nde");
+  if (graphFile.empty() || !nodeGraph_->Load(graphFile)) {
+    nodeGraph_->DeleteAll();
+    WriteLog("AI: the mission map \"" + map + "\" has no node graph; the computer moves without one.\n");
+  }
+  LoadPointLists(MapFilePath(map, ".pts"));
+}
+
+void TAIPlayer::LoadScenarioConfig(const std::string& path) {
+  config_.reset();
+  if (ContainsText(path, ".cfg")) {
+    auto config = std::make_unique<TConfigParser>();
+    if (!config->LoadFile(path)) WriteLog("AI: the scenario " + path + " could not be read.\n");
+    config_ = std::move(config);
+    return;
+  }
+  if (!ContainsText(path, ".dat")) return;
+  // A packed scenario: a data stream whose body begins with the text.
+  TDataStream stream;
+  if (!stream.LoadFromFile(path)) return;
+  std::string text = stream.ReadString();
+  if (stream.HasFailed()) {
+    WriteLog("AI: the scenario " + path + " holds no configuration text.\n");
+    text.clear();
+  }
+  SetScenarioText(text);
+}
+
+void TAIPlayer::SetScenarioText(const std::string& configText) { config_ = std::make_unique<TConfigParser>(configText); }
+
+void TAIPlayer::LoadPatrolRoutes() {
+  for (const std::vector<std::string>& fields : SectionLines("Patrol Routes")) {
+    if (fields[0] != "Route") continue;
+    // The id and the type stand in fields 1 and 2; a shorter line names no
+    // route.
+    if (fields.size() < 3) {
+      ReportAIScriptError("Not enough fields in: %s", fields);
+      continue;
+    }
+    ParseIdField(fields[1], fields);
+    auto route = std::make_unique<TPatrolRoute>(GetFieldValue(fields[1], "id"), GetFieldValue(fields[2], "type"));
+    for (std::size_t i = 3; i < fields.size(); ++i) {
+      ParsePositionField(fields[i], fields);
+      route->AddPoint(ParseVector3(fields[i]));
+    }
+    routes_.push_back(std::move(route));
+  }
+}
+
+void TAIPlayer::LoadGroups() {
+  for (const std::vector<std::string>& fields : SectionLines("Groups")) {
+    if (fields[0] != "Group" || fields.size() < 2) continue;
+    auto group = std::make_unique<TAIGroup>(GetFieldValue(fields[1], "id"));
+    for (std::size_t i = 2; i < fields.size(); ++i) group->AddMember(GetFieldValue(fields[i], "id"));
+    groups_.push_back(std::move(group));
+  }
+}
+
+void TAIPlayer::Clear() {
+  routes_.clear();
+  records_.clear();
+  groups_.clear();
+  pointsA_.clear();
+  pointsB_.clear();
+}
+
+// --- the saved state -------------------------------------------------------------------------
+
+bool TAIPlayer::LoadState() {
+  Clear();
+  TDataStream stream;
+  const std::string stateFile = folder_ + kStateFile;
+  const bool whole = stream.LoadFromFile(stateFile) && ReadStateBody(stream, stream.GetVersion());
+  if (!whole) {
+    // A mission being continued has started; it goes on with what the
+    // scenario declares, and the units are taken on afresh.
+    WriteLog("AI: " + stateFile + " could not be read; the computer starts afresh.\n");
+    LoadPatrolRoutes();
+    LoadGroups();
+    started_ = 1;
+  }
+  const std::string map = MissionMap();
+  if (!nodeGraph_->Load(folder_ + kNodeFile)) {
+    const std::string graphFile = MapFilePath(map, ".nde");
+    if (graphFile.empty() || !nodeGraph_->Load(graphFile)) nodeGraph_->DeleteAll();
+    WriteLog("AI: " + folder_ + kNodeFile + " could not be read; the map's node graph is used.\n");
+  }
+  LoadPointLists(MapFilePath(map, ".pts"));
+  return whole;
+}
+
+bool TAIPlayer::SaveState() const {
+  TDataStream stream(kVersionTag);
+  WriteStateBody(stream);
+  bool saved = true;
+  if (!stream.SaveToFile(folder_ + kStateFile)) {
+    WriteLog("AI: " + folder_ + kStateFile + " could not be written.\n");
+    saved = false;
+  }
+  if (!nodeGraph_->Save(folder_ + kNodeFile)) {
+    WriteLog("AI: " + folder_ + kNodeFile + " could not be written.\n");
+    saved = false;
+  }
+  return saved;
+}
+
+bool TAIPlayer::ReadStateBody(TDataStream& stream, float version) {
+  Clear();
+  sightingMemory_->Clear();
+  started_ = stream.ReadByte();
+  bool whole = !stream.HasFailed();
+  whole = whole && ReadAIUnitRecords(stream, records_);
+  whole = whole && ReadPatrolRoutes(stream, routes_);
+  whole = whole && ReadAIList(stream, kLeastGroupBytes, groups_, TAIGroup::Read, "groups");
+  if (whole && version > kMemoryAbove) whole = sightingMemory_->Read(stream);
+  if (whole) return true;
+  Clear();
+  sightingMemory_->Clear();
+  started_ = 0;
+  stream.SetFailed();
+  LogDamagedAIState("saved state's parts");
+  return false;
+}
+
+void TAIPlayer::WriteStateBody(TDataStream& stream) const {
+  stream.WriteByte(started_);
+  WriteAIUnitRecords(stream, records_);
+  WritePatrolRoutes(stream, routes_);
+  stream.WriteInt(static_cast<uint32_t>(groups_.size()));
+  for (const auto& group : groups_) group->Save(stream);
+  if (stream.GetVersion() > kMemoryAbove) sightingMemory_->Write(stream);
+}
+
+bool TAIPlayer::LoadPointLists(const std::string& path) {
+  pointsA_.clear();
+  pointsB_.clear();
+  TDataStream stream;
+  if (path.empty() || !stream.LoadFromFile(path)) {
+    WriteLog("AI: the map's points " + path + " could not be read; there are none.\n");
+    return false;
+  }
+  if (ReadPointLists(stream)) return true;
+  WriteLog("AI: the map's points " + path + " are damaged; there are none.\n");
+  return false;
+}
+
+bool TAIPlayer::ReadPointLists(TDataStream& stream) {
+  pointsA_.clear();
+  pointsB_.clear();
+  if (ReadPointList(stream, pointsA_) && ReadPointList(stream, pointsB_)) return true;
+  pointsA_.clear();
+  pointsB_.clear();
+  stream.SetFailed();
+  return false;
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ai/ai_player.h"
 #include "ai/scripted_player.h"
 
 namespace {
@@ -13,6 +14,7 @@ class TAIControllerFactory : public TPlayerControllerFactory {
     player->LoadInstructions(configFile);
     return player;
   }
+  std::unique_ptr<TPlayerController> MakeComputerPlayer() override { return std::make_unique<TAIPlayer>(); }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The top-level modes of the program, created by number.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ class TGameMode {
   virtual bool IsBusy() const { return false; }
   // The battle modes that compute turns locally set this while they do.
   virtual bool IsComputingAsServer() const { return false; }
+  // The level number of the mode: the single-player mode's difficulty
+  // level (1 to 3); 1 for the modes without levels.
+  virtual int32_t GetCurrentModeData() const { return 1; }
   // Why the mode could not do the work it was entered for; empty when it
   // did (or has none).
   virtual std::string GetFailure() const { return std::string(); }

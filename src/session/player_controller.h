@@ -20,6 +20,13 @@ class TPlayerController {
   // One step of play; it acts through the keys and the mouse only.
   virtual void Update(TBattleSession& battle) = 0;
 
+  // The computer opponent's mission, by the single-player mode: the
+  // scenario file and the data folder when a level starts, then the saved
+  // state (false when it did not read whole) when a level in progress is
+  // continued. The other controllers have no missions.
+  virtual void LoadMission(const std::string& /*scenarioFile*/, const std::string& /*folder*/) {}
+  virtual bool LoadState() { return false; }
+
   // Once a frame while side 1 is to move: Update unless idle.
   void Tick(TBattleSession& battle) {
     if (!IsIdle(battle)) Update(battle);
@@ -35,6 +42,9 @@ class TPlayerControllerFactory {
   // "Instructions" section of the configuration file (none when the file or
   // the section is missing: it then plays at random).
   virtual std::unique_ptr<TPlayerController> MakeScriptedPlayer(const std::string& configFile) = 0;
+  // The computer opponent of the single-player missions, without a mission
+  // until LoadMission.
+  virtual std::unique_ptr<TPlayerController> MakeComputerPlayer() = 0;
 };
 
 // Takes the factory; null removes it.
@@ -45,3 +55,6 @@ TPlayerControllerFactory* GetPlayerControllerFactory();
 // The scripted opponent of the installed factory; null (logged) when no
 // factory is installed.
 std::unique_ptr<TPlayerController> MakeScriptedPlayer(const std::string& configFile);
+// The computer opponent of the installed factory; null (logged) when no
+// factory is installed.
+std::unique_ptr<TPlayerController> MakeComputerPlayer();

@@ -126,20 +126,7 @@ bool TServerBattle::SaveStream(TDataStream& stream, const std::string& name) {
 }
 
 std::string TServerBattle::MapPath(const std::string& extension) const {
-  std::string name = GetSimulator().GetScenario()->GetMapName();
-  std::string folder = "Map\\";
-  for (const char* prefix : {"Map\\", "Map/"}) {
-    if (name.compare(0, 4, prefix) == 0) name.erase(0, 4);
-  }
-  // The tutorials' maps lie in a folder of their own, which the set-up names
-  // in any case.
-  const std::string tutorialFolder = "tutorialmaps";
-  if (LowerCase(name.substr(0, tutorialFolder.size())) == tutorialFolder && name.size() > tutorialFolder.size() &&
-      (name[tutorialFolder.size()] == '\\' || name[tutorialFolder.size()] == '/')) {
-    name.erase(0, tutorialFolder.size() + 1);
-    folder = "TutorialMaps\\";
-  }
-  return IsPlainName(name) ? folder + name + extension : std::string();
+  return MapFilePath(GetSimulator().GetScenario()->GetMapName(), extension);
 }
 
 // --- a new game -------------------------------------------------------------------

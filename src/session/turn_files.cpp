@@ -16,6 +16,23 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
+std::string MapFilePath(const std::string& mapName, const std::string& extension) {
+  std::string name = mapName;
+  std::string folder = "Map\\";
+  for (const char* prefix : {"Map\\", "Map/"}) {
+    if (name.compare(0, 4, prefix) == 0) name.erase(0, 4);
+  }
+  // The tutorials' maps lie in a folder of their own, which the name gives
+  // in any case.
+  const std::string tutorialFolder = "tutorialmaps";
+  if (LowerCase(name.substr(0, tutorialFolder.size())) == tutorialFolder && name.size() > tutorialFolder.size() &&
+      (name[tutorialFolder.size()] == '\\' || name[tutorialFolder.size()] == '/')) {
+    name.erase(0, tutorialFolder.size() + 1);
+    folder = "TutorialMaps\\";
+  }
+  return IsPlainName(name) ? folder + name + extension : std::string();
+}
+
 std::string FileNamePart(const std::string& path) {
   const std::size_t separator = path.find_last_of("/\\");
   return separator == std::string::npos ? path : path.substr(separator + 1);

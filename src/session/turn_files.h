@@ -15,6 +15,12 @@
 // that no file the server writes leaves its output folder.
 bool IsPlainName(const std::string& name);
 
+// The path of a map's file from the map name a set-up or a mission names
+// ("Map\Name" or "Name"; "TutorialMaps\Name" for the tutorials' maps) and
+// the file's extension; empty when the name is no plain name once its
+// folder is taken off, so that no map file is read from elsewhere.
+std::string MapFilePath(const std::string& mapName, const std::string& extension);
+
 // The last part of a path: what follows the last "/" or "\".
 std::string FileNamePart(const std::string& path);
 

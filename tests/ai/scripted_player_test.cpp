@@ -18,6 +18,7 @@
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "support/game_folder_test.h"
+#include "support/input_log.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
@@ -27,19 +28,6 @@
 #include "world/world.h"
 
 namespace {
-
-// The keys pressed (by name, at their key-down) and the mouse events, in order.
-class TInputLog : public TKeyListener, public TMouseListener {
- public:
-  void OnKeyEvent() override {
-    const TKey& key = GetKeyMap()->GetLastKey();
-    if (key.IsValid()) keys.push_back(key.GetName());
-  }
-  void OnMouseEvent() override { mouse.push_back(GetMouse()->GetEventCode()); }
-
-  std::vector<std::string> keys;
-  std::vector<int32_t> mouse;
-};
 
 std::string Instructions(const std::string& lines) { return "# tutorial\n[Instructions]\n" + lines + "\n[Other]\nx = 1\n"; }
 
@@ -144,10 +132,8 @@ class ScriptedPlayerBattleTest : public GameFolderTest {
     GameFolderTest::SetUp();
     GetRandom()->Seed(5);
     std::string error;
-    ASSERT_TRUE(server_game::NewGame(rebuild_game::kBattle, error)) << error;
-    session_ = std::make_unique<TBattleSession>(1);
-    ASSERT_TRUE(session_->LoadTurnFile(rebuild_game::Results(1, 0))) << session_->GetFailure();
-    session_->GetGameRecord().SetRace("grey");
+    session_ = first_turn_session::LoadGreys(error);
+    ASSERT_NE(session_, nullptr) << error;
   }
   void TearDown() override {
     session_.reset();

@@ -1,0 +1,97 @@
+// The computer opponent's mission data comes from files a player may have
+// damaged or crafted: its saved state ("AI.dat"), the map's point lists
+// (".pts") and the scenario's script. A state or point file that loads must
+// save and load again to the same thing; one that is refused leaves nothing
+// half read. Any script text must split, check and run without reading
+// past a line's fields.
+//
+// Input: one byte choosing the stream version, one byte choosing the part
+// (the state body, the point lists, the script), then the body or the text.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ai/ai_player.h"
+#include "app/data_stream.h"
+#include "fuzz_scratch_folder.h"
+#include "session/battle_session.h"
+#include "sim/clock.h"
+
+namespace {
+
+// Versions on both sides of every threshold of these forms.
+const char* const kVersionTags[] = {"Vorhelm-1-05", "Vorhelm-1-059", "Vorhelm-2-249", "Vorhelm-2-25"};
+
+void CheckState(TDataStream& stream) {
+  TAIPlayer player;
+  if (!player.ReadStateBody(stream, stream.GetVersion())) {
+    if (!player.Records().empty() || !player.Routes().empty() || !player.Groups().empty() || player.IsStarted()) {
+      std::abort();
+    }
+    return;
+  }
+  TDataStream copy(stream.GetVersionTag());
+  player.WriteStateBody(copy);
+  copy.Rewind();
+  TAIPlayer again;
+  if (!again.ReadStateBody(copy, copy.GetVersion())) std::abort();
+  TDataStream second(stream.GetVersionTag());
+  again.WriteStateBody(second);
+  if (second.Body() != copy.Body()) std::abort();
+}
+
+void CheckPoints(TDataStream& stream) {
+  TAIPlayer player;
+  const bool read = player.ReadPointLists(stream);
+  const auto a = static_cast<int32_t>(player.PointsA().size());
+  const auto b = static_cast<int32_t>(player.PointsB().size());
+  if (!read && (a != 0 || b != 0)) std::abort();
+  if (a > TAIPlayer::kMaxPoints || b > TAIPlayer::kMaxPoints) std::abort();
+}
+
+void CheckScript(const std::string& text) {
+  static TBattleSession* session = new TBattleSession(1);
+  TAIPlayer player;
+  int32_t errors = 0;
+  player.SetErrorSink([&errors](const std::string& error) {
+    // Every message ends with its line.
+    if (error.empty()) std::abort();
+    ++errors;
+  });
+  player.SetScenarioText(text);
+  player.LoadPatrolRoutes();
+  player.LoadGroups();
+  for (int32_t turn = 0; turn <= 3; ++turn) {
+    session->GetTurnClock().SetTurn(turn);
+    player.RunInstructions(*session);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Refusals are shown as messages: headless, they go to standard error and the log.
+  setenv("DVX_HEADLESS", "1", 1);
+  fuzz::EnterScratchFolder("ai_mission");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  TDataStream stream(kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])]);
+  stream.Body().assign(data + 2, data + size);
+  switch (data[1] % 3) {
+    case 0:
+      CheckState(stream);
+      break;
+    case 1:
+      CheckPoints(stream);
+      break;
+    default:
+      CheckScript(std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+      break;
+  }
+  return 0;
+}
