@@ -7,6 +7,9 @@
 
 #include "ai/sighting_memory.h"
 #include "ai_battle_test.h"
+#include "units/unit_type.h"
+#include "units/weapon.h"
+#include "world/ammo_dump.h"
 
 namespace {
 
@@ -135,6 +138,42 @@ TEST_F(AIPlannerTest, AValidPlanSurvivesUnlessACandidateBeats45) {
     World().RemoveById(healer->GetId());
     World().RemoveById(enemy->GetId());
   }
+}
+
+// A grunt down to 10 of its 40 rounds goes to the store: (15 - 10/40 x 15)
+// + (20 - 4) + the chance, and 25 for a route without danger. A queen, whose
+// weapon carries no ammunition, and a unit without a weapon never do.
+TEST_F(AIPlannerTest, AUnitShortOfRoundsFetchesThemAndOneWithoutAmmunitionNever) {
+  const TGameData& data = World().GetGameData();
+  const TUnitType* storeType = data.FindUnitType("Marine HQ");
+  ASSERT_NE(storeType, nullptr);
+  TGameObject* store =
+      test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(14, 10, 0), *storeType, TAIPlayer::kOwnPlayer));
+  Combatant* grunt = Unit("Grunt", 1, 10, 10);
+  grunt->GetWeapon()->SetAmmunition(10.0f);
+  Combatant* queen = Unit("Queen", 1, 10, 14);
+  Combatant* unarmed = AsCombatant(test_world::Place(
+      World(), std::make_unique<Combatant>(*data.FindUnitType("Grunt"), nullptr, 1, TVector3(12, 14, 0), 0.0f)));
+  ASSERT_NE(unarmed, nullptr);
+  ASSERT_EQ(queen->GetWeapon() != nullptr ? queen->GetWeapon()->GetMaxAmmunition() : 0, 0);
+  JoinNodes(grunt->Position(), store->Position());
+  AddRecord(*store, kAIIdle);
+  const int32_t g = AddRecord(*grunt, kAIIdle);
+  const int32_t q = AddRecord(*queen, kAIIdle);
+  const int32_t u = AddRecord(*unarmed, kAIIdle);
+
+  for (const int32_t index : {q, u}) {
+    TScriptedAIRandom& random = Script({}, {});
+    player_->PlanUnit(index, *session_);
+    EXPECT_EQ(random.floatDraws, 0) << index;
+    EXPECT_EQ(Record(index).State(), kAIIdle) << index;
+  }
+  TScriptedAIRandom& random = Script({}, {2.0f});
+  player_->PlanUnit(g, *session_);
+  EXPECT_EQ(random.floatDraws, 1);
+  EXPECT_EQ(Record(g).State(), kAIResupply);
+  EXPECT_EQ(Record(g).TargetId(), store->GetId());
+  EXPECT_EQ(Record(g).Point(), store->Position());
 }
 
 TEST_F(AIPlannerTest, UnitsOnTheScriptsErrandsNeitherExploreNorHunt) {
