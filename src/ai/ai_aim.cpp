@@ -4,7 +4,6 @@
 // target still strikes the target on its way. The shot is flown ahead of
 // time with the weapon's own aim and path, and each possible blast is scored
 // by the units it catches, friends against foes.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -46,18 +45,57 @@ constexpr float kStrikeNear = 1.25f;
 // A predicted shot is flown in segments of this length, at most this many.
 constexpr float kSegmentLength = 20.0f;
 constexpr int32_t kMaxSegments = 10;
+// A thrown shot's segment is followed along its curve in pieces this long.
+constexpr float kCurvePiece = 0.5f;
 
 TVector3 Along(const TVector3& from, const TVector3& direction, float length) {
   return TVector3(from.x + direction.x * length, from.y + direction.y * length, from.z + direction.z * length);
 }
 
-// The way the path heads at the time: a falling shot bends down.
-TVector3 HeadingAt(const TTrajectory& path, float time) {
-  TVector3 velocity = path.GetDirection();
-  velocity.Scale(path.GetSpeed());
-  if (path.HasGravity()) velocity.z -= TTrajectory::kGravity * (time - path.GetStartTime());
-  velocity.Normalise();
-  return velocity;
+float FlatDistance(const TVector3& a, const TVector3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Where a thrown shot meets an object on one segment of its curve.
+struct TCurveMeeting {
+  const TGameObject* object = nullptr;
+  TVector3 at;
+  float time = 0.0f;
+};
+
+// The first object the path meets while it covers one segment's length
+// from its start, followed in short straight pieces.
+TCurveMeeting FirstOnCurve(TSightResolver& sight, const TGameObject* excluded, const TTrajectory& path) {
+  TCurveMeeting meeting;
+  const float speed = path.GetSpeed();
+  if (!(speed > 0.0f)) return meeting;
+  const auto pieces = static_cast<int32_t>(std::ceil(kSegmentLength / kCurvePiece));
+  const float step = kCurvePiece / speed;
+  float before = path.GetStartTime();
+  TVector3 previous = path.GetStart();
+  for (int32_t i = 1; i <= pieces; ++i) {
+    const float time = path.GetStartTime() + step * static_cast<float>(i);
+    const TVector3 sample = path.PositionAt(time);
+    TVector3 impact;
+    if (const TGameObject* object = sight.FirstHit(excluded, previous, sample, impact)) {
+      const float piece = previous.DistanceTo(sample);
+      const float share = piece > 0.0f ? previous.DistanceTo(impact) / piece : 0.0f;
+      meeting = {object, impact, before + (time - before) * share};
+      return meeting;
+    }
+    before = time;
+    previous = sample;
+  }
+  return meeting;
+}
+
+// A thrown shot glances off the ground upwards and off anything else
+// sideways, away from the middle of what it struck.
+TVector3 BounceNormal(const TGameObject& object, const TVector3& at) {
+  const auto* tile = dynamic_cast<const TTerrainObject*>(&object);
+  if (tile != nullptr && tile->IsGround()) return TVector3(0.0f, 0.0f, 1.0f);
+  TVector3 away(at.x - object.Position().x, at.y - object.Position().y, 0.0f);
+  if (!(away.Length() > 0.0f)) return TVector3(0.0f, 0.0f, 1.0f);
+  away.Normalise();
+  return away;
 }
 
 // A lobbing weapon takes the high arc only when the low one is blocked and
@@ -70,6 +108,57 @@ bool WantsHighArc(TSightResolver& sight, const Combatant& unit, const TVector3& 
 
 const TGameObject* TerrainAt(const TBattle& battle, const TVector3& point) {
   return battle.GetMap().TopObjectAt(point);
+}
+
+// A straight shot passes what it is made to pass and flies on the same way;
+// the object met last.
+const TGameObject* PredictDirectHit(TSightResolver& sight, const Combatant& unit, const TVector3& start,
+                                    const TVector3& aim, float flightLimit) {
+  const TWeapon& weapon = *unit.GetWeapon();
+  TVector3 heading(aim.x - start.x, aim.y - start.y, aim.z - start.z);
+  heading.Normalise();
+  const TTrajectory path(weapon.GetSpeed(), heading, start, 0.0f, false);
+  TVector3 from = start;
+  TVector3 to = aim;
+  const TGameObject* excluded = &unit;
+  const TGameObject* met = nullptr;
+  float flown = 0.0f;
+  for (int32_t segment = 0; segment < kMaxSegments; ++segment) {
+    TVector3 impact;
+    met = sight.FirstHit(excluded, from, to, impact);
+    if (met == nullptr || !weapon.IsTypeKind(met->ActionName())) break;
+    const float speed = path.GetHorizontalSpeed();
+    if (speed > 0.0f) flown += from.DistanceTo(impact) / speed;
+    if (flown > flightLimit) break;
+    // The shot passes what it met and flies on the same way.
+    from = impact;
+    to = Along(impact, heading, kSegmentLength);
+    excluded = met;
+  }
+  return met;
+}
+
+// A thrown shot glances off what it meets, as far as its flight lasts; the
+// object met last.
+const TGameObject* PredictThrownHit(TSightResolver& sight, const Combatant& unit, TTrajectory path,
+                                    float flightLimit) {
+  const TWeapon& weapon = *unit.GetWeapon();
+  const TGameObject* excluded = &unit;
+  const TGameObject* met = nullptr;
+  float flown = 0.0f;
+  for (int32_t segment = 0; segment < kMaxSegments; ++segment) {
+    const TCurveMeeting meeting = FirstOnCurve(sight, excluded, path);
+    met = meeting.object;
+    if (met == nullptr || !weapon.IsTypeKind(met->ActionName())) break;
+    const float speed = path.GetHorizontalSpeed();
+    if (speed > 0.0f) flown += FlatDistance(path.GetStart(), meeting.at) / speed;
+    if (flown > flightLimit) break;
+    // The shot glances off what it met and flies on from there.
+    path.Bounce(meeting.time, BounceNormal(*met, meeting.at));
+    if (!(path.GetSpeed() > 0.0f)) break;
+    excluded = met;
+  }
+  return met;
 }
 
 }  // namespace
@@ -152,29 +241,11 @@ const TGameObject* TAIPlayer::PredictHit(const Combatant& unit, const TVector3& 
   TVector3 direction;
   weapon->Aim(direction, firePoint, aim, unit.GetRadius(), WantsHighArc(sight, unit, firePoint, aim));
   const TVector3 start = weapon->LaunchPoint(firePoint, direction, unit.GetRadius());
-  const TTrajectory path(weapon->GetSpeed(), direction, start, 0.0f, lobbed);
   // A weapon without speed gets no further than its first segment.
   const float flightLimit = weapon->GetSpeed() > 0.0f ? weapon->GetRange() / weapon->GetSpeed() : 0.0f;
-
-  TVector3 from = start;
-  TVector3 to = lobbed ? Along(start, path.GetDirection(), kSegmentLength) : aim;
-  const TGameObject* excluded = &unit;
-  const TGameObject* met = nullptr;
-  float flown = 0.0f;
-  for (int32_t segment = 0; segment < kMaxSegments; ++segment) {
-    TVector3 impact;
-    met = sight.FirstHit(excluded, from, to, impact);
-    if (met == nullptr || !weapon->IsTypeKind(met->ActionName())) break;
-    const float speed = path.GetHorizontalSpeed();
-    if (speed > 0.0f) flown += from.DistanceTo(impact) / speed;
-    if (flown > flightLimit) break;
-    // The shot passes what it met and flies on from there the way the path
-    // heads by then.
-    from = impact;
-    to = Along(impact, HeadingAt(path, flown), kSegmentLength);
-    excluded = met;
-  }
-  return met;
+  return lobbed ? PredictThrownHit(sight, unit, TTrajectory(weapon->GetSpeed(), direction, start, 0.0f, true),
+                                   flightLimit)
+                : PredictDirectHit(sight, unit, start, aim, flightLimit);
 }
 
 int32_t TAIPlayer::AimBeyondTarget(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,

@@ -300,13 +300,23 @@ bool TAIPlayer::FindFiringPosition(const Combatant& unit, const TSightingRecord&
   point = unit.Position();
   float best = 0.0f;
   bool found = false;
+  const std::string& typeName = unit.GetType().GetName();
+  // The unit's own node is looked for once, when a candidate first needs it.
+  bool startKnown = false;
+  int32_t start = -1;
   for (const auto& candidate : pointsA_) {
     TVector3 place = *candidate;
     NudgeToFreePlace(place, unit, battle);
     const float score = ScoreFiringPosition(place, unit, record, battle);
     if (!(score > best)) continue;
+    if (!startKnown) {
+      start = nodeGraph_->NodeIndexForUnitType(unit.Position(), typeName, battle.GetWorld());
+      startKnown = true;
+    }
+    if (start < 0) continue;
+    const int32_t end = nodeGraph_->NodeIndexForUnitType(place, typeName, battle.GetWorld());
     std::vector<TVector3> route;
-    if (nodeGraph_->FindRouteBetween(unit.Position(), place, unit.GetType().GetName(), battle.GetWorld(), route)) {
+    if (end >= 0 && nodeGraph_->FindRoute(start, end, MovementClassForUnitType(typeName), route)) {
       point = place;
       best = score;
       found = true;

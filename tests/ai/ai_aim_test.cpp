@@ -3,6 +3,7 @@
 // missile aimed beyond its target and the grenade's choice of aim point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -123,26 +124,54 @@ TEST_F(AIAimTest, AGrenadeTakesTheBestOfFourAimPointsInTheirOrder) {
   Floor(24, 16);
   Combatant* grenadier = Unit("Grenadier", 1, TVector3(2, 8, 0));
   Combatant* target = Unit("Grunt", 0, TVector3(10, 8, 0));
-  // Draws of 2 put the third aim point on the midpoint and the fourth on
-  // the target's own tile.
-  random_->floats = {2.0f, 2.0f, 2.0f, 2.0f};
+  // A foe beside the place where a grenade glancing off the target comes down.
+  Unit("Grunt", 0, TVector3(6, 9, 0));
+  // Four draws in [0, 4): the midpoint moved by (2 - 1, 2 - 3), the target's
+  // place by (2 - 0.5, 2 - 2).
+  random_->floats = {1.0f, 3.0f, 0.5f, 2.0f};
   int32_t expected = -1;
   const int32_t aim = ai_->ChooseAimObject(*grenadier, grenadier->Position(), *target, expected, Battle());
   EXPECT_EQ(random_->asked, (std::vector<float>{4.0f, 4.0f, 4.0f, 4.0f}));
-  const std::vector<int32_t> candidates = {target->GetId(), TileIdAt(6, 8), TileIdAt(10, 8)};
-  EXPECT_NE(std::find(candidates.begin(), candidates.end(), aim), candidates.end()) << aim;
-  if (expected != -1) {
-    // The expected hit is the best blast found, and the choice its aim.
-    const float best = ai_->ScoreHit(*grenadier, expected, Battle());
-    for (int32_t candidate : candidates) {
-      const TGameObject* object = World().FindById(candidate);
-      ASSERT_NE(object, nullptr);
-      const TGameObject* hit = ai_->PredictHit(*grenadier, grenadier->Position(), *object, Battle());
-      if (hit != nullptr) EXPECT_LE(ai_->ScoreHit(*grenadier, hit->GetId(), Battle()), best);
+
+  // The choice is the first of the best among the candidates whose shot
+  // strikes something, and the expected hit is where that shot strikes.
+  const std::vector<int32_t> candidates = {target->GetId(), TileIdAt(6, 8), TileIdAt(7, 7), TileIdAt(11.5f, 8)};
+  float best = -100.0f;
+  int32_t choice = target->GetId();
+  int32_t hitId = -1;
+  int32_t struck = 0;
+  for (int32_t candidate : candidates) {
+    const TGameObject* object = World().FindById(candidate);
+    ASSERT_NE(object, nullptr) << candidate;
+    const TGameObject* hit = ai_->PredictHit(*grenadier, grenadier->Position(), *object, Battle());
+    if (hit == nullptr) continue;
+    ++struck;
+    const float score = ai_->ScoreHit(*grenadier, hit->GetId(), Battle());
+    if (score > best) {
+      best = score;
+      choice = candidate;
+      hitId = hit->GetId();
     }
-  } else {
-    EXPECT_EQ(aim, target->GetId());
   }
+  ASSERT_GT(struck, 1);
+  EXPECT_EQ(aim, choice);
+  EXPECT_EQ(expected, hitId);
+  // The blast the choice expects catches the foes.
+  EXPECT_GT(best, -1.0f);
+}
+
+TEST_F(AIAimTest, AGrenadeLobbedAtATargetComesDownBesideIt) {
+  Floor(24, 16);
+  Combatant* grenadier = Unit("Grenadier", 1, TVector3(2, 8, 0));
+  Combatant* target = Unit("Grunt", 0, TVector3(10, 8, 0));
+  const TGameObject* hit = ai_->PredictHit(*grenadier, grenadier->Position(), *target, Battle());
+  ASSERT_NE(hit, nullptr);
+  // It glances off the unit and goes off on the ground within the weapon's
+  // range: a tile between the two.
+  EXPECT_EQ(hit->TypeName(), "MapTile");
+  EXPECT_GT(hit->Position().x, 2.0f);
+  EXPECT_LE(hit->Position().x, 10.0f);
+  EXPECT_FLOAT_EQ(hit->Position().y, 8.0f);
 }
 
 }  // namespace

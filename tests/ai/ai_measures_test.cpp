@@ -180,29 +180,41 @@ TEST_F(AIMeasuresTest, TheNearestThreatIsAVisibleArmedEnemyWithALineToTheUnit) {
 // --- positions ---------------------------------------------------------------------------
 
 TEST_F(AIMeasuresTest, APlaceThatIsNotFreeIsNudgedInTheFixedOrder) {
-  // Points without ground below them are not free. Each case stands at its
-  // own place, with the holes of its own.
+  // Points without ground below them are not free, nor are points where a
+  // thin force field stands across the unit (0.45 from the field's middle
+  // it fits). Each case stands at its own place, with its own holes.
   struct TCase {
     TVector3 offset;
     std::vector<std::pair<int32_t, int32_t>> holes;
+    const char* field;
     TVector3 moved;
   };
   const std::vector<TCase> cases = {
-      {TVector3(0.1f, 0.1f, 0), {}, TVector3(0, 0, 0)},
-      {TVector3(0.1f, 0.1f, 0), {{0, 0}}, TVector3(0.5f, 0, 0)},
-      {TVector3(0.6f, 0.1f, 0), {{1, 0}}, TVector3(-0.5f, 0, 0)},
-      {TVector3(0.1f, 0.1f, 0), {{0, 0}, {1, 0}}, TVector3(0, 0.5f, 0)},
-      {TVector3(0.1f, 0.6f, 0), {{0, 1}, {1, 1}}, TVector3(0, -0.5f, 0)},
-      {TVector3(0.1f, 0.1f, 0), {{0, 0}, {1, 0}, {0, 1}}, TVector3(0, 0, 0)},
+      {TVector3(0.1f, 0.1f, 0), {}, nullptr, TVector3(0, 0, 0)},
+      // x + 0.5 before y + 0.5, x - 0.5 and y + 0.5 before y - 0.5
+      {TVector3(0.1f, 0.1f, 0), {{0, 0}}, nullptr, TVector3(0.5f, 0, 0)},
+      // x - 0.5 before y + 0.5
+      {TVector3(0.6f, 0.1f, 0), {{1, 0}}, nullptr, TVector3(-0.5f, 0, 0)},
+      {TVector3(0.1f, 0.1f, 0), {{0, 0}, {1, 0}}, nullptr, TVector3(0, 0.5f, 0)},
+      {TVector3(0.1f, 0.6f, 0), {{0, 1}, {1, 1}}, nullptr, TVector3(0, -0.5f, 0)},
+      {TVector3(0.1f, 0.1f, 0), {{0, 0}, {1, 0}, {0, 1}}, nullptr, TVector3(0, 0, 0)},
+      // x + 0.5 before x - 0.5: a field along y leaves both free
+      {TVector3(0, 0, 0), {}, "field_001", TVector3(0.5f, 0, 0)},
+      // y + 0.5 before y - 0.5: a field along x leaves both free
+      {TVector3(0, 0, 0), {}, "field_000", TVector3(0, 0.5f, 0)},
   };
+  const auto corner = [](std::size_t i) { return 4 + 4 * static_cast<int32_t>(i); };
   std::vector<std::pair<int32_t, int32_t>> holes;
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    for (const auto& [x, y] : cases[i].holes) holes.emplace_back(4 + 4 * static_cast<int32_t>(i) + x, 4 + y);
+    for (const auto& [x, y] : cases[i].holes) holes.emplace_back(corner(i) + x, 4 + y);
   }
-  Floor(4 + 4 * static_cast<int32_t>(cases.size()), 8, holes);
+  Floor(corner(cases.size()), 8, holes);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    if (cases[i].field != nullptr) Tile(cases[i].field, static_cast<float>(corner(i)), 4.0f);
+  }
   Combatant* unit = Unit("Grunt", 1, TVector3(1, 1, 0));
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const TVector3 start(4.0f + 4.0f * static_cast<float>(i) + cases[i].offset.x, 4.0f + cases[i].offset.y, 0.0f);
+    const TVector3 start(static_cast<float>(corner(i)) + cases[i].offset.x, 4.0f + cases[i].offset.y, 0.0f);
     TVector3 point = start;
     ai_->NudgeToFreePlace(point, *unit, Battle());
     EXPECT_FLOAT_EQ(point.x, start.x + cases[i].moved.x) << i;
@@ -249,6 +261,21 @@ TEST_F(AIMeasuresTest, APsykerScoresAPositionWithoutALineOfFire) {
   // (preferred 15): (45 - 5.66) + (20 - 14) + 0 + 25.
   const float score = ai_->ScoreFiringPosition(TVector3(6, 4, 0), *psyker, record, Battle());
   EXPECT_NEAR(score, 45.0f - 2.0f * std::sqrt(8.0f) + 6.0f + 25.0f, 1e-3f);
+}
+
+TEST_F(AIMeasuresTest, AUnitWithoutAWeaponHasNoRangeToKeepWithin) {
+  Floor(24, 8);
+  Combatant* unarmed = Unarmed("Grunt", 1, TVector3(4, 4, 0));
+  Combatant* armed = Unit("Grunt", 1, TVector3(4, 6, 0));
+  Remember(4242, TVector3(22, 4, 0), 9.0f);
+  const TSightingRecord& record = *ai_->GetSightingMemory().FindByObjectId(4242);
+  // 18 away: beyond the armed grunt's 12; the unarmed one scores
+  // 45 + max(0, 20 - 2 x 15) + 0 + 25.
+  EXPECT_FLOAT_EQ(ai_->ScoreFiringPosition(TVector3(4, 4, 0), *armed, record, Battle()), 0.0f);
+  EXPECT_NEAR(ai_->ScoreFiringPosition(TVector3(4, 4, 0), *unarmed, record, Battle()), 70.0f, 1e-3f);
+  // It neither threatens nor supports, and its blasts catch nobody.
+  EXPECT_FLOAT_EQ(ai_->Support(TVector3(4, 4, 0), Battle()), UnitWeaponDamage(*armed) * 0.25f);
+  EXPECT_FLOAT_EQ(ai_->ScoreHit(*unarmed, armed->GetId(), Battle()), -1.0f);
 }
 
 class AIFiringPositionTest : public AIBattleTest {
