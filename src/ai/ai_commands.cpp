@@ -101,7 +101,7 @@ void TAIPlayer::CmdMove(int32_t record, const std::vector<std::string>& fields, 
 void TAIPlayer::CmdPatrol(int32_t record, const std::vector<std::string>& fields, TBattleSession& battle) {
   const TAIUnitRecord* unit = RecordAt(records_, record);
   if (unit == nullptr) return;
-  const std::string name = KeyedValue(FieldAt(fields, 2), "route");
+  const std::string name = GetFieldValue(FieldAt(fields, 2), "route");
   const auto route = std::find_if(routes_.begin(), routes_.end(), [&name](const auto& r) { return r->Name() == name; });
   if (route == routes_.end()) {
     ReportAIScriptError("Invalid Route: %s", fields);
@@ -234,7 +234,7 @@ void TAIPlayer::CmdResupply(int32_t record, const std::vector<std::string>& fiel
   const TAIUnitRecord* unit = RecordAt(records_, record);
   if (unit == nullptr) return;
   ParseIdField(FieldAt(fields, 2), fields);
-  const int32_t group = FindGroup(KeyedValue(FieldAt(fields, 2), "id"));
+  const int32_t group = FindGroup(GetFieldValue(FieldAt(fields, 2), "id"));
   if (group < 0) return;
   // A declared group may have no members at all.
   const TAIGroup& targets = *groups_[static_cast<std::size_t>(group)];

@@ -138,8 +138,8 @@ void TAIPlayer::ExecuteCommand(const std::vector<std::string>& fields, TBattleSe
   const TExecutor executor = FindExecutor(fields[0]);
   // A copy: an executor may change the groups.
   std::vector<std::string> members;
-  const TAIGroup& members0 = *groups_[static_cast<std::size_t>(group)];
-  for (int32_t i = 0; i < members0.GetMemberCount(); ++i) members.push_back(members0.GetMember(i));
+  const TAIGroup& commanded = *groups_[static_cast<std::size_t>(group)];
+  for (int32_t i = 0; i < commanded.GetMemberCount(); ++i) members.push_back(commanded.GetMember(i));
   for (const std::string& member : members) {
     const int32_t record = FindUnitById(member);
     if (record < 0) continue;

@@ -52,7 +52,7 @@ std::optional<int32_t> TruncatedNumber(const std::string& text) {
 }
 
 bool ListsLevel(const std::string& field, int32_t level) {
-  for (const std::string& item : SplitString(KeyedValue(field, "level"), ",")) {
+  for (const std::string& item : SplitString(GetFieldValue(field, "level"), ",")) {
     if (TruncatedNumber(item) == level) return true;
   }
   return false;
@@ -63,7 +63,7 @@ bool ListsLevel(const std::string& field, int32_t level) {
 bool IsDeployCandidate(const std::vector<std::string>& fields, const std::string& typeName, int32_t level,
                        int32_t deployTurn) {
   return fields.size() >= kDeployFields && fields[0] == "Deploy" && fields[1] == typeName &&
-         ListsLevel(fields[4], level) && TruncatedNumber(KeyedValue(fields[5], "turn")) == deployTurn;
+         ListsLevel(fields[4], level) && TruncatedNumber(GetFieldValue(fields[5], "turn")) == deployTurn;
 }
 
 bool AsksInactive(const std::vector<std::string>& fields) {
@@ -76,14 +76,6 @@ float TypeSpeed(const TGameObject& object) {
 }
 
 }  // namespace
-
-std::string KeyedValue(const std::string& field, const std::string& key) {
-  std::string rest = field;
-  if (const std::size_t at = rest.find(key); at != std::string::npos) rest.erase(at, key.size());
-  if (const std::size_t equals = rest.find('='); equals != std::string::npos) rest.erase(equals, 1);
-  const std::size_t start = rest.find_first_not_of(" \t\r\n");
-  return start == std::string::npos ? std::string() : rest.substr(start);
-}
 
 const TGameObject* FindStandingObject(const TBattle& battle, int32_t id) {
   const TGameObject* object = battle.GetWorld().FindById(id);
@@ -111,23 +103,23 @@ void TAIPlayer::UpdateUnitRecords(TBattleSession& battle) {
   }
 }
 
-void TAIPlayer::SetUpUnit(const TGameObject& object, TBattleSession& battle) {
-  if (FindUnitRecord(object.GetId()) >= 0) return;
+namespace {
+
+// The "Deploy" line that brought the object in: the line of its type, level
+// and deploy turn at its very place, else the one nearest to it (the earlier
+// of two as near), passing over lines whose script id is already taken;
+// null when there is none.
+const std::vector<std::string>* FindDeployLine(const TAIPlayer& player, const TGameObject& object,
+                                               const std::vector<std::vector<std::string>>& lines,
+                                               int32_t level, int32_t deployTurn) {
   const std::string typeName = object.SubtypeName();
-  // The deploy order went out in the previous computer turn.
-  const int32_t deployTurn = battle.GetTurnClock().GetTurn() - 1;
-  const int32_t level = GetDifficulty();
-  const std::vector<std::vector<std::string>> lines = SectionLines("Instructions");
   const std::vector<std::string>* nearest = nullptr;
   float nearestDistance = 0.0f;
   for (const std::vector<std::string>& fields : lines) {
     if (!IsDeployCandidate(fields, typeName, level, deployTurn)) continue;
-    if (FindUnitById(KeyedValue(fields[2], "id")) >= 0) continue;
+    if (player.FindUnitById(GetFieldValue(fields[2], "id")) >= 0) continue;
     const TVector3 place = ParseVector3(fields[3]);
-    if (place.IsWithin(object.Position(), kSamePoint)) {
-      nearest = &fields;
-      break;
-    }
+    if (place.IsWithin(object.Position(), kSamePoint)) return &fields;
     // A unit pushed aside on deployment still takes the line nearest to it.
     const float distance = place.DistanceTo(object.Position());
     if (nearest == nullptr || distance < nearestDistance) {
@@ -135,24 +127,41 @@ void TAIPlayer::SetUpUnit(const TGameObject& object, TBattleSession& battle) {
       nearestDistance = distance;
     }
   }
-  if (nearest != nullptr) {
-    const std::string scriptId = KeyedValue((*nearest)[2], "id");
-    auto record = std::make_unique<TAIUnitRecord>(object.GetId(), scriptId);
-    // Stores and eggs are never commanded.
-    record->SetActive(object.TypeName() == Combatant::kTypeName && !AsksInactive(*nearest));
-    record->SetState(kAIIdle);
-    records_.push_back(std::move(record));
-    auto group = std::make_unique<TAIGroup>(scriptId);
-    group->AddMember(scriptId);
-    groups_.push_back(std::move(group));
-    return;
-  }
+  return nearest;
+}
+
+// The type name and the smallest number no record uses; empty when all are.
+std::string FreeGeneratedId(const TAIPlayer& player, const std::string& typeName) {
   for (int32_t n = 0; n < kGeneratedIds; ++n) {
-    const std::string scriptId = typeName + IntToString(n);
-    if (FindUnitById(scriptId) >= 0) continue;
-    records_.push_back(std::make_unique<TAIUnitRecord>(object.GetId(), scriptId));
+    std::string scriptId = typeName + IntToString(n);
+    if (player.FindUnitById(scriptId) < 0) return scriptId;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+void TAIPlayer::SetUpUnit(const TGameObject& object, TBattleSession& battle) {
+  if (FindUnitRecord(object.GetId()) >= 0) return;
+  // The deploy order went out in the previous computer turn.
+  const int32_t deployTurn = battle.GetTurnClock().GetTurn() - 1;
+  const std::vector<std::vector<std::string>> lines = SectionLines("Instructions");
+  const std::vector<std::string>* line = FindDeployLine(*this, object, lines, GetDifficulty(), deployTurn);
+  if (line == nullptr) {
+    const std::string scriptId = FreeGeneratedId(*this, object.SubtypeName());
+    if (!scriptId.empty()) records_.push_back(std::make_unique<TAIUnitRecord>(object.GetId(), scriptId));
     return;
   }
+  const std::string scriptId = GetFieldValue((*line)[2], "id");
+  auto record = std::make_unique<TAIUnitRecord>(object.GetId(), scriptId);
+  // Stores and eggs are never commanded.
+  record->SetActive(object.TypeName() == Combatant::kTypeName && !AsksInactive(*line));
+  record->SetState(kAIIdle);
+  records_.push_back(std::move(record));
+  // The script names a deployed unit by its id, as it names a group.
+  auto group = std::make_unique<TAIGroup>(scriptId);
+  group->AddMember(scriptId);
+  groups_.push_back(std::move(group));
 }
 
 void TAIPlayer::ResetCommandedUnits() {
@@ -182,6 +191,29 @@ void TAIPlayer::ScanDoorsAndFields(TBattleSession& battle) {
 
 // --- movement upkeep ----------------------------------------------------------------------
 
+namespace {
+
+// This turn's legs of the route: up to ten points, as many as about one
+// turn's walk reaches.
+void WalkPatrolLegs(TAIPlayer& player, TPatrolRoute& route, const TGameObject& unit, TBattleSession& battle) {
+  const float speed = TypeSpeed(unit);
+  TVector3 from = unit.Position();
+  float travelled = 0.0f;
+  for (int32_t leg = 0; leg < kMostPatrolLegs; ++leg) {
+    const std::optional<TVector3> target = route.GetCurrentPoint(unit.GetId());
+    if (!target) break;
+    player.StepTo(unit.GetId(), *target, battle);
+    route.Advance(unit.GetId());
+    // A unit that cannot move gives no measure of the turn: one leg only.
+    if (speed <= 0.0f) break;
+    travelled += from.DistanceTo(*target) / speed;
+    from = *target;
+    if (travelled >= TTurnClock::kTurnLength) break;
+  }
+}
+
+}  // namespace
+
 void TAIPlayer::FollowPatrolRoutes(TBattleSession& battle) {
   const auto routeOf = [this](int32_t unitId) -> TPatrolRoute* {
     for (const auto& route : routes_) {
@@ -208,21 +240,7 @@ void TAIPlayer::FollowPatrolRoutes(TBattleSession& battle) {
     if (record->State() != kAIScriptAssignment) continue;
     TPatrolRoute* route = routeOf(record->UnitId());
     const TGameObject* unit = FindStandingObject(battle, record->UnitId());
-    if (route == nullptr || unit == nullptr) continue;
-    const float speed = TypeSpeed(*unit);
-    TVector3 from = unit->Position();
-    float travelled = 0.0f;
-    for (int32_t leg = 0; leg < kMostPatrolLegs; ++leg) {
-      const std::optional<TVector3> target = route->GetCurrentPoint(record->UnitId());
-      if (!target) break;
-      StepTo(record->UnitId(), *target, battle);
-      route->Advance(record->UnitId());
-      // A unit that cannot move gives no measure of the turn: one leg only.
-      if (speed <= 0.0f) break;
-      travelled += from.DistanceTo(*target) / speed;
-      from = *target;
-      if (travelled >= TTurnClock::kTurnLength) break;
-    }
+    if (route != nullptr && unit != nullptr) WalkPatrolLegs(*this, *route, *unit, battle);
   }
 }
 

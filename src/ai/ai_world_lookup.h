@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 class TBattle;
 class TGameObject;
@@ -12,6 +11,3 @@ class TGameObject;
 // is gone or destroyed.
 const TGameObject* FindStandingObject(const TBattle& battle, int32_t id);
 
-// The value of a script field "key = value": the key's first occurrence and
-// then the first "=" taken out of a copy, the rest trimmed on the left.
-std::string KeyedValue(const std::string& field, const std::string& key);

@@ -42,7 +42,6 @@ class AICommandsTest : public AIBattleTest {
 };
 
 TEST_F(AICommandsTest, FireGivesEachKindOfUnitItsOwnShotsAndMarksItCommanded) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   struct TCase {
     const char* type;
     std::vector<std::string> orders;
@@ -90,7 +89,6 @@ TEST_F(AICommandsTest, OpportunityAndTerrainFireLeavePsychicKindsToThePlanner) {
 }
 
 TEST_F(AICommandsTest, OpportunityFireQueuesItsCountOfWatchesAtThePoint) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   const int32_t record = AddUnit("Grunt", "a", TVector3(4.0f, 4.0f, 0.0f));
   player_.CmdOpportunityFire(record, Fields("Opportunity Fire|id = a|10,12|2|turn = 2"), *session_);
   EXPECT_EQ(OrderNames(record), Repeated("OpportunityAttack", 2));
@@ -98,7 +96,6 @@ TEST_F(AICommandsTest, OpportunityFireQueuesItsCountOfWatchesAtThePoint) {
 }
 
 TEST_F(AICommandsTest, TerrainFireAttacksTheTopObjectAtThePointAndNothingWithoutOne) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   const int32_t record = AddUnit("Grunt", "a", TVector3(4.0f, 4.0f, 0.0f));
   player_.CmdTerrainFire(record, Fields("Terrain Fire|id = a|10,12|2|turn = 2"), *session_);
   EXPECT_TRUE(OrderNames(record).empty());
@@ -122,7 +119,6 @@ TEST_F(AICommandsTest, TerrainFireAttacksTheTopObjectAtThePointAndNothingWithout
 
 // Counts are truncated; one too large to be meant is held to 100 and told.
 TEST_F(AICommandsTest, HoldCountsAreTruncatedAndHeldToOneHundred) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   struct TCase {
     const char* count;
     std::size_t orders;
@@ -159,17 +155,18 @@ TEST_F(AICommandsTest, PatrolPutsTheUnitOnTheNamedRouteAtItsNearestPoint) {
   EXPECT_TRUE(OrderNames(record).empty());
 }
 
-TEST_F(AICommandsTest, PatrolOnARouteNoOneDeclaredIsToldForEachMemberAndChangesNothing) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
+// Each member meets the error; the player is told it once in the turn.
+TEST_F(AICommandsTest, PatrolOnARouteNoOneDeclaredIsToldAndChangesNothing) {
   const std::vector<std::string> line = Fields("Patrol|id = a|route = nowhere|turn = 2");
+  AddRoute("east", {TVector3(20.0f, 4.0f, 0.0f)});
   for (const char* id : {"a1", "a2"}) {
-    errors_.clear();
     const int32_t record = AddUnit("Grunt", id, TVector3(10.0f, 4.0f, 0.0f));
     Record(record).SetState(kAIMoveObjective);
     player_.CmdPatrol(record, line, *session_);
-    EXPECT_EQ(errors_, std::vector<std::string>({"Invalid Route: Patrol | id = a | route = nowhere | turn = 2"}));
     EXPECT_EQ(Record(record).State(), kAIMoveObjective);
+    EXPECT_FALSE(player_.Routes()[0]->HasUnit(Record(record).UnitId()));
   }
+  EXPECT_EQ(errors_, std::vector<std::string>({"Invalid Route: Patrol | id = a | route = nowhere | turn = 2"}));
 }
 
 TEST_F(AICommandsTest, AnObjectiveHoldsUntilReleasedAndKeepsTheRoute) {
@@ -256,7 +253,6 @@ TEST_F(AICommandsTest, AnOrderNeverGoesToTheUnitSelectedBefore) {
 }
 
 TEST_F(AICommandsTest, ResupplyGoesToTheFirstMemberOfTheTargetGroup) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   const int32_t grunt = AddUnit("Grunt", "g", TVector3(4.0f, 4.0f, 0.0f));
   const int32_t store = AddUnit("Grunt", "s1", TVector3(6.0f, 4.0f, 0.0f));
   AddUnit("Grunt", "s2", TVector3(8.0f, 4.0f, 0.0f));
@@ -272,7 +268,6 @@ TEST_F(AICommandsTest, ResupplyGoesToTheFirstMemberOfTheTargetGroup) {
 
 // Each failed lookup ends the command quietly: no order, no state change.
 TEST_F(AICommandsTest, ResupplyWithoutALivingFirstMemberDoesNothing) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   const int32_t grunt = AddUnit("Grunt", "g", TVector3(4.0f, 4.0f, 0.0f));
   const int32_t dead = AddUnit("Grunt", "dead", TVector3(6.0f, 4.0f, 0.0f));
   AsCombatant(World().FindById(Record(dead).UnitId()))->LoseEndurance(1000.0f);

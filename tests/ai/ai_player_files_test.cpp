@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "ai/ai_player.h"
+#include "ai/controller_factory.h"
 #include "ai/node_graph.h"
 #include "ai/patrol_route.h"
 #include "ai/sighting_memory.h"
 #include "app/config_parser.h"
 #include "app/data_stream.h"
 #include "app/version_info.h"
+#include "session/player_controller.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -246,6 +248,23 @@ TEST_F(AIPlayerFilesTest, AMapNameOutsideTheMapsFolderIsNotRead) {
   player_.LoadMission("escape.cfg", "Level1\\");
   EXPECT_TRUE(player_.PointsA().empty());
   EXPECT_EQ(player_.GetNodeGraph().NodeCount(), 0);
+}
+
+// The single-player mode knows the computer player only as side 1's
+// controller: it is made and given its mission through that interface.
+TEST_F(AIPlayerFilesTest, TheComputerPlayerIsMadeAndGivenItsMissionAsAController) {
+  InstallPlayerControllerFactory(nullptr);
+  EXPECT_EQ(MakeComputerPlayer(), nullptr);
+  InstallPlayerControllerFactory(MakeControllerFactory());
+  std::unique_ptr<TPlayerController> controller = MakeComputerPlayer();
+  InstallPlayerControllerFactory(nullptr);
+  auto* computer = dynamic_cast<TAIPlayer*>(controller.get());
+  ASSERT_NE(computer, nullptr);
+  controller->LoadMission("mission.cfg", "Level1\\");
+  EXPECT_EQ(computer->Groups().size(), 2U);
+  EXPECT_EQ(computer->GetFolder(), "Level1\\");
+  ASSERT_TRUE(computer->SaveState());
+  EXPECT_TRUE(controller->LoadState());
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "../world/test_world_objects.h"
 #include "ai/ai_player.h"
 #include "level_mode.h"
+#include "app/files.h"
+#include "app/log.h"
+#include "platform/window.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
@@ -242,6 +245,17 @@ TEST_F(AIScriptTest, DeployLinesShortOfFieldsAreRefusedBeforeTheyAreRead) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(RunOnTurn(c.line, c.turn), c.errors);
   }
+}
+
+// Without a window nobody could close a message box: the text goes to the
+// log, and the run goes on.
+TEST_F(AIScriptTest, WithoutAWindowTheErrorIsLogged) {
+  if (!platform::IsHeadless() && platform::GetMainWindow() != nullptr) GTEST_SKIP() << "a window is open";
+  TAIPlayer player;
+  player.ReportAIScriptError("Invalid Turn Info: %s", {"Move", "id = a", "1,1", "turn = 0"});
+  TTextBuffer log;
+  ASSERT_TRUE(log.Load(GetLogPath()));
+  EXPECT_NE(log.Text().find("Invalid Turn Info: Move | id = a | 1,1 | turn = 0\n"), std::string::npos);
 }
 
 }  // namespace

@@ -74,14 +74,6 @@ class AIBattleTest : public GameFolderTest {
     return names;
   }
 
-  // The script's field checks, error texts and lookups come with the turn
-  // driver; until they are in, the tests that need them wait.
-  static bool DriverPartsMissing() {
-    TAIPlayer probe;
-    probe.Groups().push_back(std::make_unique<TAIGroup>("g"));
-    return probe.FindGroup("g") != 0 || probe.ParseCount("3", {"3"}) != 3;
-  }
-
   // One played turn of events as side 1 receives them.
   void AddTurn(std::vector<std::unique_ptr<TEvent>> events) {
     TEventList recorded;

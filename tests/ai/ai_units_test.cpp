@@ -10,8 +10,10 @@
 
 #include "ai/ai_player.h"
 #include "ai/ai_test_battle.h"
+#include "ai/level_mode.h"
 #include "ai/node_graph.h"
 #include "ai/patrol_route.h"
+#include "session/game.h"
 #include "sim/clock.h"
 #include "sim/unit_events.h"
 #include "sim/world_events.h"
@@ -34,8 +36,6 @@ class AIUnitsTest : public AIBattleTest {
     folder_.Write("mission.cfg", "# mission\n[Description]\nMap = none\n[Instructions]\n" + lines + "\n");
     player_.LoadScenarioConfig(folder_.Path("mission.cfg").string());
   }
-  // The level list of a line that the running mission's level passes.
-  std::string Level() const { return "level = " + std::to_string(player_.GetDifficulty()); }
 
   std::vector<std::string> RecordNames() const {
     std::vector<std::string> names;
@@ -80,7 +80,6 @@ class AIUnitsTest : public AIBattleTest {
 // --- records ----------------------------------------------------------------------------------
 
 TEST_F(AIUnitsTest, UnitsTheScriptDoesNotExplainAreNamedByTypeAndTheFirstFreeNumber) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   Script("");
   Place("Grunt", TVector3(3.0f, 3.0f, 0.0f));
   Place("Psyker", TVector3(5.0f, 3.0f, 0.0f));
@@ -100,7 +99,6 @@ TEST_F(AIUnitsTest, UnitsTheScriptDoesNotExplainAreNamedByTypeAndTheFirstFreeNum
 }
 
 TEST_F(AIUnitsTest, FiftyNamesOfATypeAreAllThereIs) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   for (int32_t n = 0; n < 50; ++n) {
     if (n != 17) player_.Records().push_back(std::make_unique<TAIUnitRecord>(1000 + n, "Grunt" + std::to_string(n)));
   }
@@ -114,8 +112,7 @@ TEST_F(AIUnitsTest, FiftyNamesOfATypeAreAllThereIs) {
 }
 
 TEST_F(AIUnitsTest, ADeployedUnitTakesItsLinesIdAndGroupOnTheNextTurnAndTheScriptReachesIt) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
-  Script("Deploy|Grunt|id = g1|5,5|" + Level() + "|turn = 1\nMove|id = g1|9,9|turn = 2");
+  Script("Deploy|Grunt|id = g1|5,5|level = 1|turn = 1\nMove|id = g1|9,9|turn = 2");
   const Combatant* unit = Place("Grunt", TVector3(5.0f, 5.0f, 0.0f));
   session_->GetTurnClock().SetTurn(2);
   player_.UpdateUnitRecords(*session_);
@@ -132,13 +129,11 @@ TEST_F(AIUnitsTest, ADeployedUnitTakesItsLinesIdAndGroupOnTheNextTurnAndTheScrip
 // The line must be of the unit's type, list the mission's level and name the
 // turn before this one.
 TEST_F(AIUnitsTest, OnlyALineOfTheTypeLevelAndLastTurnExplainsAUnit) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
-  const std::string otherLevel = "level = " + std::to_string(player_.GetDifficulty() + 1);
   const std::vector<std::string> lines = {
-      "Deploy|Psyker|id = g1|5,5|" + Level() + "|turn = 1",
-      "Deploy|Grunt|id = g1|5,5|" + otherLevel + "|turn = 1",
-      "Deploy|Grunt|id = g1|5,5|" + Level() + "|turn = 2",
-      "Deploy|Grunt|id = g1|5,5|" + Level(),
+      "Deploy|Psyker|id = g1|5,5|level = 1|turn = 1",
+      "Deploy|Grunt|id = g1|5,5|level = 2,3|turn = 1",
+      "Deploy|Grunt|id = g1|5,5|level = 1|turn = 2",
+      "Deploy|Grunt|id = g1|5,5|level = 1",
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
@@ -153,10 +148,27 @@ TEST_F(AIUnitsTest, OnlyALineOfTheTypeLevelAndLastTurnExplainsAUnit) {
   }
 }
 
+// A line lists the levels it deploys at; the mission runs at one of them.
+TEST_F(AIUnitsTest, ALineDeploysAtEachLevelItLists) {
+  TGame::Instance()->AdoptMode(std::make_unique<ai_test::TLevelMode>(3));
+  ASSERT_EQ(player_.GetDifficulty(), 3);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"level = 1,3", "g1"}, {"level = 3.7", "g1"}, {"level = 1", "Grunt0"}, {"level = 1,2", "Grunt0"}};
+  for (const auto& [levels, name] : cases) {
+    SCOPED_TRACE(levels);
+    player_.Records().clear();
+    Script("Deploy|Grunt|id = g1|5,5|" + levels + "|turn = 1");
+    const Combatant* unit = Place("Grunt", TVector3(5.0f, 5.0f, 0.0f));
+    session_->GetTurnClock().SetTurn(2);
+    player_.SetUpUnit(*unit, *session_);
+    ASSERT_NE(RecordOf(unit), nullptr);
+    EXPECT_EQ(RecordOf(unit)->Name(), name);
+  }
+}
+
 TEST_F(AIUnitsTest, DeployLinesGoByExactPlaceAndAPushedUnitTakesTheNearestFreeLine) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
-  Script("Deploy|Grunt|id = g1|5,5|" + Level() + "|turn = 1\nDeploy|Grunt|id = g2|9,5|" + Level() +
-         "|turn = 1\nDeploy|Grunt|id = g3|20,5|" + Level() + "|turn = 1");
+  Script("Deploy|Grunt|id = g1|5,5|level = 1|turn = 1\nDeploy|Grunt|id = g2|9,5|level = 1|turn = 1\n"
+         "Deploy|Grunt|id = g3|20,5|level = 1|turn = 1");
   session_->GetTurnClock().SetTurn(2);
   // In the list's order: the unit on g2's place comes first; the unit
   // pushed off g1's place is nearer g2's, but g2 is taken.
@@ -171,7 +183,6 @@ TEST_F(AIUnitsTest, DeployLinesGoByExactPlaceAndAPushedUnitTakesTheNearestFreeLi
 }
 
 TEST_F(AIUnitsTest, ASeventhFieldDeactivateGivesAnInactiveRecord) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   struct TCase {
     std::string extra;
     bool active;
@@ -182,7 +193,7 @@ TEST_F(AIUnitsTest, ASeventhFieldDeactivateGivesAnInactiveRecord) {
     SCOPED_TRACE(c.extra);
     player_.Records().clear();
     player_.Groups().clear();
-    Script("Deploy|Grunt|id = g1|5,5|" + Level() + "|turn = 1" + c.extra);
+    Script("Deploy|Grunt|id = g1|5,5|level = 1|turn = 1" + c.extra);
     const Combatant* unit = Place("Grunt", TVector3(5.0f, 5.0f, 0.0f));
     session_->GetTurnClock().SetTurn(2);
     player_.SetUpUnit(*unit, *session_);
@@ -195,7 +206,6 @@ TEST_F(AIUnitsTest, ASeventhFieldDeactivateGivesAnInactiveRecord) {
 // A regenerator becomes a hub of the walks the first time it is seen; stores
 // brought in by the script are never commanded.
 TEST_F(AIUnitsTest, StoresGetRecordsAndARegeneratorMakesAHub) {
-  if (DriverPartsMissing()) GTEST_SKIP() << "the script's checks and lookups are not built yet";
   for (int32_t y = 0; y < 10; ++y) {
     for (int32_t x = 0; x < 30; ++x) {
       const TVector3 at(static_cast<float>(x), static_cast<float>(y), 0.0f);
@@ -205,7 +215,7 @@ TEST_F(AIUnitsTest, StoresGetRecordsAndARegeneratorMakesAHub) {
   TNodeGraph& graph = player_.GetNodeGraph();
   graph.AddNode(TVector3(3.0f, 5.0f, 0.0f));
   graph.AddNode(TVector3(26.0f, 5.0f, 0.0f));
-  Script("Deploy|Regenerator|id = r1|26,5|" + Level() + "|turn = 1");
+  Script("Deploy|Regenerator|id = r1|26,5|level = 1|turn = 1");
   session_->GetTurnClock().SetTurn(2);
   const TUnitType* type = World().GetGameData().FindUnitType("Regenerator");
   ASSERT_NE(type, nullptr);
@@ -250,6 +260,14 @@ TEST_F(AIUnitsTest, SightingsOfTerrainQueueTheNodesAroundIt) {
   }
   const std::vector<std::pair<const char*, float>> seen = {
       {"Wall", 2.0f}, {"mil_door_red_1", 30.0f}, {"Floor", 60.0f}, {"Door", 90.0f}, {"field_000", 120.0f}};
+  // A wall seen in the turn before the last one was dealt with then.
+  std::unique_ptr<TTerrainObject> earlier =
+      CreateTerrainObject("Wall", World().GetGameData(), TVector3(60, 2, 0), 0.0f);
+  ASSERT_NE(earlier, nullptr);
+  earlier->SetId(499);
+  std::vector<std::unique_ptr<TEvent>> first;
+  first.push_back(std::make_unique<TVisionEvent>(1.0f, *earlier, World()));
+  AddTurn(std::move(first));
   std::vector<std::unique_ptr<TEvent>> events;
   for (const auto& [type, x] : seen) {
     std::unique_ptr<TTerrainObject> tile = CreateTerrainObject(type, World().GetGameData(), TVector3(x, 2, 0), 0.0f);
@@ -260,7 +278,7 @@ TEST_F(AIUnitsTest, SightingsOfTerrainQueueTheNodesAroundIt) {
   AddTurn(std::move(events));
   player_.ScanDoorsAndFields(*session_);
   // Queued: field 5, red door 2, then the wall's 0, 1, 6; the first four
-  // were costed.
+  // were costed. Node 3 by the earlier wall was never queued.
   EXPECT_EQ(graph.PendingNodes(), std::vector<int32_t>({6}));
 }
 

@@ -71,6 +71,12 @@ inline const TServerGameFolder& ServerGame() {
   return folder;
 }
 
+// The server's game played two turns, made on first use as ServerGame is.
+inline const TServerGameFolder& TwoTurnGame() {
+  static const TServerGameFolder game(2);
+  return game;
+}
+
 inline std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -34,10 +34,7 @@ using testing_screens::ScreenHarness;
 
 constexpr uint32_t kShiftKey = 16;
 
-const battle_screens::TServerGameFolder& TwoTurnGame() {
-  static const battle_screens::TServerGameFolder game(2);
-  return game;
-}
+using battle_screens::TwoTurnGame;
 
 // The shipped interface with the display's own visuals, so that the line's
 // markers are built as a player sees them.

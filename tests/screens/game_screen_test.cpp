@@ -53,12 +53,7 @@ using battle_screens::kBattle;
 using battle_screens::kReceivedGameMode;
 constexpr float kFrameStep = 0.03333f;
 
-// The server's game played two turns, made once for the test program
-// before any harness.
-const battle_screens::TServerGameFolder& TwoTurnGame() {
-  static const battle_screens::TServerGameFolder game(2);
-  return game;
-}
+using battle_screens::TwoTurnGame;
 
 // The player's living units: kind and place in hundredths.
 std::vector<std::tuple<std::string, long, long>> OwnUnits(const TWorld& world) {
