@@ -33,7 +33,8 @@ constexpr int32_t kHuntShots = 5;
 constexpr float kSidestep = 0.5f;
 // Larger units do not duck between shots.
 constexpr int32_t kLargestDucking = 3;
-// Faster units dash out to fire from the side when there is no cover.
+// Units faster than this (distance per time unit) dash out to fire from the
+// side when there is no cover.
 constexpr float kDashSpeed = 2.0f;
 constexpr const char* kAnyAccess = "any";
 constexpr const char* kFireAtWill = "FireAtWill";

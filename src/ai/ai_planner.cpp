@@ -246,7 +246,7 @@ void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightin
   }
   terms.firePositionDistance = unit.Position().DistanceTo(firePosition);
   if (15.0f - terms.firePositionDistance < 0.0f && IsScriptAssignment(state)) return;
-  terms.rangeError = firePosition.DistanceTo(record.lastPosition) - unit.GetType().GetRangeFactor();
+  terms.rangeError = firePosition.DistanceTo(record.lastPosition) - unit.GetType().GetPreferredRange();
   terms.covering = CountCoveringUnits(aim, *target, battle);
   terms.attackers = CountAttackers(target->GetId(), battle);
   if (const Combatant* enemy = AsCombatant(target); enemy != nullptr && enemy->CanFire(false)) {
@@ -309,7 +309,7 @@ void TAIPlayer::OfferHunt(const Combatant& unit, const TSightingRecord& record, 
   if (!FindFiringPosition(unit, record, firePosition, battle)) return;
   ai_scores::THuntTerms terms;
   terms.firePositionDistance = unit.Position().DistanceTo(firePosition);
-  terms.rangeError = firePosition.DistanceTo(record.lastPosition) - unit.GetType().GetRangeFactor();
+  terms.rangeError = firePosition.DistanceTo(record.lastPosition) - unit.GetType().GetPreferredRange();
   terms.attackers = CountAttackers(record.objectId, battle);
   terms.danger = record.danger;
   terms.threatAtFirePosition = Threat(firePosition, battle);

@@ -8,49 +8,105 @@
 #include <vector>
 
 #include "ai/sighting_memory.h"
-#include "ai_battle_test.h"
+#include "ai_plan_battle.h"
+#include "units/unit_type.h"
 #include "units/weapon.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class AIOrdersTest : public AIBattleTest {};
+class AIOrdersTest : public AIPlanBattleTest {};
 
 TEST_F(AIOrdersTest, ASplashWeaponFiresTwiceAndAQuickerTargetIsNotDuckedFrom) {
   Combatant* grenadier = Unit("Grenadier", 1, 10, 10);
   Combatant* enemy = Unit("Grunt", 0, 16, 10);
   ASSERT_GT(grenadier->GetWeapon()->GetExplosiveRadius(), 0.0001f);
   AddRecord(*grenadier, kAIAttack, grenadier->Position(), enemy->GetId());
-  TScriptedAIRandom& random = Script({}, {});
-  player_->AssignOrders(*session_);
+  test_ai::TScriptedDraws& random = Script({}, {});
+  ai_->AssignOrders(*session_);
   EXPECT_EQ(OrdersOf(*grenadier), (Names{"Rules:continue", "Rules:FireAtWill", "AttackElement", "AttackElement"}));
-  EXPECT_EQ(random.intDraws, 0);
+  EXPECT_EQ(random.askedInts.size(), 0u);
 }
 
-// Nothing covers the side points on an open floor, so a fast shooter dashes
-// out to a side drawn at random, fires from there and comes back, and the
-// next shot is an ordinary one again.
-TEST_F(AIOrdersTest, AnOrdinaryRangedAttackFiresFiveTimesWithADashAfterEachShot) {
-  Combatant* grunt = Unit("Grunt", 1, 10, 10);
-  Combatant* enemy = Unit("Grunt", 0, 16, 10);
-  const TVector3 firePoint = grunt->Position();
-  AddRecord(*grunt, kAIAttack, firePoint, enemy->GetId());
-  TScriptedAIRandom& random = Script({0, 1, 0, 0, 1}, {});
-  player_->AssignOrders(*session_);
+// On an open floor nothing covers the side points. A shipped shooter walks
+// at most 0.7 a time unit and stands its ground: five plain shots. A
+// shooter faster than 2 a time unit dashes out to a side drawn at random,
+// fires from there and comes back, and the next shot is an ordinary one.
+class AIOrdersDashTest : public AIOrdersTest {
+ protected:
+  // A grunt's rules with the speed of the argument (distance per turn).
+  Combatant* Dasher(float speedPerTurn, float x, float y) {
+    const std::string entry = "[Dasher]\nRace = marn\nCost = 4\nSpeed = " + std::to_string(speedPerTurn) +
+                              "\nEndurance = 100\nArmour = 3\nSize = 2\nAim Time = 0.1\nAccuracy = 3\n"
+                              "Combat Reaction = FireAtWill\nSighting Reaction = halt\n"
+                              "LOS Shape = Sphere | 0,0,0.8 | 0.4\nWeapon Range = 12\nWeapon Speed = 250\n"
+                              "Damage = 22\nAmmunition = 40\nFiringHeight = 1.1\n";
+    const std::string text = "# test\n[Unit Data]\n" + entry;
+    types_.Load(text);
+    weapons_.Load(text, "# none\n");
+    const TUnitType* type = types_.Find("Dasher");
+    EXPECT_NE(type, nullptr);
+    if (type == nullptr) return nullptr;
+    return AsCombatant(test_world::Place(
+        World(), std::make_unique<Combatant>(*type, weapons_.Find("Dasher"), 1, TVector3(x, y, 0.0f), 0.0f)));
+  }
 
+  TUnitTypeList types_;
+  TWeaponTypeList weapons_;
+};
+
+TEST_F(AIOrdersDashTest, AnOrdinaryRangedAttackFiresFiveTimesAndAFastShooterDashesAfterEachShot) {
+  Combatant* grunt = Unit("Grunt", 1, 10, 4);
+  Combatant* dasher = Dasher(30.0f, 10, 10);
+  ASSERT_NE(dasher, nullptr);
+  ASSERT_GT(dasher->GetType().GetSpeed(), 2.0f);
+  ASSERT_LE(grunt->GetType().GetSpeed(), 2.0f);
+  Combatant* enemy = Unit("Grunt", 0, 16, 7);
+  AddRecord(*grunt, kAIAttack, grunt->Position(), enemy->GetId());
+  AddRecord(*dasher, kAIAttack, dasher->Position(), enemy->GetId());
+  test_ai::TScriptedDraws& random = Script({0, 1, 0, 0, 1}, {});
+  ai_->AssignOrders(*session_);
+
+  EXPECT_EQ(OrdersOf(*grunt), (Names{"Rules:continue", "Rules:FireAtWill", "AttackElement", "AttackElement",
+                                     "AttackElement", "AttackElement", "AttackElement"}));
   Names expected{"Rules:continue", "Rules:FireAtWill"};
   for (int32_t shot = 0; shot < 5; ++shot) {
     for (const char* name : {"AttackElement", "Movement", "OpportunityAttack", "Movement"}) expected.push_back(name);
   }
-  EXPECT_EQ(OrdersOf(*grunt), expected);
-  EXPECT_EQ(random.intDraws, 5);
-  EXPECT_EQ(random.lastIntBound, 1);
-  // The line of fire runs along x: the sides are half a square off in y.
+  EXPECT_EQ(OrdersOf(*dasher), expected);
+  ASSERT_EQ(random.askedInts.size(), 5u);
+  EXPECT_EQ(random.askedInts.back(), 1);
+  // The line of fire runs mostly along x: the sides are half a square off in y.
+  const TVector3 firePoint = dasher->Position();
   const TVector3 below(10.0f, 9.5f, 0.0f);
   const TVector3 above(10.0f, 10.5f, 0.0f);
-  EXPECT_EQ(MovesOf(*grunt), (std::vector<TVector3>{below, firePoint, above, firePoint, below, firePoint, below,
-                                                     firePoint, above, firePoint}));
+  EXPECT_EQ(MovesOf(*dasher), (std::vector<TVector3>{below, firePoint, above, firePoint, below, firePoint, below,
+                                                      firePoint, above, firePoint}));
+}
+
+// A wall just beside the firing point covers the lower side point from the
+// target: the shooter ducks there and back after each shot, and fires the
+// next shot at wherever the target stands then.
+TEST_F(AIOrdersTest, AShooterWithCoverBesideItDucksBetweenShots) {
+  Combatant* grunt = Unit("Grunt", 1, 10, 10);
+  Combatant* enemy = Unit("Grunt", 0, 16, 10);
+  Tile("Wall", 11.0f, 9.2f);
+  const TVector3 firePoint = grunt->Position();
+  AddRecord(*grunt, kAIAttack, firePoint, enemy->GetId());
+  test_ai::TScriptedDraws& random = Script({}, {});
+  ai_->AssignOrders(*session_);
+
+  Names expected{"Rules:continue", "Rules:FireAtWill", "AttackElement", "Movement", "Movement"};
+  for (int32_t shot = 1; shot < 5; ++shot) {
+    for (const char* name : {"OpportunityAttack", "Movement", "Movement"}) expected.push_back(name);
+  }
+  EXPECT_EQ(OrdersOf(*grunt), expected);
+  EXPECT_EQ(random.askedInts.size(), 0u);
+  const std::vector<TVector3> moves = MovesOf(*grunt);
+  ASSERT_EQ(moves.size(), 10u);
+  EXPECT_EQ(moves[0], TVector3(10.0f, 9.5f, 0.0f));
+  EXPECT_EQ(moves[1], firePoint);
 }
 
 TEST_F(AIOrdersTest, ATargetThatCannotFireIsShotAtWithoutSidesteps) {
@@ -58,8 +114,8 @@ TEST_F(AIOrdersTest, ATargetThatCannotFireIsShotAtWithoutSidesteps) {
   Combatant* enemy = Unit("Grunt", 0, 16, 10);
   enemy->GetWeapon()->SetAmmunition(0.0f);
   AddRecord(*grunt, kAIAttack, grunt->Position(), enemy->GetId());
-  EXPECT_FALSE(player_->SidestepAfterShot(*grunt, *enemy, grunt->Position(), *session_));
-  player_->AssignOrders(*session_);
+  EXPECT_FALSE(ai_->SidestepAfterShot(*grunt, *enemy, grunt->Position(), *session_));
+  ai_->AssignOrders(*session_);
   EXPECT_EQ(OrdersOf(*grunt), (Names{"Rules:continue", "Rules:FireAtWill", "AttackElement", "AttackElement",
                                      "AttackElement", "AttackElement", "AttackElement"}));
 }
@@ -70,7 +126,7 @@ TEST_F(AIOrdersTest, PsychicAndWarpUnitsBlastTheTargetTwice) {
   Combatant* enemy = Unit("Grunt", 0, 16, 12);
   AddRecord(*psyker, kAIAttack, psyker->Position(), enemy->GetId());
   AddRecord(*gunner, kAIAttack, gunner->Position(), enemy->GetId());
-  player_->AssignOrders(*session_);
+  ai_->AssignOrders(*session_);
   // Neither takes a combat rule (the battle refuses one for them, as it does
   // for a scanner); the gunner's second blast joins its first warp order.
   EXPECT_EQ(OrdersOf(*psyker), (Names{"Rules:continue", "Psychic", "Psychic"}));
@@ -84,10 +140,10 @@ TEST_F(AIOrdersTest, AHunterThatSeesTheRememberedSpotEmptyForgetsTheEnemyAndGoes
   Record(index).SetState(kAIHunt);
   Record(index).SetPoint(hunter->Position());
   Record(index).SetTargetId(900);
-  TSightingMemory& memory = player_->GetSightingMemory();
+  TSightingMemory& memory = ai_->GetSightingMemory();
   memory.RecordSightingEvent({900, TVector3(16, 10, 0), 50.0f, TSightingMemory::kSightedDanger}, 0.0f, false);
 
-  player_->AssignOrders(*session_);
+  ai_->AssignOrders(*session_);
   EXPECT_EQ(memory.FindByObjectId(900), nullptr);
   EXPECT_EQ(Record(index).State(), kAIMoveObjective);
   EXPECT_EQ(Record(index).Point(), TVector3(3, 3, 0));
@@ -97,9 +153,9 @@ TEST_F(AIOrdersTest, AHunterThatSeesTheRememberedSpotEmptyForgetsTheEnemyAndGoes
 TEST_F(AIOrdersTest, AHunterOfAnEnemyInSightFiresFiveTimesAtTheSpot) {
   Combatant* hunter = Unit("Grunt", 1, 10, 10);
   AddRecord(*hunter, kAIHunt, hunter->Position(), 900);
-  TSightingMemory& memory = player_->GetSightingMemory();
+  TSightingMemory& memory = ai_->GetSightingMemory();
   memory.RefreshFromWorld({900, TVector3(16, 10, 0), 50.0f, 22.0f}, 0.0f);
-  player_->AssignOrders(*session_);
+  ai_->AssignOrders(*session_);
   EXPECT_NE(memory.FindByObjectId(900), nullptr);
   Names expected{"Rules:continue", "Rules:FireAtWill"};
   for (int32_t i = 0; i < 5; ++i) expected.push_back("OpportunityAttack");
@@ -125,13 +181,13 @@ TEST_F(AIOrdersTest, AnExplorerFallsBackFromWhatItMeetsUnlessItIsStrongerThanThe
   for (const TCase& c : cases) {
     Combatant* unit = Unit(c.type, 1, 5, y);
     if (c.spent) unit->GetWeapon()->SetAmmunition(0.0f);
-    player_->Records().clear();
+    ai_->Records().clear();
     AddRecord(*unit, kAIExplore, TVector3(25, y, 0));
-    TScriptedAIRandom& random = Script({}, {c.draw});
-    player_->AssignOrders(*session_);
+    test_ai::TScriptedDraws& random = Script({}, {c.draw});
+    ai_->AssignOrders(*session_);
     const Names expected{std::string("Rules:") + c.sighting, "Rules:" + unit->GetType().GetCombatReaction()};
     EXPECT_EQ(OrdersOf(*unit), expected) << c.type << c.draw;
-    EXPECT_FLOAT_EQ(random.lastFloatBound, 15.0f);
+    EXPECT_FLOAT_EQ(random.asked.back(), 15.0f);
     y += 3.0f;
   }
 }
@@ -153,13 +209,13 @@ TEST_F(AIOrdersTest, EndedPlansGoBackToTheStandingAssignmentWithoutOrders) {
       {kAIHunt, TVector3(10, 10, 0), gone},  // not remembered
   };
   for (const TCase& c : cases) {
-    player_->Records().clear();
+    ai_->Records().clear();
     const int32_t index = AddRecord(*unit, kAIScriptAssignment, TVector3(7, 7, 0));
     Record(index).SaveState();
     Record(index).SetState(c.state);
     Record(index).SetPoint(c.point);
     Record(index).SetTargetId(c.target);
-    player_->AssignOrders(*session_);
+    ai_->AssignOrders(*session_);
     EXPECT_EQ(Record(index).State(), kAIScriptAssignment) << c.state;
     EXPECT_EQ(Record(index).Point(), TVector3(7, 7, 0)) << c.state;
     EXPECT_EQ(Record(index).SavedState(), 0) << c.state;
@@ -176,7 +232,7 @@ TEST_F(AIOrdersTest, SupportPlansGiveTheirActionAfterTheRules) {
   AddRecord(*healer, kAIHeal, healer->Position(), patient->GetId());
   AddRecord(*queen, kAIEatCorpse, queen->Position());
   AddRecord(*layer, kAILayEgg, layer->Position());
-  player_->AssignOrders(*session_);
+  ai_->AssignOrders(*session_);
   // The patient waits where it is; the scanner takes no combat rule.
   EXPECT_EQ(OrdersOf(*patient), (Names{"Rules:continue", "Rules:FireAtWill"}));
   EXPECT_EQ(Record(0).State(), kAIAwaitHealer);
@@ -192,7 +248,7 @@ TEST_F(AIOrdersTest, IdleAndScriptedUnitsGetNoOrders) {
   for (int32_t state : {kAIIdle, kAIScriptAssignment, kAIMoveObjective, kAIScripted}) {
     AddRecord(*unit, state, TVector3(20, 10, 0), -1);
   }
-  player_->AssignOrders(*session_);
+  ai_->AssignOrders(*session_);
   EXPECT_TRUE(OrdersOf(*unit).empty());
 }
 

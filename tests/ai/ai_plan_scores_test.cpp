@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
-#include "support/scripted_ai_random.h"
+#include "support/ai_battle.h"
 
 namespace {
 
 using namespace ai_scores;
+
+test_ai::TScriptedDraws Draws(std::vector<float> floats) {
+  test_ai::TScriptedDraws draws;
+  draws.floats = std::move(floats);
+  return draws;
+}
 
 // --- explore -------------------------------------------------------------------------------
 
@@ -28,11 +35,11 @@ class ExploreScoreTest : public ::testing::TestWithParam<TExploreCase> {};
 
 TEST_P(ExploreScoreTest, Sums) {
   const TExploreCase& c = GetParam();
-  TScriptedAIRandom random({}, {c.draw});
+  test_ai::TScriptedDraws random = Draws({c.draw});
   const float before = ExploreScore(c.terms, random);
   EXPECT_FLOAT_EQ(before, c.before);
-  EXPECT_EQ(random.floatDraws, 1);
-  EXPECT_FLOAT_EQ(random.lastFloatBound, 10.0f);
+  EXPECT_EQ(random.asked.size(), 1u);
+  EXPECT_FLOAT_EQ(random.asked.back(), 10.0f);
   EXPECT_FLOAT_EQ(ExploreScoreAfterRoute(before, c.pathSum, c.endGame), c.after);
 }
 
@@ -71,9 +78,9 @@ class AttackScoreTest : public ::testing::TestWithParam<TAttackCase> {};
 
 TEST_P(AttackScoreTest, Sums) {
   const TAttackCase& c = GetParam();
-  TScriptedAIRandom random({}, {c.draw});
+  test_ai::TScriptedDraws random = Draws({c.draw});
   EXPECT_FLOAT_EQ(AttackScore(c.terms, random), c.expected);
-  EXPECT_EQ(random.floatDraws, 1);
+  EXPECT_EQ(random.asked.size(), 1u);
 }
 
 TAttackTerms BaseAttack() {
@@ -146,7 +153,7 @@ TRetreatTerms BaseRetreat() {
 }
 
 TEST(RetreatScoreTest, Sums) {
-  TScriptedAIRandom random({}, {2.0f, 2.0f, 2.0f});
+  test_ai::TScriptedDraws random = Draws({2.0f, 2.0f, 2.0f});
   EXPECT_FLOAT_EQ(RetreatScore(BaseRetreat(), random), 44.5f * 0.8f);
   // A unit that cannot fire is eager to go: 15 in place of its health and armour.
   TRetreatTerms unarmed = BaseRetreat();
@@ -156,7 +163,7 @@ TEST(RetreatScoreTest, Sums) {
   TRetreatTerms far = BaseRetreat();
   far.nearestThreat = 100.0f;
   EXPECT_FLOAT_EQ(RetreatScore(far, random), (44.5f + 4.0f - 10.0f) * 0.8f);
-  EXPECT_EQ(random.floatDraws, 3);
+  EXPECT_EQ(random.asked.size(), 3u);
 }
 
 TEST(RetreatScoreTest, ExposureCountsThreatenedStepsFromTheSecondPoint) {
@@ -197,7 +204,7 @@ THuntTerms BaseHunt() {
 }
 
 TEST(HuntScoreTest, Sums) {
-  TScriptedAIRandom random({}, {7.0f, 7.0f, 7.0f});
+  test_ai::TScriptedDraws random = Draws({7.0f, 7.0f, 7.0f});
   EXPECT_FLOAT_EQ(HuntScore(BaseHunt(), random), 55.25f);
   THuntTerms endGame = BaseHunt();
   endGame.endGame = true;
@@ -212,7 +219,7 @@ TEST(HuntScoreTest, Sums) {
 
 TEST(ResupplyScoreTest, SumsAndTheRoute) {
   // 30 (short of a shot) + (15 - 10/40 x 15) + (20 - 8) + 3.
-  TScriptedAIRandom random({}, {3.0f, 3.0f});
+  test_ai::TScriptedDraws random = Draws({3.0f, 3.0f});
   EXPECT_FLOAT_EQ(ResupplyScore({true, 10.0f, 40.0f, 8.0f}, random), 56.25f);
   EXPECT_FLOAT_EQ(ResupplyScore({false, 40.0f, 40.0f, 8.0f}, random), 15.0f);
   // The route adds 25 less its danger, never less than nothing; no route
@@ -223,7 +230,7 @@ TEST(ResupplyScoreTest, SumsAndTheRoute) {
 }
 
 TEST(HealScoreTest, Sums) {
-  TScriptedAIRandom random({}, {2.0f, 2.0f, 2.0f});
+  test_ai::TScriptedDraws random = Draws({2.0f, 2.0f, 2.0f});
   // 20 (at 5 or less) + (1 - 5/50) x 30 + (20 - 4) + 2 - 2 x 8.
   EXPECT_FLOAT_EQ(HealScore({5.0f, 50.0f, 4.0f, 8.0f}, random), 49.0f);
   EXPECT_FLOAT_EQ(HealScore({5.5f, 50.0f, 4.0f, 8.0f}, random), 49.0f - 20.0f - 0.3f);
@@ -234,15 +241,15 @@ TEST(HealScoreTest, Sums) {
 // --- the queen -----------------------------------------------------------------------------
 
 TEST(QueenScoreTest, EatAndLay) {
-  TScriptedAIRandom random({}, {4.0f, 10.0f});
+  test_ai::TScriptedDraws random = Draws({4.0f, 10.0f});
   // 4 + (30 - 10) + (30 - 2 x 3).
   EXPECT_FLOAT_EQ(EatScore(10.0f, 3.0f, random), 48.0f);
-  EXPECT_FLOAT_EQ(random.lastFloatBound, 10.0f);
+  EXPECT_FLOAT_EQ(random.asked.back(), 10.0f);
   // The route's danger is taken off whole.
   EXPECT_FLOAT_EQ(ScoreAfterRoute(48.0f, true, 30.0f, 40.0f, false), 38.0f);
   // 10 + (30 - 2 x 2) + (50 - 4 x 1).
   EXPECT_FLOAT_EQ(LayEggScore(2.0f, 1.0f, random), 82.0f);
-  EXPECT_FLOAT_EQ(random.lastFloatBound, 20.0f);
+  EXPECT_FLOAT_EQ(random.asked.back(), 20.0f);
 }
 
 TEST(FightingStrengthTest, GreyUnitsCountTheirRounds) {
