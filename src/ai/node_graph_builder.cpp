@@ -156,7 +156,8 @@ void TNodeGraphBuilder::PlaceDoorNodes(TNodeGraph& graph) const {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TVector3> accepted;
-    for (const auto& [squared, candidate] : candidates) {
+    for (const auto& entry : candidates) {
+      const TVector3& candidate = entry.second;
       if (!IsWalkable(candidate, kSmallWalker)) continue;
       const bool apart = std::all_of(accepted.begin(), accepted.end(), [&](const TVector3& other) {
         if (SquaredDistance(other, candidate) >= kDoorwayGap * kDoorwayGap) return true;

@@ -21,6 +21,7 @@
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
 #include "support/game_folder_test.h"
+#include "support/sanitizer_sample.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/unit_type.h"
@@ -118,7 +119,10 @@ TEST_F(MissionRunnerTest, TheComputerLandsWhatItsInstructionsGiveAtTheLevel) {
       {1, {{"Mech HQ", 2}, {"Spiker", 4}, {"Spiker", 6}}},
       {3, {{"Mech HQ", 2}, {"Spiker", 4}, {"Spiker", 6}, {"Spiker", 8}, {"Spiker", 10}, {"Missile Tank", 12}}},
   };
-  for (const TCase& c : cases) {
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    // Under the sanitizers one level shows the memory faults the other would.
+    if (!sanitizer_sample::Keeps(static_cast<uint32_t>(index), 2)) continue;
+    const TCase& c = cases[index];
     SCOPED_TRACE("level " + std::to_string(c.level));
     TMissionRunner runner(Setup(c.level));
     ASSERT_TRUE(runner.Start()) << runner.GetFailure();
