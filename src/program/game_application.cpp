@@ -25,6 +25,8 @@
 #include "platform/window.h"
 #include "session/game.h"
 #include "session/game_query.h"
+#include "session/player_controller.h"
+#include "session/screen_host.h"
 #include "session/smtp_session.h"
 #include "sound/sound_system.h"
 
@@ -357,3 +359,12 @@ void TGameApplication::OnCloseRequest() { TGame::Instance()->OnCloseRequest(); }
 bool TGameApplication::RunsWhileInactive() { return TGame::Instance()->RunsWhileInactive(); }
 
 int TGameApplication::GetExitStatus() { return RunningExitStatus(); }
+
+void CloseHostedProgram() {
+  if (TApplication* application = GetApplication()) application->Shutdown();
+  DestroyApplication();
+  platform::ShutdownWindowSystem();
+  DestroyCommandLine();
+  InstallPlayerControllerFactory(nullptr);
+  InstallScreenHost(nullptr);
+}

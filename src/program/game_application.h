@@ -79,3 +79,8 @@ class TGameApplication : public TApplication {
 // The running application as the game's (null when none runs or it is
 // another kind).
 TGameApplication* GetGameApplication();
+
+// Ends a program that a test or a tool started around the screens in its
+// own process: the application shut down and gone, the window system, the
+// command line, and the screen host and controllers it installed.
+void CloseHostedProgram();

@@ -18,7 +18,6 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "platform/sdl_keys.h"
-#include "platform/window.h"
 #include "program/game_application.h"
 #include "screens/game_screen.h"
 #include "screens/screen.h"
@@ -219,13 +218,7 @@ std::string MissionGameStartText(const std::string& configText, int32_t level) {
 TMissionRunner::TMissionRunner(TMissionSetup setup) : setup_(std::move(setup)) {}
 
 TMissionRunner::~TMissionRunner() {
-  if (!programStarted_) return;
-  GetApplication()->Shutdown();
-  DestroyApplication();
-  platform::ShutdownWindowSystem();
-  DestroyCommandLine();
-  InstallPlayerControllerFactory(nullptr);
-  InstallScreenHost(nullptr);
+  if (programStarted_) CloseHostedProgram();
 }
 
 bool TMissionRunner::Fail(const std::string& why) {

@@ -193,14 +193,7 @@ class ScreenHarness {
     window_ = application_->GetWindow();
   }
 
-  ~ScreenHarness() {
-    GetApplication()->Shutdown();
-    DestroyApplication();
-    platform::ShutdownWindowSystem();
-    DestroyCommandLine();
-    InstallPlayerControllerFactory(nullptr);
-    InstallScreenHost(nullptr);
-  }
+  ~ScreenHarness() { CloseHostedProgram(); }
   ScreenHarness(const ScreenHarness&) = delete;
   ScreenHarness& operator=(const ScreenHarness&) = delete;
 
