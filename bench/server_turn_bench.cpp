@@ -5,6 +5,10 @@
 // realistic mix (half walk, half fire; shields, warp shots and psychic
 // strikes), and every unit walking across the field so that each plans its
 // route through the others.
+//
+// Beside it, the computer opponent's turn on the same game: the greys' side
+// at the start of turn 2, seen as its own program sees it, planned and
+// ordered by the opponent without drawing (its goal: at most 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,11 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_player.h"
 #include "bench_data_folder.h"
+#include "session/battle_session.h"
 #include "session/game_record.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
 #include "session/turn_file_reader.h"
+#include "sim/clock.h"
 #include "sim/turn_simulator.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
@@ -176,7 +183,59 @@ void BM_ServerTurnEveryUnitReplanning(benchmark::State& state) { RunServerTurn(s
 // The most orders the server reads from a file: 64 walks for each unit.
 void BM_ServerTurnMostOrdersAllowed(benchmark::State& state) { RunServerTurn(state, EOrders::kMostAllowed); }
 
+// The greys' program after the deployment: its session, turned to the
+// orders of turn 2, and a computer opponent whose mission is this map.
+const char* const kMission =
+    "# bench\n[Description]\nMap = Map\\Foundry\nAI Race = grey\n[Instructions]\n";
+
+void BM_ComputerTurn(benchmark::State& state) {
+  if (!bench::DataReady()) {
+    state.SkipWithError("no data set (set DVX_DATA_DIR)");
+    return;
+  }
+  if (!Prepare(EOrders::kRealistic)) {
+    state.SkipWithError("the game could not be prepared");
+    return;
+  }
+  std::ofstream("bench-mission.cfg") << kMission;
+  fs::create_directories("ai");
+  double milliseconds = 0.0;
+  std::size_t orders = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The greys' program keeps its own files of the game: played afresh.
+    fs::remove_all("Games");
+    TBattleSession session(1);
+    session.LoadTurnFile("g0/results2_Gbench_T0.dvx");
+    session.LoadTurnFile("g1/results2_Gbench_T1.dvx");
+    if (!session.GetFailure().empty()) {
+      state.SkipWithError(session.GetFailure().c_str());
+      return;
+    }
+    session.GetGameRecord().SetRace("grey");
+    session.PlayClientTurn();
+    if (session.GetTurnClock().GetTurn() != 2) {
+      state.SkipWithError("the greys' session is not at turn 2");
+      return;
+    }
+    TAIPlayer player;
+    player.LoadMission("bench-mission.cfg", "ai/");
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    player.TakeTurn(session);
+    milliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    orders += session.GetOrderList().CollectOrders().size();
+    state.ResumeTiming();
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["ms/turn"] = milliseconds / iterations;
+  state.counters["orders/turn"] = static_cast<double>(orders) / iterations;
+  state.counters["units"] = 2 * kUnitsPerSide;
+}
+
 BENCHMARK(BM_ServerTurnFromFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerTurnEveryUnitReplanning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerTurnMostOrdersAllowed)->Unit(benchmark::kMillisecond);
 

@@ -31,3 +31,14 @@ done
 for version in 1-05 1-10 2-0 2-1; do
   tool --data "$root/data" --version "Vorhelm-$version" "$root/$fixtures/versions.txt" "$root/$fixtures/versions-$version.map"
 done
+
+# The computer opponent's node graphs and point lists of the shipped maps,
+# built over the maps just written (the tutorials' are hand-made in their
+# sources).
+cmake --build "$build" --target dvx_nodetool
+maps=""
+for source in tools/maps/*.txt; do
+  maps="$maps Map/$(basename "$source" .txt).map"
+done
+# shellcheck disable=SC2086
+(cd "$build" && ./dvx_nodetool --data "$root/data" $maps)

@@ -1,4 +1,418 @@
-#include "ai/ai_player.h"
+// The unit planner: once per computer turn every free unit scores a fixed
+// menu of candidate actions and the best is written into its record for the
+// order assignment. The candidates are scored in a fixed order and their
+// chances drawn in that order, so a mission replays; on equal scores the
+// earlier candidate stays.
+#include <cmath>
+#include <vector>
 
-void TAIPlayer::PlanUnits(TBattleSession& /*battle*/) {}
-bool TAIPlayer::IsPlanStillValid(int32_t /*record*/, const TBattle& /*battle*/) const { return false; }
+#include "ai/ai_plan_scores.h"
+#include "ai/ai_player.h"
+#include "ai/movement_class.h"
+#include "ai/node_graph.h"
+#include "ai/sighting_memory.h"
+#include "ai/unit_weapon.h"
+#include "session/battle_session.h"
+#include "sim/clock.h"
+#include "sim/corpse.h"
+#include "sim/turn_simulator.h"
+#include "sim/victory.h"
+#include "units/combatant.h"
+#include "units/unit_type.h"
+#include "units/weapon.h"
+#include "world/ammo_dump.h"
+#include "world/egg.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr float kArrived = 1.5f;
+constexpr float kTolerance = 0.0001f;
+constexpr int32_t kExploreAttempts = 5;
+// Above this many sighting records the attack candidates are thinned.
+constexpr int32_t kCrowdedAttack = 5;
+constexpr int32_t kCrowdedHunt = 4;
+// The reach of the thinning's distance test.
+constexpr int32_t kThinningReach = 250;
+constexpr float kHealReach = 10.0f;
+
+bool IsScriptAssignment(int32_t state) { return state == kAIScriptAssignment || state == kAIMoveObjective; }
+
+bool IsCombatant(const TGameObject* object) {
+  return object != nullptr && object->TypeName() == Combatant::kTypeName;
+}
+
+bool HasSplash(const Combatant& unit) {
+  const TWeapon* weapon = unit.GetWeapon();
+  return weapon != nullptr && weapon->GetExplosiveRadius() > kTolerance;
+}
+
+float Strength(const Combatant& unit) {
+  return ai_scores::FightingStrength(unit.GetEndurance(), UnitAmmunition(unit), unit.GetType().IsGreyRace());
+}
+
+// Which sighting records a unit considers: all of them while the memory is
+// small; once it is crowded at most `limit` tries, and records far from the
+// unit are passed over at random while enough records remain behind them.
+class TRecordThinning {
+ public:
+  TRecordThinning(int32_t count, int32_t limit) : count_(count), limit_(limit), crowded_(count > limit) {}
+
+  bool IsDone() const { return crowded_ && tried_ >= limit_; }
+  // Whether record j is tried; a record passed over does not count.
+  bool Take(int32_t j, float distance, TAIRandomSource& random) {
+    if (crowded_ && (j - tried_) + limit_ < count_) {
+      const int32_t r = random.Int(kThinningReach);
+      if (static_cast<float>(r) < distance) return false;
+    }
+    ++tried_;
+    return true;
+  }
+
+ private:
+  int32_t count_;
+  int32_t limit_;
+  bool crowded_;
+  int32_t tried_ = 0;
+};
+
+}  // namespace
+
+struct TAIPlayer::TPlanChoice {
+  float best = 0.0f;
+  int32_t action = kAIIdle;
+  TVector3 point;
+  int32_t target = -1;
+
+  // Strictly greater wins: on a tie the earlier candidate stays.
+  bool Offer(float score, int32_t candidate, const TVector3& at) {
+    if (score <= best) return false;
+    best = score;
+    action = candidate;
+    point = at;
+    return true;
+  }
+  // A candidate with a target; one without leaves the target as it was.
+  void Offer(float score, int32_t candidate, const TVector3& at, int32_t targetId) {
+    if (Offer(score, candidate, at)) target = targetId;
+  }
+};
+
+void TAIPlayer::PlanUnits(TBattleSession& battle) {
+  for (int32_t i = 0; i < static_cast<int32_t>(records_.size()); ++i) PlanUnit(i, battle);
+}
+
+bool TAIPlayer::IsPlanStillValid(int32_t record, const TBattle& battle) const {
+  if (record < 0 || record >= static_cast<int32_t>(records_.size())) return false;
+  const TAIUnitRecord& rec = *records_[static_cast<std::size_t>(record)];
+  const TWorld& world = battle.GetWorld();
+  const TGameObject* unit = world.FindById(rec.UnitId());
+  if (!IsCombatant(unit)) return false;
+  switch (rec.State()) {
+    case kAIExplore:
+    case kAIRetreat:
+      return unit->Position().DistanceTo(rec.Point()) >= kArrived;
+    case kAIAttack:
+    case kAIResupply:
+    case kAIHeal:
+      return world.FindById(rec.TargetId()) != nullptr;
+    case kAIHunt:
+      return sightingMemory_->FindByObjectId(rec.TargetId()) != nullptr;
+    default:
+      return false;
+  }
+}
+
+void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
+  if (index < 0 || index >= static_cast<int32_t>(records_.size())) return;
+  TAIUnitRecord& record = *records_[static_cast<std::size_t>(index)];
+  const int32_t state = record.State();
+  if (!record.IsActive() || state == kAIScripted || state == kAIAwaitHealer) return;
+  TGameObject* object = battle.GetWorld().FindById(record.UnitId());
+  if (!IsCombatant(object)) return;
+  Combatant& unit = static_cast<Combatant&>(*object);
+
+  TPlanChoice choice;
+  const float keep = state != kAIIdle && IsPlanStillValid(index, battle) ? ai_scores::kKeepPlan : 0.0f;
+  const bool canFire = unit.CanFire(false);
+  const bool psyker = unit.GetType().IsPsykerType();
+
+  if (state != kAIExplore && !IsScriptAssignment(state)) OfferExplore(unit, state, choice, battle);
+  if (canFire || psyker) OfferAttacks(unit, state, choice, battle);
+  if (Threat(unit.Position(), battle) > kTolerance) OfferRetreat(unit, choice, battle);
+  if ((canFire || psyker) && !IsScriptAssignment(state)) OfferHunts(unit, choice, battle);
+  OfferResupply(unit, choice, battle);
+  if (unit.GetType().CanHeal()) OfferHeal(unit, choice, battle);
+  if (unit.GetType().IsQueenType()) {
+    OfferEatCorpse(unit, choice, battle);
+    if (unit.GetFoodStore() >= 1.0f - kTolerance) OfferLayEgg(unit, choice, battle);
+  }
+  CommitPlan(record, choice, keep);
+}
+
+void TAIPlayer::CommitPlan(TAIUnitRecord& record, const TPlanChoice& choice, float keep) {
+  if (choice.best <= keep) return;
+  record.SaveState();
+  record.SetState(choice.action);
+  record.SetPoint(choice.point);
+  record.SetTargetId(choice.target);
+  if (choice.action != kAIHeal) return;
+  const int32_t patient = FindUnitRecord(choice.target);
+  if (patient < 0) return;
+  TAIUnitRecord& patientRecord = *records_[static_cast<std::size_t>(patient)];
+  patientRecord.SaveState();
+  patientRecord.SetState(kAIAwaitHealer);
+}
+
+// --- paths ---------------------------------------------------------------------------------
+
+float TAIPlayer::PathSum(const std::vector<TVector3>& path, const Combatant& unit, const TBattle& battle) const {
+  float sum = 0.0f;
+  for (std::size_t i = 1; i < path.size() && i <= 3; ++i) {
+    sum += Threat(path[i], battle) + RememberedDanger(path[i], unit, battle);
+  }
+  return sum;
+}
+
+bool TAIPlayer::FindNodePath(const TVector3& from, const TVector3& to, const Combatant& unit, const TBattle& battle,
+                             std::vector<TVector3>& path) const {
+  path.clear();
+  if (nodeGraph_->FindRouteBetween(from, to, unit.GetType().GetName(), battle.GetWorld(), path)) return true;
+  path.clear();
+  return false;
+}
+
+// --- explore -------------------------------------------------------------------------------
+
+void TAIPlayer::OfferExplore(const Combatant& unit, int32_t /*state*/, TPlanChoice& choice, const TBattle& battle) {
+  TWorld& world = battle.GetWorld();
+  const std::string& typeName = unit.GetType().GetName();
+  const int32_t start = nodeGraph_->NodeIndexForUnitType(unit.Position(), typeName, world);
+  if (start < 0) return;
+  const int32_t movementClass = MovementClassForUnitType(typeName);
+  for (int32_t attempt = 0; attempt < kExploreAttempts; ++attempt) {
+    const int32_t k = Random().Int(nodeGraph_->NodeCount() - 1);
+    const TVector3 candidate = nodeGraph_->NodePosition(k);
+    if (AnyOwnUnitSees(candidate, battle)) continue;
+    ai_scores::TExploreTerms terms;
+    terms.distance = unit.Position().DistanceTo(candidate);
+    terms.exploring = CountExploring(battle);
+    terms.speed = unit.GetType().GetSpeed();
+    terms.tracking = unit.HasTracking();
+    terms.cost = unit.GetType().GetCost();
+    terms.sightingRecords = sightingMemory_->Count();
+    const float score = ai_scores::ExploreScore(terms, Random());
+    if (score <= choice.best) continue;
+    std::vector<TVector3> path;
+    if (!nodeGraph_->FindRoute(start, k, movementClass, path)) continue;
+    choice.Offer(ai_scores::ExploreScoreAfterRoute(score, PathSum(path, unit, battle), endGame_), kAIExplore,
+                 candidate);
+  }
+}
+
+// --- attack --------------------------------------------------------------------------------
+
+void TAIPlayer::OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle) {
+  const int32_t count = sightingMemory_->Count();
+  TRecordThinning thinning(count, kCrowdedAttack);
+  for (int32_t j = 0; j < count; ++j) {
+    if (thinning.IsDone()) break;
+    const TSightingRecord* record = sightingMemory_->At(j);
+    if (record == nullptr || !record->IsCurrent()) continue;
+    if (!thinning.Take(j, unit.Position().DistanceTo(record->lastPosition), Random())) continue;
+    OfferAttack(unit, state, *record, choice, battle);
+  }
+}
+
+void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightingRecord& record, TPlanChoice& choice,
+                            const TBattle& battle) {
+  const TGameObject* target = battle.GetWorld().FindById(record.objectId);
+  if (target == nullptr) return;
+  TVector3 aim;
+  target->GetAimPoint(aim);
+  TVector3 firePosition;
+  if (!FindFiringPosition(unit, record, firePosition, battle)) return;
+
+  ai_scores::TAttackTerms terms;
+  terms.clearLine = IsLineOfFireClear(unit.GetFiringPoint(), aim, unit, target->GetId(), battle);
+  if (!terms.clearLine && IsScriptAssignment(state)) return;
+  int32_t aimId = target->GetId();
+  if (HasSplash(unit)) {
+    int32_t hit = -1;
+    aimId = ChooseAimObject(unit, firePosition, *target, hit, battle);
+    terms.splash = true;
+    terms.hitScore = ScoreHit(unit, hit, battle);
+    if (terms.hitScore < 0.0f) return;
+  }
+  terms.firePositionDistance = unit.Position().DistanceTo(firePosition);
+  if (15.0f - terms.firePositionDistance < 0.0f && IsScriptAssignment(state)) return;
+  terms.rangeError = firePosition.DistanceTo(record.lastPosition) - unit.GetType().GetPreferredRange();
+  terms.covering = CountCoveringUnits(aim, *target, battle);
+  terms.attackers = CountAttackers(target->GetId(), battle);
+  if (const Combatant* enemy = AsCombatant(target); enemy != nullptr && enemy->CanFire(false)) {
+    terms.targetArmed = true;
+    terms.targetDamage = UnitWeaponDamage(*enemy);
+  }
+  terms.threatAtFirePosition = Threat(firePosition, battle);
+  terms.damage = UnitWeaponDamage(unit);
+  const TScenario* scenario = battle.GetSimulator().GetScenario();
+  terms.headquartersStore = target->TypeName() == AmmoDump::kTypeName && scenario != nullptr &&
+                            scenario->TypeName() == THQScenario::kTypeName;
+  terms.strength = Strength(unit);
+  terms.endurance = unit.GetEndurance();
+  terms.typeEndurance = unit.GetType().GetEndurance();
+  terms.endGame = endGame_;
+  choice.Offer(ai_scores::AttackScore(terms, Random()), kAIAttack, firePosition, aimId);
+}
+
+// --- retreat -------------------------------------------------------------------------------
+
+void TAIPlayer::OfferRetreat(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  TVector3 refuge;
+  FindRetreatPoint(refuge, unit, battle);
+  ai_scores::TRetreatTerms terms;
+  terms.threatHere = Threat(unit.Position(), battle);
+  terms.supportHere = Support(unit.Position(), battle);
+  terms.supportAtRefuge = Support(refuge, battle);
+  terms.threatAtRefuge = Threat(refuge, battle);
+  terms.canFire = unit.CanFire(false);
+  terms.endurance = unit.GetEndurance();
+  if (unit.GetType().IsGreyRace()) terms.endurance += static_cast<float>(UnitAmmunition(unit));
+  terms.armour = unit.GetType().GetArmour();
+  std::vector<TVector3> path;
+  FindNodePath(unit.Position(), refuge, unit, battle, path);
+  terms.exposure = ai_scores::RetreatExposureBonus(static_cast<int32_t>(path.size()), [&](int32_t i) {
+    return std::fabs(Threat(path[static_cast<std::size_t>(i)], battle)) > kTolerance;
+  });
+  terms.pathSum = PathSum(path, unit, battle);
+  terms.nearestThreat = NearestThreatDistance(unit, battle);
+  choice.Offer(ai_scores::RetreatScore(terms, Random()), kAIRetreat, refuge);
+}
+
+// --- hunt ----------------------------------------------------------------------------------
+
+void TAIPlayer::OfferHunts(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  const int32_t count = sightingMemory_->Count();
+  TRecordThinning thinning(count, kCrowdedHunt);
+  for (int32_t j = 0; j < count; ++j) {
+    if (thinning.IsDone()) break;
+    const TSightingRecord* record = sightingMemory_->At(j);
+    if (record == nullptr || record->IsCurrent()) continue;
+    if (!thinning.Take(j, unit.Position().DistanceTo(record->lastPosition), Random())) continue;
+    OfferHunt(unit, *record, choice, battle);
+  }
+}
+
+void TAIPlayer::OfferHunt(const Combatant& unit, const TSightingRecord& record, TPlanChoice& choice,
+                          const TBattle& battle) {
+  TVector3 firePosition;
+  if (!FindFiringPosition(unit, record, firePosition, battle)) return;
+  ai_scores::THuntTerms terms;
+  terms.firePositionDistance = unit.Position().DistanceTo(firePosition);
+  terms.rangeError = firePosition.DistanceTo(record.lastPosition) - unit.GetType().GetPreferredRange();
+  terms.attackers = CountAttackers(record.objectId, battle);
+  terms.danger = record.danger;
+  terms.threatAtFirePosition = Threat(firePosition, battle);
+  terms.damage = UnitWeaponDamage(unit);
+  terms.strength = Strength(unit);
+  terms.endurance = unit.GetEndurance();
+  terms.typeEndurance = unit.GetType().GetEndurance();
+  terms.age = battle.GetTurnClock().GetTime() - record.time;
+  terms.endGame = endGame_;
+  choice.Offer(ai_scores::HuntScore(terms, Random()), kAIHunt, firePosition, record.objectId);
+}
+
+// --- resupply ------------------------------------------------------------------------------
+
+void TAIPlayer::OfferResupply(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  const TWeapon* weapon = unit.GetWeapon();
+  // A unit without a weapon, or with one that carries no ammunition at all,
+  // has nothing to fetch.
+  if (weapon == nullptr || weapon->GetMaxAmmunition() == 0 || weapon->IsFull()) return;
+  const bool canFireAtAll = unit.CanFire(true);
+  if (!canFireAtAll && !unit.GetType().IsGreyRace()) return;
+  const TWorld& world = battle.GetWorld();
+  for (const auto& record : records_) {
+    const TGameObject* store = world.FindById(record->UnitId());
+    if (store == nullptr || store->TypeName() != AmmoDump::kTypeName) continue;
+    ai_scores::TResupplyTerms terms;
+    terms.short_ = canFireAtAll && weapon->GetAmmunition() < weapon->GetAmmoPerShot();
+    terms.ammunition = weapon->GetAmmunitionValue();
+    terms.maxAmmunition = static_cast<float>(weapon->GetMaxAmmunition());
+    terms.distance = store->Position().DistanceTo(unit.Position());
+    float score = ai_scores::ResupplyScore(terms, Random());
+    TVector3 point = store->Position();
+    if (score + 25.0f > choice.best) {
+      std::vector<TVector3> path;
+      const bool found = FindNodePath(unit.Position(), store->Position(), unit, battle, path);
+      score = ai_scores::ScoreAfterRoute(score, found, 25.0f, PathSum(path, unit, battle), true);
+      if (found) point = path.size() > 1 ? path.back() : unit.Position();
+    }
+    choice.Offer(score, kAIResupply, point, store->GetId());
+  }
+}
+
+// --- heal ----------------------------------------------------------------------------------
+
+void TAIPlayer::OfferHeal(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  const TWorld& world = battle.GetWorld();
+  for (const auto& record : records_) {
+    const TGameObject* object = world.FindById(record->UnitId());
+    if (!IsCombatant(object) || object == &unit) continue;
+    const Combatant& patient = static_cast<const Combatant&>(*object);
+    const float typeEndurance = patient.GetType().GetEndurance();
+    const float distance = patient.Position().DistanceTo(unit.Position());
+    if (patient.GetEndurance() >= typeEndurance - kTolerance || distance > kHealReach) continue;
+    ai_scores::THealTerms terms;
+    terms.patientEndurance = patient.GetEndurance();
+    terms.patientTypeEndurance = typeEndurance;
+    terms.distance = distance;
+    terms.healerDamage = UnitWeaponDamage(unit);
+    float score = ai_scores::HealScore(terms, Random());
+    TVector3 point = patient.Position();
+    if (score + 20.0f > choice.best) {
+      std::vector<TVector3> path;
+      const bool found = FindNodePath(unit.Position(), patient.Position(), unit, battle, path);
+      score = ai_scores::ScoreAfterRoute(score, found, 20.0f, PathSum(path, unit, battle), true);
+      if (found) point = path.size() > 1 ? path.back() : unit.Position();
+    }
+    choice.Offer(score, kAIHeal, point, patient.GetId());
+  }
+}
+
+// --- the queen -----------------------------------------------------------------------------
+
+void TAIPlayer::OfferEatCorpse(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  const TCorpseList& corpses = battle.GetWorld().GetCorpses();
+  for (int32_t i = 0; i < corpses.Count(); ++i) {
+    const TGameObject* corpse = corpses.At(i);
+    if (corpse == nullptr) continue;
+    const TVector3& at = corpse->Position();
+    const float danger = Threat(at, battle) + RememberedDanger(at, unit, battle);
+    float score = ai_scores::EatScore(at.DistanceTo(unit.Position()), danger, Random());
+    if (score + 30.0f > choice.best) {
+      std::vector<TVector3> path;
+      const bool found = FindNodePath(unit.Position(), at, unit, battle, path);
+      score = ai_scores::ScoreAfterRoute(score, found, 30.0f, PathSum(path, unit, battle), false);
+    }
+    choice.Offer(score, kAIEatCorpse, at);
+  }
+}
+
+void TAIPlayer::OfferLayEgg(Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  TWorld& world = battle.GetWorld();
+  // An egg already where the queen stands leaves no room for another.
+  if (!world.GetEggs().IsClearOf(unit.GetLofVolume())) return;
+  std::vector<TVector3> candidates{unit.Position()};
+  const std::string& typeName = unit.GetType().GetName();
+  const int32_t nearest = nodeGraph_->NodeIndexForUnitType(unit.Position(), typeName, world);
+  if (nearest >= 0) {
+    candidates.push_back(nodeGraph_->NodePosition(nearest));
+    nodeGraph_->CollectReachable(nearest, MovementClassForUnitType(typeName), candidates);
+  }
+  for (const TVector3& candidate : candidates) {
+    const float danger = Threat(candidate, battle) + RememberedDanger(candidate, unit, battle);
+    const float score = ai_scores::LayEggScore(unit.Position().DistanceTo(candidate), danger, Random());
+    choice.Offer(score, kAILayEgg, candidate);
+  }
+}

@@ -213,11 +213,16 @@ class TAIPlayer : public TPlayerController {
   // --- the planner (ai_planner.cpp) --------------------------------------------------
   void PlanUnits(TBattleSession& battle);
   bool IsPlanStillValid(int32_t record, const TBattle& battle) const;
+  // One record's plan: the candidates scored in their order, the best
+  // written into the record when it beats what the record's plan keeps.
+  void PlanUnit(int32_t record, const TBattle& battle);
 
   // --- the order assignment (ai_orders.cpp) ----------------------------------------
   void AssignOrders(TBattleSession& battle);
   bool SidestepAfterShot(const Combatant& unit, const TGameObject& target, const TVector3& firePoint,
                          TBattleSession& battle);
+  // One record's orders by its state.
+  void AssignUnitOrders(TAIUnitRecord& record, Combatant& unit, TBattleSession& battle);
 
   // --- what the opponent holds -------------------------------------------------------
   TConfigParser* GetConfig() const { return config_.get(); }
@@ -246,6 +251,50 @@ class TAIPlayer : public TPlayerController {
   std::vector<std::vector<std::string>> SectionLines(const std::string& section) const;
   // The map path of the "Description" section, without extension.
   std::string MissionMap() const;
+
+  // --- the planner's candidates (ai_planner.cpp) --------------------------------------
+  struct TPlanChoice;
+  void OfferExplore(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle);
+  void OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle);
+  void OfferAttack(const Combatant& unit, int32_t state, const TSightingRecord& record, TPlanChoice& choice,
+                   const TBattle& battle);
+  void OfferRetreat(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  void OfferHunts(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  void OfferHunt(const Combatant& unit, const TSightingRecord& record, TPlanChoice& choice, const TBattle& battle);
+  void OfferResupply(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  void OfferHeal(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  void OfferEatCorpse(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  void OfferLayEgg(Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  void CommitPlan(TAIUnitRecord& record, const TPlanChoice& choice, float keep);
+  // Threat and remembered danger over a node path's second to fourth points.
+  float PathSum(const std::vector<TVector3>& path, const Combatant& unit, const TBattle& battle) const;
+  // The node path from the node nearest the first point to the node nearest
+  // the second, for the unit's movement class; empty when there is none.
+  bool FindNodePath(const TVector3& from, const TVector3& to, const Combatant& unit, const TBattle& battle,
+                    std::vector<TVector3>& path) const;
+
+  // --- the orders of each state (ai_orders.cpp) ---------------------------------------
+  // Selects the unit, then its sighting and combat rules.
+  void GiveRules(const Combatant& unit, const std::string& sighting, const std::string& combat,
+                 TBattleSession& battle);
+  void GiveStandardRules(const Combatant& unit, TBattleSession& battle);
+  // State 0, then the standing assignment of the script, if any.
+  static void FinishPlan(TAIUnitRecord& record);
+  void OrderExplore(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle);
+  void OrderAttack(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle);
+  void OrderShots(const Combatant& unit, const TGameObject& target, const TVector3& firePoint,
+                  TBattleSession& battle);
+  void OrderCloseCombat(const Combatant& unit, const TGameObject& target, TBattleSession& battle);
+  void OrderRetreat(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle);
+  void OrderHunt(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle);
+  // Orders of a walk to the record's point, then one action on the target.
+  void OrderWalkAndAct(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle);
+  // A psychic or warp unit's two blasts at the point; false for other units.
+  bool OrderPsychicOrWarpBlasts(const Combatant& unit, const TVector3& point, TBattleSession& battle);
+  // Out to the side point when the unit fits there, a shot at the target
+  // from there, and back to the firing point; false when it does not fit.
+  bool TrySidestep(const Combatant& unit, const TVector3& side, const TVector3& firePoint, const TGameObject& target,
+                   TBattleSession& battle);
 
   std::unique_ptr<TConfigParser> config_;
   std::string folder_;

@@ -11,7 +11,9 @@
 #include "sim/turn_simulator.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
+#include "world/egg.h"
 #include "world/map.h"
 #include "world/volume.h"
 #include "world/world.h"
@@ -21,6 +23,16 @@ namespace {
 // The body a random placement must find room for.
 constexpr float kDeployRadius = 0.9f;
 constexpr float kDeployHeight = 0.3f;
+
+// One of the player's units, dumps or eggs stands at the point.
+bool IsTakenBySide(const TBattleSession& battle, const TVector3& point, int32_t player) {
+  const TWorld& world = battle.GetWorld();
+  const Combatant* unit = world.GetUnits().FindAtPoint(point);
+  const AmmoDump* dump = world.GetAmmoDumps().FindAtPoint(point);
+  const Egg* egg = world.GetEggs().FindAtPoint(point);
+  return (unit != nullptr && unit->GetOwner() == player) || (dump != nullptr && dump->GetOwner() == player) ||
+         (egg != nullptr && egg->GetOwner() == player);
+}
 
 }  // namespace
 
@@ -132,6 +144,8 @@ bool TScriptedPlayer::DrawDeployPlace(const TBattleSession& battle, TVector3& pl
     *deployCentre_ = tile->Position();
     if (!deployTiles.AnyCovers(*deployCentre_, player)) continue;
     if (!map.IsPlaceFree(*deployCentre_, *deployVolume_)) continue;
+    // A click where one of the side's own pieces stands picks it up again.
+    if (IsTakenBySide(battle, *deployCentre_, player)) continue;
     place = *deployCentre_;
     return true;
   }

@@ -68,6 +68,9 @@ void THotSeatMode::CreateSessions() {
   const bool singlePlayer = modeNumber_ == kSinglePlayerMode;
   for (int32_t side = 0; side < SideCount(); ++side) {
     sessions_.push_back(std::make_unique<TBattleSession>(side));
+    // The sides write their orders where the turn exchange looks for them:
+    // in the mode's own games folder.
+    sessions_.back()->SetGamesFolderName(gamesFolder_);
     sessions_.back()->GetMovementResolver().SetSinglePlayer(singlePlayer);
   }
   server_ = std::make_unique<TServerBattle>();

@@ -274,11 +274,16 @@ bool TSightResolver::IsPathClear(const Combatant& shooter, TGameObject& target) 
 // --- a thrown shot ----------------------------------------------------------------
 
 bool TSightResolver::IsShotPathClear(const Combatant& unit, const TVector3& target, bool highArc) {
+  return IsShotPathClearFrom(unit, unit.Position(), target, highArc);
+}
+
+bool TSightResolver::IsShotPathClearFrom(const Combatant& unit, const TVector3& from, const TVector3& target,
+                                         bool highArc) {
   const TWeapon* weapon = unit.GetWeapon();
   if (weapon == nullptr) return true;
   TVector3 direction;
-  weapon->Aim(direction, unit.Position(), target, unit.GetRadius(), highArc);
-  const TVector3 start = unit.GetFiringPoint();
+  weapon->Aim(direction, from, target, unit.GetRadius(), highArc);
+  const TVector3 start(from.x, from.y, from.z + weapon->GetFiringHeight());
   const TTrajectory path(weapon->GetSpeed(), direction, start, 0.0f, weapon->IsAffectedByGravity());
   TVector3 previous = start;
   // The sample times are counted, not summed, so that each is exact.

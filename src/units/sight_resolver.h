@@ -77,6 +77,8 @@ class TSightResolver {
   // of a lobbed weapon when highArc is set) flies without striking terrain
   // before it comes down. True for a unit without a weapon.
   bool IsShotPathClear(const Combatant& unit, const TVector3& target, bool highArc = false);
+  // The same for the unit standing at `from` instead of where it stands now.
+  bool IsShotPathClearFrom(const Combatant& unit, const TVector3& from, const TVector3& target, bool highArc);
   // The units, ammunition dumps, eggs, shields and terrain objects whose
   // line-of-fire shape the segment meets, each once, nearest `from` first
   // (objects as far as one another in the order the walk met them, shields

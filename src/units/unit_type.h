@@ -55,6 +55,9 @@ class TUnitType {
   // How far the type's aim reaches before it scatters: 9 over the accuracy in
   // degrees, fixed for the lobbing and psychic weapons, 0 without accuracy.
   float GetRangeFactor() const;
+  // The distance the type likes to fight at, which is where its aim still
+  // holds: the range factor.
+  float GetPreferredRange() const { return GetRangeFactor(); }
 
   const std::string& GetDisplayName() const { return displayName_; }
   const std::string& GetName() const { return name_; }

@@ -15,6 +15,7 @@
 #include "app/random.h"
 #include "session/battle_session.h"
 #include "session/game_record.h"
+#include "session/sides.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "support/game_folder_test.h"
@@ -214,6 +215,26 @@ TEST_F(ScriptedPlayerBattleTest, RandomDeploymentWithoutADeploySquareStopsDrawin
   EXPECT_EQ(session_->GetScenarioForcePoints(), 0);
   EXPECT_EQ(log_.keys, std::vector<std::string>({"D", "A", "D", "S"}));
   EXPECT_TRUE(log_.mouse.empty());
+}
+
+// A random placement never clicks a square where one of the side's units
+// stands: the click would pick the unit up again. With the only square
+// taken, nothing is clicked.
+TEST_F(ScriptedPlayerBattleTest, RandomPlacementsPassOverSquaresWhereTheSidesUnitsStand) {
+  ASSERT_TRUE(PlaceOne("Psyker"));
+  const Combatant* psyker = session_->GetCombatantList().UnitAt(0);
+  ASSERT_NE(psyker, nullptr);
+  const TVector3 square = RoundVector(psyker->Position());
+  TWorld& world = session_->GetWorld();
+  world.GetDeployTiles().DeleteAll();
+  world.Add(std::make_unique<DeployTile>(square, 1));
+  player_.SetInstructionsText(Instructions("Choose|3"));
+  player_.Update(*session_);
+  log_.keys.clear();
+  player_.Update(*session_);
+  EXPECT_TRUE(player_.IsDeployed());
+  EXPECT_TRUE(log_.mouse.empty());
+  EXPECT_EQ(session_->GetCombatantList().Count(), 1);
 }
 
 // Once the lines are used up, each turn every unit of the side is selected

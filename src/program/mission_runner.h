@@ -1,0 +1,123 @@
+// Plays a single-player mission without a window: the whole program runs
+// around the real screens on the headless display, side 1 is the computer
+// opponent of the mission (made by the controller factory, given the
+// mission's scenario file and level folder) and plays as it always does,
+// by the screens' keys; side 0 is a stand-in for the player, ticked while
+// its side is seated: a passive one that lands its force at random and then
+// only ends each turn, or the tutorial's scripted opponent in random play.
+// The person at the machine passes the seat's splash screens. The game is
+// a local game of two seats, started from the "[GameStart]" text that the
+// mission's "Description" gives at the level, and runs until it is over or
+// its turn limit has passed.
+//
+// The runner works in the current folder, which must be a copy of the data
+// set that it may write into (the level's game folder, the opponent's
+// files). One runner at a time: the program's singletons are its.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TAIPlayer;
+class TBattleSession;
+class TConfigParser;
+class THotSeatMode;
+class TPlayerController;
+class TGameApplication;
+
+struct TMissionSetup {
+  // The scenario folder, from the data set's folder.
+  std::string scenarioFolder = "SinglePlayer\\Campaign1\\Scenario1";
+  // The difficulty level, 1 to 3.
+  int32_t level = 1;
+  // The game's random numbers start from here once the game has begun.
+  uint32_t seed = 1;
+  enum class ESideZero { kPassive, kScripted };
+  ESideZero sideZero = ESideZero::kPassive;
+  // Off: nothing is drawn while the game runs (the runner's own frames
+  // cost no drawing).
+  bool drawing = false;
+};
+
+struct TMissionOutcome {
+  // The game ended by its rules.
+  bool over = false;
+  // The winning side; -1 for a draw or a game not over.
+  int32_t winner = -1;
+  // The turns played, the deployment turn first: the turn the game ended in.
+  int32_t turns = 0;
+  // Why the run stopped without the game's end; empty when it ended.
+  std::string failure;
+};
+
+// The scenario configuration of a scenario folder: the first entry of its
+// listing whose name begins with "scenario" and holds ".cfg" or ".dat";
+// empty when there is none.
+std::string FindScenarioFile(const std::string& folder);
+// The configuration text of a scenario file: a ".cfg" text, or the first
+// string of a ".dat" data stream; empty when it does not read.
+std::string ReadScenarioText(const std::string& scenarioFile);
+// The "[GameStart]" text of a mission at a level, each line ended by "\n",
+// from the configuration's "Description": the scenario, map, names, the
+// level's force points (the last listed when the list is shorter), the
+// computer's fixed 1000 points and 4 points a unit, the player's points a
+// unit (4 when absent), the turn limit and, when there is one, the title.
+// The names and the title are translated in the "SinglePlayer" texts.
+std::string MissionGameStartText(const std::string& configText, int32_t level);
+
+class TMissionRunner {
+ public:
+  explicit TMissionRunner(TMissionSetup setup);
+  ~TMissionRunner();
+  TMissionRunner(const TMissionRunner&) = delete;
+  TMissionRunner& operator=(const TMissionRunner&) = delete;
+
+  // The program, the mode and both players; the game started and the
+  // player's deployment screen up. False, with the failure, when the
+  // mission cannot begin.
+  bool Start();
+  // One frame of the program, then the seat's person: a splash screen is
+  // passed, else side 0's player takes its step when its side is seated.
+  void Frame();
+  // Frames until the game is over, its turn limit has passed, or (when
+  // given) side 1 is seated at the start of that turn.
+  TMissionOutcome Run(int32_t stopAtComputerTurn = 0);
+
+  // Replaces the computer opponent by a fresh one of the factory that
+  // takes up the mission from its saved files, as a level in progress is
+  // continued; false when the files do not read.
+  bool ContinueComputerFromFiles();
+
+  const std::string& GetFailure() const { return failure_; }
+  // The computer opponent; null before Start.
+  TAIPlayer* Computer() const { return computer_; }
+  THotSeatMode& Mode() const;
+  // The level's game folder, where the turn files and the opponent's
+  // files lie.
+  const std::string& GameFolder() const { return gameFolder_; }
+  // The turn of the game being played: 1 is the deployment.
+  int32_t Turn() const;
+  int32_t SeatedSide() const;
+  bool IsOver() const;
+  int32_t TurnLimit() const { return turnLimit_; }
+
+ private:
+  bool Fail(const std::string& why);
+  void StartProgram();
+  std::unique_ptr<TPlayerController> MakeComputer();
+
+  TMissionSetup setup_;
+  std::string scenarioFile_;
+  std::string configText_;
+  std::string levelFolder_;
+  std::string gameFolder_;
+  int32_t turnLimit_ = 0;
+  bool programStarted_ = false;
+  TGameApplication* application_ = nullptr;
+  THotSeatMode* mode_ = nullptr;
+  TAIPlayer* computer_ = nullptr;
+  std::unique_ptr<TPlayerController> sideZero_;
+  std::string failure_;
+};

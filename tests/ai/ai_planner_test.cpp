@@ -1,0 +1,198 @@
+// The planner over small battles: which records it plans, the bar a plan
+// still under way sets, the healer's patient waiting in state 10, and the
+// script's units that neither explore nor hunt.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "ai/sighting_memory.h"
+#include "ai_plan_battle.h"
+#include "units/unit_type.h"
+#include "units/weapon.h"
+#include "world/ammo_dump.h"
+
+namespace {
+
+class AIPlannerTest : public AIPlanBattleTest {};
+
+constexpr float kDanger = TSightingMemory::kSightedDanger;
+
+TEST_F(AIPlannerTest, APlanIsStillValidWhileItsPointIsAheadOrItsTargetExists) {
+  Combatant* unit = Unit("Grunt", 1, 10, 10);
+  Combatant* enemy = Unit("Grunt", 0, 20, 10);
+  Remember(700, TVector3(25, 10, 0), kDanger);
+  struct TCase {
+    int32_t state;
+    TVector3 point;
+    int32_t target;
+    bool valid;
+  };
+  const int32_t gone = 4321;
+  const TCase cases[] = {
+      {kAIExplore, TVector3(11.5f, 10, 0), -1, true},  // exactly 1.5 away: not there yet
+      {kAIExplore, TVector3(11.4f, 10, 0), -1, false},
+      {kAIRetreat, TVector3(15, 10, 0), -1, true},
+      {kAIRetreat, TVector3(10, 10, 0), -1, false},
+      {kAIAttack, TVector3(), enemy->GetId(), true},
+      {kAIAttack, TVector3(), gone, false},
+      {kAIResupply, TVector3(), enemy->GetId(), true},
+      {kAIHeal, TVector3(), gone, false},
+      {kAIHunt, TVector3(), 700, true},
+      {kAIHunt, TVector3(), enemy->GetId(), false},  // in the world, not in the memory
+      {kAIIdle, TVector3(), enemy->GetId(), false},
+      {kAIMoveObjective, TVector3(15, 10, 0), -1, false},
+      {kAIEatCorpse, TVector3(15, 10, 0), -1, false},
+  };
+  for (const TCase& c : cases) {
+    const int32_t index = AddRecord(*unit, c.state, c.point, c.target);
+    EXPECT_EQ(ai_->IsPlanStillValid(index, *session_), c.valid) << c.state << " " << c.target;
+  }
+  // A record whose unit is gone, and an index outside the records.
+  ai_->Records().push_back(std::make_unique<TAIUnitRecord>(gone, "gone"));
+  const int32_t orphan = static_cast<int32_t>(ai_->Records().size()) - 1;
+  Record(orphan).SetState(kAIAttack);
+  Record(orphan).SetTargetId(enemy->GetId());
+  EXPECT_FALSE(ai_->IsPlanStillValid(orphan, *session_));
+  EXPECT_FALSE(ai_->IsPlanStillValid(99, *session_));
+}
+
+TEST_F(AIPlannerTest, SkippedRecordsDrawNothingAndKeepTheirState) {
+  Combatant* unit = Unit("Grunt", 1, 10, 10);
+  JoinNodes(TVector3(10, 10, 0), TVector3(14, 10, 0));
+  Remember(700, TVector3(16, 10, 0), kDanger);
+  struct TCase {
+    int32_t state;
+    bool active;
+  };
+  const TCase cases[] = {{kAIScripted, true}, {kAIAwaitHealer, true}, {kAIIdle, false}};
+  for (const TCase& c : cases) {
+    const int32_t index = AddRecord(*unit, c.state);
+    Record(index).SetActive(c.active);
+    test_ai::TScriptedDraws& random = Script({}, {});
+    ai_->PlanUnit(index, *session_);
+    EXPECT_EQ(Record(index).State(), c.state);
+    EXPECT_EQ(random.askedInts.size() + random.asked.size(), 0u) << c.state;
+  }
+}
+
+TEST_F(AIPlannerTest, HealingPutsThePatientInState10WhichThePlannerThenSkips) {
+  Combatant* patient = Unit("Grunt", 1, 12, 10);
+  Combatant* healer = Unit("Scanner", 1, 10, 10);
+  ASSERT_TRUE(healer->GetType().CanHeal());
+  patient->LoseEndurance(80.0f);
+  ASSERT_FLOAT_EQ(patient->GetEndurance(), 20.0f);
+  JoinNodes(healer->Position(), patient->Position());
+  const int32_t p = AddRecord(*patient, kAIIdle);
+  const int32_t h = AddRecord(*healer, kAIIdle);
+
+  // Both units explore first; every node stands where a unit of the side
+  // sees it, so no attempt gets as far as its chance. The heal's chance is 3:
+  // (1 - 20/100) x 30 + (20 - 2) + 3 - 2 x 8, and 20 for a route without danger.
+  test_ai::TScriptedDraws& first = Script({}, {3.0f});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(first.askedInts.size(), 10u);
+  EXPECT_EQ(first.asked.size(), 1u);
+  EXPECT_EQ(Record(h).State(), kAIHeal);
+  EXPECT_EQ(Record(h).TargetId(), patient->GetId());
+  EXPECT_EQ(Record(h).Point(), patient->Position());
+  EXPECT_EQ(Record(p).State(), kAIAwaitHealer);
+
+  // The next turn the patient is passed over: only the healer draws.
+  test_ai::TScriptedDraws& second = Script({}, {3.0f});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(second.askedInts.size(), 5u);
+  EXPECT_EQ(Record(p).State(), kAIAwaitHealer);
+  EXPECT_EQ(Record(h).State(), kAIHeal);
+}
+
+// The healer's only candidate scores 40 + the chance against a plan that
+// keeps 45 while its target stands, and 0 once it is gone.
+TEST_F(AIPlannerTest, AValidPlanSurvivesUnlessACandidateBeats45) {
+  struct TCase {
+    bool targetStands;
+    float chance;
+    int32_t state;
+  };
+  const TCase cases[] = {{true, 4.0f, kAIAttack}, {true, 5.0f, kAIAttack}, {true, 6.0f, kAIHeal},
+                         {false, 4.0f, kAIHeal}};
+  for (const TCase& c : cases) {
+    ai_->Records().clear();
+    Combatant* patient = Unit("Grunt", 1, 12, 10);
+    Combatant* healer = Unit("Scanner", 1, 10, 10);
+    Combatant* enemy = Unit("Grunt", 0, 25, 15);
+    patient->LoseEndurance(60.0f);
+    ai_->GetNodeGraph().DeleteAll();
+    JoinNodes(healer->Position(), patient->Position());
+    AddRecord(*patient, kAIIdle);
+    const int32_t target = c.targetStands ? enemy->GetId() : 4321;
+    const int32_t h = AddRecord(*healer, kAIAttack, TVector3(11, 10, 0), target);
+    Script({}, {c.chance});
+    ai_->PlanUnits(*session_);
+    EXPECT_EQ(Record(h).State(), c.state) << c.targetStands << " " << c.chance;
+    World().RemoveById(patient->GetId());
+    World().RemoveById(healer->GetId());
+    World().RemoveById(enemy->GetId());
+  }
+}
+
+// A grunt down to 10 of its 40 rounds goes to the store: (15 - 10/40 x 15)
+// + (20 - 4) + the chance, and 25 for a route without danger. A queen, whose
+// weapon carries no ammunition, and a unit without a weapon never do.
+TEST_F(AIPlannerTest, AUnitShortOfRoundsFetchesThemAndOneWithoutAmmunitionNever) {
+  const TGameData& data = World().GetGameData();
+  const TUnitType* storeType = data.FindUnitType("Marine HQ");
+  ASSERT_NE(storeType, nullptr);
+  TGameObject* store =
+      test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(14, 10, 0), *storeType, TAIPlayer::kOwnPlayer));
+  Combatant* grunt = Unit("Grunt", 1, 10, 10);
+  grunt->GetWeapon()->SetAmmunition(10.0f);
+  Combatant* queen = Unit("Queen", 1, 10, 14);
+  Combatant* unarmed = Unarmed("Grunt", 1, TVector3(12, 14, 0));
+  ASSERT_NE(unarmed, nullptr);
+  ASSERT_EQ(queen->GetWeapon() != nullptr ? queen->GetWeapon()->GetMaxAmmunition() : 0, 0);
+  JoinNodes(grunt->Position(), store->Position());
+  AddRecord(*store, kAIIdle);
+  const int32_t g = AddRecord(*grunt, kAIIdle);
+  const int32_t q = AddRecord(*queen, kAIIdle);
+  const int32_t u = AddRecord(*unarmed, kAIIdle);
+
+  for (const int32_t index : {q, u}) {
+    test_ai::TScriptedDraws& random = Script({}, {});
+    ai_->PlanUnit(index, *session_);
+    EXPECT_EQ(random.asked.size(), 0u) << index;
+    EXPECT_EQ(Record(index).State(), kAIIdle) << index;
+  }
+  test_ai::TScriptedDraws& random = Script({}, {2.0f});
+  ai_->PlanUnit(g, *session_);
+  EXPECT_EQ(random.asked.size(), 1u);
+  EXPECT_EQ(Record(g).State(), kAIResupply);
+  EXPECT_EQ(Record(g).TargetId(), store->GetId());
+  EXPECT_EQ(Record(g).Point(), store->Position());
+}
+
+TEST_F(AIPlannerTest, UnitsOnTheScriptsErrandsNeitherExploreNorHunt) {
+  Combatant* free = Unit("Grunt", 1, 5, 10);
+  Combatant* onErrand = Unit("Grunt", 1, 5, 14);
+  JoinNodes(free->Position(), onErrand->Position());
+  Remember(900, TVector3(12, 12, 0), kDanger);
+  const int32_t a = AddRecord(*free, kAIIdle);
+
+  // The free unit draws five nodes and hunts the remembered enemy from
+  // where it stands.
+  test_ai::TScriptedDraws& random = Script({}, {5.0f, 5.0f});
+  ai_->PlanUnit(a, *session_);
+  EXPECT_EQ(random.askedInts.size(), 5u);
+  EXPECT_EQ(Record(a).State(), kAIHunt);
+  EXPECT_EQ(Record(a).TargetId(), 900);
+
+  for (int32_t state : {kAIScriptAssignment, kAIMoveObjective}) {
+    const int32_t b = AddRecord(*onErrand, state, TVector3(20, 14, 0));
+    test_ai::TScriptedDraws& none = Script({}, {5.0f, 5.0f});
+    ai_->PlanUnit(b, *session_);
+    EXPECT_EQ(none.askedInts.size() + none.asked.size(), 0u) << state;
+    EXPECT_EQ(Record(b).State(), state);
+    EXPECT_EQ(Record(b).SavedState(), 0);
+  }
+}
+
+}  // namespace
