@@ -92,7 +92,9 @@ void TAIPlayer::LoadPatrolRoutes() {
     auto route = std::make_unique<TPatrolRoute>(GetFieldValue(fields[1], "id"), GetFieldValue(fields[2], "type"));
     for (std::size_t i = 3; i < fields.size(); ++i) {
       ParsePositionField(fields[i], fields);
-      route->AddPoint(ParseVector3(fields[i]));
+      // A mistyped number reads as 0, but no unit can walk to infinity.
+      const TVector3 point = ParseVector3(fields[i]);
+      if (IsFinite(point)) route->AddPoint(point);
     }
     routes_.push_back(std::move(route));
   }

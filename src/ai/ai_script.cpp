@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "session/battle_session.h"
 #include "sim/clock.h"
+#include "world/finite_values.h"
 #include "world/game_data.h"
 #include "world/world.h"
 
@@ -168,7 +169,9 @@ void TAIPlayer::ExecuteDeployLine(const std::vector<std::string>& fields, TBattl
   if (std::none_of(levels.begin(), levels.end(), matches)) return;
   ParsePositionField(fields[3], fields);
   ParseUnitTypeField(fields[1], fields, battle);
-  battle.GiveDeployOrder(fields[1], ParseVector3(fields[3]));
+  // A mistyped number reads as 0, but no unit can stand at infinity.
+  const TVector3 place = ParseVector3(fields[3]);
+  if (IsFinite(place)) battle.GiveDeployOrder(fields[1], place);
 }
 
 // A turn field that fails its check names no turn: the clock's own turn 0

@@ -170,6 +170,19 @@ TEST_F(AIPlannerTest, AUnitShortOfRoundsFetchesThemAndOneWithoutAmmunitionNever)
   EXPECT_EQ(Record(g).Point(), store->Position());
 }
 
+// Without firing points the unit fires from where it stands; the enemy's
+// fire makes it weigh a retreat too, which the attack outscores.
+TEST_F(AIPlannerTest, AnEnemyInSightIsAttackedFromWhereTheUnitStands) {
+  Combatant* grunt = Unit("Grunt", 1, 5, 10);
+  Combatant* enemy = Unit("Grunt", 0, 12, 10);
+  See(*enemy);
+  const int32_t index = AddRecord(*grunt, kAIIdle);
+  ai_->PlanUnit(index, *session_);
+  EXPECT_EQ(Record(index).State(), kAIAttack);
+  EXPECT_EQ(Record(index).TargetId(), enemy->GetId());
+  EXPECT_EQ(Record(index).Point(), grunt->Position());
+}
+
 TEST_F(AIPlannerTest, UnitsOnTheScriptsErrandsNeitherExploreNorHunt) {
   Combatant* free = Unit("Grunt", 1, 5, 10);
   Combatant* onErrand = Unit("Grunt", 1, 5, 14);

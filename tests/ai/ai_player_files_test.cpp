@@ -28,7 +28,7 @@ const char* const kScenario =
     "[Patrol Routes]\n"
     "Route|id = north|type = circular|1,1|5,1|5,5\n"
     "Route|id = short|type = reverse\n"
-    "Route|id = bad|type = plain|1,x|2,2\n"
+    "Route|id = bad|type = plain|1,x|2,2|inf,3\n"
     "Route|id = cut\n"
     "Waypoint|id = other|type = plain|3,3\n"
     "[Groups]\n"
@@ -81,9 +81,9 @@ TEST_F(AIPlayerFilesTest, RoutesAndGroupsTakeEveryFurtherField) {
   EXPECT_EQ(routes[0]->PointCount(), 3);
   EXPECT_EQ(routes[1]->Name(), "short");
   EXPECT_EQ(routes[1]->PointCount(), 0);
-  // A bad point is told and still taken (as 1,0).
+  // A bad point is told and still taken (as 1,0), unless it lies nowhere.
   EXPECT_EQ(routes[2]->PointCount(), 2);
-  EXPECT_EQ(errors_, std::vector<std::string>({"Invalid Position: Route | id = bad | type = plain | 1,x | 2,2",
+  EXPECT_EQ(errors_, std::vector<std::string>({"Invalid Position: Route | id = bad | type = plain | 1,x | 2,2 | inf,3",
                                                "Not enough fields in: Route | id = cut"}));
   const auto& groups = player_.Groups();
   ASSERT_EQ(groups.size(), 2U);

@@ -190,8 +190,7 @@ TEST_F(GameRowsTest, InitialScreenIsTheHomeScreenOfTheMode) {
 }
 
 TEST_F(GameRowsTest, SinglePlayerButtonNeedsItsFolder) {
-  // The data set ships its missions: without their folder there is nothing
-  // to play.
+  // The data set ships its missions; a copy without them has no button.
   std::filesystem::remove_all(folder_.Path("SinglePlayer"));
   std::unique_ptr<TCommand> can = Build("CanPlay");
   std::unique_ptr<TCommand> text = Build("PlayText");
