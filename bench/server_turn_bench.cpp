@@ -132,6 +132,12 @@ bool WriteTurnTwo(int32_t player, EOrders kind, const std::string& output) {
   return SaveOrdersFile(output, view.record, orders, 2);
 }
 
+// The whole game after the deployment, as the server left it.
+std::unique_ptr<TServerBattle>& DeployedGame() {
+  static std::unique_ptr<TServerBattle> game;
+  return game;
+}
+
 // The game up to turn 2's orders, once per kind of orders.
 bool Prepare(EOrders kind) {
   static bool prepared = false;
@@ -142,9 +148,10 @@ bool Prepare(EOrders kind) {
     TServerBattle create;
     if (!create.ProcessFile({"start_bench.cfg", "g0"})) return false;
     if (!WriteDeployment(0, "d1.dvx") || !WriteDeployment(1, "d2.dvx")) return false;
-    TServerBattle deploy;
-    deploy.SetRefuseDroppedOrders(true);
-    if (!deploy.ProcessFile({"g0/gamestate_Gbench_T0.dvx", "d1.dvx", "d2.dvx", "g1"})) return false;
+    auto deploy = std::make_unique<TServerBattle>();
+    deploy->SetRefuseDroppedOrders(true);
+    if (!deploy->ProcessFile({"g0/gamestate_Gbench_T0.dvx", "d1.dvx", "d2.dvx", "g1"})) return false;
+    DeployedGame() = std::move(deploy);
     prepared = true;
   }
   return WriteTurnTwo(0, kind, "o1.dvx") && WriteTurnTwo(1, kind, "o2.dvx");
@@ -220,6 +227,8 @@ void BM_ComputerTurn(benchmark::State& state) {
     }
     TAIPlayer player;
     player.LoadMission("bench-mission.cfg", "ai/");
+    // As in a game against the computer, the enemy is counted in the whole game.
+    player.SetGameBattle(DeployedGame().get());
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     player.TakeTurn(session);

@@ -69,6 +69,13 @@ TAIPlayer::~TAIPlayer() = default;
 
 // --- the turn --------------------------------------------------------------------------
 
+const TBattle& TAIPlayer::GameBattle(const TBattle& battle) const {
+  if (gameBattle_ != nullptr) return *gameBattle_;
+  const TGameMode* mode = CurrentGameMode();
+  const TBattle* game = mode != nullptr ? mode->GetGameBattle() : nullptr;
+  return game != nullptr ? *game : battle;
+}
+
 void TAIPlayer::TakeTurn(TBattleSession& battle) {
   SetProgress(0.0f);
   if (started_ == 0) StartMission(battle);
@@ -82,8 +89,9 @@ void TAIPlayer::TakeTurn(TBattleSession& battle) {
     ResetCommandedUnits();
     ScanDoorsAndFields(battle);
     SetProgress(33.0f);
-    CheckEndGame(battle, endGame_, records_);
-    sightingMemory_->Update(battle, endGame_);
+    const TBattle& game = GameBattle(battle);
+    CheckEndGame(battle, game, endGame_, records_);
+    sightingMemory_->Update(battle, game, endGame_);
     SetProgress(35.0f);
     setUpPending_ = 0;
   }

@@ -101,6 +101,13 @@ class TAIPlayer : public TPlayerController {
   int32_t FindGroup(const std::string& name) const;
   int32_t FindUnitById(const std::string& scriptId) const;
   int32_t FindUnitRecord(int32_t objectId) const;
+  // The battle of the whole game (the enemy's count and queued orders are
+  // read there): the one set, else the game mode's where it computes the
+  // game here, else the computer's own.
+  const TBattle& GameBattle(const TBattle& battle) const;
+  // For a computer playing outside a game mode (a benchmark, a tool); null
+  // gives the game mode's back.
+  void SetGameBattle(const TBattle* battle) { gameBattle_ = battle; }
 
   // --- the mission files (ai_player_files.cpp) -------------------------------------
   void LoadMission(const std::string& scenarioFile, const std::string& folder) override;
@@ -312,6 +319,7 @@ class TAIPlayer : public TPlayerController {
   bool endGame_ = false;
   std::unique_ptr<TAIRandomSource> random_;
   TAIErrorSink errorSink_;
+  const TBattle* gameBattle_ = nullptr;
   // The error texts told in the current turn.
   std::vector<std::string> reportedErrors_;
 };

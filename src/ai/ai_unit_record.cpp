@@ -88,10 +88,15 @@ int32_t CountUnitsOf(const TBattle& battle, int32_t owner) {
   return count;
 }
 
-void CheckEndGame(const TBattle& battle, bool& endGame, const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
+void CheckEndGame(const TBattle& battle, const TBattle& gameBattle, bool& endGame,
+                  const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
   // The computer plays side 1 against side 0.
-  if (IsEndGameUnitCount(CountUnitsOf(battle, 1)) || IsEndGameUnitCount(CountUnitsOf(battle, 0))) endGame = true;
+  if (IsEndGameUnitCount(CountUnitsOf(battle, 1)) || IsEndGameUnitCount(CountUnitsOf(gameBattle, 0))) endGame = true;
   if (endGame) ActivateAll(records);
+}
+
+void CheckEndGame(const TBattle& battle, bool& endGame, const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
+  CheckEndGame(battle, battle, endGame, records);
 }
 
 bool IsDoorOrForceField(const std::string& name) {

@@ -88,6 +88,12 @@ int32_t CountUnitsOf(const TBattle& battle, int32_t owner);
 // The end-game check at the start of an AI turn: the flag is set when
 // either side is down to one or two units, and never cleared in a battle;
 // while it is set every record is active.
+// The computer's own units are counted in its battle, the enemy's in the
+// battle of the whole game: the computer's battle shows only the enemy units
+// it sees.
+void CheckEndGame(const TBattle& battle, const TBattle& gameBattle, bool& endGame,
+                  const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
+// The same where the battle is the whole game's.
 void CheckEndGame(const TBattle& battle, bool& endGame, const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
 
 // Map objects the opponent opens or walks through: red military doors and

@@ -11,12 +11,24 @@ bool TNodeGraphMeasure::IsStepAllowed(const TVector3& /*from*/, const TVector3& 
   return true;
 }
 
+int32_t TNodeGraphMeasure::NodeAt(const TVector3& point) {
+  for (int i = 0; i < 2; ++i) {
+    if (lastNodes_[i] >= 0 && lastPoints_[i] == point) return lastNodes_[i];
+  }
+  const int32_t node = graph_.FindNodeAt(point);
+  lastPoints_[next_] = point;
+  lastNodes_[next_] = node;
+  next_ = 1 - next_;
+  return node;
+}
+
 float TNodeGraphMeasure::Distance(const TPathNode& node, const TVector3& point) {
-  return graph_.ConnectionCost(graph_.FindNodeAt(node.position), graph_.FindNodeAt(point), movementClass_);
+  const int32_t from = NodeAt(node.position);
+  return graph_.ConnectionCost(from, graph_.FindNodeAt(point), movementClass_);
 }
 
 void TNodeGraphMeasure::Neighbours(const TVector3& point, std::vector<TVector3>& out) {
-  graph_.CollectReachable(graph_.FindNodeAt(point), movementClass_, out);
+  graph_.CollectReachable(NodeAt(point), movementClass_, out);
 }
 
 float TNodeGraphMeasure::PointPenalty(const TVector3& /*point*/) { return 0.0f; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/vector3.h"
 #include "units/path_search.h"
 
 class TNodeGraph;
@@ -24,6 +25,13 @@ class TNodeGraphMeasure : public TPathMeasure {
   float PointPenalty(const TVector3& point) override;
 
  private:
+  // The search measures each neighbour of the node it expands, and then
+  // expands a neighbour: the node of the last two points asked is kept.
+  int32_t NodeAt(const TVector3& point);
+
   const TNodeGraph& graph_;
   int32_t movementClass_;
+  TVector3 lastPoints_[2];
+  int32_t lastNodes_[2] = {-1, -1};
+  int32_t next_ = 0;
 };

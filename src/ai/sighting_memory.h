@@ -62,7 +62,11 @@ class TSightingMemory {
   // enemy's (side 0's) units, stores and eggs, the sighting events of the
   // last played turn and the battle's orders. The end game makes every enemy
   // unit known.
-  void Update(const TBattle& battle, bool endGame);
+  void Update(const TBattle& battle, bool endGame) { Update(battle, battle, endGame); }
+  // The same where the enemy's objects are matched, their queued orders read
+  // and (at the end game) listed in the battle of the whole game: the
+  // computer's own battle shows only the enemy objects it sees.
+  void Update(const TBattle& battle, const TBattle& gameBattle, bool endGame);
 
   // The update's steps, in their order:
   // 1. nothing is current any more; the expectation falls back to the last place.

@@ -73,7 +73,7 @@ void TSightingMemory::RecordVision(const TGameObjectRecord& record, float eventT
   }
 }
 
-void TSightingMemory::Update(const TBattle& battle, bool endGame) {
+void TSightingMemory::Update(const TBattle& battle, const TBattle& gameBattle, bool endGame) {
   const float now = battle.GetTurnClock().GetTime();
   BeginUpdate();
   ForEachEnemyObject(battle, [this, now](const TSighting& seen) { RefreshFromWorld(seen, now); });
@@ -82,8 +82,8 @@ void TSightingMemory::Update(const TBattle& battle, bool endGame) {
     const auto* vision = dynamic_cast<const TVisionEvent*>(events.GetEvent(i));
     if (vision != nullptr) RecordVision(vision->GetRecord(), vision->GetTime());
   }
-  ForEachEnemyObject(battle, [this](const TSighting& object) { MatchUnit(object.id, object.position); });
-  const TOrderList& orders = battle.GetOrderList();
+  ForEachEnemyObject(gameBattle, [this](const TSighting& object) { MatchUnit(object.id, object.position); });
+  const TOrderList& orders = gameBattle.GetOrderList();
   for (const auto& record : records_) {
     if (!record->IsCurrent()) continue;
     // Drawn for every current record, so that the draws keep their order.
@@ -91,6 +91,6 @@ void TSightingMemory::Update(const TBattle& battle, bool endGame) {
     if (!orders.HasOrders(record->unitId)) continue;
     if (const std::optional<TVector3> end = orders.EndPosition(record->unitId)) ExpectOrderEnd(*record, draw, *end);
   }
-  if (endGame) ForEachEnemyUnit(battle, [this, now](const TSighting& unit) { KnowAtEndGame(unit, now); });
+  if (endGame) ForEachEnemyUnit(gameBattle, [this, now](const TSighting& unit) { KnowAtEndGame(unit, now); });
   ForgetOld(now);
 }

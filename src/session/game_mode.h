@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class TBattle;
 class TBattleSession;
 class TGameRecord;
 
@@ -31,6 +32,10 @@ class TGameMode {
   virtual std::string GetFailure() const { return std::string(); }
   // The battle session shown to the player at this machine; null when none is.
   virtual TBattleSession* GetSession() const { return nullptr; }
+  // The battle of the whole current game, every side's objects in it, when
+  // the mode computes the game's turns here; null when the mode holds only
+  // a side's view of it.
+  virtual const TBattle* GetGameBattle() const { return nullptr; }
   // The record of the game the mode plays: the shown session's.
   virtual TGameRecord* GetGameRecord() const;
   // The scenario screen's confirmation and leave: the base goes on to the

@@ -296,6 +296,8 @@ bool THotSeatMode::Compute(const std::vector<std::string>& names) {
   return true;
 }
 
+const TBattle* THotSeatMode::GetGameBattle() const { return server_.get(); }
+
 bool THotSeatMode::RunServerCode(const std::vector<std::string>& names) { return server_->ProcessFile(names); }
 
 // --- a turn ------------------------------------------------------------------------------------

@@ -52,6 +52,8 @@ class THotSeatMode : public TGameMode {
   // The current side's session; null while the sessions are being rebuilt.
   TBattleSession* GetSession() const override;
   TServerBattle& GetServerBattle() const { return *server_; }
+  // The server battle: it holds the game as its last computation left it.
+  const TBattle* GetGameBattle() const override;
   // The battle shown: the server battle while it computes, else the
   // current side's session.
   TBattle& GetViewSession() const;

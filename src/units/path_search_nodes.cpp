@@ -182,12 +182,13 @@ void TPathSearch::TPointIndex::Reset(int32_t width, int32_t height) {
   const bool lattice = width > 0 && height > 0;
   const int32_t columns = lattice ? 2 * width + 2 * kBorder : 0;
   const int32_t rows = lattice ? 2 * height + 2 * kBorder : 0;
-  if (columns != columns_ || rows != rows_) {
-    columns_ = columns;
-    rows_ = rows;
-    slots_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), TSlot());
-    generation_ = 0;
-  }
+  // Searches over the map and over a node graph take turns on one index:
+  // the slots are kept across layouts, and the new generation leaves every
+  // slot of the old layout stale.
+  columns_ = columns;
+  rows_ = rows;
+  const std::size_t needed = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+  if (needed > slots_.size()) slots_.resize(needed, TSlot());
   if (++generation_ == 0) {
     std::fill(slots_.begin(), slots_.end(), TSlot());
     generation_ = 1;

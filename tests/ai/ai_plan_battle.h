@@ -88,14 +88,5 @@ class AIPlanBattleTest : public test_ai::AIBattleTest {
   }
 
  private:
-  std::vector<const TOrder*> ChainOf(const TGameObject& unit) const {
-    std::vector<const TOrder*> orders;
-    const TOrderList& list = session_->GetOrderList();
-    for (int32_t i = 0; i < list.GetChainCount(); ++i) {
-      const TOrderChain* chain = list.GetChain(i);
-      if (chain == nullptr || chain->UnitId() != unit.GetId()) continue;
-      for (const TOrder* order = chain->Head(); order != nullptr; order = order->Next()) orders.push_back(order);
-    }
-    return orders;
-  }
+  std::vector<const TOrder*> ChainOf(const TGameObject& unit) const { return test_ai::UnitOrders(*session_, unit.GetId()); }
 };

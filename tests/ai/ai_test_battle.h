@@ -19,6 +19,7 @@
 #include "sim/event.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
+#include "support/ai_battle.h"
 #include "support/game_folder_test.h"
 #include "support/shipped_world.h"
 #include "units/combatant.h"
@@ -58,14 +59,7 @@ class AIBattleTest : public GameFolderTest {
 
   // The orders of the record's unit, first to last.
   std::vector<const TOrder*> Orders(int32_t record) const {
-    std::vector<const TOrder*> orders;
-    const TOrderList& list = session_->GetOrderList();
-    for (int32_t i = 0; i < list.GetChainCount(); ++i) {
-      const TOrderChain* chain = list.GetChain(i);
-      if (chain == nullptr || chain->UnitId() != Record(record).UnitId()) continue;
-      for (const TOrder* order = chain->Head(); order != nullptr; order = order->Next()) orders.push_back(order);
-    }
-    return orders;
+    return test_ai::UnitOrders(*session_, Record(record).UnitId());
   }
 
   std::vector<std::string> OrderNames(int32_t record) const {

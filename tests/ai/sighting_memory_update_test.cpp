@@ -195,4 +195,33 @@ TEST_F(SightingMemoryUpdateTest, EitherSideDownToOneOrTwoUnitsStartsTheEndGame) 
   EXPECT_TRUE(records[0]->IsActive());
 }
 
+// The computer's battle shows only the enemy units it sees; the whole game's
+// battle holds them all, and the enemy is counted there.
+TEST_F(SightingMemoryUpdateTest, TheEnemyIsCountedInTheWholeGameNotInWhatTheComputerSees) {
+  std::vector<std::unique_ptr<TAIUnitRecord>> records;
+  for (int32_t i = 0; i < 3; ++i) test_world::PlaceUnit(World(), "Psyker", 1, TVector3(5.0f + 2 * i, 25.0f, 0.0f));
+  test_world::PlaceUnit(World(), "Grunt", 0, TVector3(5.0f, 5.0f, 0.0f));
+  TBattleSession game(0);
+  for (int32_t i = 0; i < 5; ++i) {
+    test_world::PlaceUnit(game.GetWorld(), "Grunt", 0, TVector3(5.0f + 2 * i, 5.0f, 0.0f));
+  }
+  bool endGame = false;
+  CheckEndGame(*session_, game, endGame, records);
+  EXPECT_FALSE(endGame);
+  // With the game down to two, the end game lists the enemy units of the
+  // game: the one seen and the one out of sight.
+  TBattleSession lateGame(0);
+  const Combatant* seen = test_world::PlaceUnit(lateGame.GetWorld(), "Grunt", 0, TVector3(5.0f, 5.0f, 0.0f));
+  const Combatant* unseen = test_world::PlaceUnit(lateGame.GetWorld(), "Grunt", 0, TVector3(30.0f, 5.0f, 0.0f));
+  ASSERT_TRUE(seen != nullptr && unseen != nullptr);
+  CheckEndGame(*session_, lateGame, endGame, records);
+  ASSERT_TRUE(endGame);
+  TSightingMemory memory;
+  memory.Update(*session_, lateGame, endGame);
+  ASSERT_NE(memory.FindByUnitId(seen->GetId()), nullptr);
+  ASSERT_NE(memory.FindByUnitId(unseen->GetId()), nullptr);
+  EXPECT_EQ(memory.FindByUnitId(unseen->GetId())->lastPosition, TVector3(30.0f, 5.0f, 0.0f));
+  EXPECT_FALSE(memory.FindByUnitId(unseen->GetId())->IsCurrent());
+}
+
 }  // namespace

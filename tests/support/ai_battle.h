@@ -19,12 +19,26 @@
 #include "session/battle_session.h"
 #include "support/game_folder_test.h"
 #include "support/shipped_world.h"
+#include "units/order.h"
+#include "units/order_list.h"
 #include "units/combatant.h"
 #include "world/game_data.h"
 #include "world/terrain_object.h"
 #include "world/world.h"
 
 namespace test_ai {
+
+// The orders of the unit's chain in the battle's order list, first to last.
+inline std::vector<const TOrder*> UnitOrders(const TBattle& battle, int32_t unitId) {
+  std::vector<const TOrder*> orders;
+  const TOrderList& list = battle.GetOrderList();
+  for (int32_t i = 0; i < list.GetChainCount(); ++i) {
+    const TOrderChain* chain = list.GetChain(i);
+    if (chain == nullptr || chain->UnitId() != unitId) continue;
+    for (const TOrder* order = chain->Head(); order != nullptr; order = order->Next()) orders.push_back(order);
+  }
+  return orders;
+}
 
 // Draws given in advance; 0 once they run out. Every bound asked is kept.
 class TScriptedDraws : public TAIRandomSource {
