@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kPlayerFile = "player.dat";
 constexpr const char* kSinglePlayerFolder = "SinglePlayer";
+constexpr int kSinglePlayerMode = 6;
 constexpr const char* kWebsiteFile = "Website.url";
 constexpr const char* kFreeStartFile = "DVX Game Request.dvx";
 
@@ -99,9 +100,10 @@ void TGame::HotseatGame() { EnterModeWithScreen(1, "Scenario Screen"); }
 
 void TGame::TutorialMenu() { EnterModeWithScreen(4, "Tutorial Menu"); }
 
-void TGame::PlayMenu() { EnterModeWithScreen(6, "Play"); }
+void TGame::PlayMenu() { EnterModeWithScreen(kSinglePlayerMode, "Play"); }
 
-bool TGame::CanPlay() const { return FolderExists(kSinglePlayerFolder); }
+// The missions need their folder and a build that plays them.
+bool TGame::CanPlay() const { return IsGameModeAvailable(kSinglePlayerMode) && FolderExists(kSinglePlayerFolder); }
 
 std::string TGame::PlayText() const { return CanPlay() ? InterfaceText("@329") : std::string(); }
 

@@ -203,6 +203,12 @@ TEST_F(GameRowsTest, SinglePlayerButtonNeedsItsFolder) {
   folder_.MakeFolder("SinglePlayer");
   can->Execute();
   text->Execute();
+  // The button also waits for a build that plays the missions.
+  if (!IsGameModeAvailable(6)) {
+    EXPECT_FALSE(BoolOf(*can));
+    EXPECT_EQ(TextOf(*text), "");
+    return;
+  }
   EXPECT_TRUE(BoolOf(*can));
   EXPECT_EQ(TextOf(*text), Interface("@329"));
   EXPECT_NE(TextOf(*text), "");
