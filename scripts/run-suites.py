@@ -2,10 +2,10 @@
 """Runs the test suites of a GoogleTest program in a few dozen processes,
 several at a time, and prints the slowest groups of suites.
 
-Under the sanitizers a process of the test program takes over a second to
-start (relocations, the sanitizers' own set-up, registering every test), so
-one process per test, or even per suite, costs more than the tests
-themselves. A group whose process fails is run again a suite at a time, so
+A process of the test program takes longer to start than most of its tests
+(relocations, registering every test, and under the sanitizers their own
+set-up, over a second), so one process per test, or even per suite, costs
+more than the tests themselves. A group whose process fails is run again a suite at a time, so
 that the report names the suite, even when one suite's crash ends the
 process.
 

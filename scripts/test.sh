@@ -2,8 +2,8 @@
 # Builds and runs every test: the normal build; one clang build under
 # AddressSanitizer and UndefinedBehaviorSanitizer that runs the same tests and
 # each fuzz target reproducibly (scripts/fuzz-ci.sh); and a real window under Xvfb.
-# Each step prints its wall time, and each test run its slowest tests, so a
-# slow step shows in every CI log.
+# Each step prints its wall time, and each test run its slowest groups of
+# suites, so a slow step shows in every CI log.
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${DVX_JOBS:-$(nproc)}"
@@ -24,17 +24,13 @@ step() {
   echo "-- $name: $took s"
 }
 
-# The slowest tests of a build folder's last ctest run, from CTest's own record.
-slowest_tests() {
-  cost="$1/Testing/Temporary/CTestCostData.txt"
-  [ -f "$cost" ] || return 0
-  echo "-- slowest tests of $1:"
-  sed '/^---/,$d' "$cost" | sort -k3 -g -r | head -n 20 | awk '{ printf "%9.2f s  %s\n", $3, $1 }'
-}
-
-run_tests() {
-  (cd "$1" && shift && ctest --output-on-failure -j "$jobs" "$@")
-  slowest_tests "$1"
+# Starting the test program costs more than most of its tests (a process
+# per test spent three quarters of the normal run starting processes), so
+# each build's suites run in a few dozen processes, several at a time, and
+# the slowest groups are printed; `ctest` in a build folder still runs each
+# test alone.
+run_suites() {
+  /usr/bin/python3 scripts/run-suites.py "$1/tests/dvx_tests" "$jobs"
 }
 
 # CI keeps line tables only (enough for every backtrace it prints) and links
@@ -43,17 +39,14 @@ run_tests() {
 step "normal build" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
-step "normal tests" run_tests build
+step "normal tests" run_suites build
 
 step "sanitizer build (clang, ASan + UBSan)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
-# Under the sanitizers starting the test program costs more than most tests,
-# so each suite runs in one process rather than each test.
 sanitizer_tests() {
-  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
-    /usr/bin/python3 scripts/run-suites.py build-asan/tests/dvx_tests "$jobs")
+  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 && run_suites build-asan)
 }
 step "sanitizer tests" sanitizer_tests
 
