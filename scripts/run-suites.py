@@ -5,9 +5,9 @@ several at a time, and prints the slowest groups of suites.
 A process of the test program takes longer to start than most of its tests
 (relocations, registering every test, and under the sanitizers their own
 set-up, over a second), so one process per test, or even per suite, costs
-more than the tests themselves. A group whose process fails is run again a suite at a time, so
-that the report names the suite, even when one suite's crash ends the
-process.
+more than the tests themselves. A group whose process fails is run again a
+suite at a time, so that the report names the suite, even when one suite's
+crash ends the process.
 
 usage: scripts/run-suites.py PROGRAM [JOBS]
 """
