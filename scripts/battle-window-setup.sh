@@ -1,5 +1,7 @@
 # Shell functions of the scripts that open a battle in the program's window:
 # the player's account and the window settings for one display. Sourced.
+. scripts/x-window.sh
+
 
 # player.dat in the folder: three strings, each a little-endian length and
 # its bytes.

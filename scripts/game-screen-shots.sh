@@ -30,7 +30,7 @@ for display in ${DVX_GAME_DISPLAYS:-DD8_3D DIRECTDRAW_2D}; do
   shot="$output/game-screen-$display.png"
   rm -f "$shot"
   if [ -n "${DVX_XVFB:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    run_in_xvfb 1280x1024x24 sh -c '
       unset DVX_HEADLESS SDL_VIDEODRIVER
       export SDL_AUDIODRIVER=dummy DVX_QUIT_AFTER_FRAMES=20 DVX_SCREENSHOT="$2"
       exec "$1/dvx" "$3"

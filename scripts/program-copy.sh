@@ -3,6 +3,8 @@
 # holding the data set and the program, with windowed user settings of that
 # size and display type, removed when the script exits. The folder is in
 # $work.
+. scripts/x-window.sh
+
 program_copy() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT

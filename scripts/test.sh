@@ -6,6 +6,7 @@
 # suites, so a slow step shows in every CI log.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/x-window.sh
 jobs="${DVX_JOBS:-$(nproc)}"
 export DVX_HEADLESS=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 started=$(date +%s)
@@ -85,7 +86,7 @@ tutorial_runs() {
 step "the first tutorial lesson started from the intro screen of a real window on each display under Xvfb" tutorial_runs
 
 opengl_comparisons() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+  run_in_xvfb 1280x1024x24 sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
     exec "$1" --gtest_filter="OpenGLDeviceTest.*"

@@ -1,4 +1,39 @@
-# Sourced inside the Xvfb runs. program_window LOG PID prints the id of the
+# Sourced by the Xvfb runs, outside and inside the X server's session.
+
+# run_in_xvfb SCREEN COMMAND...: runs the command in a new Xvfb session of
+# that screen ("1024x768x24") once the X server answers. A server that never
+# answers is started afresh, twice at most, with what it said: a program
+# started against it would otherwise find no display and no window.
+run_in_xvfb() {
+  screen_="$1"
+  shift
+  errors_=$(mktemp)
+  for try_ in 1 2 3; do
+    status_=0
+    xvfb-run -a -e "$errors_" -s "-screen 0 $screen_" sh -c '
+      for _ in $(seq 1 50); do
+        xdpyinfo >/dev/null 2>&1 && exec "$@"
+        sleep 0.2
+      done
+      echo "the X server on $DISPLAY does not answer"
+      exit 75
+    ' sh "$@" || status_=$?
+    [ "$status_" -eq 75 ] || break
+    echo "Xvfb (try $try_):"; cat "$errors_"
+  done
+  rm -f "$errors_"
+  return "$status_"
+}
+
+# running PID: whether the process still runs (a process that ended stays
+# until its parent waits for it, and kill -0 still reaches it then).
+running() {
+  state_=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  case "$state_" in Z*) return 1 ;; esac
+  return 0
+}
+
+# program_window LOG PID prints the id of the
 # program's window once the log says the first loop has run: the 3D display
 # makes its window again while it starts, so a window found before that may be
 # gone by the time the first X event is sent to it. It gives up early when
@@ -6,13 +41,13 @@
 program_window() {
   for _ in $(seq 1 600); do
     grep -q "^First loop completed" "$1" 2>/dev/null && break
-    kill -0 "$2" 2>/dev/null || return 1
+    running "$2" || return 1
     sleep 0.1
   done
   for _ in $(seq 1 100); do
     found=$(xdotool search --onlyvisible --name "Drannoc: Vorhelm" 2>/dev/null | tail -n 1)
     [ -n "$found" ] && { echo "$found"; return 0; }
-    kill -0 "$2" 2>/dev/null || return 1
+    running "$2" || return 1
     sleep 0.2
   done
   return 1
@@ -24,7 +59,7 @@ program_window() {
 # and $pid.
 find_window() {
   window=$(program_window "$log" "$pid") && return 0
-  if kill -0 "$pid" 2>/dev/null; then
+  if running "$pid"; then
     echo "no window: the program runs but shows no window named \"Drannoc: Vorhelm\""
     kill "$pid"
   else

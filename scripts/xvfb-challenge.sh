@@ -40,7 +40,7 @@ if [ ! -s "$work/smtp-port" ]; then
   echo "the SMTP server could not listen on 127.0.0.1:25:"; cat "$work/smtp-errors"; exit 1
 fi
 
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+run_in_xvfb 1024x768x24 sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
   [ -n "$2" ] && export DVX_SCREENSHOT="$2"

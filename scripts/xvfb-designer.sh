@@ -16,7 +16,7 @@ shot="${3:-}"
 program_copy "$build" 640 480 "$display_type"
 log="$work/VorhelmDocs/DVX.log"
 
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+run_in_xvfb 1024x768x24 sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
   [ -z "$3" ] || export DVX_SCREENSHOT="$3"

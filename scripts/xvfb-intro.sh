@@ -11,7 +11,7 @@ display_type="${2:-DIRECTDRAW_2D}"
 program_copy "$build" 640 480 "$display_type"
 rm -f "$work/player.dat"
 
-xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+run_in_xvfb 1024x768x24 sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
   cd "$1"

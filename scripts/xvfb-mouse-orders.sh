@@ -26,7 +26,7 @@ road() {
   rm -rf "$work/Games"
   mkdir -p "$work/Games"
   for turn in 0 1 2; do cp "$work/game/T$turn/results1_Glook_T$turn.dvx" "$work/Games/"; done
-  xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+  run_in_xvfb 1280x1024x24 sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy DVX_SCREENSHOT="$2"
     cd "$1"

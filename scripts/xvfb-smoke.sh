@@ -7,7 +7,7 @@ build="${1:-build}"
 . scripts/program-copy.sh
 program_copy "$build" 640 480 DIRECTDRAW_2D
 
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+run_in_xvfb 1280x1024x24 sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
   # A CI machine has no sound card: SDL'"'"'s dummy driver plays.
   export SDL_AUDIODRIVER=dummy

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -110,6 +112,18 @@ int64_t ReadQuitAfterFrames() {
   return (end != text && *end == '\0' && value > 0) ? value : 0;
 }
 
+bool DrawsOnAScreen(const char* driver) {
+  return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+std::string DisplayName() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "";
+}
+
 bool StartVideo(WindowSystem& system) {
   if (system.videoStarted) {
     return true;
@@ -121,6 +135,14 @@ bool StartVideo(WindowSystem& system) {
   // only from a signal, so one close never arrives twice.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   system.videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (system.videoStarted && !IsHeadless() && EnvironmentIsEmpty("SDL_VIDEODRIVER") &&
+      !DrawsOnAScreen(SDL_GetCurrentVideoDriver())) {
+    // SDL falls back to drawing into memory when the named display cannot
+    // be reached: the program would run on with a window nobody can see.
+    std::fprintf(stderr, "The display \"%s\" could not be opened.\n", DisplayName().c_str());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    system.videoStarted = false;
+  }
   return system.videoStarted;
 }
 

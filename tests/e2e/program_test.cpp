@@ -168,6 +168,15 @@ TEST_F(ProgramTest, ReferralIsWrittenAndTheProgramExits) {
   EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log").find("Window Created"), std::string::npos);
 }
 
+// A display that cannot be reached must stop the run with a message: SDL
+// would otherwise draw into memory and the program would go on with a window
+// nobody sees.
+TEST_F(ProgramTest, AnUnreachableDisplayFailsTheRunInsteadOfDrawingIntoMemory) {
+  EXPECT_EQ(Run({}, {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "DISPLAY=:65000"}), 1);
+  EXPECT_NE(errors_.find("The display \":65000\" could not be opened."), std::string::npos) << errors_;
+  EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log").find("Window Created"), std::string::npos);
+}
+
 // Started by a relative path from another folder, the program works in its
 // own folder, even when a folder of the same relative name lies below it.
 TEST_F(ProgramTest, StartedByARelativePathItWorksInItsOwnFolder) {
