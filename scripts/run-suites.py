@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Runs the test suites of a GoogleTest program in a few dozen processes,
-several at a time, and prints the slowest groups of suites.
+several at a time, and prints the slowest groups of suites and tests.
 
 A process of the test program takes longer to start than most of its tests
 (relocations, registering every test, and under the sanitizers their own
@@ -13,6 +13,7 @@ usage: scripts/run-suites.py PROGRAM [JOBS]
 """
 import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 import time
@@ -20,6 +21,8 @@ import time
 SUITE_TIMEOUT = 1500
 # Enough groups that the workers share the work evenly.
 GROUPS = 48
+# GoogleTest's line for a passed test: "[       OK ] Suite.Name (12 ms)".
+PASSED_TEST = re.compile(r"^\[ +OK \] (\S+) \((\d+) ms\)$", re.MULTILINE)
 
 
 def suites(program):
@@ -47,13 +50,14 @@ def run_filter(program, suites):
 
 def run_group(program, group):
     """Runs a group; on failure each of its suites alone. Returns
-    (label, seconds, [(failed suite, status, output)])."""
+    (label, seconds, [(failed suite, status, output)], [(ms, passed test)])."""
     status, output, took = run_filter(program, group)
     label = group[0] + (f" .. {group[-1]} ({len(group)} suites)" if len(group) > 1 else "")
+    passed = [(int(ms), name) for name, ms in PASSED_TEST.findall(output)]
     if status == 0:
-        return label, took, []
+        return label, took, [], passed
     if len(group) == 1:
-        return label, took, [(group[0], status, output)]
+        return label, took, [(group[0], status, output)], passed
     failures = []
     for suite in group:
         alone_status, alone_output, _ = run_filter(program, [suite])
@@ -63,7 +67,7 @@ def run_group(program, group):
         # Each suite passes alone: one leaves the process in a state that
         # fails another, and that is a fault too.
         failures.append((label, status, output))
-    return label, took, failures
+    return label, took, failures, passed
 
 
 def groups_of(names, count):
@@ -80,16 +84,21 @@ def main():
     names = suites(program)
     failed = []
     times = []
+    tests = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for label, took, failures in pool.map(lambda g: run_group(program, g), groups_of(names, GROUPS)):
+        for label, took, failures, passed in pool.map(lambda g: run_group(program, g), groups_of(names, GROUPS)):
             times.append((took, label))
+            tests.extend(passed)
             for suite, status, output in failures:
                 failed.append(suite)
                 print(f"---- {suite} failed ({status}):\n{output}", flush=True)
-    print(f"{len(names) - len(failed)} of {len(names)} suites passed")
+    print(f"{len(names) - len(failed)} of {len(names)} suites passed ({len(tests)} tests)")
     print("-- slowest groups of suites:")
     for took, suite in sorted(times, reverse=True)[:20]:
         print(f"{took:9.2f} s  {suite}")
+    print("-- slowest tests:")
+    for ms, name in sorted(tests, reverse=True)[:20]:
+        print(f"{ms / 1000:9.2f} s  {name}")
     if failed:
         print("Failed suites: " + " ".join(failed))
         return 1
