@@ -1,0 +1,158 @@
+// When the tutorial's directions run at all, and their waits on the battle's
+// clock and orders, over screens that stand in for the real ones: the
+// screen on show and its elements are whatever each case says.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "session/battle_session.h"
+#include "session/screen_host.h"
+#include "session/sides.h"
+#include "session/tutorial_mode.h"
+#include "sim/clock.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// A screen of the given name whose elements are those the case puts there.
+class TStandInScreens final : public TScreenHost {
+ public:
+  void RequestScreen(const std::string& name) override { requested = name; }
+  void ApplyPendingSwitch() override {}
+  void Think() override {}
+  void Update() override {}
+  void HandleKeys() override {}
+  void Draw() override {}
+  void Relayout() override {}
+  void ShowMessageDialogue(const std::string&, const DialoguePositions&) override {}
+  void ShowWaitDialogue() override {}
+  void HideWaitDialogue() override {}
+  void DrawThinking(bool, const std::vector<std::string>&) override {}
+  std::string GetScreenName() const override { return screen; }
+  void FreeScreens() override {}
+  bool HasElement(const std::string& name) const override { return elements.count(name) != 0; }
+  bool IsElementOn(const std::string& name) const override {
+    const auto found = elements.find(name);
+    return found != elements.end() && found->second;
+  }
+  void SetElementActive(const std::string& name, bool active) override { switched[name] = active; }
+  TVector3 GetElementExtent(const std::string&) const override { return TVector3(); }
+  void SetControlsEnabled(bool) override {}
+  std::size_t AddElementLines(const std::string&, const std::vector<std::string>&) override { return 0; }
+  void RemoveElement(const std::string& name) override { elements.erase(name); }
+
+  std::string screen = "Game Screen";
+  std::map<std::string, bool> elements;
+  std::map<std::string, bool> switched;
+  std::string requested;
+};
+
+class TutorialDirectionsOnStandInScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto screens = std::make_unique<TStandInScreens>();
+    screens_ = screens.get();
+    InstallScreenHost(std::move(screens));
+    TSides::Instance()->SetCurrentSide(0);
+    mode_ = std::make_unique<TTutorialMode>();
+  }
+  void TearDown() override {
+    mode_.reset();
+    TSides::Instance()->SetCurrentSide(0);
+    InstallScreenHost(nullptr);
+  }
+
+  // The first tutorial with these directions, from their first line.
+  void Start(const std::string& directions) {
+    folder_.Write("Configs/tutorial1.cfg", "# directions of the tests\n[Directions]\n" + directions);
+    mode_->Reset();
+    mode_->StartTutorial(1);
+    ASSERT_FALSE(mode_->GetScriptLines().empty());
+  }
+
+  TTempFolder folder_;
+  TStandInScreens* screens_ = nullptr;
+  std::unique_ptr<TTutorialMode> mode_;
+};
+
+TEST_F(TutorialDirectionsOnStandInScreensTest, TheyRunOnlyOnTheLessonsScreensInThePlayersPhasePastAnyOpenDialogue) {
+  // The dialogue's button: absent, not yet pressed, pressed.
+  enum class TDialogue { kNone, kWaiting, kPressed };
+  struct TCase {
+    const char* screen;
+    int32_t side;
+    TDialogue dialogue;
+    bool runs;
+  };
+  const TCase cases[] = {
+      {"Tutorial Menu", 0, TDialogue::kNone, true},
+      {"Choose Race Screen", 0, TDialogue::kNone, true},
+      {"Deployment Screen", 0, TDialogue::kNone, true},
+      {"Game Screen", 0, TDialogue::kNone, true},
+      {"Game Screen", 0, TDialogue::kPressed, true},
+      {"Game Screen", 0, TDialogue::kWaiting, false},
+      {"Game Screen", 1, TDialogue::kNone, false},
+      {"Deployment Screen", 1, TDialogue::kNone, false},
+      {"Splash Screen", 0, TDialogue::kNone, false},
+      {"MidDeploySplash Screen", 0, TDialogue::kNone, false},
+      {"Game Over Screen", 0, TDialogue::kNone, false},
+      {"Intro Screen", 0, TDialogue::kNone, false},
+      {"", 0, TDialogue::kNone, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + ", side " + std::to_string(c.side) + ", dialogue " +
+                 std::to_string(static_cast<int>(c.dialogue)));
+    ASSERT_NO_FATAL_FAILURE(Start("Enable | SendButton\nExit\n"));
+    screens_->screen = c.screen;
+    screens_->elements.clear();
+    screens_->switched.clear();
+    if (c.dialogue != TDialogue::kNone) {
+      screens_->elements[TTutorialMode::kDialogueElement] = c.dialogue == TDialogue::kPressed;
+    }
+    TSides::Instance()->SetCurrentSide(c.side);
+    mode_->RunScript();
+    TSides::Instance()->SetCurrentSide(0);
+    EXPECT_EQ(mode_->GetStep(), c.runs ? 1 : 0);
+    EXPECT_EQ(screens_->switched.count("SendButton"), c.runs ? 1U : 0U);
+    // One line a call: the way back to the menu waits for the next.
+    EXPECT_EQ(screens_->requested, "");
+  }
+}
+
+TEST_F(TutorialDirectionsOnStandInScreensTest, ATimeConditionWaitsUntilTheTurnClockIsPastItsMoment) {
+  // The turn clock keeps whole thousandths.
+  struct TCase {
+    float clock;
+    const char* moment;
+    bool advances;
+  };
+  const TCase cases[] = {
+      {0.0f, "5", false},   {4.999f, "5", false}, {5.0f, "5", true},   {5.001f, "5", true},
+      {5.0f, "5.001", false}, {2.0f, "0", true},    {0.0f, "0", true},   {3.0f, "-1", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clock) + " against " + c.moment);
+    ASSERT_NO_FATAL_FAILURE(Start(std::string("Condition | Time | ") + c.moment + "\nExit\n"));
+    mode_->GetCurrentSession().GetTurnClock().SetTime(c.clock);
+    mode_->RunScript();
+    EXPECT_EQ(mode_->GetStep(), c.advances ? 1 : 0);
+    // A line that waits runs again at each call and still waits.
+    mode_->RunScript();
+    EXPECT_EQ(mode_->GetStep(), c.advances ? 2 : 0);
+  }
+}
+
+TEST_F(TutorialDirectionsOnStandInScreensTest, AnOrderConditionWithNoOrdersGivenHoldsAndVetsOrdersByItsLine) {
+  ASSERT_NO_FATAL_FAILURE(Start("Condition | Order | Movement | 4, 5\nExit\n"));
+  TBattleSession& session = mode_->GetCurrentSession();
+  ASSERT_TRUE(session.GetOrderFilter().empty());
+  for (int32_t call = 0; call < 3; ++call) mode_->RunScript();
+  EXPECT_EQ(mode_->GetStep(), 0);
+  // While the line waits the session vets orders against the whole line.
+  EXPECT_EQ(session.GetOrderFilter(), (std::vector<std::string>{"Condition", "Order", "Movement", "4, 5"}));
+}
+
+}  // namespace
