@@ -9,6 +9,8 @@
 // its battle to the game's end. The same game twice leaves the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "app/key_map.h"
+#include "app/mouse.h"
 #include "app/text_utils.h"
 #include "battle_screens.h"
 #include "display/map_view.h"
@@ -62,9 +66,39 @@ int32_t Side() { return TSides::Instance()->GetCurrentSide(); }
 
 std::vector<std::string> Fields(const std::string& line) { return SplitString(line, "|"); }
 
+// What the opponent pressed and clicked, read off the key map and the mouse
+// as the screens read them: the keys by name and the mouse event codes that
+// come while side 1 is to move (the test's player acts only in side 0's).
+class TOpponentInput : public TKeyListener, public TMouseListener {
+ public:
+  void OnKeyEvent() override {
+    const TKey& key = GetKeyMap()->GetLastKey();
+    if (Side() == 1 && key.IsValid()) keys.push_back(key.GetName());
+  }
+  void OnMouseEvent() override {
+    if (Side() == 1) mouse.push_back(GetMouse()->GetEventCode());
+  }
+
+  std::vector<std::string> keys;
+  std::vector<int32_t> mouse;
+};
+
+// The position of the first run of `keys` in `pressed` at or after `from`;
+// npos when there is none.
+std::size_t FindKeys(const std::vector<std::string>& pressed, const std::vector<std::string>& keys,
+                     std::size_t from = 0) {
+  for (std::size_t at = from; at + keys.size() <= pressed.size(); ++at) {
+    if (std::equal(keys.begin(), keys.end(), pressed.begin() + static_cast<std::ptrdiff_t>(at))) return at;
+  }
+  return std::string::npos;
+}
+
 // What a lesson left behind.
 struct TPlayed {
   TFolderFiles files;
+  // The opponent's keys and mouse events, in order.
+  std::vector<std::string> opponentKeys;
+  std::vector<int32_t> opponentMouse;
   // The orders files' bodies by player (1, 2) and turn.
   std::map<std::pair<int32_t, int32_t>, std::string> orders;
   std::string lastScreen;
@@ -285,10 +319,14 @@ class TutorialPlayer {
 TPlayed PlayLesson(int32_t tutorial) {
   TPlayed played;
   ScreenHarness harness(battle_screens::ShippedInterface());
+  // Made after the harness, whose program makes the key map and the mouse.
+  TOpponentInput opponent;
   TutorialPlayer player(harness);
   player.Start(tutorial);
   if (::testing::Test::HasFatalFailure()) return played;
   player.PlayToTheEnd(played);
+  played.opponentKeys = opponent.keys;
+  played.opponentMouse = opponent.mouse;
   played.files = ReadGameFolder();
   for (int32_t who = 1; who <= 2; ++who) {
     for (int32_t turn = 1; turn <= 5; ++turn) played.orders[{who, turn}] = OrdersBody(who, turn);
@@ -331,6 +369,23 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
   EXPECT_TRUE(Holds(first.orders.at({2, 1}), "Spiker")) << "the opponent landed nothing";
   // The opponent's phase lines moved a unit through the mouse in the first turn.
   EXPECT_TRUE(HoldsOrder(first.orders.at({2, 2}), "Movement"));
+  // All of it came by keys and clicks: the race of its first line ("Choose |
+  // 2") and the type slot of its first landing, the send keys that end the
+  // deployment, then the orders key that opens its first turn, and left
+  // clicks (press, release) for its landings and moves.
+  ASSERT_GE(first.opponentKeys.size(), 2U);
+  EXPECT_EQ(first.opponentKeys[0], "2");
+  EXPECT_TRUE(first.opponentKeys[1].size() == 1 && std::isdigit(static_cast<unsigned char>(first.opponentKeys[1][0])))
+      << first.opponentKeys[1];
+  const std::size_t sent = FindKeys(first.opponentKeys, {"D", "S"});
+  ASSERT_NE(sent, std::string::npos);
+  EXPECT_NE(FindKeys(first.opponentKeys, {"O"}, sent + 2), std::string::npos) << "no turn of orders was opened";
+  EXPECT_NE(FindKeys(first.opponentKeys, {"D", "S"}, sent + 2), std::string::npos) << "no turn was sent";
+  int32_t clicks = 0;
+  for (std::size_t i = 0; i + 1 < first.opponentMouse.size(); ++i) {
+    if (first.opponentMouse[i] == 1 && first.opponentMouse[i + 1] == 2) ++clicks;
+  }
+  EXPECT_GE(clicks, 2) << "a landing and a move each take a click";
   const std::string& own = first.orders.at({1, 2});
   switch (n) {
     case 1:
@@ -354,6 +409,8 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
   // The same lesson again, the same game.
   const TPlayed second = PlayLesson(n);
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(second.opponentKeys, first.opponentKeys);
+  EXPECT_EQ(second.opponentMouse, first.opponentMouse);
   ASSERT_EQ(second.files.size(), first.files.size());
   for (const auto& [name, bytes] : first.files) {
     ASSERT_EQ(second.files.count(name), 1U) << name;
