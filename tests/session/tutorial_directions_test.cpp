@@ -40,13 +40,14 @@ class TStandInScreens final : public TScreenHost {
   }
   void SetElementActive(const std::string& name, bool active) override { switched[name] = active; }
   TVector3 GetElementExtent(const std::string&) const override { return TVector3(); }
-  void SetControlsEnabled(bool) override {}
+  void SetControlsEnabled(bool enabled) override { controls = enabled ? "on" : "off"; }
   std::size_t AddElementLines(const std::string&, const std::vector<std::string>&) override { return 0; }
   void RemoveElement(const std::string& name) override { elements.erase(name); }
 
   std::string screen = "Game Screen";
   std::map<std::string, bool> elements;
   std::map<std::string, bool> switched;
+  std::string controls;
   std::string requested;
 };
 
@@ -119,6 +120,49 @@ TEST_F(TutorialDirectionsOnStandInScreensTest, TheyRunOnlyOnTheLessonsScreensInT
     EXPECT_EQ(screens_->switched.count("SendButton"), c.runs ? 1U : 0U);
     // One line a call: the way back to the menu waits for the next.
     EXPECT_EQ(screens_->requested, "");
+  }
+}
+
+// The commands that act at once, each with what it does to the screen, and
+// then let the next line run at the next call.
+TEST_F(TutorialDirectionsOnStandInScreensTest, CommandsThatActAtOnceGoOnToTheNextLine) {
+  struct TCase {
+    const char* line;
+    std::map<std::string, bool> switched;
+    const char* controls;
+    const char* requested;
+    bool dialogueStays;
+  };
+  const TCase cases[] = {
+      {"Disable | SendButton", {{"SendButton", false}}, "", "", true},
+      {"Enable | SendButton", {{"SendButton", true}}, "", "", true},
+      {"DisableControls", {}, "off", "", true},
+      {"EnableControls", {}, "on", "", true},
+      {"DestroyDialogue", {}, "", "", false},
+      {"ClearHighlight", {}, "", "", true},
+      {"Highlight | Nothing | Here", {}, "", "", true},
+      {"Highlight", {}, "", "", true},
+      {"Centre | 3, 4", {}, "", "", true},
+      {"Exit", {}, "", "Tutorial Menu", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_NO_FATAL_FAILURE(Start(std::string(c.line) + "\nCondition | Weather\n"));
+    screens_->elements = {{TTutorialMode::kDialogueNode, true}};
+    screens_->switched.clear();
+    screens_->controls.clear();
+    screens_->requested.clear();
+    mode_->RunScript();
+    EXPECT_EQ(mode_->GetStep(), 1);
+    EXPECT_EQ(screens_->switched, c.switched);
+    EXPECT_EQ(screens_->controls, c.controls);
+    EXPECT_EQ(screens_->requested, c.requested);
+    EXPECT_EQ(screens_->elements.count(TTutorialMode::kDialogueNode) == 1, c.dialogueStays);
+    EXPECT_FALSE(mode_->HasInterfaceHighlight());
+    EXPECT_FALSE(mode_->HasMapHighlight());
+    // The next line is a condition of no known kind: it holds.
+    mode_->RunScript();
+    EXPECT_EQ(mode_->GetStep(), 1);
   }
 }
 
