@@ -30,6 +30,7 @@
 #include "session/game.h"
 #include "session/map_designer_mode.h"
 #include "screens/commands/game_command_table.h"
+#include "screens/designer_screens.h"
 #include "support/screen_harness.h"
 #include "ui/command_answers.h"
 #include "ui/commands/command.h"
@@ -44,16 +45,12 @@
 
 namespace {
 
+using designer_screens::DeployTilesOf;
+using designer_screens::Mode;
+using designer_screens::Names;
+using designer_screens::NamesAt;
+using designer_screens::World;
 using testing_screens::HarnessSetup;
-using testing_screens::ScreenHarness;
-
-constexpr uint32_t kTab = 0x09;
-constexpr uint32_t kBack = 0x08;
-constexpr uint32_t kDelete = 0x2E;
-constexpr uint32_t kLeft = 0x25;
-constexpr uint32_t kUp = 0x26;
-constexpr uint32_t kRight = 0x27;
-constexpr uint32_t kDown = 0x28;
 
 // A small terrain set of its own: type 1 fills a new map, and the grass has
 // three variants for random fill. Ground palette (table index): Floor 0,
@@ -87,146 +84,19 @@ HarnessSetup DesignerSetup() {
   return setup;
 }
 
-TMapDesignerMode& Mode() {
-  auto* mode = dynamic_cast<TMapDesignerMode*>(TGame::Instance()->GetCurrentMode());
-  EXPECT_NE(mode, nullptr);
-  return *mode;
-}
-
-TWorld& World() { return Mode().GetDesignerSession().GetWorld(); }
-
-// The names of the map's objects standing at the point.
-std::vector<std::string> NamesAt(float x, float y) {
-  const TVector3 point(x, y, 0.0f);
-  std::vector<TGameObject*> found;
-  World().GetMap().CollectAt(found, static_cast<int32_t>(x), static_cast<int32_t>(y));
-  std::vector<std::string> names;
-  for (const TGameObject* object : found) {
-    const TVector3& at = object->Position();
-    if (std::fabs(at.x - point.x) < 0.0001f && std::fabs(at.y - point.y) < 0.0001f) {
-      names.push_back(static_cast<const TTerrainObject*>(object)->GetTypeName());
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-using Names = std::vector<std::string>;
-
-class MapDesignerScreenTest : public ::testing::Test {
+class MapDesignerScreenTest : public ::testing::Test, protected designer_screens::TDesignerDriver {
  protected:
+  MapDesignerScreenTest() : TDesignerDriver(DesignerSetup()) {}
   static void SetUpTestSuite() { InstallDesignerGraph(); }
   static void TearDownTestSuite() { InstallDesignerNodeGraphMaker(nullptr); }
 
   void SetUp() override {
     harness_.Frame();
-    ASSERT_EQ(harness_.ScreenName(), "Map Designer Start");
-    ASSERT_TRUE(harness_.ClickElement("DesignerName"));
-    harness_.Type("fortyfield");
-    harness_.Press(kTab);
-    ReplaceField("XDimension", "40");
-    ReplaceField("YDimension", "40");
-    ReplaceField("TerrainType", "designer");
-    ASSERT_TRUE(harness_.ClickElement("CreateMap"));
-    harness_.Frame(2);
-    ASSERT_EQ(harness_.ScreenName(), "Map Designer");
-    screen_ = dynamic_cast<TMapDesignerScreen*>(&harness_.Screen());
-    ASSERT_NE(screen_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CreateMap("fortyfield", 40, "designer"));
     ASSERT_EQ(World().GetMap().GetWidth(), 40);
     ASSERT_EQ(World().GetMap().GetHeight(), 40);
     ASSERT_EQ(NamesAt(5, 5), Names{"Grass_1"});
   }
-
-  void ReplaceField(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(harness_.ClickElement(name));
-    for (int i = 0; i < 12; ++i) {
-      harness_.Press(kBack);
-      harness_.Press(kDelete);
-    }
-    harness_.Type(text);
-    harness_.Press(kTab);
-  }
-
-  // The mouse over the middle of the cell, where the cursor takes the cell;
-  // the arrow keys first scroll the cell clear of the screen's strips.
-  void MoveTo(float x, float y) {
-    const TVector3 point(x + 0.5f, y + 0.5f, 0.0f);
-    const int32_t width = TMapView::Instance()->GetScreenWidth();
-    const int32_t height = TMapView::Instance()->GetScreenHeight();
-    for (int i = 0; i < 400; ++i) {
-      const auto [px, py] = ScreenHarness::DisplayPointOf(point);
-      uint32_t key = 0;
-      if (py > height - 80) {
-        key = kDown;
-      } else if (py < 100) {
-        key = kUp;
-      } else if (px > width - 40) {
-        key = kRight;
-      } else if (px < 40) {
-        key = kLeft;
-      }
-      if (key == 0) break;
-      harness_.Press(key);
-      harness_.Frame();
-    }
-    harness_.MoveMouseToWorld(point);
-  }
-  void ClickAt(float x, float y) {
-    MoveTo(x, y);
-    harness_.Frame();
-    harness_.Click(Mouse().first, Mouse().second);
-    harness_.Frame();
-  }
-  void RightClickAt(float x, float y) {
-    MoveTo(x, y);
-    harness_.Frame();
-    harness_.RightClick();
-    harness_.Frame();
-  }
-  // A press, a frame with the button held and a release.
-  void HoldAt(float x, float y, bool left = true) {
-    MoveTo(x, y);
-    harness_.Frame();
-    const auto [px, py] = Mouse();
-    harness_.Send(left ? platform::WM_LBUTTONDOWN : platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(px, py));
-    harness_.Frame();
-    harness_.Send(left ? platform::WM_LBUTTONUP : platform::WM_RBUTTONUP, 0, platform::MakeLParam(px, py));
-    harness_.Frame();
-  }
-  // Pressed over one cell, released over another.
-  void HoldDrag(float x1, float y1, float x2, float y2) {
-    MoveTo(x1, y1);
-    harness_.Frame();
-    harness_.Send(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(Mouse().first, Mouse().second));
-    harness_.Frame();
-    MoveTo(x2, y2);
-    harness_.Frame();
-    harness_.Send(platform::WM_LBUTTONUP, 0, platform::MakeLParam(Mouse().first, Mouse().second));
-    harness_.Frame();
-  }
-  void Wheel(int32_t notches) {
-    const auto [px, py] = Mouse();
-    harness_.Send(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(notches * 120)) << 16,
-                  platform::MakeLParam(px, py));
-    harness_.Frame();
-  }
-  std::pair<int32_t, int32_t> Mouse() const { return {GetMouse()->GetX(), GetMouse()->GetY()}; }
-  void Key(char key) {
-    harness_.Press(static_cast<uint32_t>(key));
-    harness_.Frame();
-  }
-  // Chooses tiles of the type word with the strip's button.
-  void ChooseTiles(const std::string& element) {
-    ASSERT_TRUE(harness_.ClickElement(element));
-    harness_.Frame();
-  }
-  std::string Tile() const {
-    const TTerrainType* type = World().GetGameData().GetTerrainType(screen_->GetPlacementIndex());
-    return type != nullptr ? type->GetName() : "none";
-  }
-
-  ScreenHarness harness_{DesignerSetup()};
-  TMapDesignerScreen* screen_ = nullptr;
 };
 
 TEST_F(MapDesignerScreenTest, SingleTilesArePaintedWallsOnTheirCornerAndTheRightButtonErases) {
@@ -396,10 +266,13 @@ TEST_F(MapDesignerScreenTest, SidesTurnOverTheLightTogglesAndGPicksTheTileUnderT
     Key('T');
     EXPECT_EQ(screen_->GetCurrentSide(), side);
   }
+  // The map view's lighting follows the toggle.
   Key('L');
   EXPECT_TRUE(screen_->IsLightingOn());
+  EXPECT_TRUE(TMapView::Instance()->GetLightGrid().IsEnabled());
   Key('L');
   EXPECT_FALSE(screen_->IsLightingOn());
+  EXPECT_FALSE(TMapView::Instance()->GetLightGrid().IsEnabled());
   ChooseTiles("ObjectTiles");
   Wheel(1);
   ASSERT_EQ(Tile(), "Barrel");
@@ -411,6 +284,43 @@ TEST_F(MapDesignerScreenTest, SidesTurnOverTheLightTogglesAndGPicksTheTileUnderT
   Key('G');
   EXPECT_EQ(Tile(), "Barrel");
   EXPECT_EQ(screen_->GetPlacementTypeWord(), "object");
+}
+
+// A click that a strip takes, or one beyond the map's edge, reaches no tool.
+TEST_F(MapDesignerScreenTest, ClicksOverAStripOrBeyondTheMapDoNothingInAnyTool) {
+  ChooseTiles("WallTiles");
+  const int32_t objects = World().GetMap().Count();
+  struct TCase {
+    char key;
+    // Held while clicking, or pressed once to choose a tool that stays.
+    bool held;
+  };
+  const TCase cases[] = {{' ', false}, {'F', true}, {'R', true}, {'C', true}, {'D', true},
+                         {'N', false}, {'Y', false}, {'V', false}, {'P', false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key));
+    if (c.held) {
+      harness_.KeyDown(static_cast<uint32_t>(c.key));
+    } else {
+      Key(c.key);
+    }
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(harness_.ClickElement("PlacementStrip"));
+      harness_.Frame();
+      HoldAt(-3, 20);
+      RightClickAt(-3, 20);
+    }
+    if (c.held) harness_.KeyUp(static_cast<uint32_t>(c.key));
+    EXPECT_EQ(World().GetMap().Count(), objects);
+    EXPECT_EQ(screen_->GetDragStart(), nullptr);
+    EXPECT_FALSE(screen_->HasBoxSelection());
+    EXPECT_EQ(Mode().GetPointList(0)->Count() + Mode().GetPointList(1)->Count(), 0u);
+    EXPECT_EQ(Mode().GetAreaList()->Count(), 0u);
+    for (int32_t kind = 0; kind < TMapDesignerMode::kPointKindCount; ++kind) EXPECT_EQ(Mode().CountMapPoints(kind), 0);
+    ASSERT_NE(Mode().GetNodeGraph(), nullptr);
+    EXPECT_EQ(Mode().GetNodeGraph()->NodeCount(), 0);
+    EXPECT_FALSE(Mode().GetNodeGraph()->HasRouteStart());
+  }
 }
 
 // The main menu button leaves the designer: the mode and its terrain types
@@ -455,16 +365,6 @@ TEST_F(MapDesignerScreenTest, TheRowsNameTheTilesOfThePlacementTypeAndTheCursors
   MoveTo(13, 7);
   harness_.Frame();
   EXPECT_EQ(AskText(run("GetPosition").get()), "X = 13, Y = 7");
-}
-
-int32_t DeployTilesOf(int32_t owner) {
-  int32_t count = 0;
-  const TObjectList& tiles = World().GetDeployTiles();
-  for (int32_t i = 0; i < tiles.Count(); ++i) {
-    const auto* tile = static_cast<const DeployTile*>(tiles.At(i));
-    if (tile->GetOwner() == owner && !tile->IsRemoved()) ++count;
-  }
-  return count;
 }
 
 TEST_F(MapDesignerScreenTest, MarksOfTheModeArePlacedAndTheMapIsSaved) {
@@ -562,14 +462,10 @@ TEST_F(MapDesignerScreenTest, MarksOfTheModeArePlacedAndTheMapIsSaved) {
   Key(' ');
   ASSERT_TRUE(harness_.ClickElement("SaveMap"));
   harness_.Frame();
-  const auto bytesOf = [](const std::string& path) {
-    std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  };
   std::map<std::string, std::string> saved;
   for (const char* extension : {".map", ".ara", ".pts", ".vsn", ".nde"}) {
     EXPECT_TRUE(FileExists(Mode().MapFilePath(extension))) << extension;
-    saved[extension] = bytesOf(Mode().MapFilePath(extension));
+    saved[extension] = designer_screens::FileBytes(Mode().MapFilePath(extension));
   }
   // The saved files load back as they were: opened again and saved again,
   // not a byte changes.
@@ -579,7 +475,7 @@ TEST_F(MapDesignerScreenTest, MarksOfTheModeArePlacedAndTheMapIsSaved) {
   ASSERT_TRUE(Mode().SaveMap());
   for (const auto& [extension, bytes] : saved) {
     EXPECT_FALSE(bytes.empty()) << extension;
-    EXPECT_TRUE(bytesOf(Mode().MapFilePath(extension)) == bytes) << extension << " changed";
+    EXPECT_TRUE(designer_screens::FileBytes(Mode().MapFilePath(extension)) == bytes) << extension << " changed";
   }
 }
 
