@@ -60,7 +60,11 @@ void TMapDesignerScreen::FinishDeployBox(const TVector3& point, int32_t event) {
   }
   DropBox();
   // Still held, "D" draws the next box.
-  tool_ = IsKeyDown("D") ? kDeployBox : kPaint;
+  if (IsKeyDown("D")) {
+    tool_ = kDeployBox;
+  } else {
+    ChangeTool(heldFrom_);
+  }
 }
 
 // --- the node graph ----------------------------------------------------------------------------

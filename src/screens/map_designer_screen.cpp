@@ -208,7 +208,7 @@ void TMapDesignerScreen::HandleKeys() {
     // A key without "D" held while a deployment box is being drawn gives
     // the box up. Nothing is removed: the boxes that stand were never
     // pointed at.
-    ChangeTool(kPaint);
+    ChangeTool(heldFrom_);
   }
   if (IsKeyReleased("T")) {
     ++currentSide_;
@@ -222,15 +222,22 @@ void TMapDesignerScreen::HandleKeys() {
   HandleMarkKeys();
 }
 
+bool TMapDesignerScreen::IsHeldTool(int32_t tool) {
+  return tool == kBoxFill || tool == kRandomFill || tool == kBoxMove || tool == kDeployBox || tool == kDeployBoxDrag;
+}
+
 void TMapDesignerScreen::SelectHeldTool(const char* key, int32_t tool) {
   if (IsKeyDown(key)) {
     // The key pressed last decides among several held; a held key repeats,
     // and its own tool (with the box it is drawing) stays as it is.
     const bool pressedNow = GetKeyMap()->GetLastKey().GetName() == key;
     const bool own = tool_ == tool || (tool == kDeployBox && tool_ == kDeployBoxDrag);
-    if (pressedNow && !own) ChangeTool(tool);
+    if (!pressedNow || own) return;
+    // One held key after another: the first one's tool is not given back.
+    if (!IsHeldTool(tool_)) heldFrom_ = tool_;
+    ChangeTool(tool);
   } else if (IsKeyReleased(key) && tool_ == tool) {
-    ChangeTool(kPaint);
+    ChangeTool(heldFrom_);
   }
 }
 

@@ -150,6 +150,7 @@ class TMapDesignerScreen : public TMapViewScreen {
   // collected objects).
   void ChangeTool(int32_t tool);
   void SelectHeldTool(const char* key, int32_t tool);
+  static bool IsHeldTool(int32_t tool);
   void HandleToolKeys();
   void HandleMarkKeys();
   void PickTileUnderMouse();
@@ -176,6 +177,10 @@ class TMapDesignerScreen : public TMapViewScreen {
   int32_t placementIndex_ = -1;
   std::unique_ptr<TTerrainObject> preview_;
   int32_t tool_ = kPaint;
+  // The tool that the held keys' tools took over from: a released key gives
+  // it back, so that a box filled on the way does not lose the node or
+  // area tool the designer was working with.
+  int32_t heldFrom_ = kPaint;
   std::unique_ptr<TVector3> dragStart_;
   std::unique_ptr<TVector3> dragEnd_;
   bool boxSelected_ = false;

@@ -147,6 +147,26 @@ TEST_F(MapDesignerScreenTest, HeldKeysChooseTheirToolsAndGiveThemBackOnlyWhileSt
       EXPECT_EQ(screen_->GetTool(), 0);
     }
   }
+  // Over a tool chosen to stay, a held key gives that tool back, also after
+  // a second held key took over from the first.
+  for (const char chosen : {'V', 'N', 'P'}) {
+    Key(chosen);
+    const int32_t stays = screen_->GetTool();
+    ASSERT_NE(stays, 0) << chosen;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(1, chosen) + " then " + c.key);
+      harness_.KeyDown(c.key);
+      EXPECT_EQ(screen_->GetTool(), c.tool);
+      harness_.KeyUp(c.key);
+      EXPECT_EQ(screen_->GetTool(), stays);
+    }
+    harness_.KeyDown('F');
+    harness_.KeyDown('C');
+    harness_.KeyUp('F');
+    EXPECT_EQ(screen_->GetTool(), 2);
+    harness_.KeyUp('C');
+    EXPECT_EQ(screen_->GetTool(), stays) << chosen;
+  }
 }
 
 TEST_F(MapDesignerScreenTest, TheWheelStepsTheTileByFourInsideThePaletteUnlessZIsHeld) {
