@@ -17,8 +17,13 @@
 #include "session/designer_node_graph.h"
 #include "session/game.h"
 #include "session/map_designer_mode.h"
+#include "session/hot_seat_game.h"
+#include "session/hot_seat_mode.h"
 #include "session/sides.h"
+#include "support/hot_seat_driver.h"
 #include "support/temp_folder.h"
+#include "world/map.h"
+#include "world/world.h"
 
 namespace designer_map {
 
@@ -62,16 +67,50 @@ inline bool Build(TMapDesignerMode& mode) {
   return mode.SaveMap();
 }
 
+// A hot-seat game of two turns on the map, in the current folder's data
+// set: both sides deploy in the map's boxes where the scripted battle
+// deploys, then give its orders; the map the game is played on is the one
+// saved, `objects` map objects in all.
+inline void PlayHotSeat(const std::string& name, int32_t objects) {
+  ASSERT_TRUE(TGame::Instance()->SetMode(1));
+  auto* mode = dynamic_cast<THotSeatMode*>(TGame::Instance()->GetCurrentMode());
+  ASSERT_NE(mode, nullptr);
+  THotSeatDriver driver(*mode);
+  ASSERT_TRUE(driver.StartGame(name, hot_seat_game::kForcePoints, hot_seat_game::kMaxPerUnit)) << mode->GetFailure();
+  const TWorld& world = mode->GetServerBattle().GetWorld();
+  EXPECT_EQ(world.GetMap().GetWidth(), kSize);
+  EXPECT_EQ(world.GetMap().Count(), objects);
+
+  // Two turns: the deployment in the designed boxes, then the script's
+  // orders.
+  for (int32_t turn = 1; turn <= 2; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(driver.Side(), side) << "turn " << turn;
+      ASSERT_TRUE(driver.PlayUntilOrders()) << "side " << side + 1 << " turn " << turn;
+      if (turn > 1) hot_seat_game::ExpectSeesWhatWasComputed(driver.Session(), mode->GetServerBattle(), turn - 1);
+      ASSERT_NO_FATAL_FAILURE(hot_seat_game::GiveOrders(driver, turn));
+      ASSERT_TRUE(driver.SendOrders()) << driver.Session().GetFailure();
+    }
+    ASSERT_EQ(mode->GetFailure(), "") << "turn " << turn;
+    EXPECT_TRUE(std::filesystem::exists(hot_seat_game::kFolder + hot_seat_game::FileOf("results2", turn))) << turn;
+    if (turn == 1) {
+      // Every unit was placed on its side's squares: all three of each side
+      // are in the game.
+      int32_t perSide[2] = {0, 0};
+      for (const auto& unit : hot_seat_game::Units(mode->GetServerBattle().GetWorld())) ++perSide[std::get<0>(unit)];
+      EXPECT_EQ(perSide[0], 3);
+      EXPECT_EQ(perSide[1], 3);
+    }
+  }
+}
+
 // A test in a copy of the data set with a fresh game object, the designer's
 // node graph installed.
 class DesignerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     CopyDataSet(folder_.Path(), WithArt());
-    ResetGame();
-    TSides::Free();
-    GetStringTable()->SetLanguage("ENG");
-    InstallDesignerGraph();
+    FreshGame();
   }
   void TearDown() override {
     InstallDesignerNodeGraphMaker(nullptr);
@@ -81,6 +120,14 @@ class DesignerFixture : public ::testing::Test {
   }
 
   virtual bool WithArt() const { return false; }
+
+  // A new game object, as a run of the program starts with.
+  static void FreshGame() {
+    ResetGame();
+    TSides::Free();
+    GetStringTable()->SetLanguage("ENG");
+    InstallDesignerGraph();
+  }
 
   static void ResetGame() {
     TGame::DestroyInstance();
