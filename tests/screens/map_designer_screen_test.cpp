@@ -350,10 +350,15 @@ TEST_F(MapDesignerScreenTest, TheMainMenuButtonLeavesForTheFrontEndWithATileChos
   MoveTo(12, 9);
   harness_.Frame();
   ASSERT_NE(screen_->GetPreview(), nullptr);
+  // The designer's own light lights the map while the screen is shown, and
+  // goes with it.
+  const std::size_t lights = TMapView::Instance()->GetLightGrid().LightCount();
+  ASSERT_GE(lights, 1u);
   ASSERT_TRUE(harness_.ClickElement("MainMenu"));
   harness_.Frame(3);
   EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
   EXPECT_EQ(TGame::Instance()->GetCurrentMode()->GetModeNumber(), 0);
+  EXPECT_EQ(TMapView::Instance()->GetLightGrid().LightCount(), lights - 1);
 }
 
 // The screen's rows as the interface's scripts build them.
