@@ -6,7 +6,7 @@
 # log it wrote. DVX_SKIP_SERVER_DEMO=1 opens the window only.
 set -eu
 cd "$(dirname "$0")/.."
-scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CC="${CC:-clang}" CXX="${CXX:-clang++}" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${DVX_SKIP_SERVER_DEMO:-0}" != "1" ]; then
   echo "== a headless server game"
   scripts/server-demo.sh build

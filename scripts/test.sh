@@ -36,8 +36,10 @@ run_suites() {
 
 # CI keeps line tables only (enough for every backtrace it prints) and links
 # with lld: most of a build's time on a small machine goes to writing and
-# linking full debug information of the large test and fuzz programs.
-step "normal build" scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON \
+# linking full debug information of the large test and fuzz programs. Both
+# builds use clang, as scripts/run.sh does: with its precompiled headers the
+# test program compiles in two thirds of GCC's time.
+step "normal build" env CC=clang CXX=clang++ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 step "normal tests" run_suites build
