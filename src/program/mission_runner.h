@@ -1,14 +1,13 @@
 // Plays a single-player mission without a window: the whole program runs
-// around the real screens on the headless display, side 1 is the computer
-// opponent of the mission (made by the controller factory, given the
-// mission's scenario file and level folder) and plays as it always does,
-// by the screens' keys; side 0 is a stand-in for the player, ticked while
-// its side is seated: a passive one that lands its force at random and then
-// only ends each turn, or the tutorial's scripted opponent in random play.
-// The person at the machine passes the seat's splash screens. The game is
-// a local game of two seats, started from the "[GameStart]" text that the
-// mission's "Description" gives at the level, and runs until it is over or
-// its turn limit has passed.
+// around the real screens on the headless display, in the single-player
+// mode, which starts the level at the difficulty as the campaign menu
+// would. Side 1 is the mode's computer opponent and plays as it always
+// does, by the screens' keys; side 0 is a stand-in for the player, ticked
+// while its side is seated: a passive one that lands its force at random
+// and then only ends each turn, or the tutorial's scripted opponent in
+// random play. The person at the machine confirms the end of each of the
+// player's turns (and would pass a seat's splash screen). The game runs
+// until it is over or its turn limit has passed.
 //
 // The runner works in the current folder, which must be a copy of the data
 // set that it may write into (the level's game folder, the opponent's
@@ -20,12 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "session/single_player_mode.h"
+
 class TAIPlayer;
 class TBattleSession;
-class TConfigParser;
-class THotSeatMode;
 class TPlayerController;
 class TGameApplication;
+class TMissionMode;
 
 struct TMissionSetup {
   // The scenario folder, from the data set's folder.
@@ -51,21 +51,6 @@ struct TMissionOutcome {
   // Why the run stopped without the game's end; empty when it ended.
   std::string failure;
 };
-
-// The scenario configuration of a scenario folder: the first entry of its
-// listing whose name begins with "scenario" and holds ".cfg" or ".dat";
-// empty when there is none.
-std::string FindScenarioFile(const std::string& folder);
-// The configuration text of a scenario file: a ".cfg" text, or the first
-// string of a ".dat" data stream; empty when it does not read.
-std::string ReadScenarioText(const std::string& scenarioFile);
-// The "[GameStart]" text of a mission at a level, each line ended by "\n",
-// from the configuration's "Description": the scenario, map, names, the
-// level's force points (the last listed when the list is shorter), the
-// computer's fixed 1000 points and 4 points a unit, the player's points a
-// unit (4 when absent), the turn limit and, when there is one, the title.
-// The names and the title are translated in the "SinglePlayer" texts.
-std::string MissionGameStartText(const std::string& configText, int32_t level);
 
 class TMissionRunner {
  public:
@@ -93,7 +78,7 @@ class TMissionRunner {
   const std::string& GetFailure() const { return failure_; }
   // The computer opponent; null before Start.
   TAIPlayer* Computer() const { return computer_; }
-  THotSeatMode& Mode() const;
+  TSinglePlayerMode& Mode() const;
   // The level's game folder, where the turn files and the opponent's
   // files lie.
   const std::string& GameFolder() const { return gameFolder_; }
@@ -106,17 +91,15 @@ class TMissionRunner {
  private:
   bool Fail(const std::string& why);
   void StartProgram();
-  std::unique_ptr<TPlayerController> MakeComputer();
 
   TMissionSetup setup_;
   std::string scenarioFile_;
-  std::string configText_;
   std::string levelFolder_;
   std::string gameFolder_;
   int32_t turnLimit_ = 0;
   bool programStarted_ = false;
   TGameApplication* application_ = nullptr;
-  THotSeatMode* mode_ = nullptr;
+  TMissionMode* mode_ = nullptr;
   TAIPlayer* computer_ = nullptr;
   std::unique_ptr<TPlayerController> sideZero_;
   std::string failure_;

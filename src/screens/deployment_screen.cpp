@@ -88,9 +88,10 @@ void TDeploymentScreen::Think() {
 void TDeploymentScreen::CarryOutSend() {
   TGame* game = TGame::Instance();
   const int mode = game->GetModeNumber();
+  // The campaign's own deployments of the turn join the player's before the
+  // orders go.
   if (mode == kSinglePlayerMode) {
     if (TGameMode* current = game->GetCurrentMode()) current->StartDeployment();
-    return;
   }
   if (mode == kReceivedGameMode) {
     TScreenManager::Instance()->RequestScreen("Send Orders Screen");

@@ -11,6 +11,7 @@
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/game_mode.h"
 #include "session/game_record.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kHotSeatMode = 1;
 constexpr int kReceivedGameMode = 2;
+constexpr int kSinglePlayerMode = 6;
 // The hover name stands this far below the unit's foot.
 constexpr int32_t kHoverNameDrop = 8;
 
@@ -116,8 +118,12 @@ void TGameScreen::Leave() {
 }
 
 std::string TGameScreen::FinishTurn() {
-  FinishTurnPlayback();
   const int gameMode = TGame::Instance()->GetModeNumber();
+  // The campaign's deployments of the turn join the player's orders.
+  if (gameMode == kSinglePlayerMode) {
+    if (TGameMode* current = TGame::Instance()->GetCurrentMode()) current->StartDeployment();
+  }
+  FinishTurnPlayback();
   // A received game's orders are sent or saved on the orders screen.
   if (gameMode == kReceivedGameMode) return "Send Orders Screen";
   GetShownSession()->FinishOrders(true);

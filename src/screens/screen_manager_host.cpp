@@ -6,6 +6,7 @@
 
 #include "app/text_utils.h"
 #include "screens/commands/game_command_table.h"
+#include "screens/game_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
@@ -138,12 +139,24 @@ class TScreenManagerHost final : public TScreenHost {
   void RemoveElement(const std::string& name) override {
     if (TScreen* screen = Current()) screen->RemoveChildByName(name);
   }
+  bool IsMouseOverElement(const std::string& name) const override {
+    TWidget* element = Element(name);
+    return element != nullptr && element->IsUnderMouse();
+  }
+  bool IsGameScreenGivingOrders() const override {
+    const TGameScreen* screen = GameScreen();
+    return screen != nullptr && screen->GetOrders();
+  }
+  void TurnGameScreenToOrders() override {
+    if (TGameScreen* screen = GameScreen()) screen->SetOrders();
+  }
 
  private:
   static TWidget* Element(const std::string& name) {
     TScreen* screen = Current();
     return screen != nullptr ? screen->FindByName(name) : nullptr;
   }
+  static TGameScreen* GameScreen() { return dynamic_cast<TGameScreen*>(Current()); }
   // Null before the screens are made.
   static TScreen* Current() {
     return TScreenManager::Exists() ? &TScreenManager::Instance()->GetCurrentScreen() : nullptr;

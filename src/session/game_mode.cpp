@@ -9,6 +9,7 @@
 #include "session/received_game_mode.h"
 #include "session/screen_host.h"
 #include "session/server_mode.h"
+#include "session/single_player_mode.h"
 #include "session/tutorial_mode.h"
 
 namespace {
@@ -62,6 +63,10 @@ TIntroMode::TIntroMode() : record_(std::make_unique<TGameRecord>()) {}
 TIntroMode::~TIntroMode() = default;
 
 
+// Mode 6 is made (the missions run in it headless), but the front end does
+// not offer it yet: its way in is the campaign menu on the "Play" screen,
+// which this build does not have. The single-player button stays hidden
+// until that screen exists; then this answers true for 6 too.
 bool IsGameModeAvailable(int modeNumber) { return modeNumber >= 0 && modeNumber <= 5; }
 
 std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& argument) {
@@ -78,6 +83,8 @@ std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& arg
       return std::make_unique<TTutorialMode>();
     case 5:
       return std::make_unique<TServerMode>(argument);
+    case TSinglePlayerMode::kModeNumber:
+      return std::make_unique<TSinglePlayerMode>();
     default:
       return nullptr;
   }

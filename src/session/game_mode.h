@@ -42,9 +42,9 @@ class TGameMode {
   // "Send Screen" and back to the "Start Screen".
   virtual void ProcessScenarioConfig();
   virtual void ExitScenario();
-  // The player at this machine has sent the deployment: the single-player
-  // mode goes on with the mission; the other modes finish the orders on the
-  // deployment screen itself.
+  // The player at this machine sends the deployment or a turn's orders:
+  // just before the screen finishes them, the single-player mode adds the
+  // deployments its level gives for the turn. The other modes add none.
   virtual void StartDeployment() {}
   // Starts the mode's lessons afresh (the tutorial); the other modes have
   // nothing to reset.
@@ -79,7 +79,9 @@ class TIntroMode : public TGameMode {
 
 constexpr int kNoPendingMode = 7;
 
-// The modes this build can create; null for a number it cannot. The
-// argument is the server mode's list of files.
+// The modes the program may be switched into by number (the front end's
+// buttons and TGame::SetMode ask).
 bool IsGameModeAvailable(int modeNumber);
+// The modes this build can create, null for a number it cannot; the
+// argument is the server mode's list of files.
 std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& argument = std::string());

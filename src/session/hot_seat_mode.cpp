@@ -75,6 +75,7 @@ void THotSeatMode::CreateSessions() {
   }
   server_ = std::make_unique<TServerBattle>();
   server_->GetMovementResolver().SetSinglePlayer(singlePlayer);
+  server_->SetRevealMode(revealMode_);
 }
 
 void THotSeatMode::SetBattlesKeepEvents(bool keep) {
@@ -104,6 +105,11 @@ TBattle& THotSeatMode::GetViewSession() const {
 int THotSeatMode::GetLocalPlayer() const {
   if (computing_) return -1;
   return GetCurrentSession().GetGameRecord().GetPlayerNumber();
+}
+
+void THotSeatMode::SetGamesFolder(const std::string& folder) {
+  gamesFolder_ = folder;
+  for (const auto& session : sessions_) session->SetGamesFolderName(folder);
 }
 
 void THotSeatMode::SetCurrentSide(int32_t side) { TSides::Instance()->SetCurrentSide(side); }

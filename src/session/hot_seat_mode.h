@@ -116,22 +116,29 @@ class THotSeatMode : public TGameMode {
   void ShowWaitDialog();
   // One frame of the thinking screen, with the thinking panel or without.
   void DrawThinkingFrame(bool withPanel);
+  // A mode that plays its games in a folder of its own (a campaign level):
+  // the turn exchange and the sessions made from now on look there.
+  void SetGamesFolder(const std::string& folder);
+  bool Fail(const std::string& message);
+  void RequestScreen(const std::string& screen);
+  void SetCurrentSide(int32_t side);
+  bool LoadSideResults(int32_t side, const std::string& file, const std::string& playerName);
 
   // No thinking panel while the controller plays (a debugging aid).
   bool skipThinkingPanel_ = false;
+  // How much of the map a new game shows each side (TServerBattle's reveal
+  // modes): a campaign level may hide it from the player. Every server
+  // battle the mode makes takes it.
+  int32_t revealMode_ = 0;
   // What the thinking screen tells the player besides; none in hot-seat play.
   std::vector<std::string> messageLines_;
 
  private:
-  bool Fail(const std::string& message);
-  void RequestScreen(const std::string& screen);
-  void SetCurrentSide(int32_t side);
   // Empties the game folder and its orders folder; false when a folder
   // cannot be made.
   bool PrepareGameFolder(const std::string& folder);
   // Both sides load their turn file of the server's last computation.
   bool LoadResults(const std::string& folder, const std::string& suffix);
-  bool LoadSideResults(int32_t side, const std::string& file, const std::string& playerName);
   // Whether the current session's orders of this turn are stored.
   bool CurrentOrdersStored() const;
   void OnOrdersSent();

@@ -63,6 +63,15 @@ class TScreenHost {
   virtual std::size_t AddElementLines(const std::string& nodeName, const std::vector<std::string>& lines) = 0;
   // Every element of the name directly on the screen goes.
   virtual void RemoveElement(const std::string& name) = 0;
+  // Whether the mouse stands over the element of that name.
+  virtual bool IsMouseOverElement(const std::string& /*name*/) const { return false; }
+
+  // --- the battle screen, for a debugging run of the computer's turn -----------
+  // Whether the game screen on show gives orders rather than playing a turn
+  // back; false on any other screen.
+  virtual bool IsGameScreenGivingOrders() const { return false; }
+  // The game screen on show turns to the orders; nothing on another screen.
+  virtual void TurnGameScreenToOrders() {}
   // Destroys the screens (at shutdown); the next use starts afresh.
   virtual void FreeScreens() = 0;
 };

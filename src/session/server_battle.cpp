@@ -13,6 +13,7 @@
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "platform/file_system.h"
+#include "session/game_query.h"
 #include "session/game_record.h"
 #include "session/id_mapper.h"
 #include "session/server_requests.h"
@@ -41,6 +42,7 @@ constexpr float kConfigTextAbove = 2.3099f;
 // A map's area file names one list per player; more than a battle can hold
 // marks a damaged file.
 constexpr int32_t kMaxAreaLists = 32;
+constexpr int kSinglePlayerModeNumber = 6;
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
@@ -267,7 +269,10 @@ bool TServerBattle::ProcessTurn(const std::vector<std::string>& names) {
   if (!LoadGameState(names[0])) return false;
   CrossOpponentNames();
   TTurnSimulator& sim = GetSimulator();
-  if (sim.GetClock().GetTurn() == 1 && !LoadDeploySquares()) return false;
+  // A campaign level lands units for its players at later turns too, on
+  // the same squares as the first.
+  const bool deploys = sim.GetClock().GetTurn() == 1 || RunningGameMode() == kSinglePlayerModeNumber;
+  if (deploys && !LoadDeploySquares()) return false;
   sim.GetOrders().Clear();
   for (int32_t k = 0; k < static_cast<int32_t>(records_.size()); ++k) {
     const std::string& file = names[static_cast<std::size_t>(k) + 1];

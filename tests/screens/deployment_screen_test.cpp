@@ -486,8 +486,9 @@ TEST_F(NoNamesFileTest, WithoutTheNamesFileAPlacedUnitKeepsItsName) {
   EXPECT_NE(unit->GetName(), "Boom");
 }
 
-// The single-player mode goes on with its mission when the deployment is
-// sent; the screen neither finishes nor sends the orders itself.
+// Against the computer the single-player mode adds the level's deployments
+// when the deployment is sent; the screen then finishes the orders, and
+// the seat goes to the computer.
 class DeploymentStepMode : public THotSeatMode {
  public:
   DeploymentStepMode() : THotSeatMode(6, THotSeatMode::kGamesFolder) {}
@@ -495,7 +496,7 @@ class DeploymentStepMode : public THotSeatMode {
   int steps = 0;
 };
 
-TEST(DeploymentSinglePlayerTest, SendingHandsTheDeploymentToTheSinglePlayerMode) {
+TEST(DeploymentSinglePlayerTest, SendingAddsTheSinglePlayerDeploymentsAndFinishesTheOrders) {
   ScreenHarness harness(battle_screens::ShippedInterface());
   harness.Frame();
   auto owned = std::make_unique<DeploymentStepMode>();
@@ -518,8 +519,9 @@ TEST(DeploymentSinglePlayerTest, SendingHandsTheDeploymentToTheSinglePlayerMode)
   harness.Press('D');
   harness.Frame(2);
   EXPECT_EQ(mode.steps, 1);
-  EXPECT_FALSE(Session().HaveOrdersBeenSent());
-  EXPECT_EQ(harness.ScreenName(), TDeploymentScreen::kScreenName);
+  EXPECT_TRUE(mode.GetSideSession(0).HaveOrdersBeenSent());
+  EXPECT_TRUE(mode.IsOpponentMoving());
+  EXPECT_EQ(harness.ScreenName(), "Choose Race Screen");
 }
 
 TEST(DeploymentNameCut, CutsAtTwentyBytesAndLeavesShorterNames) {
