@@ -20,6 +20,7 @@
 #include "session/battle_session.h"
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
+#include "short_mission.h"
 #include "support/game_folder_test.h"
 #include "support/sanitizer_sample.h"
 #include "units/combatant.h"
@@ -182,13 +183,8 @@ TEST_F(MissionRunnerTest, AComputerTakenUpFromItsFilesGivesTheOrdersOfTheOneThat
 // orders, the computer's force at the highest level wins the mission within
 // a short turn limit.
 TEST_F(MissionRunnerTest, AMissionAgainstASideThatGivesNoOrdersEndsInTheComputersWin) {
-  std::string text = folder_.Read(kScenario);
-  const std::size_t points = text.find("Force Points = 40,32,24");
-  ASSERT_NE(points, std::string::npos);
-  text.replace(points, 23, "Force Points = 6,6,6");
-  const std::size_t limit = text.find("Turn Limit = 20");
-  ASSERT_NE(limit, std::string::npos);
-  text.replace(limit, 15, "Turn Limit = 6");
+  const std::string text = short_mission::Shortened(folder_.Read(kScenario));
+  ASSERT_FALSE(HasFailure());
   folder_.Write("SinglePlayer/Trial/Scenario1/scenario1.cfg", text);
   TMissionSetup setup = Setup(3, 11);
   setup.scenarioFolder = "SinglePlayer\\Trial\\Scenario1";
