@@ -57,12 +57,6 @@ TGameScreen* ShownGameScreen() {
   return dynamic_cast<TGameScreen*>(&TScreenManager::Instance()->GetCurrentScreen());
 }
 
-// The battle screen of the seated side still shows the received turn.
-bool IsPlayingBack() {
-  const TGameScreen* screen = ShownGameScreen();
-  return screen != nullptr && screen->GetMode() == TGameScreen::kResults;
-}
-
 }  // namespace
 
 // The campaign's mode as the runner plays it: drawn or not.
@@ -72,18 +66,6 @@ class TMissionMode : public TSinglePlayerMode {
 
   void Render() override {
     if (drawing_) TSinglePlayerMode::Render();
-  }
-  // A busy mode's playback holds the computer's turn back until the screen
-  // turns to the orders. Nobody watches the computer's seat here: its
-  // playback is no reason to wait, and the opponent turns the screen to its
-  // orders at once. While drawing, the computer's progress is shown.
-  bool IsBusy() const override {
-    if (!TSinglePlayerMode::IsBusy() || drawing_) return false;
-    return !(TSides::Instance()->GetCurrentSide() == 1 && IsPlayingBack());
-  }
-  // Nothing is drawn, so there is no thinking panel to show either.
-  void KeepThinkingPanelAway() {
-    if (!drawing_) skipThinkingPanel_ = true;
   }
 
  private:
@@ -177,7 +159,6 @@ bool TMissionRunner::Start() {
   computer_ = dynamic_cast<TAIPlayer*>(mode_->GetSideController());
   if (computer_ == nullptr) return Fail("the controllers make no computer opponent");
   if (!mode_->LoadLevel(setup_.scenarioFolder)) return Fail("the game does not start: " + mode_->GetFailure());
-  mode_->KeepThinkingPanelAway();
   GetRandom()->Seed(setup_.seed);
 
   if (setup_.sideZero == TMissionSetup::ESideZero::kScripted) {

@@ -134,7 +134,20 @@ void TSinglePlayerMode::Enter() { SetSideController(MakeComputerPlayer()); }
 
 void TSinglePlayerMode::Update() {
   THotSeatMode::Update();
+  SkipComputerPlayback();
   DeploymentDialogue();
+}
+
+// The computer takes its turn on the orders of its game screen. Behind the
+// thinking panel nobody watches the turn it received played back, so the
+// screen turns straight to the orders (the playback is run to its end on
+// the way); with the debug switch a developer watches the playback and
+// sends it on with "S".
+void TSinglePlayerMode::SkipComputerPlayback() {
+  if (skipThinkingPanel_ || TSides::Instance()->GetCurrentSide() != 1 || GetSideController() == nullptr) return;
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || host->GetScreenName() != kGameScreen || host->IsGameScreenGivingOrders()) return;
+  host->TurnGameScreenToOrders();
 }
 
 bool TSinglePlayerMode::IsDebugComputerTurn() const {

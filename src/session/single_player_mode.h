@@ -151,6 +151,7 @@ class TSinglePlayerMode : public THotSeatMode {
   // The computer's turn with the debug switch on: the "S" key and the send
   // button turn the game screen to the orders rather than reaching it.
   bool IsDebugComputerTurn() const;
+  void SkipComputerPlayback();
 
   int32_t difficulty_ = 1;
   uint32_t directionIndex_ = 0;

@@ -12,6 +12,7 @@
 #include "app/mouse.h"
 #include "app/string_table.h"
 #include "session/battle_session.h"
+#include "session/player_controller.h"
 #include "session/sides.h"
 #include "session/single_player_mode.h"
 #include "sim/clock.h"
@@ -294,6 +295,45 @@ TEST_F(SinglePlayerDirectionsTest, TheDebugSendButtonTurnsTheComputersGameScreen
   mode_->OnMouseEvent();
   mouse.SetLeftButton(false);
   EXPECT_EQ(screens_->turnedToOrders, turned);
+  TSides::Instance()->SetCurrentSide(0);
+}
+
+// A controller that leaves the seat as it is.
+class TIdleController : public TPlayerController {
+ public:
+  bool IsIdle(TBattleSession& /*battle*/) override { return true; }
+  void Update(TBattleSession& /*battle*/) override {}
+};
+
+// Behind the thinking panel the computer's game screen goes straight to
+// the orders, where the computer takes its turn; a developer with the
+// debug switch watches the playback instead, and the player's own screen
+// is the player's.
+TEST_F(SinglePlayerDirectionsTest, TheComputersGameScreenTurnsToTheOrdersUnlessADeveloperWatches) {
+  struct TCase {
+    bool debug;
+    int32_t side;
+    bool controller;
+    std::string screen;
+    bool givingOrders;
+    bool turned;
+  };
+  const std::vector<TCase> cases = {
+      {false, 1, true, "Game Screen", false, true},        {false, 1, true, "Game Screen", true, false},
+      {true, 1, true, "Game Screen", false, false},        {false, 0, true, "Game Screen", false, false},
+      {false, 1, false, "Game Screen", false, false},      {false, 1, true, "Deployment Screen", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.debug) + " side " + std::to_string(c.side) + " " + c.screen);
+    mode_->SetDebugMode(c.debug);
+    mode_->SetSideController(c.controller ? std::make_unique<TIdleController>() : nullptr);
+    TSides::Instance()->SetCurrentSide(c.side);
+    screens_->screen = c.screen;
+    screens_->givingOrders = c.givingOrders;
+    const int turned = screens_->turnedToOrders;
+    mode_->Update();
+    EXPECT_EQ(screens_->turnedToOrders - turned, c.turned ? 1 : 0);
+  }
   TSides::Instance()->SetCurrentSide(0);
 }
 
