@@ -71,6 +71,23 @@ std::string Position(int32_t x, int32_t y) {
 
 }  // namespace
 
+int32_t TSinglePlayerMode::FirstBlockedDirection(const std::vector<std::string>& lines) {
+  // Where the running game stands when the line ahead was acted on: its
+  // turn, and whether that turn's orders have been sent.
+  int32_t turn = 1;
+  bool sent = false;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::vector<std::string> fields = SplitFields(lines[index]);
+    if (!IsTimedKind(fields[0]) || !MissingFields(fields).empty()) return static_cast<int32_t>(index);
+    const int32_t due = GetKeyInteger(fields[4], "turn");
+    const bool atSend = fields[0] == kDeployKind;
+    if (due < turn || (due == turn && sent && !atSend)) return static_cast<int32_t>(index);
+    turn = due;
+    sent = atSend;
+  }
+  return -1;
+}
+
 // --- fields --------------------------------------------------------------------------------------
 
 std::string TSinglePlayerMode::GetKeyValue(const std::string& field, const std::string& key) {

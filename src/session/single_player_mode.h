@@ -126,6 +126,12 @@ class TSinglePlayerMode : public THotSeatMode {
   // added; none when the fields cannot make a box.
   static std::vector<std::string> DialoguePanelLines(const std::vector<std::string>& fields);
 
+  // The first line of directions that a level played from its start never
+  // reaches, as their order holds it back: a line of another kind or
+  // without its fields, one of turn 0 (the level starts at turn 1), or one
+  // due before the line ahead of it (a deployment comes when the turn's
+  // orders are sent, after its dialogues). -1 when every line is reached.
+  static int32_t FirstBlockedDirection(const std::vector<std::string>& lines);
   // The lines of a "Directions" section's body, from the first.
   void SetDirections(const std::string& sectionBody);
   uint32_t GetDirectionIndex() const { return directionIndex_; }

@@ -4,13 +4,16 @@
 // continued level skips.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/config_parser.h"
 #include "app/key_map.h"
 #include "app/mouse.h"
 #include "app/string_table.h"
+#include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "session/player_controller.h"
 #include "session/sides.h"
@@ -296,6 +299,53 @@ TEST_F(SinglePlayerDirectionsTest, TheDebugSendButtonTurnsTheComputersGameScreen
   mouse.SetLeftButton(false);
   EXPECT_EQ(screens_->turnedToOrders, turned);
   TSides::Instance()->SetCurrentSide(0);
+}
+
+// The first line a level played from its start never reaches.
+TEST(SinglePlayerDirectionsOrderTest, TheFirstLineHeldBackForEverIsFound) {
+  struct TCase {
+    std::string name;
+    std::vector<std::string> lines;
+    int32_t blocked;
+  };
+  const std::vector<TCase> cases = {
+      {"none", {}, -1},
+      {"in order", {DialogueLine("a", 1), DeployLine("Grunt", "1", 1), DeployLine("Grunt", "2", 1),
+                    DialogueLine("b", 2), DialogueLine("c", 2), DeployLine("Grunt", "1", 4)}, -1},
+      // The Part's example: a deployment of turn 1 behind a dialogue of turn 2.
+      {"passed turn", {DialogueLine("a", 2), DeployLine("Grunt", "1", 1), DialogueLine("b", 3)}, 1},
+      // A turn's dialogues come before its orders are sent, not after.
+      {"dialogue after its turn's send", {DeployLine("Grunt", "1", 2), DialogueLine("a", 2)}, 1},
+      {"turn 0", {DialogueLine("a", 0)}, 0},
+      {"other kind", {DialogueLine("a", 1), "Music | x | turn = 2", DialogueLine("b", 3)}, 1},
+      {"missing fields", {DeployLine("Grunt", "1", 1), "Deploy | Grunt | turn = 2"}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TSinglePlayerMode::FirstBlockedDirection(c.lines), c.blocked);
+  }
+}
+
+// Every shipped level's directions are reached, each in its turn.
+TEST(SinglePlayerDirectionsOrderTest, EveryShippedLevelReachesAllItsDirections) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(DVX_DATA_DIR) / "SinglePlayer";
+  int levels = 0;
+  for (const auto& campaign : fs::directory_iterator(root)) {
+    if (!campaign.is_directory()) continue;
+    for (const auto& scenario : fs::directory_iterator(campaign.path())) {
+      if (!scenario.is_directory()) continue;
+      const std::string file = FindScenarioFile(scenario.path().string());
+      if (file.empty()) continue;
+      SCOPED_TRACE(file);
+      ++levels;
+      TConfigParser config(ReadScenarioText(file));
+      std::vector<std::string> lines;
+      if (config.SelectSection("Directions")) lines = SplitString(config.GetSectionBody(), "\n");
+      EXPECT_EQ(TSinglePlayerMode::FirstBlockedDirection(lines), -1);
+    }
+  }
+  EXPECT_GE(levels, 1);
 }
 
 // A controller that leaves the seat as it is.
