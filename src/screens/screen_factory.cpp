@@ -11,6 +11,7 @@
 #include "screens/intro_screen.h"
 #include "screens/language_selection_screen.h"
 #include "screens/map_designer_screen.h"
+#include "screens/play_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/send_screens.h"
@@ -55,7 +56,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Machina Information", Named<TUnitInformationScreen>()},
       {"Greys Information", Named<TUnitInformationScreen>()},
       {"Language Selection", Fixed<TLanguageSelectionScreen>()},
-      {"Play", nullptr},
+      {"Play", Fixed<TPlayScreen>()},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
       {"Bounty Screen", Fixed<TBountyScreen>()},
   }};

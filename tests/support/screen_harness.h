@@ -9,9 +9,9 @@
 //
 // The interface pictures are rectangles of known size (each look of a
 // centred button is 120 x 30 about its position, of a tiny button 48 x 20
-// from it, each frame piece 16 x 16), so that an element is hit at its
-// resolved position; the fonts have fixed metrics and record what they
-// draw.
+// and of a round one 20 x 20 from it, each frame piece 16 x 16), so that an
+// element is hit at its resolved position; the fonts have fixed metrics and
+// record what they draw.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -91,6 +91,7 @@ inline std::string HarnessPictures() {
   }
   text += "[Radio_button]\nSwitch\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nPictureVisual | 120 | 30\nEnd\n";
   text += "[Tiny_button]\nSwitch\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nPictureVisual | 48 | 20\nEnd\n";
+  text += "[Round_button]\nSwitch\nPictureVisual | 20 | 20\nPictureVisual | 20 | 20\nPictureVisual | 20 | 20\nEnd\n";
   // The tutorial's highlights of an element and of a map point.
   text += "[Highlight]\nPictureVisual | 64 | 64 | centred\n[HighlightMap]\nPictureVisual | 64 | 32 | centred\n";
   for (const char* suffix : {"_TL", "_TR", "_BR", "_BL", "_T", "_R", "_B", "_L", "_M"}) {
@@ -278,6 +279,14 @@ class ScreenHarness {
       if (drawn.find(text) != std::string::npos) return true;
     }
     return false;
+  }
+  // The faces of the font styles the text was drawn in, in the last frame.
+  std::vector<std::string> FacesOf(const std::string& text) const {
+    std::vector<std::string> faces;
+    for (const testing_fonts::DrawnText& drawn : journal_.drawn) {
+      if (drawn.text == text) faces.push_back(drawn.face);
+    }
+    return faces;
   }
   TTempFolder& Folder() { return folder_; }
 

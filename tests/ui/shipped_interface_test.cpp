@@ -50,10 +50,11 @@ const char* const kFrontEndSections[] = {
     "Game Over Screen",    "Sent Ok Screen",      "Sent Orders Ok Screen", "Game Manager Sent OK",
     "Campaign Screen Help", "MissingInfoScreen",  "Map Designer Start",   "Rebuild Games",
     "Send Free Challenge", "Generate Art",        "Send Screen",          "Send Orders Screen",
-    "Bounty Screen",        "Language Selection"};
+    "Bounty Screen",        "Language Selection",  "Play"};
 
 // The pictures and text styles that windows built in code use.
-const char* const kCodeBuiltLooks[] = {"Centred_Button", "LongCentre_Button", "Tiny_button", "Radio_button"};
+const char* const kCodeBuiltLooks[] = {"Centred_Button", "LongCentre_Button", "Tiny_button", "Radio_button",
+                                       "Round_button"};
 const char* const kCodeBuiltStyles[] = {"^1", "^2", "^3", "^4", "^5", "^G", "^R"};
 
 std::string DataText(const std::string& relative) {

@@ -5,6 +5,7 @@
 
 #include "screens/commands/screen_commands.h"
 #include "screens/intro_screen.h"
+#include "screens/play_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
@@ -37,8 +38,9 @@ void AddIntroScreenRows(TCommandRows& rows) {
 }
 
 void AddTutorialMenuRows(TCommandRows& rows) {
-  // Any screen may hold it: the tutorial's screens all lead back this way.
+  // The campaign menu's way out, which needs no menu: any screen may hold
+  // it, and the tutorial's screens all lead back this way.
   rows["QuitTutorial"] = [](const TCommandTargets&, const TCommandArguments&) {
-    return MakeCallbackCommand(TGame::Instance(), &TGame::ReturnToFrontEnd);
+    return MakeCallbackCommand(TGame::Instance(), [](TGame*) { TPlayScreen::QuitTutorial(); });
   };
 }

@@ -1,5 +1,5 @@
 // The command table's rows whose targets are the screen manager, the intro
-// screen and the tutorial menu: each function adds its builders by name.
+// screen and the campaign menu: each function adds its builders by name.
 // A command of one screen class built on a screen of another class does
 // nothing (a null command, with a line in the log).
 #pragma once
@@ -11,7 +11,8 @@ void AddScreenManagerRows(TCommandRows& rows);
 // "QuitGame", "SetPlayerName", "SetPrimaryEmail", "SetPassword",
 // "ValidateLeaveIntro", "SavePlayerInfo", "IssueChallenge", "BountyScreen".
 void AddIntroScreenRows(TCommandRows& rows);
-// "QuitTutorial", which returns to the front end from any screen.
+// "QuitTutorial", the campaign menu's return to the front end, from any
+// screen (the tutorial's too).
 void AddTutorialMenuRows(TCommandRows& rows);
 // "ConfirmSelection" of the language screen.
 void AddLanguageSelectionRows(TCommandRows& rows);
