@@ -1,0 +1,514 @@
+// The campaign menu through the whole program: its rows from the scenario
+// folders and their styles from the game files, the difficulty switches,
+// the confirmation dialogues (modal, deaf to the click that opened them),
+// the single-player mode as the only one it starts levels in, and the wait
+// message drawn before a level loads.
+#include "screens/play_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/config_parser.h"
+#include "app/files.h"
+#include "app/log.h"
+#include "app/text_utils.h"
+#include "display/map_view.h"
+#include "display/text/font_manager.h"
+#include "session/game.h"
+#include "session/game_mode.h"
+#include "session/single_player_mode.h"
+#include "screens/battle_screens.h"  // tests/screens
+#include "support/fixed_font.h"
+#include "support/sanitizer_sample.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+#include "ui/switches.h"
+#include "ui/text_widgets.h"
+
+namespace {
+
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+constexpr uint32_t kEscape = 0x1B;
+constexpr const char* kWaitText = "Please wait";
+
+
+std::string Scenario(int32_t campaign, int32_t scenario) {
+  return "SinglePlayer/Campaign" + std::to_string(campaign) + "/Scenario" + std::to_string(scenario);
+}
+
+std::string Game(int32_t campaign, int32_t scenario, int32_t level) {
+  return Scenario(campaign, scenario) + "/Level" + std::to_string(level) + "/00000001/";
+}
+
+// Turns 1 to `turns` of a game, the last one's status given.
+void Play(TTempFolder& folder, const std::string& game, int32_t turns, const std::string& lastStatus) {
+  for (int32_t turn = 1; turn <= turns; ++turn) {
+    folder.Write(game + "results1_G00000001_T" + std::to_string(turn) + ".dvx", "results");
+    folder.Write(game + "status_G00000001_T" + std::to_string(turn) + ".dvx",
+                 turn == turns ? lastStatus : "gameover = f\nwinner = 0\n");
+  }
+}
+
+const std::string kWon = "gameover = t\nwinner = 1\n";
+const std::string kUnderWay = "gameover = f\nwinner = 0\n";
+
+
+// Campaign 1: scenarios 1, 2, 3 and 5 (no 4); campaign 2: six scenarios;
+// campaign 3: a folder without scenarios; no campaign 4.
+void WriteCampaigns(TTempFolder& folder) {
+  std::filesystem::remove_all(folder.Path("SinglePlayer"));
+  for (const int32_t scenario : {1, 2, 3, 5}) {
+    folder.Write(Scenario(1, scenario) + "/scenario.cfg",
+                 "# a scenario\n[Description]\nTitle = One-" + std::to_string(scenario) + "\n");
+  }
+  for (int32_t scenario = 1; scenario <= 6; ++scenario) {
+    folder.Write(Scenario(2, scenario) + "/scenario.cfg",
+                 "# a scenario\n[Description]\nTitle = Two-" + std::to_string(scenario) + "\n");
+  }
+  folder.MakeFolder("SinglePlayer/Campaign3");
+  // Won at level 1, under way at level 1.
+  Play(folder, Game(1, 1, 1), 3, kWon);
+  Play(folder, Game(2, 1, 1), 2, kUnderWay);
+}
+
+struct TRow {
+  std::string title;
+  float x;
+  float y;
+  int32_t state;
+  bool operator==(const TRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TRow& row) {
+  return out << row.title << " at (" << row.x << ", " << row.y << ") state " << row.state;
+}
+
+std::vector<TRow> Rows(TScreen& screen) {
+  std::vector<TRow> rows;
+  for (std::size_t i = 0; i < screen.ChildCount(); ++i) {
+    auto* item = dynamic_cast<TSwitchItem*>(screen.ChildAt(i));
+    if (item == nullptr) continue;
+    EXPECT_EQ(item->ChildCount(), 4u);
+    auto* title = dynamic_cast<TText*>(item->ChildAt(0));
+    if (title == nullptr) continue;
+    rows.push_back({title->GetText(), title->GetPositionSpec().GetX(), title->GetPositionSpec().GetY(),
+                    item->GetIndex()});
+  }
+  return rows;
+}
+
+// The widget of the class placed at (x, y) from the centre, directly on the
+// node; null when there is none.
+template <class Widget>
+Widget* PlacedAt(TNode& node, float x, float y) {
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    auto* widget = dynamic_cast<Widget*>(node.ChildAt(i));
+    if (widget != nullptr && widget->GetPositionSpec().GetX() == x && widget->GetPositionSpec().GetY() == y) {
+      return widget;
+    }
+  }
+  return nullptr;
+}
+
+class PlayScreenTest : public ::testing::Test {
+ protected:
+  explicit PlayScreenTest(HarnessSetup setup = battle_screens::ShippedInterface()) : harness_(Prepared(std::move(setup))) {
+    harness_.Frame();
+  }
+
+  static HarnessSetup Prepared(HarnessSetup setup) {
+    if (!setup.prepare) setup.prepare = WriteCampaigns;
+    return setup;
+  }
+
+  // The single-player mode on its menu.
+  void OpenMenu() {
+    TGame::Instance()->AdoptMode(std::make_unique<TSinglePlayerMode>());
+    TGame::Instance()->RequestScreen(TPlayScreen::kScreenName);
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  }
+
+  TPlayScreen& Menu() { return dynamic_cast<TPlayScreen&>(harness_.Screen()); }
+  TSinglePlayerMode& Mode() { return dynamic_cast<TSinglePlayerMode&>(*TGame::Instance()->GetCurrentMode()); }
+
+  // Clicks just inside a picture placed by its top-left corner.
+  void ClickCorner(const TWidget& widget) {
+    harness_.Click(static_cast<int32_t>(widget.ScreenPosition().x) + 2,
+                   static_cast<int32_t>(widget.ScreenPosition().y) + 2);
+  }
+  // The round button of the row at (x, y).
+  void ClickRow(float x, float y) {
+    TButton* button = PlacedAt<TButton>(Menu(), x, y);
+    ASSERT_NE(button, nullptr) << x << ", " << y;
+    ClickCorner(*button);
+  }
+  TNode* Dialogue() { return dynamic_cast<TNode*>(Menu().FindByName(TPlayScreen::kConfirmationName)); }
+  // The dialogue's button at the height, clicked in its middle.
+  void ClickDialogueButton(float y) {
+    ASSERT_NE(Dialogue(), nullptr);
+    TButton* button = PlacedAt<TButton>(*Dialogue(), 0.0f, y);
+    ASSERT_NE(button, nullptr) << y;
+    harness_.Click(static_cast<int32_t>(button->ScreenPosition().x), static_cast<int32_t>(button->ScreenPosition().y) + 2);
+  }
+  TSwitch& DifficultySwitch(float x) {
+    TRadio* radio = nullptr;
+    for (std::size_t i = 0; i < Menu().ChildCount() && radio == nullptr; ++i) {
+      radio = dynamic_cast<TRadio*>(Menu().ChildAt(i));
+    }
+    EXPECT_NE(radio, nullptr);
+    TSwitch* found = radio != nullptr ? PlacedAt<TSwitch>(*radio, x, -205.0f) : nullptr;
+    EXPECT_NE(found, nullptr) << x;
+    return *found;
+  }
+
+  ScreenHarness harness_;
+};
+
+TEST_F(PlayScreenTest, RowsFollowTheFoldersAndTheirTitlesTheStatus) {
+  OpenMenu();
+  const std::vector<TRow> expected = {
+      {"One-1", -290, -140, TPlayScreen::kStateFinished}, {"One-2", -290, -110, TPlayScreen::kStateStart},
+      {"One-3", -290, -80, TPlayScreen::kStateUnable},    {"Two-1", -290, 50, TPlayScreen::kStateContinue},
+      {"Two-2", -290, 80, TPlayScreen::kStateUnable},     {"Two-3", -290, 110, TPlayScreen::kStateUnable},
+      {"Two-4", -290, 140, TPlayScreen::kStateUnable},    {"Two-5", -290, 170, TPlayScreen::kStateUnable},
+  };
+  EXPECT_EQ(Rows(Menu()), expected);
+  // Each row's button stands left of its title.
+  for (const TRow& row : expected) EXPECT_NE(PlacedAt<TButton>(Menu(), -320.0f, row.y), nullptr) << row;
+
+  // The title is drawn once, in the style of its status.
+  harness_.Frame();
+  const std::vector<std::pair<std::string, std::string>> faces = {
+      {"One-1", "FaceR"}, {"One-2", "FaceG"}, {"One-3", "Face5"}, {"Two-1", "Face1"}};
+  for (const auto& [title, face] : faces) {
+    EXPECT_EQ(harness_.FacesOf(title), std::vector<std::string>{face}) << title;
+  }
+  for (const char* text : {"Single Player", "Campaign One", "Campaign Two", "Campaign Three", "Campaign Four",
+                           "Difficulty:", "Easy", "Normal", "Hard", "Quit", "Help"}) {
+    EXPECT_TRUE(harness_.Drew(text)) << text;
+  }
+
+  // A game played since the menu was built shows at the next state pass
+  // (the battle modes draw a frame before its pass).
+  Play(harness_.Folder(), Game(1, 2, 1), 4, kWon);
+  harness_.Frame(2);
+  EXPECT_EQ(harness_.FacesOf("One-2"), std::vector<std::string>{"FaceR"});
+  EXPECT_EQ(harness_.FacesOf("One-3"), std::vector<std::string>{"FaceG"});
+}
+
+TEST_F(PlayScreenTest, TheDifficultyChosenHoldsThroughTheHelpScreen) {
+  OpenMenu();
+  EXPECT_TRUE(DifficultySwitch(-130).IsPressed());
+  EXPECT_FALSE(DifficultySwitch(130).IsPressed());
+  ClickCorner(DifficultySwitch(130));
+  harness_.Frame();
+  EXPECT_TRUE(Mode().IsDifficulty(3));
+  EXPECT_FALSE(DifficultySwitch(-130).IsPressed());
+  // Nothing was played at level 3.
+  EXPECT_EQ(Rows(Menu())[0].state, TPlayScreen::kStateStart);
+  EXPECT_EQ(Rows(Menu())[3].state, TPlayScreen::kStateStart);
+
+  TButton* help = PlacedAt<TButton>(Menu(), 310.0f, -250.0f);
+  ASSERT_NE(help, nullptr);
+  ClickCorner(*help);
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), TPlayScreen::kHelpScreenName);
+  harness_.Press(kEscape);
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  EXPECT_TRUE(DifficultySwitch(130).IsPressed());
+  EXPECT_FALSE(DifficultySwitch(-130).IsPressed());
+  EXPECT_EQ(Rows(Menu())[0].state, TPlayScreen::kStateStart);
+  EXPECT_EQ(Rows(Menu())[3].state, TPlayScreen::kStateStart);
+}
+
+// Campaign 3's rows stand under the dialogue's buttons: scenario 4's button
+// under "Start it again", scenario 3's under the first.
+class PlayScreenDialogueTest : public PlayScreenTest {
+ protected:
+  PlayScreenDialogueTest() : PlayScreenTest(CampaignThreeSetup()) {}
+
+  static HarnessSetup CampaignThreeSetup() {
+    HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.prepare = [](TTempFolder& folder) {
+      WriteCampaigns(folder);
+      for (int32_t scenario = 1; scenario <= 4; ++scenario) {
+        folder.Write(Scenario(3, scenario) + "/scenario.cfg", "# a scenario\n[Description]\nTitle = Three\n");
+      }
+      Play(folder, Game(3, 3, 1), 2, kUnderWay);
+      Play(folder, Game(3, 4, 1), 5, kWon);
+    };
+    return setup;
+  }
+
+  bool WonGameIsWhole() { return std::filesystem::exists(harness_.Folder().Path(Game(3, 4, 1) + "status_G00000001_T5.dvx")); }
+};
+
+TEST_F(PlayScreenDialogueTest, TheClickThatOpensADialogueCannotPressItsButtons) {
+  OpenMenu();
+  ClickRow(0.0f, -50.0f);
+  ASSERT_NE(Dialogue(), nullptr);
+  EXPECT_TRUE(Menu().IsDialogueOpen());
+  EXPECT_TRUE(Menu().IsOpenGuarded());
+  EXPECT_EQ(Menu().GetSelectedLevel(), "SinglePlayer\\Campaign3\\Scenario4");
+  // Whatever that click reaches of the dialogue does nothing.
+  for (const float y : {-100.0f, -50.0f, 0.0f}) {
+    TButton* button = PlacedAt<TButton>(*Dialogue(), 0.0f, y);
+    ASSERT_NE(button, nullptr);
+    button->Fire();
+  }
+  EXPECT_TRUE(WonGameIsWhole());
+  EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+  EXPECT_FALSE(Menu().IsClosePending());
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("Review the won game"));
+  EXPECT_TRUE(harness_.Drew("Start it again"));
+  EXPECT_TRUE(harness_.Drew("Cancel"));
+
+  // The next click closes it, on the frame after.
+  ClickDialogueButton(0.0f);
+  EXPECT_FALSE(Menu().IsOpenGuarded());
+  EXPECT_TRUE(Menu().IsClosePending());
+  EXPECT_NE(Dialogue(), nullptr);
+  harness_.Frame();
+  EXPECT_EQ(Dialogue(), nullptr);
+  EXPECT_FALSE(Menu().IsDialogueOpen());
+
+  // The menu hears the mouse again: the game under way asks to continue.
+  ClickRow(0.0f, -80.0f);
+  ASSERT_NE(Dialogue(), nullptr);
+  EXPECT_EQ(Menu().GetSelectedLevel(), "SinglePlayer\\Campaign3\\Scenario3");
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("Continue the mission"));
+  EXPECT_TRUE(WonGameIsWhole());
+}
+
+TEST_F(PlayScreenDialogueTest, AnOpenDialogueAloneHearsTheMouseAndTheKeys) {
+  OpenMenu();
+  ClickRow(0.0f, -50.0f);
+  ASSERT_NE(Dialogue(), nullptr);
+  harness_.Frame();
+  // A playable scenario's button and a difficulty switch behind the dialogue.
+  ClickRow(-320.0f, -110.0f);
+  ClickCorner(DifficultySwitch(0));
+  harness_.Frame();
+  EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+  EXPECT_TRUE(Mode().IsDifficulty(1));
+  // The menu's escape key would leave for the front end.
+  harness_.Press(kEscape);
+  harness_.Frame(2);
+  EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), TSinglePlayerMode::kModeNumber);
+
+  ClickDialogueButton(0.0f);
+  harness_.Frame();
+  ASSERT_EQ(Dialogue(), nullptr);
+  harness_.Press(kEscape);
+  harness_.Frame(2);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
+}
+
+// The test scenarios list no force points, so the mode refuses each start:
+// the wait message goes again and the menu stays usable.
+TEST_F(PlayScreenTest, ALevelTheModeRefusesLeavesTheMenuUsable) {
+  OpenMenu();
+  ClickRow(-320.0f, -110.0f);
+  EXPECT_NE(TGame::Instance()->GetModeFailure(), "");
+  EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+  harness_.Frame(2);
+  EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+
+  // Scenario 1 was won: start it again from its dialogue.
+  ClickRow(-320.0f, -140.0f);
+  harness_.Frame();
+  ClickDialogueButton(-50.0f);
+  EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(Game(1, 1, 1) + "status_G00000001_T3.dvx")));
+  harness_.Frame();
+  EXPECT_EQ(Dialogue(), nullptr);
+  EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+}
+
+// The menu outside the single-player mode starts nothing.
+TEST_F(PlayScreenTest, OutsideTheSinglePlayerModeNothingStarts) {
+  ASSERT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  TGame::Instance()->RequestScreen(TPlayScreen::kScreenName);
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  ClickRow(-320.0f, -110.0f);
+  harness_.Frame();
+  EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+  EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  // The difficulty switches reach no mode: level 1 stays.
+  ClickCorner(DifficultySwitch(130));
+  harness_.Frame();
+  EXPECT_EQ(Rows(Menu())[0].state, TPlayScreen::kStateFinished);
+  TTextBuffer log;
+  ASSERT_TRUE(log.Load(GetLogPath()));
+  EXPECT_TRUE(ContainsText(log.Text(), "the start of SinglePlayer\\Campaign1\\Scenario2 is not done"));
+}
+
+// Fonts that note, for each drawing of the wait message, whether a file of
+// the last game was still in the level's game folder.
+class ProbingFont : public testing_fonts::FixedFont {
+ public:
+  ProbingFont(testing_fonts::TextJournal& journal, std::string probe, std::vector<bool>& seen)
+      : FixedFont(journal), probe_(std::move(probe)), seen_(seen) {}
+  bool DrawText(float x, float y, float z, float scaleX, float scaleY, const TColour* colour,
+                const std::string& text) override {
+    if (text.find(kWaitText) != std::string::npos) seen_.push_back(std::filesystem::exists(probe_));
+    return FixedFont::DrawText(x, y, z, scaleX, scaleY, colour, text);
+  }
+
+ private:
+  std::string probe_;
+  std::vector<bool>& seen_;
+};
+
+class ProbingFontFactory : public TFontFactory {
+ public:
+  ProbingFontFactory(testing_fonts::TextJournal& journal, std::string probe, std::vector<bool>& seen)
+      : journal_(journal), probe_(std::move(probe)), seen_(seen) {}
+  std::unique_ptr<TFont> CreateFont() override { return std::make_unique<ProbingFont>(journal_, probe_, seen_); }
+
+ private:
+  testing_fonts::TextJournal& journal_;
+  std::string probe_;
+  std::vector<bool>& seen_;
+};
+
+// The shipped first mission: starting it empties its game folder, and the
+// wait message is on the display before that.
+TEST(PlayScreenWaitTest, TheWaitMessageIsDrawnBeforeTheLevelLoads) {
+  const std::string probe = Game(1, 1, 1) + "left-over.txt";
+  HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.fixedFonts = false;
+  setup.prepare = [probe](TTempFolder& folder) { folder.Write(probe, "from the last game"); };
+  ScreenHarness harness(setup);
+  testing_fonts::TextJournal journal;
+  std::vector<bool> seen;
+  TConfigParser styles(testing_screens::HarnessStyles());
+  TMapView::Instance()->GetFontManager()->LoadFonts(styles, true,
+                                                    std::make_unique<ProbingFontFactory>(journal, probe, seen));
+  harness.Frame();
+  TGame::Instance()->AdoptMode(std::make_unique<TSinglePlayerMode>());
+  TGame::Instance()->RequestScreen(TPlayScreen::kScreenName);
+  harness.Frame();
+  auto& menu = dynamic_cast<TPlayScreen&>(harness.Screen());
+  ASSERT_EQ(menu.GetLevelState(TPlayScreen::ScenarioFolder(1, 1)), TPlayScreen::kStateStart);
+  TButton* first = PlacedAt<TButton>(menu, -320.0f, -140.0f);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(seen.empty());
+
+  harness.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen.front());
+  EXPECT_FALSE(std::filesystem::exists(probe));
+  auto& mode = dynamic_cast<TSinglePlayerMode&>(*TGame::Instance()->GetCurrentMode());
+  EXPECT_NE(mode.GetSetupText(), "");
+  harness.Frame();
+  EXPECT_EQ(harness.ScreenName(), "Deployment Screen");
+}
+
+void CollectWidgets(TNode& node, std::vector<TWidget*>& widgets) {
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    TWidget* child = node.ChildAt(i);
+    widgets.push_back(child);
+    if (auto* inner = dynamic_cast<TNode*>(child)) CollectWidgets(*inner, widgets);
+  }
+}
+
+// The menu as a player sees it, with the display's own pictures and fonts:
+// every text is laid out in a font of its style and stands on the display,
+// every button has its picture and shows its state. (With DVX_SCREENSHOT
+// set, the last frame is written there.)
+TEST(PlayScreenLookTest, EveryTextHasItsFontAndEveryButtonShowsItsState) {
+  if (sanitizer_sample::kActive) GTEST_SKIP() << "the look of the menu is checked in the normal build";
+  HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.harnessPictures = false;
+  setup.fixedFonts = false;
+  setup.prepare = [](TTempFolder& folder) {
+    const char* const titles[] = {"Through the Gate", "The Long Yard", "Night at the Smelters", "Last Light"};
+    for (int32_t scenario = 2; scenario <= 5; ++scenario) {
+      // Scenario 3 opens before scenario 2 is won.
+      folder.Write(Scenario(1, scenario) + "/scenario.cfg",
+                   std::string("# a scenario\n[Description]\nTitle = ") + titles[scenario - 2] + "\n" +
+                       (scenario == 3 ? "Always Playable = YES\n" : ""));
+    }
+    for (int32_t scenario = 1; scenario <= 3; ++scenario) {
+      folder.Write(Scenario(2, scenario) + "/scenario.cfg",
+                   "# a scenario\n[Description]\nTitle = Beyond the Ridge " + std::to_string(scenario) + "\n");
+    }
+    Play(folder, Game(1, 1, 1), 4, kWon);
+    Play(folder, Game(1, 2, 1), 2, kUnderWay);
+  };
+  ScreenHarness harness(setup);
+  harness.Frame();
+  TGame::Instance()->AdoptMode(std::make_unique<TSinglePlayerMode>());
+  TGame::Instance()->RequestScreen(TPlayScreen::kScreenName);
+  harness.Frame(3);
+  auto& menu = dynamic_cast<TPlayScreen&>(harness.Screen());
+  const std::vector<int32_t> states = {TPlayScreen::kStateFinished, TPlayScreen::kStateContinue,
+                                       TPlayScreen::kStateStart,    TPlayScreen::kStateUnable,
+                                       TPlayScreen::kStateUnable,   TPlayScreen::kStateStart,
+                                       TPlayScreen::kStateUnable,   TPlayScreen::kStateUnable};
+  std::vector<int32_t> shown;
+  for (const TRow& row : Rows(menu)) shown.push_back(row.state);
+  EXPECT_EQ(shown, states);
+
+  std::vector<TWidget*> widgets;
+  CollectWidgets(menu, widgets);
+  int32_t texts = 0;
+  int32_t pressed = 0;
+  for (TWidget* widget : widgets) {
+    const TVector3 at = widget->ScreenPosition();
+    EXPECT_GE(at.x, 0.0f);
+    EXPECT_GE(at.y, 0.0f);
+    EXPECT_LT(at.x, static_cast<float>(TWidget::DisplayWidth()));
+    EXPECT_LT(at.y, static_cast<float>(TWidget::DisplayHeight()));
+    if (auto* text = dynamic_cast<TText*>(widget)) {
+      ++texts;
+      EXPECT_NE(text->GetRun(), nullptr) << "\"" << text->GetText() << "\" in " << text->GetStyle();
+      EXPECT_NE(text->GetText().substr(0, 1), "@") << text->GetText();
+    }
+    if (auto* button = dynamic_cast<TButton*>(widget)) {
+      ASSERT_NE(button->GetVisual(), nullptr);
+      EXPECT_EQ(button->GetLook(), button->IsPressed() ? TButton::kDownLook : TButton::kUpLook);
+      if (button->IsPressed()) ++pressed;
+    }
+  }
+  // Title, selector, four headings, eight rows of four styles, two labels.
+  EXPECT_EQ(texts, 1 + 4 + 4 + 8 * 4 + 2);
+  // The first difficulty alone.
+  EXPECT_EQ(pressed, 1);
+
+  // The won mission asks first; the dialogue's texts have their font too.
+  TButton* won = PlacedAt<TButton>(menu, -320.0f, -140.0f);
+  ASSERT_NE(won, nullptr);
+  harness.Click(static_cast<int32_t>(won->ScreenPosition().x) + 2, static_cast<int32_t>(won->ScreenPosition().y) + 2);
+  harness.Frame(2);
+  auto* dialogue = dynamic_cast<TNode*>(menu.FindByName(TPlayScreen::kConfirmationName));
+  ASSERT_NE(dialogue, nullptr);
+  std::vector<TWidget*> parts;
+  CollectWidgets(*dialogue, parts);
+  std::vector<std::string> labels;
+  for (TWidget* part : parts) {
+    if (auto* text = dynamic_cast<TText*>(part)) {
+      EXPECT_NE(text->GetRun(), nullptr) << text->GetText();
+      labels.push_back(text->GetText());
+    }
+    if (auto* button = dynamic_cast<TButton*>(part)) EXPECT_NE(button->GetVisual(), nullptr);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Review the won game", "Start it again", "Cancel"}));
+}
+
+}  // namespace
