@@ -63,11 +63,8 @@ TIntroMode::TIntroMode() : record_(std::make_unique<TGameRecord>()) {}
 TIntroMode::~TIntroMode() = default;
 
 
-// Mode 6 is made (the missions run in it headless), but the front end does
-// not offer it yet: its way in is the campaign menu on the "Play" screen,
-// which this build does not have. The single-player button stays hidden
-// until that screen exists; then this answers true for 6 too.
-bool IsGameModeAvailable(int modeNumber) { return modeNumber >= 0 && modeNumber <= 5; }
+// Mode 6 is entered through its campaign menu, the "Play" screen.
+bool IsGameModeAvailable(int modeNumber) { return modeNumber >= 0 && modeNumber <= 6; }
 
 std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& argument) {
   switch (modeNumber) {

@@ -144,19 +144,13 @@ TEST_F(GameRowsTest, ModeSwitchesComeWithTheirFirstScreen) {
          EXPECT_EQ(Game()->GetModeNumber(), 4);
          EXPECT_EQ(Game()->GetRequestedScreen(), "Tutorial Menu");
        }},
+      {"PlayMenu", TKind::kCallback, TValue::kNone,
+       [](TCommand& c) {
+         c.Execute();
+         EXPECT_EQ(Game()->GetModeNumber(), 6);
+         EXPECT_EQ(Game()->GetRequestedScreen(), "Play");
+       }},
   });
-  // The single-player mode is not in this build: the front end stays, and
-  // no screen of its is asked for.
-  Game()->SetMode(0);
-  for (const char* line : {"PlayMenu"}) {
-    SCOPED_TRACE(line);
-    Game()->RequestScreen("");
-    std::unique_ptr<TCommand> command = Build(line);
-    EXPECT_EQ(KindOf(*command), TKind::kCallback);
-    command->Execute();
-    EXPECT_EQ(Game()->GetModeNumber(), 0);
-    EXPECT_EQ(Game()->GetRequestedScreen(), "");
-  }
 }
 
 TEST_F(GameRowsTest, RebuildGamesSwitchesAfterTheFrame) {
