@@ -127,12 +127,15 @@ class PlayScreenTest : public ::testing::Test {
     return setup;
   }
 
-  // The single-player mode on its menu.
+  // The single-player mode on its menu, by the front end's button.
   void OpenMenu() {
-    TGame::Instance()->AdoptMode(std::make_unique<TSinglePlayerMode>());
-    TGame::Instance()->RequestScreen(TPlayScreen::kScreenName);
+    ASSERT_EQ(harness_.ScreenName(), "Intro Screen");
+    // The button asks for the missions' folder as its screen thinks.
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement("PlayMenu"));
     harness_.Frame();
     ASSERT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+    ASSERT_EQ(TGame::Instance()->GetModeNumber(), TSinglePlayerMode::kModeNumber);
   }
 
   TPlayScreen& Menu() { return dynamic_cast<TPlayScreen&>(harness_.Screen()); }
