@@ -87,6 +87,12 @@ tutorial_runs() {
 }
 step "the first tutorial lesson started from the intro screen of a real window on each display under Xvfb" tutorial_runs
 
+campaign_runs() {
+  scripts/xvfb-campaign.sh build DIRECTDRAW_2D && scripts/xvfb-campaign.sh build DD8_3D
+}
+step "a campaign mission chosen and started from the campaign menu of a real window on each display under Xvfb" \
+  campaign_runs
+
 opengl_comparisons() {
   run_in_xvfb 1280x1024x24 sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER
