@@ -14,6 +14,7 @@
 #include "app/config_parser.h"
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/mouse.h"
 #include "app/random.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
@@ -32,6 +33,7 @@
 #include "session/server_battle.h"
 #include "session/sides.h"
 #include "sim/clock.h"
+#include "ui/widget.h"
 
 namespace {
 
@@ -50,6 +52,19 @@ std::string CurrentScreenName() {
 bool IsSplashShown() {
   const std::string screen = CurrentScreenName();
   return screen == kSplashScreen || screen == kMidDeploySplashScreen;
+}
+
+// A level's briefing waits for its button: the person at the machine reads
+// it and presses it, as a click just inside the button. False when no
+// briefing is shown.
+bool PressShownBriefingButton() {
+  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return false;
+  TWidget* button = TScreenManager::Instance()->GetCurrentScreen().FindByName(TSinglePlayerMode::kDialogueElement);
+  if (button == nullptr || button->IsOn()) return false;
+  const TVector3& at = button->ScreenPosition();
+  GetMouse()->SetPosition(static_cast<int32_t>(at.x) + 2, static_cast<int32_t>(at.y) + 2, 0, 0);
+  ClickMouse('l');
+  return true;
 }
 
 TGameScreen* ShownGameScreen() {
@@ -199,6 +214,7 @@ void TMissionRunner::Frame() {
     PressKey(platform::VK_RETURN);
     return;
   }
+  if (SeatedSide() == 0 && PressShownBriefingButton()) return;
   // The player is asked whether the turn is done; the person says yes.
   TGameScreen* screen = ShownGameScreen();
   if (SeatedSide() == 0 && screen != nullptr && screen->IsConfirmationShown()) {

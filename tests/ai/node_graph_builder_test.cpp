@@ -44,7 +44,7 @@ class NodeGraphBuilderTest : public ShippedWorldTest {
 // costed, a walker reaches every node from every other, and from every
 // deploy square of both sides a walker reaches a node within 8.
 TEST_F(NodeGraphBuilderTest, ShippedGraphsAreWholeAndReachedFromEveryStartPlace) {
-  for (const std::string name : {"Foundry", "Outpost"}) {
+  for (const std::string name : {"Foundry", "Outpost", "Refinery", "Causeway", "Citadel"}) {
     SCOPED_TRACE(name);
     const std::vector<std::vector<TVector3>> areas = LoadMap(name);
     TNodeGraph graph;
@@ -80,7 +80,7 @@ TEST_F(NodeGraphBuilderTest, ShippedGraphsAreWholeAndReachedFromEveryStartPlace)
 // designer reads them (four kinds, the last two empty); each point is a
 // place a walker stands on.
 TEST_F(NodeGraphBuilderTest, ShippedPointListsHoldWalkablePlaces) {
-  for (const std::string name : {"Foundry", "Outpost"}) {
+  for (const std::string name : {"Foundry", "Outpost", "Refinery", "Causeway", "Citadel"}) {
     SCOPED_TRACE(name);
     LoadMap(name);
     TDataStream stream;
@@ -94,7 +94,8 @@ TEST_F(NodeGraphBuilderTest, ShippedPointListsHoldWalkablePlaces) {
     ASSERT_FALSE(stream.HasFailed());
     EXPECT_EQ(stream.Remaining(), 0U);
     EXPECT_GE(kinds[0].size(), 10U);
-    EXPECT_GE(kinds[1].size(), 3U);
+    // Each side's start area, and the switches of a map that has them.
+    EXPECT_GE(kinds[1].size(), 2U);
     EXPECT_TRUE(kinds[2].empty());
     EXPECT_TRUE(kinds[3].empty());
     for (const std::vector<TVector3>* list : {&kinds[0], &kinds[1]}) {

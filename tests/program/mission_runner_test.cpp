@@ -145,6 +145,26 @@ TEST_F(MissionRunnerTest, TheComputerLandsWhatItsInstructionsGiveAtTheLevel) {
 // The computer writes "AI.dat" and "Node.dat" after each of its turns; a
 // computer opponent made afresh from those files gives the same orders in
 // the turns after as the one that ran on.
+// A mission that opens with a briefing: the person at the machine presses
+// the briefing's button, and only then can the player's force land. Each
+// further briefing is pressed when its turn shows it.
+TEST_F(MissionRunnerTest, TheBriefingsArePressedAwayAndThePlayersForceLands) {
+  TMissionSetup setup = Setup(1);
+  setup.scenarioFolder = "SinglePlayer\\Campaign1\\Scenario2";
+  TMissionRunner runner(setup);
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  ASSERT_EQ(runner.Run(2).failure, "");
+  ASSERT_FALSE(runner.IsOver());
+  int32_t playerUnits = 0;
+  const TCombatantList& units = runner.Mode().GetServerBattle().GetWorld().GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    if (units.UnitAt(i) != nullptr && units.UnitAt(i)->GetOwner() == 0) ++playerUnits;
+  }
+  EXPECT_GT(playerUnits, 0);
+  // The turn-1 briefing has gone from the screens and its line is passed.
+  EXPECT_GE(runner.Mode().GetDirectionIndex(), 1U);
+}
+
 TEST_F(MissionRunnerTest, AComputerTakenUpFromItsFilesGivesTheOrdersOfTheOneThatRanOn) {
   constexpr int32_t kTakeUpTurn = 3;
   constexpr int32_t kLastTurn = 4;
