@@ -3,7 +3,8 @@
 // node-graph builder lays its start places from, and the scenario's
 // configuration, whose "Description" becomes the game's "[GameStart]" text.
 // Areas that read hold boxes of bounded squares, and refused ones leave
-// none; any description gives a set-up of the same lines, each one line.
+// none; a description gives, at each level its force points list, a set-up
+// of the same lines, each one line, and at any other level none.
 //
 // Input: one byte choosing the part (the areas, the description as text,
 // the description in a ".dat" stream), then the body or the text.
@@ -18,7 +19,7 @@
 #include "ai/node_graph_builder.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
-#include "program/mission_runner.h"
+#include "session/single_player_mode.h"
 #include "sim/world_events.h"
 
 namespace {
@@ -35,6 +36,10 @@ void CheckAreas(TDataStream& stream) {
 void CheckDescription(const std::string& text) {
   for (int32_t level = 0; level <= 4; ++level) {
     const std::string setup = MissionGameStartText(text, level);
+    // A level outside 1 to 3, or one the force points list nothing for, is
+    // refused with no set-up at all.
+    if (setup.empty()) continue;
+    if (level < 1 || level > 3) std::abort();
     if (setup.rfind("[GameStart]\n", 0) != 0 || setup.back() != '\n') std::abort();
     // Ten lines and the title's when there is one; a value never breaks a
     // line.
