@@ -3,7 +3,7 @@
 // winner and turns.
 //
 //   dvx_missions [--data FOLDER] [--scenario FOLDER] [--level N] [--seed S]
-//                [--games N] [--player passive|scripted] [--draw]
+//                [--games N] [--player passive|scripted|attacking] [--draw]
 //
 // The data set (default: the current folder) is copied into a temporary
 // folder the games are played in, so the data set itself is only read.
@@ -11,7 +11,9 @@
 // "SinglePlayer\Campaign1\Scenario1"); --level the difficulty, 1 to 3;
 // --games how many games, seeded S, S + 1, ...; --player what plays side 0:
 // "passive" lands a random force and gives no orders, "scripted" (the
-// default) is the tutorial's opponent in random play; --draw draws the
+// default) is the tutorial's opponent in random play, "attacking" the same
+// after it has landed a whole force from the squares nearest the enemy;
+// --draw draws the
 // frames. The status is 1 when a game stopped without its end.
 #include <stdlib.h>  // mkdtemp
 
@@ -36,7 +38,7 @@ struct TOptions {
 int Usage() {
   std::fprintf(stderr,
                "usage: dvx_missions [--data FOLDER] [--scenario FOLDER] [--level N] [--seed S] [--games N] "
-               "[--player passive|scripted] [--draw]\n");
+               "[--player passive|scripted|attacking] [--draw]\n");
   return 2;
 }
 
@@ -59,9 +61,12 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       options.setup.seed = static_cast<uint32_t>(std::stoul(value));
     } else if (option == "--games") {
       options.games = std::stoi(value);
-    } else if (option == "--player" && (value == "passive" || value == "scripted")) {
-      options.setup.sideZero =
-          value == "passive" ? TMissionSetup::ESideZero::kPassive : TMissionSetup::ESideZero::kScripted;
+    } else if (option == "--player" && value == "passive") {
+      options.setup.sideZero = TMissionSetup::ESideZero::kPassive;
+    } else if (option == "--player" && value == "scripted") {
+      options.setup.sideZero = TMissionSetup::ESideZero::kScripted;
+    } else if (option == "--player" && value == "attacking") {
+      options.setup.sideZero = TMissionSetup::ESideZero::kAttacking;
     } else {
       return false;
     }

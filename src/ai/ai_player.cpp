@@ -5,6 +5,7 @@
 #include "ai/player_input.h"
 #include "ai/sighting_memory.h"
 #include "app/config_parser.h"
+#include "app/random.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "display/map_view.h"
@@ -40,6 +41,13 @@ class TGameRandomSource : public TAIRandomSource {
  public:
   int32_t Int(int32_t n) override { return RandomInt(n); }
   float Float(float f) override { return RandomFloat(f); }
+  // Nothing but the computer draws from the game's generator while its turn
+  // runs, and the server seeds it again for the turn's computation.
+  void StartTurn(int32_t turn) override { GetRandom()->Seed(kTurnSeed + static_cast<uint32_t>(turn) * kTurnStride); }
+
+ private:
+  static constexpr uint32_t kTurnSeed = 0x5EED0001u;
+  static constexpr uint32_t kTurnStride = 2654435761u;
 };
 
 TGameMode* CurrentGameMode() { return TGame::Instance()->GetCurrentMode(); }
@@ -86,6 +94,8 @@ void TAIPlayer::TakeTurn(TBattleSession& battle) {
     PressKey('O');
     RunScreenFrame();
     SetProgress(20.0f);
+    // After the screen's frames, which may draw for their effects.
+    random_->StartTurn(battle.GetTurnClock().GetTurn());
     ResetCommandedUnits();
     ScanDoorsAndFields(battle);
     SetProgress(33.0f);

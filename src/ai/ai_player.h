@@ -51,6 +51,10 @@ class TAIRandomSource {
   virtual int32_t Int(int32_t n) = 0;
   // Uniform in [0, f).
   virtual float Float(float f) = 0;
+  // The computer's turn begins: its draws start from a state that only the
+  // turn decides, so that a level continued after the program was closed
+  // plays on as it would have.
+  virtual void StartTurn(int32_t /*turn*/) {}
 };
 
 // The game's random source (RandomInt and RandomFloat of the player input).

@@ -19,8 +19,10 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "platform/sdl_keys.h"
+#include "program/attacking_player.h"
 #include "program/game_application.h"
 #include "screens/game_screen.h"
+#include "screens/play_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/screen_manager_host.h"
@@ -39,6 +41,8 @@ namespace {
 
 constexpr const char* kSplashScreen = "Splash Screen";
 constexpr const char* kMidDeploySplashScreen = "MidDeploySplash Screen";
+constexpr const char* kGameOverScreen = "Game Over Screen";
+constexpr const char* kMenuScreen = TPlayScreen::kScreenName;
 // A turn of either side takes a few frames; a game that needs this many per
 // turn is stuck.
 constexpr int32_t kFramesPerTurn = 400;
@@ -95,7 +99,8 @@ class TPassivePlayer : public TPlayerController {
  public:
   bool IsIdle(TBattleSession& /*battle*/) override { return false; }
   void Update(TBattleSession& battle) override {
-    if (!lander_.IsDeployed()) {
+    // A level taken up from its files is past the deployment.
+    if (!lander_.IsDeployed() && battle.GetTurnClock().GetTurn() <= 1) {
       lander_.Update(battle);
       return;
     }
@@ -173,10 +178,14 @@ bool TMissionRunner::Start() {
   TGame::Instance()->AdoptMode(std::move(mode));
   computer_ = dynamic_cast<TAIPlayer*>(mode_->GetSideController());
   if (computer_ == nullptr) return Fail("the controllers make no computer opponent");
-  if (!mode_->LoadLevel(setup_.scenarioFolder)) return Fail("the game does not start: " + mode_->GetFailure());
+  const bool started =
+      setup_.continueLevel ? mode_->ContinueLevel(setup_.scenarioFolder) : mode_->LoadLevel(setup_.scenarioFolder);
+  if (!started) return Fail("the game does not start: " + mode_->GetFailure());
   GetRandom()->Seed(setup_.seed);
 
-  if (setup_.sideZero == TMissionSetup::ESideZero::kScripted) {
+  if (setup_.sideZero == TMissionSetup::ESideZero::kAttacking) {
+    sideZero_ = std::make_unique<TAttackingPlayer>();
+  } else if (setup_.sideZero == TMissionSetup::ESideZero::kScripted) {
     auto scripted = std::make_unique<TScriptedPlayer>();
     // No phase lines: the play is random from the start.
     scripted->SetInstructionsText(std::string());
@@ -214,13 +223,15 @@ void TMissionRunner::Frame() {
     PressKey(platform::VK_RETURN);
     return;
   }
-  if (SeatedSide() == 0 && PressShownBriefingButton()) return;
-  // The player is asked whether the turn is done; the person says yes.
+  // The player is asked whether the turn is done; the person says yes. The
+  // question holds every click, so it is answered before a briefing that
+  // opened behind it can be pressed.
   TGameScreen* screen = ShownGameScreen();
   if (SeatedSide() == 0 && screen != nullptr && screen->IsConfirmationShown()) {
     screen->ConfirmFinish();
     return;
   }
+  if (SeatedSide() == 0 && PressShownBriefingButton()) return;
   if (SeatedSide() == 0 && sideZero_ != nullptr) sideZero_->Tick(mode_->GetCurrentSession());
 }
 
@@ -253,4 +264,25 @@ TMissionOutcome TMissionRunner::Run(int32_t stopAtComputerTurn) {
   }
   outcome.failure = failure_;
   return outcome;
+}
+
+void TMissionRunner::ProgramFrame() { application_->Frame(); }
+
+bool TMissionRunner::ReturnToMenu() {
+  if (!IsOver()) return Fail("the game is not over");
+  constexpr int32_t kFrames = 200;
+  bool passed = false;
+  for (int32_t frame = 0; frame < kFrames; ++frame) {
+    application_->Frame();
+    const std::string screen = CurrentScreenName();
+    if (screen == kMenuScreen) return true;
+    // The last turn's results are shown; the person turns to the orders,
+    // which a finished game answers with its game-over screen.
+    if (screen == TGameScreen::kScreenName && frame % 10 == 0) PressKey('O');
+    if (screen == kGameOverScreen && !passed) {
+      PressKey(platform::VK_RETURN);
+      passed = true;
+    }
+  }
+  return Fail("the campaign menu did not come up after the game's end");
 }

@@ -5,7 +5,8 @@
 // does, by the screens' keys; side 0 is a stand-in for the player, ticked
 // while its side is seated: a passive one that lands its force at random
 // and then only ends each turn, or the tutorial's scripted opponent in
-// random play. The person at the machine confirms the end of each of the
+// random play, or the same opponent landing a whole force by
+// scripted lines first (program/attacking_player.h). The person at the machine confirms the end of each of the
 // player's turns (and would pass a seat's splash screen). The game runs
 // until it is over or its turn limit has passed.
 //
@@ -34,11 +35,14 @@ struct TMissionSetup {
   int32_t level = 1;
   // The game's random numbers start from here once the game has begun.
   uint32_t seed = 1;
-  enum class ESideZero { kPassive, kScripted };
+  enum class ESideZero { kPassive, kScripted, kAttacking };
   ESideZero sideZero = ESideZero::kPassive;
   // Off: nothing is drawn while the game runs (the runner's own frames
   // cost no drawing).
   bool drawing = false;
+  // The level's game is taken up from its files where it was left, as the
+  // campaign menu's Continue does, instead of starting afresh.
+  bool continueLevel = false;
 };
 
 struct TMissionOutcome {
@@ -69,6 +73,12 @@ class TMissionRunner {
   // Frames until the game is over, its turn limit has passed, or (when
   // given) side 1 is seated at the start of that turn.
   TMissionOutcome Run(int32_t stopAtComputerTurn = 0);
+  // After the game's end: the person passes the game-over screen, which in
+  // the campaign leads back to its menu. False, with the failure, when the
+  // menu does not come up.
+  bool ReturnToMenu();
+  // One frame of the program with nobody acting at the machine.
+  void ProgramFrame();
 
   // Replaces the computer opponent by a fresh one of the factory that
   // takes up the mission from its saved files, as a level in progress is

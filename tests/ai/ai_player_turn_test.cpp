@@ -30,6 +30,29 @@
 
 namespace {
 
+// The computer's draws of a turn depend on the turn alone: a level taken up
+// after the program was closed, whose generator was seeded at start-up and
+// has drawn for whatever the screens showed, plays the turn as the game
+// that ran on would have.
+TEST(AIRandomSourceTest, ATurnsDrawsFollowFromTheTurnWhateverCameBefore) {
+  const std::unique_ptr<TAIRandomSource> source = MakeGameRandomSource();
+  const auto draws = [&source](uint32_t startUp, int32_t drawnBefore, int32_t turn) {
+    GetRandom()->Seed(startUp);
+    for (int32_t i = 0; i < drawnBefore; ++i) GetRandom()->Int(1000);
+    source->StartTurn(turn);
+    std::vector<float> values;
+    for (int32_t i = 0; i < 8; ++i) {
+      values.push_back(static_cast<float>(source->Int(1000)));
+      values.push_back(source->Float(1.0f));
+    }
+    return values;
+  };
+  const std::vector<float> ranOn = draws(7, 350, 3);
+  EXPECT_EQ(draws(1234567, 0, 3), ranOn);
+  EXPECT_EQ(draws(7, 12, 3), ranOn);
+  EXPECT_NE(draws(7, 350, 4), ranOn);
+}
+
 class AIPlayerTurnTest : public GameFolderTest {
  protected:
   void SetUp() override {

@@ -1,0 +1,166 @@
+// The first campaign played through the screens, side 1 by the computer
+// opponent and side 0 by scripted input that lands a whole force and goes
+// at the enemy: every mission is played, each difficulty is won and lost,
+// the game-over screen leads back to the campaign menu, whose rows then
+// show the level won (and the next one opened, with its marker) or open
+// again after a loss; a mission opened by the menu starts on its
+// deployment screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ai/player_input.h"
+#include "app/files.h"
+#include "app/mouse.h"
+#include "program/mission_runner.h"
+#include "screens/play_screen.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "support/game_folder_test.h"
+#include "support/sanitizer_sample.h"
+#include "ui/button.h"
+#include "ui/switches.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kScenarios = 5;
+// What the scripted player cannot win with the shipped force at the higher
+// levels it wins with this many points (and up to 20 a unit).
+constexpr int32_t kRaisedForcePoints = 120;
+
+std::string Scenario(int32_t scenario) { return "SinglePlayer\\Campaign1\\Scenario" + std::to_string(scenario); }
+
+std::string ScenarioFile(int32_t scenario) {
+  return "SinglePlayer/Campaign1/Scenario" + std::to_string(scenario) + "/scenario" + std::to_string(scenario) +
+         ".cfg";
+}
+
+std::string GameFolder(int32_t scenario, int32_t level) {
+  return "SinglePlayer/Campaign1/Scenario" + std::to_string(scenario) + "/Level" + std::to_string(level) +
+         "/00000001/";
+}
+
+// The rows of the campaign menu on the screen: each one's state and its
+// button, in the order of the scenarios.
+struct TMenuRow {
+  int32_t state = -1;
+  TButton* button = nullptr;
+};
+
+std::vector<TMenuRow> MenuRows() {
+  std::vector<TMenuRow> rows;
+  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return rows;
+  TScreen& screen = TScreenManager::Instance()->GetCurrentScreen();
+  for (std::size_t i = 0; i < screen.ChildCount(); ++i) {
+    if (auto* item = dynamic_cast<TSwitchItem*>(screen.ChildAt(i))) rows.push_back({item->GetIndex(), nullptr});
+    auto* button = dynamic_cast<TButton*>(screen.ChildAt(i));
+    if (button != nullptr && !rows.empty() && rows.back().button == nullptr) rows.back().button = button;
+  }
+  return rows;
+}
+
+std::string CurrentScreenName() {
+  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return std::string();
+  return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
+}
+
+class CampaignMissionsTest : public GameFolderTest {
+ protected:
+  // The player's force of the scenario raised at every level.
+  void RaisePlayerForce(int32_t scenario) {
+    std::string text = folder_.Read(ScenarioFile(scenario));
+    ReplaceLine(text, "Force Points = ", std::to_string(kRaisedForcePoints) + "," +
+                                             std::to_string(kRaisedForcePoints) + "," +
+                                             std::to_string(kRaisedForcePoints));
+    ReplaceLine(text, "MaxFPPerUnit = ", "20");
+    folder_.Write(ScenarioFile(scenario), text);
+  }
+
+  static void ReplaceLine(std::string& text, const std::string& key, const std::string& value) {
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::size_t end = text.find('\n', at);
+    text.replace(at + key.size(), end - at - key.size(), value);
+  }
+};
+
+struct TMissionCase {
+  int32_t scenario;
+  int32_t level;
+  bool raised;
+  int32_t winner;
+};
+
+std::ostream& operator<<(std::ostream& out, const TMissionCase& c) {
+  return out << "scenario " << c.scenario << " level " << c.level << (c.raised ? " (raised force)" : "")
+             << " won by side " << c.winner;
+}
+
+class CampaignMissionTest : public CampaignMissionsTest, public ::testing::WithParamInterface<TMissionCase> {};
+
+TEST_P(CampaignMissionTest, TheGameEndsAsExpectedAndTheMenuFollowsIt) {
+  const TMissionCase& mission = GetParam();
+  if (mission.raised) RaisePlayerForce(mission.scenario);
+  const bool hasNext = mission.scenario < kScenarios;
+  // The next scenario's game folder stands (it was played before at
+  // another time): a win leaves its marker there.
+  if (hasNext) fs::create_directories(folder_.Path(GameFolder(mission.scenario + 1, mission.level)));
+
+  TMissionSetup setup;
+  setup.scenarioFolder = Scenario(mission.scenario);
+  setup.level = mission.level;
+  setup.sideZero = TMissionSetup::ESideZero::kAttacking;
+  TMissionRunner runner(setup);
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  const TMissionOutcome outcome = runner.Run();
+  ASSERT_EQ(outcome.failure, "");
+  ASSERT_TRUE(outcome.over);
+  EXPECT_EQ(outcome.winner, mission.winner);
+  EXPECT_GE(outcome.turns, 2);
+
+  ASSERT_TRUE(runner.ReturnToMenu()) << runner.GetFailure();
+  const std::vector<TMenuRow> rows = MenuRows();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kScenarios));
+  const auto row = [&rows](int32_t scenario) { return rows[static_cast<std::size_t>(scenario - 1)]; };
+  const bool won = mission.winner == 0;
+  EXPECT_EQ(row(mission.scenario).state, won ? TPlayScreen::kStateFinished : TPlayScreen::kStateStart);
+  if (!hasNext) return;
+  EXPECT_EQ(FileExists(GameFolder(mission.scenario + 1, mission.level) + "marker.dat"), won);
+  EXPECT_EQ(row(mission.scenario + 1).state, won ? TPlayScreen::kStateStart : TPlayScreen::kStateUnable);
+  if (!won) return;
+
+  // The opened mission starts from its row's button.
+  TButton* button = row(mission.scenario + 1).button;
+  ASSERT_NE(button, nullptr);
+  GetMouse()->SetPosition(static_cast<int32_t>(button->ScreenPosition().x) + 2,
+                          static_cast<int32_t>(button->ScreenPosition().y) + 2, 0, 0);
+  ClickMouse('l');
+  for (int32_t frame = 0; frame < 50 && CurrentScreenName() != "Deployment Screen"; ++frame) runner.ProgramFrame();
+  EXPECT_EQ(CurrentScreenName(), "Deployment Screen");
+  EXPECT_TRUE(FileExists(GameFolder(mission.scenario + 1, mission.level) + "results1_G00000001_T0.dvx"));
+}
+
+// Every mission once; at each difficulty a win and a loss. The scripted
+// player wins the shipped first mission at the lowest level; at the higher
+// ones it needs the raised force.
+const TMissionCase kMissions[] = {
+    {1, 1, false, 0}, {1, 3, false, 1}, {2, 2, true, 0}, {3, 3, true, 0}, {4, 2, false, 1}, {5, 1, false, 1},
+};
+
+std::vector<TMissionCase> SampledMissions() {
+  std::vector<TMissionCase> kept;
+  for (const TMissionCase& mission : kMissions) {
+    // Under the sanitizers the two short games of the first mission.
+    if (!sanitizer_sample::kActive || mission.scenario == 1) kept.push_back(mission);
+  }
+  return kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign1, CampaignMissionTest, ::testing::ValuesIn(SampledMissions()));
+
+}  // namespace
