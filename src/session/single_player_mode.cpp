@@ -256,6 +256,9 @@ void TSinglePlayerMode::PrepareLevel(const std::string& scenarioFolder) {
   if (TPlayerController* computer = GetSideController()) computer->LoadMission(scenarioFile, GameFolderPath(kGameId));
   LoadScenarioConfig(scenarioFile);
   skipThinkingPanel_ = DescriptionBool("Debug Mode");
+  // A level continued in a fresh program computes its turns as the one
+  // that started it did.
+  revealMode_ = DescriptionBool("Hidden Map") ? TServerBattle::kRevealSecondSide : TServerBattle::kRevealAll;
 }
 
 bool TSinglePlayerMode::Refuse(const std::string& why) {
@@ -272,7 +275,6 @@ bool TSinglePlayerMode::LoadLevel(const std::string& scenarioFolder) {
   const std::string gameFolder = GameFolderPath(kGameId);
   DeleteFolderFiles(gameFolder);
   setupText_ = setup;
-  revealMode_ = DescriptionBool("Hidden Map") ? TServerBattle::kRevealSecondSide : TServerBattle::kRevealAll;
   if (!StartLocalGame(kGameId, setupText_)) return false;
   if (TGameRecord* record = GetGameRecord()) record->SetRace(DescriptionValue("Player Race"));
   if (TMapView::Exists()) {

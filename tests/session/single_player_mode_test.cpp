@@ -304,7 +304,7 @@ TEST_F(SinglePlayerModeTest, AContinuedLevelTakesUpItsLastComputedTurn) {
 // A level never started is taken up at its beginning: no results of turn 1
 // or after, so turn 0's, and no direction is skipped but turn 0's.
 TEST_F(SinglePlayerModeTest, ALevelContinuedBeforeItsFirstTurnTakesUpTheStart) {
-  WriteLevel(Description("Force Points = 30\n"),
+  WriteLevel(Description("Force Points = 30\nHidden Map = YES\n"),
              DialogueLine("x", 0) + DialogueLine("y", 1));
   {
     TSinglePlayerMode& mode = Enter(1);
@@ -315,6 +315,8 @@ TEST_F(SinglePlayerModeTest, ALevelContinuedBeforeItsFirstTurnTakesUpTheStart) {
   EXPECT_EQ(mode.GetServerBattle().GetTurnClock().GetTurn(), 1);
   EXPECT_EQ(mode.GetDirectionIndex(), 1U);
   EXPECT_EQ(mode.GetSideSession(0).GetTurn(), 0);
+  // The fresh program computes the next turn with the level's hidden map.
+  EXPECT_EQ(mode.GetServerBattle().GetRevealMode(), TServerBattle::kRevealSecondSide);
   // Without even those files the sides cannot load.
   DeleteFolderFiles(GameFolder(1));
   TSinglePlayerMode& empty = Enter(1);
