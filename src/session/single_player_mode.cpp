@@ -297,6 +297,14 @@ bool TSinglePlayerMode::ContinueLevel(const std::string& scenarioFolder) {
   // The game goes on in fresh battles, as after every computed turn.
   DestroySessions();
   CreateSessions();
+  // The computer counts the enemy in the whole game's battle, which after a
+  // computed turn holds that turn's end; a fresh program reads it back from
+  // the turn's gamestate.
+  const std::string gameState = gameFolder + "gamestate_G" + kGameId + "_T" + IntToString(played) + ".dvx";
+  if (played > 0 && !GetServerBattle().LoadGameState(gameState)) {
+    WriteLog("The level's last gamestate does not load (" + GetServerBattle().GetError() +
+             "); the computer sees only its own side's view\n");
+  }
   if (TPlayerController* computer = GetSideController()) computer->LoadState();
   GetServerBattle().GetTurnClock().SetTurn(played + 1);
   const bool first = LoadSideResults(0, TurnFile(gameFolder, 1, played), GetPlayerName());

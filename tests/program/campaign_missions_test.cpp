@@ -4,11 +4,15 @@
 // the game-over screen leads back to the campaign menu, whose rows then
 // show the level won (and the next one opened, with its marker) or open
 // again after a loss; a mission opened by the menu starts on its
-// deployment screen.
+// deployment screen. A level left after turn 2 and continued in a fresh
+// program gives the same files as the game that was played on.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -162,5 +166,75 @@ std::vector<TMissionCase> SampledMissions() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign1, CampaignMissionTest, ::testing::ValuesIn(SampledMissions()));
+
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), folder).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// The player gives no orders, so both games see the same input; after the
+// deployment only the computer draws. Left after turn 2, the computer's
+// units still follow their instructions; from turn 4 on some plan for
+// themselves, drawing as they do.
+class ContinuedLevelTest : public CampaignMissionsTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ContinuedLevelTest, GivesTheFilesOfTheGamePlayedOn) {
+  const int32_t leftAfter = GetParam();
+  TMissionSetup setup;
+  setup.level = 2;
+  setup.seed = 5;
+  const std::string game = GameFolder(1, 2);
+  std::map<std::string, std::string> playedOn;
+  {
+    TMissionRunner runner(setup);
+    ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+    const TMissionOutcome outcome = runner.Run();
+    ASSERT_EQ(outcome.failure, "");
+    ASSERT_TRUE(outcome.over);
+    ASSERT_GT(outcome.turns, leftAfter + 1);
+    playedOn = FilesOf(folder_.Path(game));
+  }
+  {
+    // The program is closed while the computer would think over the next
+    // turn.
+    TMissionRunner runner(setup);
+    ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+    ASSERT_EQ(runner.Run(leftAfter + 1).failure, "");
+  }
+  GameFolderTest::ResetGame();
+  setup.continueLevel = true;
+  // A fresh program's generator starts elsewhere (from the clock).
+  setup.seed = 99;
+  TMissionRunner runner(setup);
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  EXPECT_EQ(runner.Turn(), leftAfter + 1);
+  const TMissionOutcome outcome = runner.Run();
+  ASSERT_EQ(outcome.failure, "");
+  ASSERT_TRUE(outcome.over);
+  const std::map<std::string, std::string> continued = FilesOf(folder_.Path(game));
+  for (const auto& [name, bytes] : playedOn) {
+    const auto found = continued.find(name);
+    if (found == continued.end()) {
+      ADD_FAILURE() << name << " is missing";
+    } else {
+      EXPECT_TRUE(found->second == bytes) << name << " differs";
+    }
+  }
+  EXPECT_EQ(continued.size(), playedOn.size());
+}
+
+// Under the sanitizers the later one, which meets both the loaded battle
+// and the computer's draws.
+std::vector<int32_t> LeftAfterTurns() {
+  return sanitizer_sample::kActive ? std::vector<int32_t>{3} : std::vector<int32_t>{2, 3};
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftAfterTurn, ContinuedLevelTest, ::testing::ValuesIn(LeftAfterTurns()));
 
 }  // namespace
