@@ -267,12 +267,18 @@ void TWorld::AddNewObjects(float time) {
   eggs_->UpdateCanHatch(*units_);
   newObjects_.clear();
   for (const auto& list : lists_) list->HandleDestroyedAll(newObjects_, *gameData_, time);
+  bool surrogatesMade = false;
   for (std::unique_ptr<TGameObject>& object : newObjects_) {
     if (object == nullptr) continue;
     AssignId(*object);
     visionObjects_.push_back(object->GetId());
+    surrogatesMade = surrogatesMade || object->TypeName() == Surrogate::kTypeName;
   }
   AddObjects(newObjects_);
+  // A new surrogate holds what it links to by address until both are in the
+  // world; from then on it looks them up by id, as the object it follows (an
+  // explosion, a corpse) may be gone before the surrogate is.
+  if (surrogatesMade) surrogates_->SetLinksOwnerAll(this);
 }
 
 void TWorld::AddObjects(TNewObjects& objects) {

@@ -347,6 +347,38 @@ TEST_F(WorldTest, KilledUnitLeavesItsRemainsAndScores) {
   }
 }
 
+// A destroyed headquarters leaves a surrogate linked to its explosion; the
+// explosion burns out and goes long before nobody sees the surrogate any
+// more, and the link must then find nothing rather than the freed blast.
+TEST_F(WorldTest, ASurrogateOutlivesTheExplosionItLinksTo) {
+  TWorld world(kOutpost);
+  TGameObject* dump = Place(world, Deploy(world, "Marine HQ", 1, TVector3(10.0f, 10.0f, 0.0f)));
+  ASSERT_NE(dump, nullptr);
+  dump->TakeDamage(1.0e6f);
+  ASSERT_TRUE(dump->IsDestroyed());
+  const int32_t surrogates = world.GetSurrogates().Count();
+  world.AddNewObjects(3.0f);
+  world.RemoveDestroyedAll();
+  ASSERT_EQ(world.GetSurrogates().Count(), surrogates + 1);
+  auto* surrogate = static_cast<Surrogate*>(world.GetSurrogates().GetAt(surrogates));
+  ASSERT_EQ(surrogate->GetLinks().size(), 1u);
+  TGameObject* blast = surrogate->GetLinks()[0]->Resolve();
+  ASSERT_NE(blast, nullptr);
+  ASSERT_EQ(blast->TypeName(), Explosion::kTypeName);
+  const int32_t blastId = blast->GetId();
+
+  blast->Update(3.0f + Explosion::DurationFor(100.0f) + 1.0f);
+  ASSERT_TRUE(blast->IsDestroyed());
+  world.RemoveDestroyedAll();
+  ASSERT_EQ(world.FindById(blastId), nullptr);
+  EXPECT_EQ(surrogate->GetLinks()[0]->Resolve(), nullptr);
+  // The sight pass asks every surrogate for the other side's bit of what it
+  // links to.
+  ASSERT_FALSE(surrogate->TestFlag(0));
+  surrogate->PullFlag(0);
+  EXPECT_FALSE(surrogate->TestFlag(0));
+}
+
 TEST_F(WorldTest, ADoorNearAUnitOpensThroughTheWorldStep) {
   TWorld world(kOutpost);
   ASSERT_FALSE(world.GetMap().GetSingleDoors().empty());
