@@ -126,12 +126,16 @@ void TTurnSimulator::SimulateStep() {
 }
 
 // Playback changes the world only through the recorded events and the
-// world's own update; the effects come back through their events.
+// world's own update; the effects come back through their events. A door
+// the update has turned goes, as it does in the simulation: its successor
+// comes with the vision events, and a door left behind would be kept, and
+// saved, turn after turn.
 void TTurnSimulator::PlaybackStep() {
-  events_->PlayUntil(Now());     // 1
-  world_->Update(Now());         // 2
-  effects_->Update(Now());       // 3
-  effects_->RemoveDestroyed();   // 4
+  events_->PlayUntil(Now());         // 1
+  world_->Update(Now());             // 2
+  world_->GetMap().RemoveDestroyed();
+  effects_->Update(Now());           // 3
+  effects_->RemoveDestroyed();       // 4
 }
 
 void TTurnSimulator::TakeNewEffects(float time, bool record) {

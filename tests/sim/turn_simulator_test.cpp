@@ -321,6 +321,30 @@ TEST_F(TurnSimulatorTest, PlaybackAppliesRecordedEventsUpToTheClockTime) {
 }
 
 // Only the simulating modes begin the world's turn: units stop and stand.
+// In playback a door the world's update turns goes from the map as in the
+// simulation; its successor comes with the vision events. A door left
+// behind was kept, and saved with the side's game, turn after turn, until
+// the map no longer loaded.
+TEST_F(TurnSimulatorTest, PlaybackKeepsNoDoorThatTheUpdateTurned) {
+  ASSERT_TRUE(World().LoadMapFile(kOutpost));
+  ASSERT_FALSE(World().GetMap().GetSingleDoors().empty());
+  const TTerrainObject* door = World().GetMap().GetSingleDoors().front();
+  const TVector3 doorAt = door->Position();
+  const int32_t doorId = door->GetId();
+  const int32_t objects = World().GetMap().Count();
+  ASSERT_NE(PlaceUnit("Grunt", 0, TVector3(doorAt.x + 1.0f, doorAt.y, 0.0f)), nullptr);
+
+  sim_->Start(TTurnSimulator::kPlayback);
+  Clock().Start();
+  for (int32_t tick = 0; tick < 10; ++tick) {
+    Clock().Advance(TTurnSimulator::kClientStep);
+    sim_->Tick();
+  }
+  EXPECT_EQ(World().GetMap().FindById(doorId), nullptr);
+  EXPECT_TRUE(World().GetMap().GetToRemove().empty());
+  EXPECT_EQ(World().GetMap().Count(), objects - 1);
+}
+
 TEST_F(TurnSimulatorTest, SimulatingModesBeginTheWorldsTurn) {
   struct TCase {
     int32_t mode;
