@@ -1,6 +1,7 @@
-// The first campaign played through the screens, side 1 by the computer
+// The campaigns played through the screens, side 1 by the computer
 // opponent and side 0 by scripted input that lands a whole force and goes
-// at the enemy: every mission is played, each difficulty is won and lost,
+// at the enemy: every mission of the first campaign is played, each
+// difficulty is won and lost,
 // the game-over screen leads back to the campaign menu, whose rows then
 // show the level won (and the next one opened, with its marker) or open
 // again after a loss; a mission opened by the menu starts on its
@@ -33,20 +34,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kScenarios = 5;
-// What the scripted player cannot win with the shipped force at the higher
-// levels it wins with this many points (and up to 20 a unit).
-constexpr int32_t kRaisedForcePoints = 120;
 
-std::string Scenario(int32_t scenario) { return "SinglePlayer\\Campaign1\\Scenario" + std::to_string(scenario); }
-
-std::string ScenarioFile(int32_t scenario) {
-  return "SinglePlayer/Campaign1/Scenario" + std::to_string(scenario) + "/scenario" + std::to_string(scenario) +
-         ".cfg";
+std::string Scenario(int32_t campaign, int32_t scenario) {
+  return "SinglePlayer\\Campaign" + std::to_string(campaign) + "\\Scenario" + std::to_string(scenario);
 }
 
-std::string GameFolder(int32_t scenario, int32_t level) {
-  return "SinglePlayer/Campaign1/Scenario" + std::to_string(scenario) + "/Level" + std::to_string(level) +
-         "/00000001/";
+std::string GameFolder(int32_t campaign, int32_t scenario, int32_t level) {
+  return "SinglePlayer/Campaign" + std::to_string(campaign) + "/Scenario" + std::to_string(scenario) + "/Level" +
+         std::to_string(level) + "/00000001/";
 }
 
 // The rows of the campaign menu on the screen: each one's state and its
@@ -73,50 +68,32 @@ std::string CurrentScreenName() {
   return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
 }
 
-class CampaignMissionsTest : public GameFolderTest {
- protected:
-  // The player's force of the scenario raised at every level.
-  void RaisePlayerForce(int32_t scenario) {
-    std::string text = folder_.Read(ScenarioFile(scenario));
-    ReplaceLine(text, "Force Points = ", std::to_string(kRaisedForcePoints) + "," +
-                                             std::to_string(kRaisedForcePoints) + "," +
-                                             std::to_string(kRaisedForcePoints));
-    ReplaceLine(text, "MaxFPPerUnit = ", "20");
-    folder_.Write(ScenarioFile(scenario), text);
-  }
-
-  static void ReplaceLine(std::string& text, const std::string& key, const std::string& value) {
-    const std::size_t at = text.find(key);
-    ASSERT_NE(at, std::string::npos) << key;
-    const std::size_t end = text.find('\n', at);
-    text.replace(at + key.size(), end - at - key.size(), value);
-  }
-};
+class CampaignMissionsTest : public GameFolderTest {};
 
 struct TMissionCase {
+  int32_t campaign;
   int32_t scenario;
   int32_t level;
-  bool raised;
   int32_t winner;
 };
 
 std::ostream& operator<<(std::ostream& out, const TMissionCase& c) {
-  return out << "scenario " << c.scenario << " level " << c.level << (c.raised ? " (raised force)" : "")
-             << " won by side " << c.winner;
+  return out << "campaign " << c.campaign << " scenario " << c.scenario << " level " << c.level << " won by side "
+             << c.winner;
 }
 
 class CampaignMissionTest : public CampaignMissionsTest, public ::testing::WithParamInterface<TMissionCase> {};
 
 TEST_P(CampaignMissionTest, TheGameEndsAsExpectedAndTheMenuFollowsIt) {
   const TMissionCase& mission = GetParam();
-  if (mission.raised) RaisePlayerForce(mission.scenario);
   const bool hasNext = mission.scenario < kScenarios;
+  const std::string next = GameFolder(mission.campaign, mission.scenario + 1, mission.level);
   // The next scenario's game folder stands (it was played before at
   // another time): a win leaves its marker there.
-  if (hasNext) fs::create_directories(folder_.Path(GameFolder(mission.scenario + 1, mission.level)));
+  if (hasNext) fs::create_directories(folder_.Path(next));
 
   TMissionSetup setup;
-  setup.scenarioFolder = Scenario(mission.scenario);
+  setup.scenarioFolder = Scenario(mission.campaign, mission.scenario);
   setup.level = mission.level;
   setup.sideZero = TMissionSetup::ESideZero::kAttacking;
   TMissionRunner runner(setup);
@@ -128,13 +105,16 @@ TEST_P(CampaignMissionTest, TheGameEndsAsExpectedAndTheMenuFollowsIt) {
   EXPECT_GE(outcome.turns, 2);
 
   ASSERT_TRUE(runner.ReturnToMenu()) << runner.GetFailure();
+  // Both campaigns' rows, the first campaign's first.
   const std::vector<TMenuRow> rows = MenuRows();
-  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kScenarios));
-  const auto row = [&rows](int32_t scenario) { return rows[static_cast<std::size_t>(scenario - 1)]; };
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(2 * kScenarios));
+  const auto row = [&rows, &mission](int32_t scenario) {
+    return rows[static_cast<std::size_t>((mission.campaign - 1) * kScenarios + scenario - 1)];
+  };
   const bool won = mission.winner == 0;
   EXPECT_EQ(row(mission.scenario).state, won ? TPlayScreen::kStateFinished : TPlayScreen::kStateStart);
   if (!hasNext) return;
-  EXPECT_EQ(FileExists(GameFolder(mission.scenario + 1, mission.level) + "marker.dat"), won);
+  EXPECT_EQ(FileExists(next + "marker.dat"), won);
   EXPECT_EQ(row(mission.scenario + 1).state, won ? TPlayScreen::kStateStart : TPlayScreen::kStateUnable);
   if (!won) return;
 
@@ -146,26 +126,26 @@ TEST_P(CampaignMissionTest, TheGameEndsAsExpectedAndTheMenuFollowsIt) {
   ClickMouse('l');
   for (int32_t frame = 0; frame < 50 && CurrentScreenName() != "Deployment Screen"; ++frame) runner.ProgramFrame();
   EXPECT_EQ(CurrentScreenName(), "Deployment Screen");
-  EXPECT_TRUE(FileExists(GameFolder(mission.scenario + 1, mission.level) + "results1_G00000001_T0.dvx"));
+  EXPECT_TRUE(FileExists(next + "results1_G00000001_T0.dvx"));
 }
 
-// Every mission once; at each difficulty a win and a loss. The scripted
-// player wins the shipped first mission at the lowest level; at the higher
-// ones it needs the raised force.
+// Every mission of the first campaign, two of the second; at each
+// difficulty a win and a loss. (The scripted marines win no mission of the
+// first campaign at the highest level; the second campaign's machines do.)
 const TMissionCase kMissions[] = {
-    {1, 1, false, 0}, {1, 3, false, 1}, {2, 2, true, 0}, {3, 3, true, 0}, {4, 2, false, 1}, {5, 1, false, 1},
+    {1, 1, 1, 0}, {1, 1, 3, 1}, {1, 2, 2, 1}, {1, 3, 1, 0}, {1, 4, 2, 0}, {1, 5, 1, 1}, {2, 1, 3, 1}, {2, 2, 3, 0},
 };
 
 std::vector<TMissionCase> SampledMissions() {
   std::vector<TMissionCase> kept;
   for (const TMissionCase& mission : kMissions) {
     // Under the sanitizers the two short games of the first mission.
-    if (!sanitizer_sample::kActive || mission.scenario == 1) kept.push_back(mission);
+    if (!sanitizer_sample::kActive || (mission.campaign == 1 && mission.scenario == 1)) kept.push_back(mission);
   }
   return kept;
 }
 
-INSTANTIATE_TEST_SUITE_P(Campaign1, CampaignMissionTest, ::testing::ValuesIn(SampledMissions()));
+INSTANTIATE_TEST_SUITE_P(Campaigns, CampaignMissionTest, ::testing::ValuesIn(SampledMissions()));
 
 std::map<std::string, std::string> FilesOf(const std::string& folder) {
   std::map<std::string, std::string> files;
@@ -189,7 +169,7 @@ TEST_P(ContinuedLevelTest, GivesTheFilesOfTheGamePlayedOn) {
   TMissionSetup setup;
   setup.level = 2;
   setup.seed = 5;
-  const std::string game = GameFolder(1, 2);
+  const std::string game = GameFolder(1, 1, 2);
   std::map<std::string, std::string> playedOn;
   {
     TMissionRunner runner(setup);

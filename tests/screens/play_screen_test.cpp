@@ -447,6 +447,8 @@ TEST(PlayScreenLookTest, EveryTextHasItsFontAndEveryButtonShowsItsState) {
                    std::string("# a scenario\n[Description]\nTitle = ") + titles[scenario - 2] + "\n" +
                        (scenario == 3 ? "Always Playable = YES\n" : ""));
     }
+    // A second campaign of three scenarios in place of the shipped one.
+    std::filesystem::remove_all(folder.Path("SinglePlayer/Campaign2"));
     for (int32_t scenario = 1; scenario <= 3; ++scenario) {
       folder.Write(Scenario(2, scenario) + "/scenario.cfg",
                    "# a scenario\n[Description]\nTitle = Beyond the Ridge " + std::to_string(scenario) + "\n");

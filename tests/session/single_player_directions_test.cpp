@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/config_parser.h"
+#include "app/files.h"
 #include "app/key_map.h"
 #include "app/mouse.h"
 #include "app/string_table.h"
@@ -346,6 +347,39 @@ TEST(SinglePlayerDirectionsOrderTest, EveryShippedLevelReachesAllItsDirections) 
     }
   }
   EXPECT_GE(levels, 1);
+}
+
+// Every text a shipped level names ("@" and a number: its title, the sides'
+// names, its dialogues) is there in every shipped language.
+TEST(SinglePlayerDirectionsOrderTest, EveryShippedLevelsTextsAreInEveryLanguage) {
+  namespace fs = std::filesystem;
+  const fs::path data(DVX_DATA_DIR);
+  std::vector<std::pair<std::string, std::string>> languages;
+  for (const auto& folder : fs::directory_iterator(data / "Languages")) {
+    const std::string code = folder.path().filename().string();
+    TTextBuffer text;
+    if (text.Load((folder.path() / ("SinglePlayer_" + code + ".cfg")).string())) languages.emplace_back(code, text.Text());
+  }
+  ASSERT_GE(languages.size(), 2u);
+  int references = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(data / "SinglePlayer")) {
+    if (entry.path().extension() != ".cfg") continue;
+    TTextBuffer scenario;
+    ASSERT_TRUE(scenario.Load(entry.path().string()));
+    const std::string& text = scenario.Text();
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+      const std::size_t end = text.find_first_not_of("0123456789", at + 1);
+      const std::string number = text.substr(at + 1, end - at - 1);
+      if (number.empty()) continue;
+      ++references;
+      for (const auto& [code, body] : languages) {
+        TConfigParser language(body);
+        EXPECT_TRUE(language.SelectSection(number) && !TrimText(language.GetSectionBody()).empty())
+            << entry.path().string() << ": @" << number << " in " << code;
+      }
+    }
+  }
+  EXPECT_GE(references, 1);
 }
 
 // A controller that leaves the seat as it is.
