@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_scratch_folder.h"
+#include "../tests/support/quiet_screen_host.h"
 #include "session/screen_host.h"
 #include "session/tutorial_mode.h"
 #include "session/tutorial_script.h"
@@ -29,34 +30,20 @@ void Check(bool condition) {
 
 // Screens whose elements exist and are on by the names' lengths, and whose
 // element lines build up to the first that starts with "End".
-class TFuzzHost final : public TScreenHost {
+class TFuzzHost final : public TQuietScreenHost {
  public:
   void RequestScreen(const std::string& name) override { screen_ = name; }
-  void ApplyPendingSwitch() override {}
-  void Think() override {}
-  void Update() override {}
-  void HandleKeys() override {}
-  void Draw() override {}
-  void Relayout() override {}
-  void ShowMessageDialogue(const std::string&, const DialoguePositions&) override {}
-  void ShowWaitDialogue() override {}
-  void HideWaitDialogue() override {}
-  void DrawThinking(bool, const std::vector<std::string>&) override {}
   std::string GetScreenName() const override { return screen_; }
-  void FreeScreens() override {}
   bool HasElement(const std::string& name) const override { return name.size() % 3 != 0; }
   bool IsElementOn(const std::string& name) const override { return name.size() % 2 == 0; }
-  void SetElementActive(const std::string&, bool) override {}
   TVector3 GetElementExtent(const std::string& name) const override {
     return TVector3(static_cast<float>(name.size()), 0.0f, 0.0f);
   }
-  void SetControlsEnabled(bool) override {}
   std::size_t AddElementLines(const std::string&, const std::vector<std::string>& lines) override {
     std::size_t built = 0;
     while (built < lines.size() && lines[built].rfind("End", 0) != 0) ++built;
     return built;
   }
-  void RemoveElement(const std::string&) override {}
 
   // Every tutorial screen in turn, so that the directions run on each.
   void NextScreen(int32_t call) {

@@ -11,30 +11,19 @@
 
 #include "app/text_utils.h"
 #include "session/screen_host.h"
+#include "support/quiet_screen_host.h"
 
-class TSinglePlayerStandInScreens final : public TScreenHost {
+class TSinglePlayerStandInScreens final : public TQuietScreenHost {
  public:
   void RequestScreen(const std::string& name) override { requested = name; }
-  void ApplyPendingSwitch() override {}
-  void Think() override {}
   void Update() override { ++mouseUpdates; }
   void HandleKeys() override { ++keyUpdates; }
-  void Draw() override {}
-  void Relayout() override {}
-  void ShowMessageDialogue(const std::string&, const DialoguePositions&) override {}
-  void ShowWaitDialogue() override {}
-  void HideWaitDialogue() override {}
-  void DrawThinking(bool, const std::vector<std::string>&) override {}
   std::string GetScreenName() const override { return screen; }
-  void FreeScreens() override {}
   bool HasElement(const std::string& name) const override { return elements.count(name) != 0; }
   bool IsElementOn(const std::string& name) const override {
     const auto found = elements.find(name);
     return found != elements.end() && found->second;
   }
-  void SetElementActive(const std::string&, bool) override {}
-  TVector3 GetElementExtent(const std::string&) const override { return TVector3(); }
-  void SetControlsEnabled(bool) override {}
   std::size_t AddElementLines(const std::string& nodeName, const std::vector<std::string>& lines) override {
     added.push_back(lines);
     elements[nodeName] = false;

@@ -10,6 +10,7 @@
 
 #include "session/battle_session.h"
 #include "session/screen_host.h"
+#include "support/quiet_screen_host.h"
 #include "session/sides.h"
 #include "session/tutorial_mode.h"
 #include "sim/clock.h"
@@ -18,30 +19,17 @@
 namespace {
 
 // A screen of the given name whose elements are those the case puts there.
-class TStandInScreens final : public TScreenHost {
+class TStandInScreens final : public TQuietScreenHost {
  public:
   void RequestScreen(const std::string& name) override { requested = name; }
-  void ApplyPendingSwitch() override {}
-  void Think() override {}
-  void Update() override {}
-  void HandleKeys() override {}
-  void Draw() override {}
-  void Relayout() override {}
-  void ShowMessageDialogue(const std::string&, const DialoguePositions&) override {}
-  void ShowWaitDialogue() override {}
-  void HideWaitDialogue() override {}
-  void DrawThinking(bool, const std::vector<std::string>&) override {}
   std::string GetScreenName() const override { return screen; }
-  void FreeScreens() override {}
   bool HasElement(const std::string& name) const override { return elements.count(name) != 0; }
   bool IsElementOn(const std::string& name) const override {
     const auto found = elements.find(name);
     return found != elements.end() && found->second;
   }
   void SetElementActive(const std::string& name, bool active) override { switched[name] = active; }
-  TVector3 GetElementExtent(const std::string&) const override { return TVector3(); }
   void SetControlsEnabled(bool enabled) override { controls = enabled ? "on" : "off"; }
-  std::size_t AddElementLines(const std::string&, const std::vector<std::string>&) override { return 0; }
   void RemoveElement(const std::string& name) override { elements.erase(name); }
 
   std::string screen = "Game Screen";
