@@ -313,4 +313,11 @@ class TMap : public TObjectList {
   bool relayReachKnown_ = false;
   // Remembered step answers: a cache, so kept through const queries.
   mutable std::unique_ptr<TStepCache> stepCache_;
+  // The first ground tile of each cell (null: none), which SetFlagAround
+  // flags; it reads only what the cells hold, so it stands until the grid
+  // changes.
+  const std::vector<TTerrainObject*>& GroundOfCells();
+  std::vector<TTerrainObject*> groundOfCells_;
+  uint32_t groundOfCellsAt_ = 0;
+  bool groundOfCellsKnown_ = false;
 };

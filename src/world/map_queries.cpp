@@ -150,15 +150,33 @@ TTerrainObject* TMap::TopObjectAt(const TVector3& point) const {
   return ObjectAtPoint(point);
 }
 
+const std::vector<TTerrainObject*>& TMap::GroundOfCells() {
+  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (groundOfCellsKnown_ && groundOfCellsAt_ == gridChanges_ && groundOfCells_.size() == cells) {
+    return groundOfCells_;
+  }
+  groundOfCells_.assign(cells, nullptr);
+  for (std::size_t i = 0; i < cells && i < grid_.size(); ++i) {
+    for (TTerrainObject* object : grid_[i]) {
+      if (object->IsGround()) {
+        groundOfCells_[i] = object;
+        break;
+      }
+    }
+  }
+  groundOfCellsAt_ = gridChanges_;
+  groundOfCellsKnown_ = true;
+  return groundOfCells_;
+}
+
 void TMap::SetFlagAround(const TVector3& point, int32_t flag) {
+  const std::vector<TTerrainObject*>& grounds = GroundOfCells();
   for (int32_t cy = PlacementCoordinate(point.y - 0.5f); cy <= PlacementCoordinate(point.y + 0.5f); ++cy) {
     for (int32_t cx = PlacementCoordinate(point.x - 0.5f); cx <= PlacementCoordinate(point.x + 0.5f); ++cx) {
-      for (TTerrainObject* object : CellAt(cx, cy)) {
-        if (object->IsGround()) {
-          object->SetFlag(flag, true);
-          break;
-        }
-      }
+      if (!IsInside(cx, cy)) continue;
+      TTerrainObject* ground =
+          grounds[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)];
+      if (ground != nullptr) ground->SetFlag(flag, true);
     }
   }
 }
