@@ -309,10 +309,17 @@ float TSightResolver::PassFactor(const TGameObject& object, float* slot) const {
 void TSightResolver::SightObjects(Combatant& unit, TObjectList& list) { SightListObjects(unit, list, nullptr); }
 
 void TSightResolver::SightListObjects(Combatant& unit, TObjectList& list, std::vector<float>* factors) {
+  const int32_t count = list.Count();
+  // Most lists are empty in most passes.
+  if (count <= 0) return;
   const int32_t side = SideOf(unit);
   const TVector3 from = unit.GetFiringPoint();
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    if (TGameObject* object = list.GetAt(i)) SightObject(unit, side, from, *object, FactorSlot(factors, i));
+  for (int32_t i = 0; i < count; ++i) {
+    TGameObject* object = list.GetAt(i);
+    // What SightObject passes over at once is passed over here, without the
+    // call: most objects of a pass are locked or seen already.
+    if (object == nullptr || object->GetFlagSet().IsLocked() || object->TestFlag(side)) continue;
+    SightObject(unit, side, from, *object, FactorSlot(factors, i));
   }
 }
 
