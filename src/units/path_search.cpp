@@ -160,18 +160,17 @@ TPathSearch::~TPathSearch() = default;
 
 void TPathSearch::SetPlanReuse(bool on) {
   reuse_ = on;
-  memo_.valid = false;
+  for (TPlanMemo& memo : memos_) memo.valid = false;
 }
 
 void TPathSearch::Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) {
   if (reuse_) {
     RecordInputs(start, goal, measure);
-    if (KeepLastPlan(measure)) {
+    if (KeepPlan(measure)) {
       ++keptPlans_;
       return;
     }
   }
-  memo_.valid = false;
   Search(start, goal, measure);
   if (reuse_) RememberPlan(measure);
 }
@@ -210,29 +209,49 @@ void TPathSearch::RecordInputs(const TVector3& start, const TVector3& goal, cons
   inputs.push_back(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
 }
 
-bool TPathSearch::KeepLastPlan(const TPathMeasure& measure) {
-  if (!memo_.valid || memoScratch_ != memo_.inputs) return false;
+TPathSearch::TPlanMemo* TPathSearch::FindMemo() {
+  for (TPlanMemo& memo : memos_) {
+    if (memo.valid && memo.inputs == memoScratch_) return &memo;
+  }
+  return nullptr;
+}
+
+bool TPathSearch::KeepPlan(const TPathMeasure& measure) {
+  TPlanMemo* memo = FindMemo();
+  if (memo == nullptr) return false;
   stateScratch_.clear();
-  if (!measure.RecordState(memo_.low, memo_.high, stateScratch_) || stateScratch_ != memo_.state) return false;
+  if (!measure.RecordState(memo->low, memo->high, stateScratch_) || stateScratch_ != memo->state) return false;
+  memo->lastUse = ++memoUses_;
   // The route as the search would leave it: the same points, the cursor at
   // the start and the markers built anew.
   Clear();
-  MutablePoints() = memo_.points;
+  MutablePoints() = memo->points;
   BuildMarkers();
   return true;
 }
 
 void TPathSearch::RememberPlan(TPathMeasure& measure) {
+  // The plan of the same inputs is replaced; else the one used longest ago.
+  TPlanMemo* memo = FindMemo();
+  if (memo == nullptr) {
+    memo = &memos_.front();
+    for (TPlanMemo& candidate : memos_) {
+      if (!candidate.valid || candidate.lastUse < memo->lastUse) memo = &candidate;
+      if (!candidate.valid) break;
+    }
+  }
+  memo->valid = false;
   // A search whose points lie at no number or at infinity has no box to
   // record the world over.
   if (!IsFinite(seenLow_) || !IsFinite(seenHigh_)) return;
-  memo_.state.clear();
-  if (!measure.RecordState(seenLow_, seenHigh_, memo_.state)) return;
-  memo_.inputs = memoScratch_;
-  memo_.low = seenLow_;
-  memo_.high = seenHigh_;
-  memo_.points = Points();
-  memo_.valid = true;
+  memo->state.clear();
+  if (!measure.RecordState(seenLow_, seenHigh_, memo->state)) return;
+  memo->inputs = memoScratch_;
+  memo->low = seenLow_;
+  memo->high = seenHigh_;
+  memo->points = Points();
+  memo->lastUse = ++memoUses_;
+  memo->valid = true;
 }
 
 void TPathSearch::Widen(const TVector3& point) {
@@ -256,9 +275,9 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
   limited_ = HasCostLimit();
   limit_ = GetCostLimit();
   measure_ = &measure;
+  // Only the points of nodes are weighed for their crowd: they make the box.
   seenLow_ = start;
   seenHigh_ = start;
-  Widen(goal);
   measure.BeginSearch();
   // The measure holds the map's step answers while it searches: a search
   // that ends by an exception must let go of them too.
@@ -300,6 +319,7 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
 TPathSearch::TSearchNode* TPathSearch::MakeNode(const TVector3& position, TSearchNode* parent,
                                                  TIndexPlace place) {
   TSearchNode* node = nodes_->Make();
+  Widen(position);
   node->position = position;
   node->penalty = measure_->PointPenalty(position);
   node->goalDistance = measure_->Distance(*node, goal_);
@@ -325,7 +345,6 @@ void TPathSearch::Expand(TSearchNode& current) {
   neighbours_.clear();
   measure_->Neighbours(current.position, neighbours_);
   for (const TVector3& neighbour : neighbours_) {
-    Widen(neighbour);
     if (boxed_ && !IsBetween(neighbour, admitLow_, admitHigh_)) continue;
     const float cost = measure_->Distance(current, neighbour) + current.costSoFar;
     if (limited_ && cost > limit_) continue;

@@ -7,6 +7,7 @@
 // optional cost limit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -63,10 +64,11 @@ class TPathMeasure {
   // Points off the lattice or off the map are still allowed.
   virtual bool LatticeSize(int32_t& width, int32_t& height) const;
   // Appends to `out` all that the measure's answers read besides the points
-  // asked about, for a search whose points all lie within the box low..high:
-  // two equal records answer every such search alike, so a search may keep
-  // its route while the record stays the same. False when the measure cannot
-  // tell (its routes are then always searched afresh).
+  // asked about, for a search that asks the penalty only of points within
+  // the box low..high (its nodes): two equal records answer every such
+  // search alike, so a search may keep its route while the record stays the
+  // same. False when the measure cannot tell (its routes are then always
+  // searched afresh).
   virtual bool RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const;
 };
 
@@ -169,8 +171,11 @@ class TPathSearch : public TRoute {
   ~TPathSearch() override;
 
   // A repeated search (the same start, goal, search box, cost limit and
-  // measure) keeps the route of the last one while the measure's record of
-  // the world it read stays the same; on by default. Off, every search runs.
+  // measure as one of the last few) keeps the route that one found while the
+  // measure's record of the world it read stays the same; on by default.
+  // Off, every search runs. (A unit blocked between two places plans from
+  // each in turn.)
+  static constexpr std::size_t kKeptPlans = 4;
   void SetPlanReuse(bool on);
   bool HasPlanReuse() const { return reuse_; }
   // How many searches kept the last route instead of running.
@@ -179,10 +184,11 @@ class TPathSearch : public TRoute {
   void Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) override;
 
  private:
-  // The inputs of the last search, its route, and the record of what the
-  // measure read (over the box of every point the search looked at).
+  // The inputs of a search, its route, and the record of what the measure
+  // read (over the box of the search's nodes).
   struct TPlanMemo {
     bool valid = false;
+    uint64_t lastUse = 0;
     std::vector<uint32_t> inputs;
     std::vector<uint32_t> state;
     TVector3 low;
@@ -191,9 +197,11 @@ class TPathSearch : public TRoute {
   };
   // The search's own inputs, bit by bit, into memoScratch_.
   void RecordInputs(const TVector3& start, const TVector3& goal, const TPathMeasure& measure);
-  // Whether the last route holds for the inputs in memoScratch_; puts it back
+  // The kept plan of the inputs in memoScratch_, or null.
+  TPlanMemo* FindMemo();
+  // Whether a kept route holds for the inputs in memoScratch_; puts it back
   // as the route when it does.
-  bool KeepLastPlan(const TPathMeasure& measure);
+  bool KeepPlan(const TPathMeasure& measure);
   void RememberPlan(TPathMeasure& measure);
   void Search(const TVector3& start, const TVector3& goal, TPathMeasure& measure);
   void Widen(const TVector3& point);
@@ -247,12 +255,14 @@ class TPathSearch : public TRoute {
   float limit_ = 0.0f;
   TPathMeasure* measure_ = nullptr;
   bool costsNeverNegative_ = false;
-  // The box of every point the running search looked at.
+  // The box of the points of the running search's nodes (those it asks the
+  // measure's penalty of).
   TVector3 seenLow_;
   TVector3 seenHigh_;
   bool reuse_ = true;
   uint32_t keptPlans_ = 0;
-  TPlanMemo memo_;
+  std::array<TPlanMemo, kKeptPlans> memos_;
+  uint64_t memoUses_ = 0;
   std::vector<uint32_t> memoScratch_;
   std::vector<uint32_t> stateScratch_;
 };

@@ -118,6 +118,36 @@ TEST_F(RoutePlanKeepTest, ASearchWithReuseSwitchedOffOrAnotherGoalRunsAgain) {
   EXPECT_EQ(search.KeptPlanCount(), 1u);
 }
 
+TEST_F(RoutePlanKeepTest, TheLastFewPlansAreKeptAndTheOneUsedLongestAgoGoesFirst) {
+  TRoutePointMeasure& measure = *routes_->measure;
+  TPathSearch search;
+  // Starts a unit blocked between places plans from in turn: the first
+  // round searches, the later ones keep.
+  std::vector<TVector3> starts;
+  for (std::size_t i = 0; i <= TPathSearch::kKeptPlans; ++i) {
+    starts.emplace_back(1.0f + 0.5f * static_cast<float>(i), 1.0f, 0.0f);
+  }
+  const auto runFrom = [&](std::size_t i) {
+    search.Run(starts[i], kGoal, measure);
+    TPathSearch fresh;
+    fresh.SetPlanReuse(false);
+    fresh.Run(starts[i], kGoal, measure);
+    EXPECT_EQ(search.Points(), fresh.Points());
+  };
+  for (std::size_t round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < TPathSearch::kKeptPlans; ++i) runFrom(i);
+  }
+  EXPECT_EQ(search.KeptPlanCount(), 2 * TPathSearch::kKeptPlans);
+  // One plan more than are kept: the first start, used longest ago, must be
+  // searched again; the others are still kept.
+  runFrom(TPathSearch::kKeptPlans);
+  runFrom(0);
+  EXPECT_EQ(search.KeptPlanCount(), 2 * TPathSearch::kKeptPlans);
+  runFrom(2);
+  runFrom(3);
+  EXPECT_EQ(search.KeptPlanCount(), 2 * TPathSearch::kKeptPlans + 2);
+}
+
 // A measure that cannot record what it reads: its searches always run.
 class TLineMeasure : public TPathMeasure {
  public:

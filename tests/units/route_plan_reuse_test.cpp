@@ -86,13 +86,14 @@ class RoutePlanReuseTest : public ::testing::Test {
 };
 
 TEST_F(RoutePlanReuseTest, KeptPlansGiveTheSameReplanningTurnAsPlansSearchedAfresh) {
+  // Units blocked between two places plan from each in turn, and planning
+  // twice in a row asks for the very plan just made: every battle keeps
+  // plenty of plans.
   struct TCase {
     int32_t perSide;
     int32_t plans;
-    // Planning twice in a row asks for the very plan just made.
-    bool keepsSome;
   };
-  for (const TCase& c : {TCase{8, 1, false}, TCase{12, 1, false}, TCase{8, 2, true}, TCase{5, 3, true}}) {
+  for (const TCase& c : {TCase{8, 1}, TCase{12, 1}, TCase{8, 2}, TCase{5, 3}}) {
     SCOPED_TRACE(std::to_string(c.perSide) + " a side, planning " + std::to_string(c.plans) + " times");
     const TTurnResult searched = Compute(c.perSide, c.plans, false);
     const TTurnResult kept = Compute(c.perSide, c.plans, true);
@@ -100,7 +101,7 @@ TEST_F(RoutePlanReuseTest, KeptPlansGiveTheSameReplanningTurnAsPlansSearchedAfre
     ASSERT_GT(searched.events.size(), 1000u);
     ASSERT_GT(searched.routes.size(), 1000u);
     EXPECT_EQ(searched.keptPlans, 0u);
-    if (c.keepsSome) EXPECT_GT(kept.keptPlans, 100u);
+    EXPECT_GT(kept.keptPlans, 100u);
     EXPECT_TRUE(searched.routes == kept.routes);
     EXPECT_TRUE(searched.events == kept.events);
     EXPECT_TRUE(searched.world == kept.world);
