@@ -132,6 +132,9 @@ class TMap : public TObjectList {
   void ReleaseStepShapes() const;
   // The volume touches a force field.
   bool ForceFieldTest(TCompoundVolume& volume) const;
+  // Whether any terrain object of the map is of a force field's material;
+  // kept until the grid changes.
+  bool HasForceFields() const;
   void SetFlagAround(const TVector3& point, int32_t flag);
   TVector3 ClampToMap(const TVector3& point) const;
   void ResetTileFlags();
@@ -318,6 +321,9 @@ class TMap : public TObjectList {
   // changes.
   const std::vector<TTerrainObject*>& GroundOfCells();
   std::vector<TTerrainObject*> groundOfCells_;
+  mutable bool hasForceFields_ = false;
+  mutable uint32_t forceFieldsAt_ = 0;
+  mutable bool forceFieldsKnown_ = false;
   uint32_t groundOfCellsAt_ = 0;
   bool groundOfCellsKnown_ = false;
 };

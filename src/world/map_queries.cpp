@@ -1,6 +1,7 @@
 // The spatial questions of the map: cells, points, places and steps.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -324,7 +325,30 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kForceFieldMaterial = "forceField";
+
+}  // namespace
+
+bool TMap::HasForceFields() const {
+  if (forceFieldsKnown_ && forceFieldsAt_ == gridChanges_) return hasForceFields_;
+  hasForceFields_ = false;
+  for (const auto& child : Tiles()) {
+    const auto* tile = static_cast<const TTerrainObject*>(child.get());
+    if (tile != nullptr && tile->GetType().GetMaterial() == kForceFieldMaterial) {
+      hasForceFields_ = true;
+      break;
+    }
+  }
+  forceFieldsAt_ = gridChanges_;
+  forceFieldsKnown_ = true;
+  return hasForceFields_;
+}
+
 bool TMap::ForceFieldTest(TCompoundVolume& volume) const {
+  // Most maps have none: then no volume touches one.
+  if (!HasForceFields()) return false;
   TVector3 centre;
   volume.Centre(centre);
   const float r = volume.MaxGroundRadius();
@@ -334,7 +358,7 @@ bool TMap::ForceFieldTest(TCompoundVolume& volume) const {
   CollectInArea(near, area);
   for (TTerrainObject* object : AsTiles(near)) {
     // The type's material is what ActionName gives, without a copy.
-    if (object->GetType().GetMaterial() == "forceField" && Touches(*object, volume)) return true;
+    if (object->GetType().GetMaterial() == kForceFieldMaterial && Touches(*object, volume)) return true;
   }
   return false;
 }

@@ -438,6 +438,20 @@ TEST_F(MapTest, ForceFieldTestFindsATouchedField) {
   EXPECT_FALSE(map_.ForceFieldTest(away.volume));
 }
 
+TEST_F(MapTest, AFieldLaidOrTakenAwayCountsAtOnce) {
+  Pave();
+  TMover near(0.2f);
+  near.position = TVector3(5.0f, 5.2f, 0.0f);
+  EXPECT_FALSE(map_.HasForceFields());
+  EXPECT_FALSE(map_.ForceFieldTest(near.volume));
+  const TTerrainObject* field = Place("field_000", 5.0f, 5.0f);
+  EXPECT_TRUE(map_.HasForceFields());
+  EXPECT_TRUE(map_.ForceFieldTest(near.volume));
+  map_.Remove(field);
+  EXPECT_FALSE(map_.HasForceFields());
+  EXPECT_FALSE(map_.ForceFieldTest(near.volume));
+}
+
 TEST_F(MapTest, AFieldInTheSearchedAreaMustBeTouched) {
   Pave();
   const TTerrainObject* field = Place("field_000", 5.0f, 5.0f);
