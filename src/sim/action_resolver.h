@@ -127,6 +127,10 @@ class TActionResolver {
   // locally computed game that is being rebuilt).
   void SetKeepEvents(bool keep) { keepEvents_ = keep; }
   bool KeepsEvents() const { return keepEvents_; }
+  // Whether the walking orders keep a route planned again unchanged instead
+  // of searching it anew (on by default; tests compare the two).
+  void SetRoutePlanReuse(bool on) { routePlanReuse_ = on; }
+  bool ReusesRoutePlans() const { return routePlanReuse_; }
   // Drops the unfinished turn's events (unless kept), the reservations and
   // the recovery and shield timers.
   void ResetTurn();
@@ -162,6 +166,7 @@ class TActionResolver {
   TReactionManager* reactions_ = nullptr;
   TGameRecord* record_ = nullptr;
   bool keepEvents_ = false;
+  bool routePlanReuse_ = true;
   // The units that recover, and those whose shields recharge, each with the
   // time it began.
   std::vector<std::unique_ptr<TObjectRef>> recoveryUnits_;

@@ -165,6 +165,8 @@ void TRouteOrder::ComputeRoute() {
   // nowhere to plan to.
   if (!goal || unit == nullptr) return;
   const TVector3 from = started_ ? unit->Position() : StartPosition();
+  const bool reuse = GetResolver()->ReusesRoutePlans();
+  if (route_->HasPlanReuse() != reuse) route_->SetPlanReuse(reuse);
   route_->Run(from, *goal, GetMeasure());
 }
 

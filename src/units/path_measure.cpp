@@ -1,6 +1,8 @@
 // The route search's measure of the half-unit lattice over the map.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "sim/goo.h"
@@ -30,6 +32,9 @@ constexpr float kCrowdReach = 0.25f;
 constexpr float kCrowdSorted = 1.0e5f;
 constexpr float kCrowdWindow = 0.5f;
 const char* const kRegeneratorKind = "Regenerator";
+// A unit this far outside the box of a search's points (along x or y) is
+// beyond kCrowdReach of every one of them, whatever the rounding.
+constexpr float kCrowdMargin = 1.0f;
 
 // Whether the point's nearest cell (halves rounded away from zero) lies on
 // a map of the size. Rounding so gives a cell from 0 up to the size less
@@ -64,6 +69,98 @@ float SnapCoordinate(float value) {
 }
 
 }  // namespace
+
+namespace {
+
+void PushWord(std::vector<uint32_t>& out, uint32_t word) { out.push_back(word); }
+
+void PushFloat(std::vector<uint32_t>& out, float value) { out.push_back(std::bit_cast<uint32_t>(value)); }
+
+void PushPoint(std::vector<uint32_t>& out, const TVector3& point) {
+  PushFloat(out, point.x);
+  PushFloat(out, point.y);
+  PushFloat(out, point.z);
+}
+
+void PushAddress(std::vector<uint32_t>& out, const void* address) {
+  const auto value = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+  out.push_back(static_cast<uint32_t>(value));
+  out.push_back(static_cast<uint32_t>(value >> 32));
+}
+
+void PushText(std::vector<uint32_t>& out, const std::string& text) {
+  out.push_back(static_cast<uint32_t>(text.size()));
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    uint32_t word = 0;
+    std::memcpy(&word, text.data() + i, std::min<std::size_t>(4, text.size() - i));
+    out.push_back(word);
+  }
+}
+
+// A volume as a blocker test meets it: where it stands and its shape.
+bool PushVolume(std::vector<uint32_t>& out, const TCompoundVolume& volume) {
+  PushAddress(out, &volume);
+  const TVector3* at = volume.PositionRef();
+  PushWord(out, at != nullptr ? 1u : 0u);
+  if (at != nullptr) PushPoint(out, *at);
+  PushWord(out, static_cast<uint32_t>(volume.Count()));
+  return AppendShapeKey(volume, out);
+}
+
+}  // namespace
+
+// --- TRoutePointMeasure: what a kept plan depends on ----------------------------------
+
+bool TRoutePointMeasure::RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const {
+  const TMap& map = world_.GetMap();
+  PushAddress(out, &map);
+  PushWord(out, map.GridChangeCount());
+  PushWord(out, static_cast<uint32_t>(map.GetWidth()));
+  PushWord(out, static_cast<uint32_t>(map.GetHeight()));
+  PushWord(out, static_cast<uint32_t>(map.Count()));
+  PushWord(out, static_cast<uint32_t>(map.HasStepMemory() ? 1 : 0));
+  // The walker: its shape, goo and Regenerator rights, side and door access.
+  if (!PushVolume(out, *volume_)) return false;
+  PushWord(out, walkThroughGoo_);
+  PushWord(out, useRegenerators_);
+  PushWord(out, static_cast<uint32_t>(owner_));
+  PushText(out, access_);
+  PushWord(out, static_cast<uint32_t>(ownRegenerators_));
+  PushWord(out, static_cast<uint32_t>(regeneratorPositions_.size()));
+  for (std::size_t i = 0; i < regeneratorPositions_.size(); ++i) {
+    PushPoint(out, *regeneratorPositions_[i]);
+    PushWord(out, static_cast<uint32_t>(regeneratorOwners_[i]));
+  }
+  if (!AppendShapeKey(regeneratorVolumes_, out)) return false;
+  PushWord(out, checkBlockers_);
+  if (checkBlockers_ != 0) {
+    PushWord(out, static_cast<uint32_t>(blockers_.size()));
+    for (const TGameObject* blocker : blockers_) {
+      PushAddress(out, blocker);
+      if (!PushVolume(out, blocker->GetLofVolume())) return false;
+    }
+    const TGooList& goo = world_.GetGoo();
+    for (int32_t i = 0; i < goo.Count(); ++i) {
+      const TGameObject* patch = goo.GetAt(i);
+      if (patch == nullptr || patch->TypeName() != Goo::kTypeName) continue;
+      PushPoint(out, patch->Position());
+    }
+  }
+  // Units crowd points within kCrowdReach along each axis: only those near
+  // the box count (one at no number or at infinity crowds no point).
+  const float xFrom = low.x - kCrowdMargin;
+  const float xTo = high.x + kCrowdMargin;
+  const float yFrom = low.y - kCrowdMargin;
+  const float yTo = high.y + kCrowdMargin;
+  const TCombatantList& units = world_.GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const TVector3& at = units.GetAt(i)->Position();
+    if (!(at.x >= xFrom && at.x <= xTo && at.y >= yFrom && at.y <= yTo)) continue;
+    PushWord(out, static_cast<uint32_t>(i));
+    PushPoint(out, at);
+  }
+  return true;
+}
 
 // --- TRoutePointMeasure ------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "units/path_search_nodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -34,6 +35,11 @@ void TPathMeasure::EndSearch() {}
 bool TPathMeasure::CostsNeverNegative() const { return false; }
 
 bool TPathMeasure::LatticeSize(int32_t& /*width*/, int32_t& /*height*/) const { return false; }
+
+bool TPathMeasure::RecordState(const TVector3& /*low*/, const TVector3& /*high*/,
+                               std::vector<uint32_t>& /*out*/) const {
+  return false;
+}
 
 // --- TRoute --------------------------------------------------------------------
 
@@ -152,7 +158,109 @@ TPathSearch::TPathSearch(std::string markerKey)
 
 TPathSearch::~TPathSearch() = default;
 
+void TPathSearch::SetPlanReuse(bool on) {
+  reuse_ = on;
+  for (TPlanMemo& memo : memos_) memo.valid = false;
+}
+
 void TPathSearch::Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) {
+  if (reuse_) {
+    RecordInputs(start, goal, measure);
+    if (KeepPlan(measure)) {
+      ++keptPlans_;
+      return;
+    }
+  }
+  Search(start, goal, measure);
+  if (reuse_) RememberPlan(measure);
+}
+
+namespace {
+
+void PushBits(std::vector<uint32_t>& out, const TVector3& point) {
+  out.push_back(std::bit_cast<uint32_t>(point.x));
+  out.push_back(std::bit_cast<uint32_t>(point.y));
+  out.push_back(std::bit_cast<uint32_t>(point.z));
+}
+
+bool IsFinite(const TVector3& point) {
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+}  // namespace
+
+void TPathSearch::RecordInputs(const TVector3& start, const TVector3& goal, const TPathMeasure& measure) {
+  std::vector<uint32_t>& inputs = memoScratch_;
+  inputs.clear();
+  PushBits(inputs, start);
+  PushBits(inputs, goal);
+  TVector3 low;
+  TVector3 high;
+  const bool boxed = AdmittedBounds(low, high);
+  inputs.push_back(boxed ? 1u : 0u);
+  if (boxed) {
+    PushBits(inputs, low);
+    PushBits(inputs, high);
+  }
+  inputs.push_back(HasCostLimit() ? 1u : 0u);
+  inputs.push_back(std::bit_cast<uint32_t>(GetCostLimit()));
+  const auto address = reinterpret_cast<std::uintptr_t>(&measure);
+  inputs.push_back(static_cast<uint32_t>(address));
+  inputs.push_back(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+}
+
+TPathSearch::TPlanMemo* TPathSearch::FindMemo() {
+  for (TPlanMemo& memo : memos_) {
+    if (memo.valid && memo.inputs == memoScratch_) return &memo;
+  }
+  return nullptr;
+}
+
+bool TPathSearch::KeepPlan(const TPathMeasure& measure) {
+  TPlanMemo* memo = FindMemo();
+  if (memo == nullptr) return false;
+  stateScratch_.clear();
+  if (!measure.RecordState(memo->low, memo->high, stateScratch_) || stateScratch_ != memo->state) return false;
+  memo->lastUse = ++memoUses_;
+  // The route as the search would leave it: the same points, the cursor at
+  // the start and the markers built anew.
+  Clear();
+  MutablePoints() = memo->points;
+  BuildMarkers();
+  return true;
+}
+
+void TPathSearch::RememberPlan(TPathMeasure& measure) {
+  // The plan of the same inputs is replaced; else the one used longest ago.
+  TPlanMemo* memo = FindMemo();
+  if (memo == nullptr) {
+    memo = &memos_.front();
+    for (TPlanMemo& candidate : memos_) {
+      if (!candidate.valid || candidate.lastUse < memo->lastUse) memo = &candidate;
+      if (!candidate.valid) break;
+    }
+  }
+  memo->valid = false;
+  // A search whose points lie at no number or at infinity has no box to
+  // record the world over.
+  if (!IsFinite(seenLow_) || !IsFinite(seenHigh_)) return;
+  memo->state.clear();
+  if (!measure.RecordState(seenLow_, seenHigh_, memo->state)) return;
+  memo->inputs = memoScratch_;
+  memo->low = seenLow_;
+  memo->high = seenHigh_;
+  memo->points = Points();
+  memo->lastUse = ++memoUses_;
+  memo->valid = true;
+}
+
+void TPathSearch::Widen(const TVector3& point) {
+  seenLow_ = TVector3(std::min(seenLow_.x, point.x), std::min(seenLow_.y, point.y), std::min(seenLow_.z, point.z));
+  seenHigh_ =
+      TVector3(std::max(seenHigh_.x, point.x), std::max(seenHigh_.y, point.y), std::max(seenHigh_.z, point.z));
+}
+
+void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasure& measure) {
   Clear();
   nodes_->Reset();
   open_->Clear();
@@ -167,6 +275,9 @@ void TPathSearch::Run(const TVector3& start, const TVector3& goal, TPathMeasure&
   limited_ = HasCostLimit();
   limit_ = GetCostLimit();
   measure_ = &measure;
+  // Only the points of nodes are weighed for their crowd: they make the box.
+  seenLow_ = start;
+  seenHigh_ = start;
   measure.BeginSearch();
   // The measure holds the map's step answers while it searches: a search
   // that ends by an exception must let go of them too.
@@ -208,6 +319,7 @@ void TPathSearch::Run(const TVector3& start, const TVector3& goal, TPathMeasure&
 TPathSearch::TSearchNode* TPathSearch::MakeNode(const TVector3& position, TSearchNode* parent,
                                                  TIndexPlace place) {
   TSearchNode* node = nodes_->Make();
+  Widen(position);
   node->position = position;
   node->penalty = measure_->PointPenalty(position);
   node->goalDistance = measure_->Distance(*node, goal_);

@@ -7,6 +7,7 @@
 // optional cost limit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -62,6 +63,13 @@ class TPathMeasure {
   // the size given; the search then finds its nodes through a dense index.
   // Points off the lattice or off the map are still allowed.
   virtual bool LatticeSize(int32_t& width, int32_t& height) const;
+  // Appends to `out` all that the measure's answers read besides the points
+  // asked about, for a search that asks the penalty only of points within
+  // the box low..high (its nodes): two equal records answer every such
+  // search alike, so a search may keep its route while the record stays the
+  // same. False when the measure cannot tell (its routes are then always
+  // searched afresh).
+  virtual bool RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const;
 };
 
 // The points of a found route from the start to its end, with the cursor of
@@ -162,9 +170,42 @@ class TPathSearch : public TRoute {
   explicit TPathSearch(std::string markerKey = std::string());
   ~TPathSearch() override;
 
+  // A repeated search (the same start, goal, search box, cost limit and
+  // measure as one of the last few) keeps the route that one found while the
+  // measure's record of the world it read stays the same; on by default.
+  // Off, every search runs. (A unit blocked between two places plans from
+  // each in turn.)
+  static constexpr std::size_t kKeptPlans = 4;
+  void SetPlanReuse(bool on);
+  bool HasPlanReuse() const { return reuse_; }
+  // How many searches kept the last route instead of running.
+  uint32_t KeptPlanCount() const { return keptPlans_; }
+
   void Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) override;
 
  private:
+  // The inputs of a search, its route, and the record of what the measure
+  // read (over the box of the search's nodes).
+  struct TPlanMemo {
+    bool valid = false;
+    uint64_t lastUse = 0;
+    std::vector<uint32_t> inputs;
+    std::vector<uint32_t> state;
+    TVector3 low;
+    TVector3 high;
+    std::deque<TVector3> points;
+  };
+  // The search's own inputs, bit by bit, into memoScratch_.
+  void RecordInputs(const TVector3& start, const TVector3& goal, const TPathMeasure& measure);
+  // The kept plan of the inputs in memoScratch_, or null.
+  TPlanMemo* FindMemo();
+  // Whether a kept route holds for the inputs in memoScratch_; puts it back
+  // as the route when it does.
+  bool KeepPlan(const TPathMeasure& measure);
+  void RememberPlan(TPathMeasure& measure);
+  void Search(const TVector3& start, const TVector3& goal, TPathMeasure& measure);
+  void Widen(const TVector3& point);
+
   struct TSearchNode;
   class TNodePool;
   class TOpenList;
@@ -214,6 +255,16 @@ class TPathSearch : public TRoute {
   float limit_ = 0.0f;
   TPathMeasure* measure_ = nullptr;
   bool costsNeverNegative_ = false;
+  // The box of the points of the running search's nodes (those it asks the
+  // measure's penalty of).
+  TVector3 seenLow_;
+  TVector3 seenHigh_;
+  bool reuse_ = true;
+  uint32_t keptPlans_ = 0;
+  std::array<TPlanMemo, kKeptPlans> memos_;
+  uint64_t memoUses_ = 0;
+  std::vector<uint32_t> memoScratch_;
+  std::vector<uint32_t> stateScratch_;
 };
 
 // The half-unit lattice over the map of a world.
@@ -237,6 +288,10 @@ class TRoutePointMeasure : public TPathMeasure {
   bool CostsNeverNegative() const override { return true; }
   float PointPenalty(const TVector3& point) override;
   bool LatticeSize(int32_t& width, int32_t& height) const override;
+  // The map's change count and size, the walker's shape and rights, the
+  // Regenerators as recorded, the blockers and goo when they are tested, and
+  // every unit standing near enough to the box to crowd a point in it.
+  bool RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const override;
 
   // Units, ammunition dumps and eggs within this distance of the point
   // become obstacles, and the obstacle and goo tests are switched on.

@@ -309,10 +309,17 @@ float TSightResolver::PassFactor(const TGameObject& object, float* slot) const {
 void TSightResolver::SightObjects(Combatant& unit, TObjectList& list) { SightListObjects(unit, list, nullptr); }
 
 void TSightResolver::SightListObjects(Combatant& unit, TObjectList& list, std::vector<float>* factors) {
+  const int32_t count = list.Count();
+  // Most lists are empty in most passes.
+  if (count <= 0) return;
   const int32_t side = SideOf(unit);
   const TVector3 from = unit.GetFiringPoint();
-  for (int32_t i = 0; i < list.Count(); ++i) {
-    if (TGameObject* object = list.GetAt(i)) SightObject(unit, side, from, *object, FactorSlot(factors, i));
+  for (int32_t i = 0; i < count; ++i) {
+    TGameObject* object = list.GetAt(i);
+    // What SightObject passes over at once is passed over here, without the
+    // call: most objects of a pass are locked or seen already.
+    if (object == nullptr || object->GetFlagSet().IsLocked() || object->TestFlag(side)) continue;
+    SightObject(unit, side, from, *object, FactorSlot(factors, i));
   }
 }
 
@@ -373,12 +380,16 @@ bool TSightResolver::BuildTerrainIndex() {
   }
   for (std::size_t c = 1; c <= cells; ++c) index.bucketStart[c] += index.bucketStart[c - 1];
   index.items.assign(static_cast<std::size_t>(index.bucketStart[cells]), 0);
+  index.spots.assign(index.items.size(), TTerrainIndex::TSpot{});
   std::vector<int32_t> fill(index.bucketStart.begin(), index.bucketStart.end() - 1);
   for (int32_t i = 0; i < map.Count(); ++i) {
     const TGameObject* object = map.GetAt(i);
     if (object == nullptr) continue;
     const int32_t cell = cellOf(*object);
-    if (cell >= 0) index.items[static_cast<std::size_t>(fill[static_cast<std::size_t>(cell)]++)] = i;
+    if (cell < 0) continue;
+    const auto k = static_cast<std::size_t>(fill[static_cast<std::size_t>(cell)]++);
+    index.items[k] = i;
+    index.spots[k] = TTerrainIndex::TSpot{object->Position(), object->GetVisibility()};
   }
   index.usable = true;
   return true;
@@ -406,16 +417,16 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
   const auto clampCell = [](float value, int32_t size) {
     return static_cast<int32_t>(std::clamp(std::floor(value), -1.0f, static_cast<float>(size)));
   };
-  const int32_t xFrom = std::max(clampCell(at.x - reach, index.width), 0);
-  const int32_t xTo = std::min(clampCell(at.x + reach, index.width), index.width - 1);
   const int32_t yFrom = std::max(clampCell(at.y - reach, index.height), 0);
   const int32_t yTo = std::min(clampCell(at.y + reach, index.height), index.height - 1);
   const int32_t side = SideOf(unit);
   for (int32_t cy = yFrom; cy <= yTo; ++cy) {
-    for (int32_t cx = xFrom; cx <= xTo; ++cx) {
-      CollectUnseen(static_cast<std::size_t>(cy) * static_cast<std::size_t>(index.width) + static_cast<std::size_t>(cx),
-                    side, vision, at);
-    }
+    int32_t xFrom = 0;
+    int32_t xTo = 0;
+    if (!RowSpan(cy, at, reach, xFrom, xTo)) continue;
+    // The buckets of a row's cells follow one another in the index.
+    const std::size_t row = static_cast<std::size_t>(cy) * static_cast<std::size_t>(index.width);
+    CollectUnseen(row + static_cast<std::size_t>(xFrom), row + static_cast<std::size_t>(xTo) + 1, side, vision, at);
   }
   // The map's order decides what a tile already seen hides from the rest.
   std::sort(candidates.begin(), candidates.end());
@@ -425,19 +436,39 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
   }
 }
 
-void TSightResolver::CollectUnseen(std::size_t cell, int32_t side, float vision, const TVector3& at) {
+bool TSightResolver::RowSpan(int32_t cy, const TVector3& at, float reach, int32_t& xFrom, int32_t& xTo) const {
+  const TTerrainIndex& index = terrainIndex_;
+  // The cell's points lie within [cy, cy + 1) on y: the nearest of them is
+  // this far from `at` along y, and those within the reach then lie within
+  // the half width along x (a margin against the rounding of both).
+  const auto row = static_cast<float>(cy);
+  const float dy = std::max({row - at.y, at.y - (row + 1.0f), 0.0f});
+  if (dy > reach) return false;
+  const float halfWidth = std::sqrt(std::max(reach * reach - dy * dy, 0.0f)) + 0.01f;
+  const auto clampCell = [](float value, int32_t size) {
+    return static_cast<int32_t>(std::clamp(std::floor(value), -1.0f, static_cast<float>(size)));
+  };
+  xFrom = std::max(clampCell(at.x - halfWidth, index.width), 0);
+  xTo = std::min(clampCell(at.x + halfWidth, index.width), index.width - 1);
+  return xFrom <= xTo;
+}
+
+void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision,
+                                   const TVector3& at) {
   TTerrainIndex& index = terrainIndex_;
   const auto& tiles = world_->GetMap().Tiles();
-  for (int32_t k = index.bucketStart[cell]; k < index.bucketStart[cell + 1]; ++k) {
-    const int32_t i = index.items[static_cast<std::size_t>(k)];
-    const TGameObject& tile = *tiles[static_cast<std::size_t>(i)];
-    // What SightObject passes over at once is left out here: a tile the
-    // side has seen, or a locked one (tiles only become seen in the pass).
-    if (tile.TGameObject::TestFlag(side) || tile.GetFlagSet().IsLocked()) continue;
-    // Nor a tile beyond the unit's sight whatever covers it: the cover
-    // factor is at most 1, so the reach CanSee works out is at most
+  const auto end = static_cast<std::size_t>(index.bucketStart[endCell]);
+  for (auto k = static_cast<std::size_t>(index.bucketStart[firstCell]); k < end; ++k) {
+    // A tile beyond the unit's sight whatever covers it is left out: the
+    // cover factor is at most 1, so the reach CanSee works out is at most
     // vision x visibility, both of them here no less than zero.
-    if (vision * tile.GetVisibility() < at.DistanceTo(tile.Position())) continue;
+    const TTerrainIndex::TSpot& spot = index.spots[k];
+    if (vision * spot.visibility < at.DistanceTo(spot.position)) continue;
+    const int32_t i = index.items[k];
+    const TGameObject& tile = *tiles[static_cast<std::size_t>(i)];
+    // So is what SightObject passes over at once: a tile the side has
+    // seen, or a locked one (tiles only become seen in the pass).
+    if (tile.TGameObject::TestFlag(side) || tile.GetFlagSet().IsLocked()) continue;
     index.candidates.push_back(i);
   }
 }

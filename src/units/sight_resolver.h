@@ -182,9 +182,13 @@ class TSightResolver {
   // whenever the map's grid has changed; false when the tiles' visibilities
   // give no bound to sight.
   bool BuildTerrainIndex();
-  // Appends the tiles of the index's cell that the side has not seen yet,
-  // that are not locked and that a unit of the vision at the point may see.
-  void CollectUnseen(std::size_t cell, int32_t side, float vision, const TVector3& at);
+  // Appends the tiles of the index's cells firstCell up to endCell (not
+  // included) that the side has not seen yet, that are not locked and that
+  // a unit of the vision at the point may see.
+  void CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision, const TVector3& at);
+  // The columns xFrom..xTo of the row cy whose cells may hold a point within
+  // the reach of `at`; false when none may.
+  bool RowSpan(int32_t cy, const TVector3& at, float reach, int32_t& xFrom, int32_t& xTo) const;
   TSightRecord& FindOrCreateSightRecord(int32_t unitKey);
   void MarkSeen(TGameObject& object, int32_t side);
   void ReportVisionChanges(float t, bool mapAsleep);
@@ -213,6 +217,13 @@ class TSightResolver {
     float maxVisibility = 0.0f;
     std::vector<int32_t> bucketStart;
     std::vector<int32_t> items;
+    // Where each item stands and how visible it is, beside it, so that the
+    // range test reads no tile (terrain stays put while the grid stands).
+    struct TSpot {
+      TVector3 position;
+      float visibility = 0.0f;
+    };
+    std::vector<TSpot> spots;
     std::vector<int32_t> offGrid;
     std::vector<int32_t> candidates;
   };

@@ -1,8 +1,18 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "world/volume.h"
 
 namespace {
+
+enum EShapeTag : uint32_t { kBoxTag = 2, kSphereTag = 3, kSegmentTag = 4 };
+
+void PushPoint(std::vector<uint32_t>& key, const TVector3& point) {
+  key.push_back(std::bit_cast<uint32_t>(point.x));
+  key.push_back(std::bit_cast<uint32_t>(point.y));
+  key.push_back(std::bit_cast<uint32_t>(point.z));
+}
 
 const TVolume* FirstMarked(const std::vector<std::unique_ptr<TVolume>>& members) {
   for (const auto& member : members) {
@@ -98,4 +108,26 @@ float TCompoundVolume::MinDistanceTo(const TVector3& point) const {
   float smallest = members_.front()->DistanceTo(point);
   for (const auto& member : members_) smallest = std::min(smallest, member->DistanceTo(point));
   return smallest;
+}
+
+bool AppendShapeKey(const TCompoundVolume& volume, std::vector<uint32_t>& key) {
+  for (std::size_t i = 0; i < volume.Count(); ++i) {
+    const TVolume* member = volume.At(i);
+    if (const auto* box = dynamic_cast<const TBoxVolume*>(member)) {
+      key.push_back(kBoxTag);
+      PushPoint(key, box->LocalCorners().Min());
+      PushPoint(key, box->LocalCorners().Max());
+    } else if (const auto* sphere = dynamic_cast<const TSphereVolume*>(member)) {
+      key.push_back(kSphereTag);
+      PushPoint(key, sphere->CentreOffset());
+      key.push_back(std::bit_cast<uint32_t>(sphere->Radius()));
+    } else if (const auto* segment = dynamic_cast<const TSegmentVolume*>(member)) {
+      key.push_back(kSegmentTag);
+      PushPoint(key, segment->EndA());
+      PushPoint(key, segment->EndB());
+    } else {
+      return false;
+    }
+  }
+  return true;
 }

@@ -132,6 +132,9 @@ class TMap : public TObjectList {
   void ReleaseStepShapes() const;
   // The volume touches a force field.
   bool ForceFieldTest(TCompoundVolume& volume) const;
+  // Whether any terrain object of the map is of a force field's material;
+  // kept until the grid changes.
+  bool HasForceFields() const;
   void SetFlagAround(const TVector3& point, int32_t flag);
   TVector3 ClampToMap(const TVector3& point) const;
   void ResetTileFlags();
@@ -313,4 +316,14 @@ class TMap : public TObjectList {
   bool relayReachKnown_ = false;
   // Remembered step answers: a cache, so kept through const queries.
   mutable std::unique_ptr<TStepCache> stepCache_;
+  // The first ground tile of each cell (null: none), which SetFlagAround
+  // flags; it reads only what the cells hold, so it stands until the grid
+  // changes.
+  const std::vector<TTerrainObject*>& GroundOfCells();
+  std::vector<TTerrainObject*> groundOfCells_;
+  mutable bool hasForceFields_ = false;
+  mutable uint32_t forceFieldsAt_ = 0;
+  mutable bool forceFieldsKnown_ = false;
+  uint32_t groundOfCellsAt_ = 0;
+  bool groundOfCellsKnown_ = false;
 };

@@ -1,6 +1,7 @@
 // The spatial questions of the map: cells, points, places and steps.
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -150,15 +151,33 @@ TTerrainObject* TMap::TopObjectAt(const TVector3& point) const {
   return ObjectAtPoint(point);
 }
 
+const std::vector<TTerrainObject*>& TMap::GroundOfCells() {
+  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (groundOfCellsKnown_ && groundOfCellsAt_ == gridChanges_ && groundOfCells_.size() == cells) {
+    return groundOfCells_;
+  }
+  groundOfCells_.assign(cells, nullptr);
+  for (std::size_t i = 0; i < cells && i < grid_.size(); ++i) {
+    for (TTerrainObject* object : grid_[i]) {
+      if (object->IsGround()) {
+        groundOfCells_[i] = object;
+        break;
+      }
+    }
+  }
+  groundOfCellsAt_ = gridChanges_;
+  groundOfCellsKnown_ = true;
+  return groundOfCells_;
+}
+
 void TMap::SetFlagAround(const TVector3& point, int32_t flag) {
+  const std::vector<TTerrainObject*>& grounds = GroundOfCells();
   for (int32_t cy = PlacementCoordinate(point.y - 0.5f); cy <= PlacementCoordinate(point.y + 0.5f); ++cy) {
     for (int32_t cx = PlacementCoordinate(point.x - 0.5f); cx <= PlacementCoordinate(point.x + 0.5f); ++cx) {
-      for (TTerrainObject* object : CellAt(cx, cy)) {
-        if (object->IsGround()) {
-          object->SetFlag(flag, true);
-          break;
-        }
-      }
+      if (!IsInside(cx, cy)) continue;
+      TTerrainObject* ground =
+          grounds[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)];
+      if (ground != nullptr) ground->SetFlag(flag, true);
     }
   }
 }
@@ -306,7 +325,30 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kForceFieldMaterial = "forceField";
+
+}  // namespace
+
+bool TMap::HasForceFields() const {
+  if (forceFieldsKnown_ && forceFieldsAt_ == gridChanges_) return hasForceFields_;
+  hasForceFields_ = false;
+  for (const auto& child : Tiles()) {
+    const auto* tile = static_cast<const TTerrainObject*>(child.get());
+    if (tile != nullptr && tile->GetType().GetMaterial() == kForceFieldMaterial) {
+      hasForceFields_ = true;
+      break;
+    }
+  }
+  forceFieldsAt_ = gridChanges_;
+  forceFieldsKnown_ = true;
+  return hasForceFields_;
+}
+
 bool TMap::ForceFieldTest(TCompoundVolume& volume) const {
+  // Most maps have none: then no volume touches one.
+  if (!HasForceFields()) return false;
   TVector3 centre;
   volume.Centre(centre);
   const float r = volume.MaxGroundRadius();
@@ -316,7 +358,7 @@ bool TMap::ForceFieldTest(TCompoundVolume& volume) const {
   CollectInArea(near, area);
   for (TTerrainObject* object : AsTiles(near)) {
     // The type's material is what ActionName gives, without a copy.
-    if (object->GetType().GetMaterial() == "forceField" && Touches(*object, volume)) return true;
+    if (object->GetType().GetMaterial() == kForceFieldMaterial && Touches(*object, volume)) return true;
   }
   return false;
 }

@@ -14,7 +14,8 @@ constexpr int32_t kBorder = 2;
 // Beyond this no doubled coordinate names a lattice point of any map.
 constexpr float kDoubledLimit = 1.0e6f;
 
-enum EKeyTag : uint32_t { kNoVia = 0, kVia = 1, kBox = 2, kSphere = 3, kSegment = 4 };
+// The shape's own tags (AppendShapeKey) follow these.
+enum EKeyTag : uint32_t { kNoVia = 0, kVia = 1 };
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
@@ -56,25 +57,7 @@ bool TStepCache::MakeKey(const TCompoundVolume& volume, const TVector3* via, flo
   key.push_back(via != nullptr ? kVia : kNoVia);
   if (via != nullptr) PushPoint(key, *via);
   key.push_back(Bits(z));
-  for (std::size_t i = 0; i < volume.Count(); ++i) {
-    const TVolume* member = volume.At(i);
-    if (const auto* box = dynamic_cast<const TBoxVolume*>(member)) {
-      key.push_back(kBox);
-      PushPoint(key, box->LocalCorners().Min());
-      PushPoint(key, box->LocalCorners().Max());
-    } else if (const auto* sphere = dynamic_cast<const TSphereVolume*>(member)) {
-      key.push_back(kSphere);
-      PushPoint(key, sphere->CentreOffset());
-      key.push_back(Bits(sphere->Radius()));
-    } else if (const auto* segment = dynamic_cast<const TSegmentVolume*>(member)) {
-      key.push_back(kSegment);
-      PushPoint(key, segment->EndA());
-      PushPoint(key, segment->EndB());
-    } else {
-      return false;
-    }
-  }
-  return true;
+  return AppendShapeKey(volume, key);
 }
 
 void TStepCache::Release() {

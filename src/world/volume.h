@@ -182,6 +182,11 @@ class TCompoundVolume {
   std::vector<std::unique_ptr<TVolume>> members_;
 };
 
+// Appends the kind and the local measures of each member of the volume, bit
+// by bit, so that two keys are equal exactly when the shapes are; false (the
+// key then unfinished) for a member of no known kind.
+bool AppendShapeKey(const TCompoundVolume& volume, std::vector<uint32_t>& key);
+
 // Stands a volume at a point for the length of a test and puts it back
 // where it was afterwards.
 class TVolumeAt {

@@ -290,6 +290,27 @@ TEST_F(MapTest, FlagsAroundAPointGoToTheGroundOfTheNearCells) {
   for (int32_t i = 0; i < map_.Count(); ++i) EXPECT_FALSE(map_.GetAt(i)->TestFlag(1));
 }
 
+TEST_F(MapTest, FlagsAroundAPointFollowTheGroundThatTheCellsHoldNow) {
+  // A post stands before the ground in its cell: the ground is flagged.
+  TTerrainObject* post = Place("Post", 3.0f, 3.0f);
+  TTerrainObject* floor = Place("Floor", 3.0f, 3.0f);
+  map_.SetFlagAround(TVector3(3.2f, 3.2f, 0.0f), 0);
+  EXPECT_TRUE(floor->TestFlag(0));
+  EXPECT_FALSE(post->TestFlag(0));
+  // The ground replaced, and a ground laid in a cell that held none: the
+  // grounds the cells hold now take the flag.
+  map_.Remove(floor);
+  TTerrainObject* dirt = Place("Dirt", 3.0f, 3.0f);
+  TTerrainObject* beside = Place("Dirt", 4.0f, 4.0f);
+  map_.SetFlagAround(TVector3(3.6f, 3.6f, 0.0f), 1);
+  EXPECT_TRUE(dirt->TestFlag(1));
+  EXPECT_TRUE(beside->TestFlag(1));
+  EXPECT_FALSE(post->TestFlag(1));
+  // Beyond the map's edge there is nothing to flag.
+  map_.SetFlagAround(TVector3(-3.0f, 40.0f, 0.0f), 0);
+  EXPECT_FALSE(dirt->TestFlag(0));
+}
+
 // --- places and steps ------------------------------------------------------------
 
 TEST_F(MapTest, PlaceIsFreeOnPassableGroundWithoutBlockers) {
@@ -415,6 +436,20 @@ TEST_F(MapTest, ForceFieldTestFindsATouchedField) {
   away.position = TVector3(5.0f, 6.0f, 0.0f);
   EXPECT_TRUE(map_.ForceFieldTest(near.volume));
   EXPECT_FALSE(map_.ForceFieldTest(away.volume));
+}
+
+TEST_F(MapTest, AFieldLaidOrTakenAwayCountsAtOnce) {
+  Pave();
+  TMover near(0.2f);
+  near.position = TVector3(5.0f, 5.2f, 0.0f);
+  EXPECT_FALSE(map_.HasForceFields());
+  EXPECT_FALSE(map_.ForceFieldTest(near.volume));
+  const TTerrainObject* field = Place("field_000", 5.0f, 5.0f);
+  EXPECT_TRUE(map_.HasForceFields());
+  EXPECT_TRUE(map_.ForceFieldTest(near.volume));
+  map_.Remove(field);
+  EXPECT_FALSE(map_.HasForceFields());
+  EXPECT_FALSE(map_.ForceFieldTest(near.volume));
 }
 
 TEST_F(MapTest, AFieldInTheSearchedAreaMustBeTouched) {
