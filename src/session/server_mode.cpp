@@ -78,6 +78,11 @@ std::string ServerUsage() {
 }
 
 int RunServerCommand(const std::vector<std::string>& arguments) {
+  const fs::path program = platform::GetExecutablePath();
+  return RunServerCommandIn(arguments, program.has_parent_path() ? program.parent_path().string() : std::string());
+}
+
+int RunServerCommandIn(const std::vector<std::string>& arguments, const std::string& programFolder) {
   const std::string usage = ServerUsage();
   std::vector<std::string> names = arguments;
   // A game server runs many turns at once on one installation: each run's
@@ -109,9 +114,8 @@ int RunServerCommand(const std::vector<std::string>& arguments) {
   // The rules and maps are read from the program's own folder, which the run
   // never writes to.
   setenv("DVX_HEADLESS", "1", 1);
-  const fs::path program = platform::GetExecutablePath();
-  if (program.has_parent_path() && !platform::ChangeDirectory(program.parent_path().string())) {
-    return Refuse("cannot enter the program's folder " + program.parent_path().string());
+  if (!programFolder.empty() && !platform::ChangeDirectory(programFolder)) {
+    return Refuse("cannot enter the program's folder " + programFolder);
   }
   if (!ResetLog()) return Refuse("the log " + logFile + " cannot be written");
   WriteLog("Server run\n");
