@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "platform/file_system.h"
+#include "platform/process_heap.h"
 #include "session/game.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
@@ -58,6 +59,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kLogOption = "--log=";
+// More than a turn of the largest battle the server computes uses.
+constexpr std::size_t kServerRunHeapBytes = std::size_t{32} << 20;
 
 int Refuse(const std::string& message) {
   std::cerr << "dvx --server: " << message << "\n";
@@ -78,6 +81,7 @@ std::string ServerUsage() {
 }
 
 int RunServerCommand(const std::vector<std::string>& arguments) {
+  platform::PrepareHeapForShortRun(kServerRunHeapBytes);
   const fs::path program = platform::GetExecutablePath();
   return RunServerCommandIn(arguments, program.has_parent_path() ? program.parent_path().string() : std::string());
 }
