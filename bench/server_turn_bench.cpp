@@ -9,10 +9,18 @@
 // Beside it, the computer opponent's turn on the same game: the greys' side
 // at the start of turn 2, seen as its own program sees it, planned and
 // ordered by the opponent without drawing (its goal: at most 50 ms).
+//
+// And the same turn as the program's server job runs it (`dvx --server`),
+// in this process: the entry's own function, so that the figure holds what
+// a fresh server process does besides the turn itself (reading the data
+// set, building the game's singletons, writing the log) up to freeing them.
+// With DVX_BENCH_SERVER_FILES naming a folder, its input files are copied
+// there, to time the real process on them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +33,7 @@
 #include "session/game_record.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
+#include "session/server_mode.h"
 #include "session/turn_file_reader.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
@@ -243,9 +252,57 @@ void BM_ComputerTurn(benchmark::State& state) {
   state.counters["units"] = 2 * kUnitsPerSide;
 }
 
+// Copies the turn's input files to the folder DVX_BENCH_SERVER_FILES names.
+bool KeepServerInputs(const std::vector<std::string>& inputs) {
+  const char* folder = std::getenv("DVX_BENCH_SERVER_FILES");
+  if (folder == nullptr || *folder == '\0') return true;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  for (const std::string& input : inputs) {
+    fs::copy_file(input, fs::path(folder) / fs::path(input).filename(), fs::copy_options::overwrite_existing, error);
+    if (error) return false;
+  }
+  return true;
+}
+
+void BM_ServerProgramTurn(benchmark::State& state) {
+  if (!bench::DataReady()) {
+    state.SkipWithError("no data set (set DVX_DATA_DIR)");
+    return;
+  }
+  if (!Prepare(EOrders::kRealistic)) {
+    state.SkipWithError("the game could not be prepared");
+    return;
+  }
+  // The benchmark runs in its copy of the data set: the program's folder.
+  const fs::path here = fs::current_path();
+  const std::vector<std::string> inputs = {(here / "g1/gamestate_Gbench_T1.dvx").string(), (here / "o1.dvx").string(),
+                                           (here / "o2.dvx").string()};
+  if (!KeepServerInputs(inputs)) {
+    state.SkipWithError("the input files could not be copied to DVX_BENCH_SERVER_FILES");
+    return;
+  }
+  fs::create_directories("g3");
+  std::vector<std::string> names = {"--log=" + (here / "server-run.log").string()};
+  names.insert(names.end(), inputs.begin(), inputs.end());
+  names.push_back((here / "g3").string());
+  double milliseconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (RunServerCommandIn(names, here.string()) != 0) {
+      state.SkipWithError("the server job failed (see server-run.log)");
+      return;
+    }
+    milliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms/turn"] = milliseconds / static_cast<double>(state.iterations());
+  state.counters["units"] = 2 * kUnitsPerSide;
+}
+
 BENCHMARK(BM_ServerTurnFromFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerTurnEveryUnitReplanning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerTurnMostOrdersAllowed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServerProgramTurn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

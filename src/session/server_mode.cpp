@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "platform/file_system.h"
+#include "platform/process_heap.h"
 #include "session/game.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
@@ -58,6 +59,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kLogOption = "--log=";
+// More than a turn of the largest battle the server computes uses.
+constexpr std::size_t kServerRunHeapBytes = std::size_t{32} << 20;
 
 int Refuse(const std::string& message) {
   std::cerr << "dvx --server: " << message << "\n";
@@ -78,6 +81,12 @@ std::string ServerUsage() {
 }
 
 int RunServerCommand(const std::vector<std::string>& arguments) {
+  platform::PrepareHeapForShortRun(kServerRunHeapBytes);
+  const fs::path program = platform::GetExecutablePath();
+  return RunServerCommandIn(arguments, program.has_parent_path() ? program.parent_path().string() : std::string());
+}
+
+int RunServerCommandIn(const std::vector<std::string>& arguments, const std::string& programFolder) {
   const std::string usage = ServerUsage();
   std::vector<std::string> names = arguments;
   // A game server runs many turns at once on one installation: each run's
@@ -109,9 +118,8 @@ int RunServerCommand(const std::vector<std::string>& arguments) {
   // The rules and maps are read from the program's own folder, which the run
   // never writes to.
   setenv("DVX_HEADLESS", "1", 1);
-  const fs::path program = platform::GetExecutablePath();
-  if (program.has_parent_path() && !platform::ChangeDirectory(program.parent_path().string())) {
-    return Refuse("cannot enter the program's folder " + program.parent_path().string());
+  if (!programFolder.empty() && !platform::ChangeDirectory(programFolder)) {
+    return Refuse("cannot enter the program's folder " + programFolder);
   }
   if (!ResetLog()) return Refuse("the log " + logFile + " cannot be written");
   WriteLog("Server run\n");

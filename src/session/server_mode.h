@@ -41,5 +41,9 @@ class TServerMode : public TGameMode {
 // standard error. Returns the exit status: 0 when every file was written,
 // else 1 with one message on standard error and no file written.
 int RunServerCommand(const std::vector<std::string>& arguments);
+// The same run with the rules and maps read from the named folder instead of
+// the program's own (none: the current folder), for a host program that is
+// not installed beside the data set.
+int RunServerCommandIn(const std::vector<std::string>& arguments, const std::string& programFolder);
 // The server entry's usage line.
 std::string ServerUsage();

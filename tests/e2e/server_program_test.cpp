@@ -165,6 +165,35 @@ TEST_F(ServerProgramTest, ANewGameAndThreeTurnsMatchTheGoldenFiles) {
   }
 }
 
+// The libraries a run loads, as the dynamic loader reports them.
+std::string LoaderReport(const fs::path& folder) {
+  std::string text;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("loader.", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return text;
+}
+
+// A server run opens no window, draws nothing and plays no sound: the
+// display, OpenGL and sound libraries, which would cost more to load than
+// much of its work, stay unloaded, while the ones it uses are loaded as ever.
+TEST_F(ServerProgramTest, AServerRunLoadsNoDisplayOrSoundLibraries) {
+  fs::create_directories("loader");
+  setenv("LD_DEBUG", "libs", 1);
+  setenv("LD_DEBUG_OUTPUT", (folder_.Path() / "loader" / "loader").c_str(), 1);
+  NewGame();
+  unsetenv("LD_DEBUG");
+  unsetenv("LD_DEBUG_OUTPUT");
+  if (HasFatalFailure()) return;
+  const std::string report = LoaderReport("loader");
+  ASSERT_NE(report.find("libz.so"), std::string::npos) << report;
+  for (const char* library : {"libSDL2", "libasound", "libpulse", "libX11", "libwayland-client", "libepoxy"}) {
+    EXPECT_EQ(report.find(library), std::string::npos) << library;
+  }
+}
+
 // Every file and folder under the installation with its size and time.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& folder) {
   std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> entries;
