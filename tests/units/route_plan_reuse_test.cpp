@@ -101,7 +101,8 @@ TEST_F(RoutePlanReuseTest, KeptPlansGiveTheSameReplanningTurnAsPlansSearchedAfre
     ASSERT_GT(searched.events.size(), 1000u);
     ASSERT_GT(searched.routes.size(), 1000u);
     EXPECT_EQ(searched.keptPlans, 0u);
-    EXPECT_GT(kept.keptPlans, 100u);
+    // The sanitizers' sample of the first ticks keeps fewer.
+    EXPECT_GT(kept.keptPlans, sanitizer_sample::kActive ? 10u : 100u);
     EXPECT_TRUE(searched.routes == kept.routes);
     EXPECT_TRUE(searched.events == kept.events);
     EXPECT_TRUE(searched.world == kept.world);
