@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "units/path_search.h"
@@ -152,4 +153,16 @@ class TPathSearch::TPointIndex {
   uint32_t generation_ = 0;
   std::vector<TSlot> slots_;
   std::vector<TSearchNode*> scattered_;
+};
+
+struct TPathSearch::TScratch {
+  explicit TScratch(float slack) : open(slack) {}
+
+  TNodePool nodes;
+  TOpenList open;
+  TPointIndex index;
+  // Nodes in the order they closed; a node re-opened since (or closed
+  // again later) is passed over by its close number.
+  std::vector<std::pair<TSearchNode*, uint32_t>> closed;
+  std::vector<TVector3> neighbours;
 };
