@@ -58,7 +58,7 @@ class TPathSearch::TOpenList {
   void Collect(std::vector<TSearchNode*>& out) const;
 
  private:
-  static constexpr uint32_t kBlockSize = 64;
+  static constexpr uint32_t kBlockSize = 32;
   // A run of the sequence. Keys are the totals with a NaN as +infinity,
   // which stops the search for a place alike.
   struct TBlock {
