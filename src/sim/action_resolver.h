@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/vector3.h"
+#include "units/path_search.h"
 
 class Combatant;
 class TCombatantList;
@@ -131,6 +132,9 @@ class TActionResolver {
   // of searching it anew (on by default; tests compare the two).
   void SetRoutePlanReuse(bool on) { routePlanReuse_ = on; }
   bool ReusesRoutePlans() const { return routePlanReuse_; }
+  // What the route searches of the walking orders work in: they run one at
+  // a time, so one set of arrays serves them all (and grows once).
+  const std::shared_ptr<TPathSearch::TScratch>& RouteScratch() const { return routeScratch_; }
   // Drops the unfinished turn's events (unless kept), the reservations and
   // the recovery and shield timers.
   void ResetTurn();
@@ -167,6 +171,7 @@ class TActionResolver {
   TGameRecord* record_ = nullptr;
   bool keepEvents_ = false;
   bool routePlanReuse_ = true;
+  std::shared_ptr<TPathSearch::TScratch> routeScratch_ = TPathSearch::MakeScratch();
   // The units that recover, and those whose shields recharge, each with the
   // time it began.
   std::vector<std::unique_ptr<TObjectRef>> recoveryUnits_;

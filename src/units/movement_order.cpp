@@ -42,11 +42,13 @@ bool SameTurn(float a, float b) {
 
 TRouteOrder::TRouteOrder(int32_t unitId, TActionResolver& resolver, const std::string& markerKey)
     : TOrder(unitId, resolver), route_(std::make_unique<TPathSearch>(markerKey)) {
+  route_->ShareScratch(resolver.RouteScratch());
   RebuildMeasure();
 }
 
 TRouteOrder::TRouteOrder(TDataStream& stream, TActionResolver& resolver, TIdMapper& ids, const std::string& markerKey)
     : TOrder(stream, resolver, ids), route_(std::make_unique<TPathSearch>(markerKey)) {
+  route_->ShareScratch(resolver.RouteScratch());
   RebuildMeasure();
 }
 

@@ -34,6 +34,8 @@ void TPathMeasure::EndSearch() {}
 
 bool TPathMeasure::CostsNeverNegative() const { return false; }
 
+bool TPathMeasure::DistanceIsOctile() const { return false; }
+
 bool TPathMeasure::LatticeSize(int32_t& /*width*/, int32_t& /*height*/) const { return false; }
 
 bool TPathMeasure::RecordState(const TVector3& /*low*/, const TVector3& /*high*/,
@@ -150,13 +152,13 @@ void TRoute::BuildMarkers() {
 
 // --- TPathSearch -----------------------------------------------------------------
 
-TPathSearch::TPathSearch(std::string markerKey)
-    : TRoute(std::move(markerKey)),
-      nodes_(std::make_unique<TNodePool>()),
-      open_(std::make_unique<TOpenList>(kTotalSlack)),
-      index_(std::make_unique<TPointIndex>()) {}
+TPathSearch::TPathSearch(std::string markerKey) : TRoute(std::move(markerKey)) {}
 
 TPathSearch::~TPathSearch() = default;
+
+std::shared_ptr<TPathSearch::TScratch> TPathSearch::MakeScratch() {
+  return std::make_shared<TScratch>(kTotalSlack);
+}
 
 void TPathSearch::SetPlanReuse(bool on) {
   reuse_ = on;
@@ -262,9 +264,13 @@ void TPathSearch::Widen(const TVector3& point) {
 
 void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasure& measure) {
   Clear();
+  if (scratch_ == nullptr) scratch_ = MakeScratch();
+  nodes_ = &scratch_->nodes;
+  open_ = &scratch_->open;
+  index_ = &scratch_->index;
   nodes_->Reset();
   open_->Clear();
-  closed_.clear();
+  scratch_->closed.clear();
   closings_ = 0;
   int32_t width = 0;
   int32_t height = 0;
@@ -286,6 +292,7 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
     ~TEndSearch() { measure.EndSearch(); }
   } ending{measure};
   costsNeverNegative_ = measure.CostsNeverNegative();
+  octile_ = measure.DistanceIsOctile();
   open_->Insert(MakeNode(start, nullptr, index_->Locate(start)));
 
   TSearchNode* current = nullptr;
@@ -322,7 +329,7 @@ TPathSearch::TSearchNode* TPathSearch::MakeNode(const TVector3& position, TSearc
   Widen(position);
   node->position = position;
   node->penalty = measure_->PointPenalty(position);
-  node->goalDistance = measure_->Distance(*node, goal_);
+  node->goalDistance = StepDistance(*node, goal_);
   Reparent(*node, parent);
   index_->Add(node, place);
   return node;
@@ -331,22 +338,22 @@ TPathSearch::TSearchNode* TPathSearch::MakeNode(const TVector3& position, TSearc
 void TPathSearch::Reparent(TSearchNode& node, TSearchNode* parent) {
   node.parent = parent;
   node.costSoFar =
-      parent == nullptr ? 0.0f : parent->costSoFar + measure_->Distance(node, parent->position) + node.penalty;
+      parent == nullptr ? 0.0f : parent->costSoFar + StepDistance(node, parent->position) + node.penalty;
   node.total = node.Total();
 }
 
 void TPathSearch::Close(TSearchNode& node) {
   node.open = 0;
   node.closeNumber = ++closings_;
-  closed_.emplace_back(&node, node.closeNumber);
+  scratch_->closed.emplace_back(&node, node.closeNumber);
 }
 
 void TPathSearch::Expand(TSearchNode& current) {
-  neighbours_.clear();
-  measure_->Neighbours(current.position, neighbours_);
-  for (const TVector3& neighbour : neighbours_) {
+  scratch_->neighbours.clear();
+  measure_->Neighbours(current.position, scratch_->neighbours);
+  for (const TVector3& neighbour : scratch_->neighbours) {
     if (boxed_ && !IsBetween(neighbour, admitLow_, admitHigh_)) continue;
-    const float cost = measure_->Distance(current, neighbour) + current.costSoFar;
+    const float cost = StepDistance(current, neighbour) + current.costSoFar;
     if (limited_ && cost > limit_) continue;
     // A point that already has its node is only worth the step test when
     // this way would re-parent it.
@@ -387,7 +394,7 @@ bool TPathSearch::ComesBefore(const TSearchNode& a, const TSearchNode& b) const 
 TPathSearch::TSearchNode* TPathSearch::PickNext() const {
   std::vector<TSearchNode*> order;
   open_->Collect(order);
-  for (const auto& [node, number] : closed_) {
+  for (const auto& [node, number] : scratch_->closed) {
     if (node->open == 0 && node->closeNumber == number) order.push_back(node);
   }
   TSearchNode* best = nullptr;

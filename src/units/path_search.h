@@ -58,6 +58,10 @@ class TPathMeasure {
   // falls below its parent's (a NaN cost never compares cheaper), and
   // re-parenting a node more cheaply can never close a loop.
   virtual bool CostsNeverNegative() const;
+  // Whether Distance is the octile distance from the node's position to the
+  // point, until the search ends: the search then measures steps itself
+  // rather than through a call for each.
+  virtual bool DistanceIsOctile() const;
   virtual float PointPenalty(const TVector3& point) = 0;
   // Whether the measure's points lie on the half-unit lattice over a map of
   // the size given; the search then finds its nodes through a dense index.
@@ -183,6 +187,14 @@ class TPathSearch : public TRoute {
 
   void Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) override;
 
+  // What a search works in (its nodes, open list and point index), kept from
+  // search to search so that their arrays are grown once. Searches that
+  // never run at once, such as those of the orders of one simulator, may
+  // share one; a search without one makes its own at its first run.
+  struct TScratch;
+  static std::shared_ptr<TScratch> MakeScratch();
+  void ShareScratch(std::shared_ptr<TScratch> scratch) { scratch_ = std::move(scratch); }
+
  private:
   // The inputs of a search, its route, and the record of what the measure
   // read (over the box of the search's nodes).
@@ -225,6 +237,10 @@ class TPathSearch : public TRoute {
   TSearchNode* MakeNode(const TVector3& position, TSearchNode* parent, TIndexPlace place);
   void Reparent(TSearchNode& node, TSearchNode* parent);
   void Close(TSearchNode& node);
+  // The measure's distance from the node's position to the point.
+  float StepDistance(const TPathNode& node, const TVector3& point) const {
+    return octile_ ? node.position.OctileDistance(point) : measure_->Distance(node, point);
+  }
   // Whether a comes before b in the order of the candidates.
   bool ComesBefore(const TSearchNode& a, const TSearchNode& b) const;
   // The entry nearest the goal by the measure, for a search that missed it.
@@ -235,14 +251,11 @@ class TPathSearch : public TRoute {
   static bool LeadsBackTo(const TPathNode& from, const TPathNode& node);
   void BuildRoute(const TPathNode* end);
 
-  // Reused from search to search.
-  std::unique_ptr<TNodePool> nodes_;
-  std::unique_ptr<TOpenList> open_;
-  std::unique_ptr<TPointIndex> index_;
-  // Nodes in the order they closed; a node re-opened since (or closed
-  // again later) is passed over by its close number.
-  std::vector<std::pair<TSearchNode*, uint32_t>> closed_;
-  std::vector<TVector3> neighbours_;
+  std::shared_ptr<TScratch> scratch_;
+  // The parts of the scratch, while a search runs.
+  TNodePool* nodes_ = nullptr;
+  TOpenList* open_ = nullptr;
+  TPointIndex* index_ = nullptr;
   uint32_t closings_ = 0;
   // The node being expanded is out of the candidates meanwhile.
   TSearchNode* expanding_ = nullptr;
@@ -255,6 +268,7 @@ class TPathSearch : public TRoute {
   float limit_ = 0.0f;
   TPathMeasure* measure_ = nullptr;
   bool costsNeverNegative_ = false;
+  bool octile_ = false;
   // The box of the points of the running search's nodes (those it asks the
   // measure's penalty of).
   TVector3 seenLow_;
@@ -268,7 +282,7 @@ class TPathSearch : public TRoute {
 };
 
 // The half-unit lattice over the map of a world.
-class TRoutePointMeasure : public TPathMeasure {
+class TRoutePointMeasure final : public TPathMeasure {
  public:
   // The volume is the walking unit's line-of-fire volume (null: a unit of no
   // size). The access name is handed to the map's step test, which compares
@@ -286,6 +300,8 @@ class TRoutePointMeasure : public TPathMeasure {
   void BeginSearch() override;
   void EndSearch() override;
   bool CostsNeverNegative() const override { return true; }
+  // Without jumps a distance is the walk over the lattice alone.
+  bool DistanceIsOctile() const override { return !JumpsPossible(); }
   float PointPenalty(const TVector3& point) override;
   bool LatticeSize(int32_t& width, int32_t& height) const override;
   // The map's change count and size, the walker's shape and rights, the

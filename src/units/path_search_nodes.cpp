@@ -17,162 +17,135 @@ TPathSearch::TSearchNode* TPathSearch::TNodePool::Make() {
 
 // --- TOpenList -----------------------------------------------------------------------
 
-TPathSearch::TSearchNode* TPathSearch::TOpenList::Front() const {
-  TSearchNode* node = root_;
-  while (node != nullptr && node->left != nullptr) node = node->left;
-  return node;
+float TPathSearch::TOpenList::KeyOf(const TSearchNode* node) {
+  return std::isnan(node->total) ? std::numeric_limits<float>::infinity() : node->total;
 }
 
-void TPathSearch::TOpenList::SetLeft(TSearchNode* node, TSearchNode* child) {
-  node->left = child;
-  if (child != nullptr) child->up = node;
+void TPathSearch::TOpenList::Clear() {
+  order_.clear();
+  maxes_.clear();
+  free_.clear();
+  for (const std::unique_ptr<TBlock>& block : blocks_) free_.push_back(block.get());
 }
 
-void TPathSearch::TOpenList::SetRight(TSearchNode* node, TSearchNode* child) {
-  node->right = child;
-  if (child != nullptr) child->up = node;
-}
-
-void TPathSearch::TOpenList::Split(TSearchNode* node, float total, TSearchNode*& before, TSearchNode*& after) const {
-  if (node == nullptr) {
-    before = after = nullptr;
-    return;
+TPathSearch::TOpenList::TBlock* TPathSearch::TOpenList::NewBlock() {
+  if (free_.empty()) {
+    blocks_.push_back(std::make_unique<TBlock>());
+    blocks_.back()->id = static_cast<uint32_t>(blocks_.size() - 1);
+    free_.push_back(blocks_.back().get());
   }
-  if (SubtreeHasPlace(node->left, total)) {
-    TSearchNode* rest = nullptr;
-    Split(node->left, total, before, rest);
-    SetLeft(node, rest);
-    Update(node);
-    after = node;
-  } else if (GoesBefore(node->total, total)) {
-    before = node->left;
-    SetLeft(node, nullptr);
-    Update(node);
-    after = node;
-  } else {
-    TSearchNode* rest = nullptr;
-    Split(node->right, total, rest, after);
-    SetRight(node, rest);
-    Update(node);
-    before = node;
-  }
-  if (before != nullptr) before->up = nullptr;
-  if (after != nullptr) after->up = nullptr;
+  TBlock* block = free_.back();
+  free_.pop_back();
+  block->count = 0;
+  return block;
 }
 
-TPathSearch::TSearchNode* TPathSearch::TOpenList::Merge(TSearchNode* a, TSearchNode* b) {
-  if (a == nullptr) return b;
-  if (b == nullptr) return a;
-  if (a->priority >= b->priority) {
-    SetRight(a, Merge(a->right, b));
-    Update(a);
-    return a;
+void TPathSearch::TOpenList::RecomputeMax(TBlock& block) {
+  float max = block.keys[0];
+  for (uint32_t i = 1; i < block.count; ++i) max = std::max(max, block.keys[i]);
+  block.maxKey = max;
+}
+
+void TPathSearch::TOpenList::SplitBlock(std::size_t rank) {
+  TBlock& full = *order_[rank];
+  TBlock* second = NewBlock();
+  const uint32_t half = full.count / 2;
+  second->count = full.count - half;
+  std::copy(full.keys.begin() + half, full.keys.begin() + full.count, second->keys.begin());
+  std::copy(full.nodes.begin() + half, full.nodes.begin() + full.count, second->nodes.begin());
+  for (uint32_t i = 0; i < second->count; ++i) second->nodes[i]->block = second->id;
+  full.count = half;
+  RecomputeMax(full);
+  RecomputeMax(*second);
+  maxes_[rank] = full.maxKey;
+  order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(rank) + 1, second);
+  maxes_.insert(maxes_.begin() + static_cast<std::ptrdiff_t>(rank) + 1, second->maxKey);
+}
+
+void TPathSearch::TOpenList::InsertAt(std::size_t rank, uint32_t at, TSearchNode* node) {
+  if (order_[rank]->count == kBlockSize) {
+    SplitBlock(rank);
+    const uint32_t half = order_[rank]->count;
+    if (at > half) {
+      ++rank;
+      at -= half;
+    }
   }
-  SetLeft(b, Merge(a, b->left));
-  Update(b);
-  return b;
+  TBlock& block = *order_[rank];
+  std::copy_backward(block.keys.begin() + at, block.keys.begin() + block.count,
+                     block.keys.begin() + block.count + 1);
+  std::copy_backward(block.nodes.begin() + at, block.nodes.begin() + block.count,
+                     block.nodes.begin() + block.count + 1);
+  const float key = KeyOf(node);
+  block.keys[at] = key;
+  block.nodes[at] = node;
+  ++block.count;
+  node->block = block.id;
+  if (block.count == 1 || key > block.maxKey) block.maxKey = key;
+  maxes_[rank] = block.maxKey;
 }
 
 void TPathSearch::TOpenList::Insert(TSearchNode* node) {
-  seed_ ^= seed_ << 13;
-  seed_ ^= seed_ >> 17;
-  seed_ ^= seed_ << 5;
-  node->priority = seed_;
-  node->left = node->right = node->up = nullptr;
-  node->key = std::isnan(node->total) ? std::numeric_limits<float>::infinity() : node->total;
-  node->subtreeMax = node->key;
-  // Down the nodes of higher priority towards the node's place (the first
-  // place of a subtree lies left of its root when the left subtree or the
-  // root is one); every subtree passed will hold the node.
-  TSearchNode* parent = nullptr;
-  bool leftOfParent = false;
-  TSearchNode* at = root_;
-  while (at != nullptr && at->priority > node->priority) {
-    if (node->key > at->subtreeMax) at->subtreeMax = node->key;
-    parent = at;
-    leftOfParent = SubtreeHasPlace(at->left, node->total) || GoesBefore(at->total, node->total);
-    at = leftOfParent ? at->left : at->right;
+  const float total = node->total;
+  if (order_.empty()) {
+    order_.push_back(NewBlock());
+    maxes_.push_back(0.0f);
+    InsertAt(0, 0, node);
+    return;
   }
-  TSearchNode* before = nullptr;
-  TSearchNode* after = nullptr;
-  Split(at, node->total, before, after);
-  SetLeft(node, before);
-  SetRight(node, after);
-  Update(node);
-  if (parent == nullptr) {
-    root_ = node;
-  } else if (leftOfParent) {
-    SetLeft(parent, node);
-  } else {
-    SetRight(parent, node);
+  // The first block holding a key the node goes before holds its place.
+  std::size_t rank = 0;
+  while (rank < maxes_.size() && !GoesBefore(maxes_[rank], total)) ++rank;
+  if (rank == maxes_.size()) {
+    InsertAt(rank - 1, order_.back()->count, node);
+    return;
   }
+  const TBlock& block = *order_[rank];
+  uint32_t at = 0;
+  while (!GoesBefore(block.keys[at], total)) ++at;
+  InsertAt(rank, at, node);
+}
+
+std::size_t TPathSearch::TOpenList::RankOf(uint32_t blockId) const {
+  std::size_t rank = 0;
+  while (order_[rank]->id != blockId) ++rank;
+  return rank;
 }
 
 void TPathSearch::TOpenList::Erase(TSearchNode* node) {
-  if (node->left != nullptr) node->left->up = nullptr;
-  if (node->right != nullptr) node->right->up = nullptr;
-  TSearchNode* joined = Merge(node->left, node->right);
-  TSearchNode* parent = node->up;
-  if (parent == nullptr) {
-    root_ = joined;
-  } else if (parent->left == node) {
-    SetLeft(parent, joined);
-  } else {
-    SetRight(parent, joined);
+  const std::size_t rank = RankOf(node->block);
+  TBlock& block = *order_[rank];
+  uint32_t at = 0;
+  while (block.nodes[at] != node) ++at;
+  const float key = block.keys[at];
+  std::copy(block.keys.begin() + at + 1, block.keys.begin() + block.count, block.keys.begin() + at);
+  std::copy(block.nodes.begin() + at + 1, block.nodes.begin() + block.count, block.nodes.begin() + at);
+  --block.count;
+  if (block.count == 0) {
+    free_.push_back(&block);
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(rank));
+    maxes_.erase(maxes_.begin() + static_cast<std::ptrdiff_t>(rank));
+    return;
   }
-  if (joined != nullptr && parent == nullptr) joined->up = nullptr;
-  // Above the first subtree whose largest key stays as it was nothing
-  // changes.
-  for (TSearchNode* above = parent; above != nullptr; above = above->up) {
-    const float max = above->subtreeMax;
-    Update(above);
-    if (above->subtreeMax == max) break;
+  if (key == block.maxKey) {
+    RecomputeMax(block);
+    maxes_[rank] = block.maxKey;
   }
-  node->left = node->right = node->up = nullptr;
 }
 
 bool TPathSearch::TOpenList::Before(const TSearchNode* a, const TSearchNode* b) const {
   if (a == b) return false;
-  const auto depth = [](const TSearchNode* n) {
-    int32_t d = 0;
-    for (; n->up != nullptr; n = n->up) ++d;
-    return d;
-  };
-  // Up to the children of the nearest common ancestor; when one is the
-  // other's ancestor, the descendant's side decides.
-  int32_t depthA = depth(a);
-  int32_t depthB = depth(b);
-  const TSearchNode* x = a;
-  const TSearchNode* y = b;
-  for (; depthA > depthB + 1; --depthA) x = x->up;
-  for (; depthB > depthA + 1; --depthB) y = y->up;
-  if (depthA > depthB) {
-    if (x->up == y) return x == y->left;
-    x = x->up;
-  } else if (depthB > depthA) {
-    if (y->up == x) return y == x->right;
-    y = y->up;
+  if (a->block != b->block) return RankOf(a->block) < RankOf(b->block);
+  const TBlock& block = *order_[RankOf(a->block)];
+  for (uint32_t i = 0; i < block.count; ++i) {
+    if (block.nodes[i] == a) return true;
+    if (block.nodes[i] == b) return false;
   }
-  while (x->up != y->up) {
-    x = x->up;
-    y = y->up;
-  }
-  return x == x->up->left;
+  return false;
 }
 
 void TPathSearch::TOpenList::Collect(std::vector<TSearchNode*>& out) const {
-  std::vector<TSearchNode*> stack;
-  TSearchNode* node = root_;
-  while (node != nullptr || !stack.empty()) {
-    while (node != nullptr) {
-      stack.push_back(node);
-      node = node->left;
-    }
-    node = stack.back();
-    stack.pop_back();
-    out.push_back(node);
-    node = node->right;
-  }
+  for (const TBlock* block : order_) out.insert(out.end(), block->nodes.begin(), block->nodes.begin() + block->count);
 }
 
 // --- TPointIndex -----------------------------------------------------------------------

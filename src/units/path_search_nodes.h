@@ -4,25 +4,20 @@
 // index from a point to the node standing there.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "units/path_search.h"
 
 struct TPathSearch::TSearchNode : TPathNode {
-  // The open list's tree: children, parent, heap priority.
-  TSearchNode* left = nullptr;
-  TSearchNode* right = nullptr;
-  TSearchNode* up = nullptr;
-  uint32_t priority = 0;
-  // Total() when the node was last opened; the same as a place key (a NaN
-  // counts as +infinity, which stops the open list's walk alike); the largest
-  // key of the subtree.
+  // Total() when the node was last opened.
   float total = 0.0f;
-  float key = 0.0f;
-  float subtreeMax = 0.0f;
+  // The open list's block holding the node while it is open.
+  uint32_t block = 0;
   // The next node on the same lattice point of the index.
   TSearchNode* nextAtPoint = nullptr;
   // Which closing of the search closed the node last.
@@ -44,16 +39,17 @@ class TPathSearch::TNodePool {
 
 // The open nodes in the order of the search's rule: a node goes before the
 // first open node whose total exceeds its own by at least the slack, so that
-// nearly equal totals keep their order of arrival. The sequence is a treap
-// (ordered by place, a heap by priority) whose subtrees know their largest
-// total, so the place of a new node is found without a scan.
+// nearly equal totals keep their order of arrival. Whether a node goes before
+// another grows with the other's total, so the place is found through the
+// largest total of each block of the sequence, then within the one block:
+// short scans of packed totals instead of a walk through a tree.
 class TPathSearch::TOpenList {
  public:
   explicit TOpenList(float slack) : slack_(slack) {}
 
-  void Clear() { root_ = nullptr; }
-  bool Empty() const { return root_ == nullptr; }
-  TSearchNode* Front() const;
+  void Clear();
+  bool Empty() const { return order_.empty(); }
+  TSearchNode* Front() const { return order_.front()->nodes[0]; }
   void Insert(TSearchNode* node);
   void Erase(TSearchNode* node);
   // Whether a stands before b (both open).
@@ -62,26 +58,35 @@ class TPathSearch::TOpenList {
   void Collect(std::vector<TSearchNode*>& out) const;
 
  private:
-  // The node must go after `e` when this is false.
-  bool GoesBefore(float e, float total) const { return !(e - total < slack_); }
-  bool SubtreeHasPlace(const TSearchNode* node, float total) const {
-    return node != nullptr && GoesBefore(node->subtreeMax, total);
-  }
-  static void Update(TSearchNode* node) {
-    float max = node->key;
-    if (node->left != nullptr && node->left->subtreeMax > max) max = node->left->subtreeMax;
-    if (node->right != nullptr && node->right->subtreeMax > max) max = node->right->subtreeMax;
-    node->subtreeMax = max;
-  }
-  static void SetLeft(TSearchNode* node, TSearchNode* child);
-  static void SetRight(TSearchNode* node, TSearchNode* child);
-  // Splits at the first node before which a node of the total goes.
-  void Split(TSearchNode* node, float total, TSearchNode*& before, TSearchNode*& after) const;
-  static TSearchNode* Merge(TSearchNode* a, TSearchNode* b);
+  static constexpr uint32_t kBlockSize = 32;
+  // A run of the sequence. Keys are the totals with a NaN as +infinity,
+  // which stops the search for a place alike.
+  struct TBlock {
+    uint32_t id = 0;
+    uint32_t count = 0;
+    float maxKey = 0.0f;
+    std::array<float, kBlockSize> keys{};
+    std::array<TSearchNode*, kBlockSize> nodes{};
+  };
+
+  // The node must go after a key when this is false.
+  bool GoesBefore(float key, float total) const { return !(key - total < slack_); }
+  static float KeyOf(const TSearchNode* node);
+  TBlock* NewBlock();
+  // Splits a full block in two halves, the second placed after it.
+  void SplitBlock(std::size_t rank);
+  void InsertAt(std::size_t rank, uint32_t at, TSearchNode* node);
+  std::size_t RankOf(uint32_t blockId) const;
+  static void RecomputeMax(TBlock& block);
 
   float slack_;
-  TSearchNode* root_ = nullptr;
-  uint32_t seed_ = 0x9E3779B9u;
+  // The blocks in the order of the sequence, none of them empty, and the
+  // largest key of each.
+  std::vector<TBlock*> order_;
+  std::vector<float> maxes_;
+  // Every block made so far (reused from search to search) and those free.
+  std::vector<std::unique_ptr<TBlock>> blocks_;
+  std::vector<TBlock*> free_;
 };
 
 // From a point to the nodes standing there: a dense array over the map's
@@ -148,4 +153,16 @@ class TPathSearch::TPointIndex {
   uint32_t generation_ = 0;
   std::vector<TSlot> slots_;
   std::vector<TSearchNode*> scattered_;
+};
+
+struct TPathSearch::TScratch {
+  explicit TScratch(float slack) : open(slack) {}
+
+  TNodePool nodes;
+  TOpenList open;
+  TPointIndex index;
+  // Nodes in the order they closed; a node re-opened since (or closed
+  // again later) is passed over by its close number.
+  std::vector<std::pair<TSearchNode*, uint32_t>> closed;
+  std::vector<TVector3> neighbours;
 };

@@ -118,4 +118,35 @@ TEST(PathSearchOrderTest, NearlyEqualTotalsKeepTheirArrivalAndACheaperOneByTheSl
   EXPECT_EQ(measure.expanded, (std::vector<TVector3>{TRecordingMeasure::kStart, d, a, b, c}));
 }
 
+// Many nodes with totals that crowd within the slack of each other: the
+// expansions follow the list that the rule builds one arrival at a time.
+TEST(PathSearchOrderTest, ManyCrowdedTotalsAreExpandedInTheOrderTheRuleBuilds) {
+  constexpr float kSlack = 0.001f;
+  std::vector<TRecordingMeasure::TPlace> places;
+  uint32_t seed = 12345u;
+  for (int32_t i = 0; i < 300; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float fromStart = 1.0f + static_cast<float>((seed >> 16) % 40u) * 0.0004f;
+    places.push_back({TVector3(static_cast<float>(i + 1), 0, 0), fromStart, 1.0f});
+  }
+  // The rule, written out: before the first node whose total exceeds the
+  // new one's by the slack or more, else last.
+  std::vector<std::pair<float, TVector3>> order;
+  for (const TRecordingMeasure::TPlace& place : places) {
+    const float total = place.toGoal + ((0.0f + place.fromStart) + 0.0f);
+    auto at = order.begin();
+    while (at != order.end() && at->first - total < kSlack) ++at;
+    order.insert(at, {total, place.at});
+  }
+  std::vector<TVector3> expected{TRecordingMeasure::kStart};
+  for (const auto& entry : order) expected.push_back(entry.second);
+  // The crowding must shuffle the arrivals for the test to tell anything.
+  ASSERT_NE(expected[1], places[0].at);
+
+  TRecordingMeasure measure(places);
+  TPathSearch search;
+  search.Run(TRecordingMeasure::kStart, TVector3(500, 500, 0), measure);
+  EXPECT_EQ(measure.expanded, expected);
+}
+
 }  // namespace

@@ -540,6 +540,63 @@ TEST_F(RoutePointMeasureTest, AGreyUnitJumpsBetweenItsOwnRegenerators) {
   EXPECT_EQ(out.size(), 8u);
 }
 
+TEST_F(RoutePointMeasureTest, DistancesAreOctileWhileNoJumpIsPossible) {
+  Combatant* walker = Unit("Psyker", 3, 5);
+  Regenerator(5, 5, 0);
+  Regenerator(6, 30, 1);
+  TPathNode node;
+  node.position = TVector3(3.5f, 5, 0);
+  const TVector3 far(28.5f, 30, 0);
+  // One Regenerator of its own: nothing to jump to.
+  auto grey = MeasureFor(*walker, 0, 1);
+  EXPECT_TRUE(grey->DistanceIsOctile());
+  EXPECT_EQ(grey->Distance(node, far), node.position.OctileDistance(far));
+  EXPECT_TRUE(MeasureFor(*walker, 0, 0)->DistanceIsOctile());
+
+  Regenerator(30, 30, 0);
+  grey->Refresh();
+  EXPECT_FALSE(grey->DistanceIsOctile());
+  EXPECT_LT(grey->Distance(node, far), node.position.OctileDistance(far));
+  auto walking = MeasureFor(*walker, 0, 0);
+  EXPECT_TRUE(walking->DistanceIsOctile());
+}
+
+// Searches that share their working arrays (as the orders of one simulator
+// do) find what each finds alone, whichever ran before and however large.
+TEST_F(RoutePointMeasureTest, SearchesSharingTheirArraysFindWhatEachFindsAlone) {
+  WallLine(5.0f, 0.0f, 8.0f);
+  WallLine(12.0f, 4.0f, 14.0f);
+  Combatant* walker = Unit("Grunt", 3, 4);
+  auto measure = MeasureFor(*walker);
+  const std::vector<std::pair<TVector3, TVector3>> trips = {
+      {walker->Position(), TVector3(7, 4, 0)},   {TVector3(2, 12, 0), TVector3(16, 6, 0)},
+      {TVector3(7, 4, 0), TVector3(3.5f, 4, 0)}, {TVector3(14, 2, 0), TVector3(1, 13, 0)},
+      {walker->Position(), TVector3(7, 4, 0)},
+  };
+  std::vector<std::deque<TVector3>> alone;
+  for (const auto& [from, to] : trips) {
+    TPathSearch search;
+    search.Run(from, to, *measure);
+    ASSERT_GT(search.PointCount(), 1u);
+    alone.push_back(search.Points());
+  }
+  const std::shared_ptr<TPathSearch::TScratch> scratch = TPathSearch::MakeScratch();
+  TPathSearch first;
+  TPathSearch second;
+  first.ShareScratch(scratch);
+  second.ShareScratch(scratch);
+  first.SetPlanReuse(false);
+  second.SetPlanReuse(false);
+  for (std::size_t i = 0; i < trips.size(); ++i) {
+    TPathSearch& search = i % 2 == 0 ? first : second;
+    search.Run(trips[i].first, trips[i].second, *measure);
+    EXPECT_EQ(search.Points(), alone[i]) << "trip " << i;
+  }
+  // A route found stays when the other search runs in the same arrays.
+  EXPECT_EQ(first.Points(), alone[4]);
+  EXPECT_EQ(second.Points(), alone[3]);
+}
+
 // --- the node graph --------------------------------------------------------------------
 
 TEST(NodeGraphMeasureTest, TheSearchFollowsTheCheapestOpenConnections) {
