@@ -20,6 +20,7 @@
 #include "world/object_ref.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
+#include "world/terrain_walk_index.h"
 #include "world/world.h"
 
 namespace {
@@ -117,6 +118,35 @@ bool TSightResolver::IsMapAsleep() {
     }
   }
   return true;
+}
+
+// Locks change only between passes, but for one thing: a surrogate that is
+// seen unlocks the objects it links to. A list whose objects are all locked
+// when the pass begins, none of them linked to, stays locked through it, and
+// the units pass every object of it over.
+void TSightResolver::FindSleepingLists() {
+  linkedIds_.clear();
+  const TObjectList& surrogates = world_->GetSurrogates();
+  for (int32_t i = 0; i < surrogates.Count(); ++i) {
+    const auto* surrogate = dynamic_cast<const Surrogate*>(surrogates.GetAt(i));
+    if (surrogate == nullptr) continue;
+    // A link's id is the id of the object it resolves to.
+    for (const auto& link : surrogate->GetLinks()) linkedIds_.push_back(link->GetId());
+  }
+  std::sort(linkedIds_.begin(), linkedIds_.end());
+  listAsleep_.assign(static_cast<std::size_t>(TWorld::GetListCount()), 0);
+  for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
+    if (l == TWorld::kMapList) continue;
+    const TObjectList& list = *world_->GetList(l);
+    bool asleep = true;
+    for (int32_t i = 0; i < list.Count() && asleep; ++i) {
+      const TGameObject* object = list.GetAt(i);
+      if (object == nullptr) continue;
+      asleep = object->GetFlagSet().IsLocked() &&
+               !std::binary_search(linkedIds_.begin(), linkedIds_.end(), object->GetId());
+    }
+    listAsleep_[static_cast<std::size_t>(l)] = asleep ? 1 : 0;
+  }
 }
 
 void TSightResolver::CommitAllFlags(bool mapAsleep) {
@@ -231,6 +261,7 @@ void TSightResolver::CommitWatchedTiles() {
 void TSightResolver::Step(float t) {
   // One answer for the whole pass: the pass itself moves the next due time.
   const bool mapPassDue = IsMapPassDue(t);
+  if (mapPassDue) ++mapPassSerial_;
   // Between map passes every tile is locked: a locked tile neither commits
   // nor shows a change, so the two walks over the map can be left out.
   const bool mapAsleep = IsMapAsleep();
@@ -256,6 +287,7 @@ void TSightResolver::Step(float t) {
     }
     return nullptr;
   };
+  FindSleepingLists();
   const TCombatantList& units = world_->GetUnits();
   TObjectList* detected[] = {&world_->GetUnits(), &world_->GetAmmoDumps(), &world_->GetEggs(),
                              &world_->GetSurrogates()};
@@ -267,7 +299,7 @@ void TSightResolver::Step(float t) {
     for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
       if (l == TWorld::kMapList) {
         SightTerrain(*unit, mapPassDue);
-      } else {
+      } else if (listAsleep_[static_cast<std::size_t>(l)] == 0) {
         SightListObjects(*unit, *world_->GetList(l), &passFactors_[static_cast<std::size_t>(l)]);
       }
     }
@@ -276,12 +308,14 @@ void TSightResolver::Step(float t) {
   // Outside the pass no table holds: a factor asked for then is worked out.
   for (std::vector<float>& factors : passFactors_) factors.clear();
 
-  // What a side sees of a linked object it also sees of the surrogate.
+  // What a side sees of a linked object it also sees of the surrogate. A
+  // surrogate takes over only the bit of the side at hand, and reads only
+  // that bit of the others: surrogate by surrogate, all sides at once, is
+  // the same as side by side.
   const TObjectList& surrogates = world_->GetSurrogates();
-  for (int32_t side = 0; side < SideCount(); ++side) {
-    for (int32_t i = 0; i < surrogates.Count(); ++i) {
-      if (auto* surrogate = dynamic_cast<Surrogate*>(surrogates.GetAt(i))) surrogate->PullFlag(side);
-    }
+  const int32_t sides = SideCount();
+  for (int32_t i = 0; i < surrogates.Count(); ++i) {
+    if (auto* surrogate = dynamic_cast<Surrogate*>(surrogates.GetAt(i))) surrogate->PullFlags(sides);
   }
 
   ReportVisionChanges(t, mapAsleep);
@@ -324,13 +358,14 @@ void TSightResolver::SightListObjects(Combatant& unit, TObjectList& list, std::v
 }
 
 void TSightResolver::SightObject(Combatant& unit, int32_t side, const TVector3& from, TGameObject& object,
-                                 float* factor) {
+                                 float* factor, const TTerrainWalkIndex* walkIndex) {
   if (object.GetFlagSet().IsLocked() || object.TestFlag(side)) return;
   if (!unit.CanSee(object, PassFactor(object, factor))) return;
   TVector3 aim;
   object.GetAimPoint(aim);
   // What stands in the way is seen instead.
-  TTerrainObject* between = FirstTerrainHit(from, aim, false);
+  TTerrainObject* between =
+      walkIndex != nullptr ? FirstTerrainHitIn(*walkIndex, from, aim, false) : FirstTerrainHit(from, aim, false);
   MarkSeen(between != nullptr ? static_cast<TGameObject&>(*between) : object, side);
 }
 
@@ -412,6 +447,10 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
     SightListObjects(unit, map, factors);
     return;
   }
+  if (index.seenPass != mapPassSerial_ || index.seenBy.size() != index.spots.size()) {
+    index.seenBy.assign(index.spots.size(), 0);
+    index.seenPass = mapPassSerial_;
+  }
   std::vector<int32_t>& candidates = index.candidates;
   candidates.assign(index.offGrid.begin(), index.offGrid.end());
   const auto clampCell = [](float value, int32_t size) {
@@ -431,8 +470,11 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
   // The map's order decides what a tile already seen hides from the rest.
   std::sort(candidates.begin(), candidates.end());
   const TVector3 from = unit.GetFiringPoint();
+  const TTerrainWalkIndex& walkIndex = world_->GetTerrainWalkIndex();
   for (const int32_t i : candidates) {
-    if (TGameObject* object = map.GetAt(i)) SightObject(unit, side, from, *object, FactorSlot(factors, i));
+    if (TGameObject* object = map.GetAt(i)) {
+      SightObject(unit, side, from, *object, FactorSlot(factors, i), &walkIndex);
+    }
   }
 }
 
@@ -458,7 +500,11 @@ void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, i
   TTerrainIndex& index = terrainIndex_;
   const auto& tiles = world_->GetMap().Tiles();
   const auto end = static_cast<std::size_t>(index.bucketStart[endCell]);
+  // Sides beyond the mask's bits are simply never remembered as seeing.
+  const uint32_t sideBit = side >= 0 && side < 32 ? uint32_t{1} << static_cast<uint32_t>(side) : 0;
   for (auto k = static_cast<std::size_t>(index.bucketStart[firstCell]); k < end; ++k) {
+    // A tile found seen earlier in the pass is seen still.
+    if ((index.seenBy[k] & sideBit) != 0) continue;
     // A tile beyond the unit's sight whatever covers it is left out: the
     // cover factor is at most 1, so the reach CanSee works out is at most
     // vision x visibility, both of them here no less than zero.
@@ -468,7 +514,11 @@ void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, i
     const TGameObject& tile = *tiles[static_cast<std::size_t>(i)];
     // So is what SightObject passes over at once: a tile the side has
     // seen, or a locked one (tiles only become seen in the pass).
-    if (tile.TGameObject::TestFlag(side) || tile.GetFlagSet().IsLocked()) continue;
+    if (tile.TGameObject::TestFlag(side)) {
+      index.seenBy[k] |= sideBit;
+      continue;
+    }
+    if (tile.GetFlagSet().IsLocked()) continue;
     index.candidates.push_back(i);
   }
 }

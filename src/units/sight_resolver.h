@@ -24,6 +24,7 @@ class TObjectList;
 class TObjectRef;
 class TSegmentVolume;
 class TTerrainObject;
+class TTerrainWalkIndex;
 class TWorld;
 
 // What a unit last knew of the terrain around it: where it stood when it last
@@ -125,6 +126,10 @@ class TSightResolver {
   TSightRecord* FindSightRecord(int32_t unitKey) const;
 
  private:
+  // FirstTerrainHit over the walk index, which the caller has brought up to
+  // the map's grid (a pass asks for it once, not once a line).
+  TTerrainObject* FirstTerrainHitIn(const TTerrainWalkIndex& index, const TVector3& from, const TVector3& to,
+                                    bool useLineOfFireVolumes);
   // Sets the segment volume's ends and starts the cell walk on the part of
   // the segment over the map; false when no part of it is.
   bool StartWalk(const TVector3& from, const TVector3& to);
@@ -150,6 +155,9 @@ class TSightResolver {
   // Whether every map tile is locked for certain, so that the flag commit
   // and the change report may pass the map over.
   bool IsMapAsleep();
+  // Notes for each list but the map's whether every object of it is locked
+  // for the whole pass (listAsleep_).
+  void FindSleepingLists();
   void CommitAllFlags(bool mapAsleep);
   // Makes the tile watch list every tile of the map whose flags may have
   // changed since its last commit: watches every tile afresh when the map's
@@ -165,7 +173,9 @@ class TSightResolver {
   void SightTerrain(Combatant& unit, bool mapPassDue);
   // One object for SightObjects: marks it (or the terrain in the way) when
   // the unit sees it.
-  void SightObject(Combatant& unit, int32_t side, const TVector3& from, TGameObject& object, float* factor);
+  // The walk index, when given, is the world's, up to the map's grid.
+  void SightObject(Combatant& unit, int32_t side, const TVector3& from, TGameObject& object, float* factor,
+                   const TTerrainWalkIndex* walkIndex = nullptr);
   // SightObjects and DetectObjects with the factors of the pass in progress
   // for the list (may be null: each worked out afresh).
   void SightListObjects(Combatant& unit, TObjectList& list, std::vector<float>* factors);
@@ -226,6 +236,11 @@ class TSightResolver {
     std::vector<TSpot> spots;
     std::vector<int32_t> offGrid;
     std::vector<int32_t> candidates;
+    // Beside each item, the sides that were found to have seen it in the
+    // map pass numbered seenPass: a tile's flags are only ever set during a
+    // pass, so a tile once found seen by a side stays seen till its end.
+    std::vector<uint32_t> seenBy;
+    uint32_t seenPass = 0;
   };
   TTerrainIndex terrainIndex_;
   // The tiles whose flags may differ from their last commit, by index in the
@@ -240,8 +255,14 @@ class TSightResolver {
   // The visibility factor of every object, by list and index, for the pass
   // in progress.
   std::vector<std::vector<float>> passFactors_;
+  // By list, for the pass in progress: every object locked, and none that a
+  // surrogate links to (seeing it would unlock them).
+  std::vector<uint8_t> listAsleep_;
+  std::vector<int32_t> linkedIds_;
   // The map was locked whole by the last map pass, at this grid change
   // count, and nothing has unlocked it since.
+  // Counts the map passes, for the index's seenBy.
+  uint32_t mapPassSerial_ = 0;
   bool mapLocked_ = false;
   uint32_t mapLockedAt_ = 0;
 };
