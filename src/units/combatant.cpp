@@ -199,11 +199,15 @@ void Combatant::UpdateWarp(float time) {
 bool Combatant::CanSee(const TGameObject& target, float factor) const {
   const float reach = GetVision() * target.GetVisibility() * factor;
   if (reach < Position().DistanceTo(target.Position())) return false;
-  if (IsStanding() || SamePosition(Position(), target.Position())) return true;
+  return IsStanding() || IsAhead(target.Position());
+}
+
+bool Combatant::IsAhead(const TVector3& point) const {
+  if (SamePosition(Position(), point)) return true;
   // A moving unit sees what lies ahead of it on the map plane.
   const TVector3 facing = SectorDirection(facing_);
-  const float dx = target.Position().x - Position().x;
-  const float dy = target.Position().y - Position().y;
+  const float dx = point.x - Position().x;
+  const float dy = point.y - Position().y;
   const float length = std::sqrt(dx * dx + dy * dy) * std::sqrt(facing.x * facing.x + facing.y * facing.y);
   if (!(length > 0.0f)) return true;
   const float cosine = std::clamp((facing.x * dx + facing.y * dy) / length, -1.0f, 1.0f);

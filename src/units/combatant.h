@@ -75,6 +75,9 @@ class Combatant : public TMobileObject, public TCombatantInterface {
 
   // TCombatantInterface
   bool CanSee(const TGameObject& target, float factor) const override;
+  // Whether the point lies within the field of view a moving unit sees, on
+  // the map plane (the unit's own place too); a standing unit sees all round.
+  bool IsAhead(const TVector3& point) const;
   bool CanTrack(const TGameObject& target, float factor) const override;
   int32_t GetOwner() const override { return owner_; }
 

@@ -138,7 +138,7 @@ void TSightResolver::FindSleepingLists() {
   for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
     if (l == TWorld::kMapList) continue;
     const TObjectList& list = *world_->GetList(l);
-    bool asleep = true;
+    bool asleep = passShortcuts_;
     for (int32_t i = 0; i < list.Count() && asleep; ++i) {
       const TGameObject* object = list.GetAt(i);
       if (object == nullptr) continue;
@@ -308,14 +308,12 @@ void TSightResolver::Step(float t) {
   // Outside the pass no table holds: a factor asked for then is worked out.
   for (std::vector<float>& factors : passFactors_) factors.clear();
 
-  // What a side sees of a linked object it also sees of the surrogate. A
-  // surrogate takes over only the bit of the side at hand, and reads only
-  // that bit of the others: surrogate by surrogate, all sides at once, is
-  // the same as side by side.
+  // What a side sees of a linked object it also sees of the surrogate.
   const TObjectList& surrogates = world_->GetSurrogates();
-  const int32_t sides = SideCount();
-  for (int32_t i = 0; i < surrogates.Count(); ++i) {
-    if (auto* surrogate = dynamic_cast<Surrogate*>(surrogates.GetAt(i))) surrogate->PullFlags(sides);
+  for (int32_t side = 0; side < SideCount(); ++side) {
+    for (int32_t i = 0; i < surrogates.Count(); ++i) {
+      if (auto* surrogate = dynamic_cast<Surrogate*>(surrogates.GetAt(i))) surrogate->PullFlag(side);
+    }
   }
 
   ReportVisionChanges(t, mapAsleep);
@@ -459,13 +457,16 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
   const int32_t yFrom = std::max(clampCell(at.y - reach, index.height), 0);
   const int32_t yTo = std::min(clampCell(at.y + reach, index.height), index.height - 1);
   const int32_t side = SideOf(unit);
+  // CanSee turns away what lies behind a moving unit whatever its reach.
+  const Combatant* movingViewer = passShortcuts_ && !unit.IsStanding() ? &unit : nullptr;
   for (int32_t cy = yFrom; cy <= yTo; ++cy) {
     int32_t xFrom = 0;
     int32_t xTo = 0;
     if (!RowSpan(cy, at, reach, xFrom, xTo)) continue;
     // The buckets of a row's cells follow one another in the index.
     const std::size_t row = static_cast<std::size_t>(cy) * static_cast<std::size_t>(index.width);
-    CollectUnseen(row + static_cast<std::size_t>(xFrom), row + static_cast<std::size_t>(xTo) + 1, side, vision, at);
+    CollectUnseen(row + static_cast<std::size_t>(xFrom), row + static_cast<std::size_t>(xTo) + 1, side, vision, at,
+                  movingViewer);
   }
   // The map's order decides what a tile already seen hides from the rest.
   std::sort(candidates.begin(), candidates.end());
@@ -496,12 +497,13 @@ bool TSightResolver::RowSpan(int32_t cy, const TVector3& at, float reach, int32_
 }
 
 void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision,
-                                   const TVector3& at) {
+                                   const TVector3& at, const Combatant* movingViewer) {
   TTerrainIndex& index = terrainIndex_;
   const auto& tiles = world_->GetMap().Tiles();
   const auto end = static_cast<std::size_t>(index.bucketStart[endCell]);
   // Sides beyond the mask's bits are simply never remembered as seeing.
-  const uint32_t sideBit = side >= 0 && side < 32 ? uint32_t{1} << static_cast<uint32_t>(side) : 0;
+  const uint32_t sideBit =
+      passShortcuts_ && side >= 0 && side < 32 ? uint32_t{1} << static_cast<uint32_t>(side) : 0;
   for (auto k = static_cast<std::size_t>(index.bucketStart[firstCell]); k < end; ++k) {
     // A tile found seen earlier in the pass is seen still.
     if ((index.seenBy[k] & sideBit) != 0) continue;
@@ -519,6 +521,8 @@ void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, i
       continue;
     }
     if (tile.GetFlagSet().IsLocked()) continue;
+    // The tile stands where the index took it while the grid stands.
+    if (movingViewer != nullptr && !movingViewer->IsAhead(spot.position)) continue;
     index.candidates.push_back(i);
   }
 }

@@ -123,6 +123,12 @@ class TSightResolver {
   float GetNextMapPass() const { return nextMapPass_; }
 
   const std::vector<std::unique_ptr<TSightRecord>>& GetSightRecords() const { return sightRecords_; }
+  // Whether the pass leaves out at once what it can tell will come to
+  // nothing: the tiles found seen earlier in the pass, the lists locked
+  // whole, the tiles behind a moving unit. On unless switched off; either
+  // way the pass gives the same result.
+  void SetPassShortcuts(bool on) { passShortcuts_ = on; }
+  bool TakesPassShortcuts() const { return passShortcuts_; }
   TSightRecord* FindSightRecord(int32_t unitKey) const;
 
  private:
@@ -195,7 +201,9 @@ class TSightResolver {
   // Appends the tiles of the index's cells firstCell up to endCell (not
   // included) that the side has not seen yet, that are not locked and that
   // a unit of the vision at the point may see.
-  void CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision, const TVector3& at);
+  // A moving viewer also leaves out what does not lie ahead of it.
+  void CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision, const TVector3& at,
+                     const Combatant* movingViewer);
   // The columns xFrom..xTo of the row cy whose cells may hold a point within
   // the reach of `at`; false when none may.
   bool RowSpan(int32_t cy, const TVector3& at, float reach, int32_t& xFrom, int32_t& xTo) const;
@@ -207,6 +215,7 @@ class TSightResolver {
   TActionResolver* resolver_;
   float nextMapPass_ = 0.0f;
   bool singlePlayer_ = false;
+  bool passShortcuts_ = true;
   std::vector<std::unique_ptr<TSightRecord>> sightRecords_;
   std::unique_ptr<TVector3> segmentOrigin_;
   std::unique_ptr<TSegmentVolume> segment_;

@@ -48,11 +48,17 @@ TDoorCall CallDoors(std::span<TTerrainObject* const> doors, const TObjectList& u
     TVector3 position;
     unit->GetPosition(position);
     const bool wide = unit->GetRadius() >= kWideRadius;
-    const std::string access = AccessName(*unit, ownerOf);
+    // The access name is only asked for near a door: most units are not.
+    std::string access;
+    bool accessKnown = false;
     for (const TTerrainObject* door : doors) {
       const float distance = position.DistanceTo(door->Position());
       if (distance >= kNearReach && !(wide && distance < kWideReach)) continue;
       call.approached = true;
+      if (!accessKnown) {
+        access = AccessName(*unit, ownerOf);
+        accessKnown = true;
+      }
       if (door->DoorTypeIs(access)) {
         call.requested = true;
         return call;

@@ -96,25 +96,6 @@ void Surrogate::PullFlag(int32_t index) {
   if (seenThroughLink) TGameObject::SetFlag(index, true);
 }
 
-void Surrogate::PullFlags(int32_t sides) {
-  // Taking a bit over changes no list, so a link resolves to the same object
-  // for every side; each is looked up once, when a side first needs it.
-  std::vector<const TGameObject*> linked;
-  bool resolved = false;
-  for (int32_t side = 0; side < sides; ++side) {
-    if (TestFlag(side) || GetFlagSet().IsLocked()) continue;
-    if (!resolved) {
-      linked.reserve(links_.size());
-      for (const auto& link : links_) linked.push_back(link->Resolve());
-      resolved = true;
-    }
-    const bool seenThroughLink = std::any_of(linked.begin(), linked.end(), [side](const TGameObject* object) {
-      return object != nullptr && object->TestFlag(side);
-    });
-    if (seenThroughLink) TGameObject::SetFlag(side, true);
-  }
-}
-
 // --- SurrogateRecord ---------------------------------------------------------
 
 SurrogateRecord::SurrogateRecord(const Surrogate& surrogate)

@@ -50,8 +50,6 @@ class Surrogate : public TGameObject {
   void SetLinksOwner(TObjectList* list);
   // Takes the bit over from a linked object that has it.
   void PullFlag(int32_t index);
-  // PullFlag for each side below the count, resolving each link once.
-  void PullFlags(int32_t sides);
 
   const TGameObjectRecord& GetKeptRecord() const { return *keptRecord_; }
   const std::vector<std::unique_ptr<TObjectRef>>& GetLinks() const { return links_; }
