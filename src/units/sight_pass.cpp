@@ -155,6 +155,8 @@ void TSightResolver::CommitAllFlags(bool mapAsleep) {
       if (!mapAsleep) CommitWatchedTiles();
       continue;
     }
+    // A locked object neither commits nor reports a change.
+    if (IsListAsleep(l)) continue;
     const TObjectList* list = world_->GetList(l);
     for (int32_t i = 0; i < list->Count(); ++i) {
       TGameObject* object = list->GetAt(i);
@@ -265,6 +267,8 @@ void TSightResolver::Step(float t) {
   // Between map passes every tile is locked: a locked tile neither commits
   // nor shows a change, so the two walks over the map can be left out.
   const bool mapAsleep = IsMapAsleep();
+  // Committing changes no lock: a list locked whole now is so all pass long.
+  FindSleepingLists();
   CommitAllFlags(mapAsleep);
 
   // An object's visibility factor depends on where it and the shields stand
@@ -287,7 +291,6 @@ void TSightResolver::Step(float t) {
     }
     return nullptr;
   };
-  FindSleepingLists();
   const TCombatantList& units = world_->GetUnits();
   TObjectList* detected[] = {&world_->GetUnits(), &world_->GetAmmoDumps(), &world_->GetEggs(),
                              &world_->GetSurrogates()};
@@ -299,7 +302,7 @@ void TSightResolver::Step(float t) {
     for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
       if (l == TWorld::kMapList) {
         SightTerrain(*unit, mapPassDue);
-      } else if (listAsleep_[static_cast<std::size_t>(l)] == 0) {
+      } else if (!IsListAsleep(l)) {
         SightListObjects(*unit, *world_->GetList(l), &passFactors_[static_cast<std::size_t>(l)]);
       }
     }
@@ -317,6 +320,8 @@ void TSightResolver::Step(float t) {
   }
 
   ReportVisionChanges(t, mapAsleep);
+  // Outside the pass no list is known to sleep.
+  listAsleep_.clear();
   AdvanceMapPass(t);
   SetAllLocks(true, mapPassDue);
 }
@@ -458,7 +463,8 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
   const int32_t yTo = std::min(clampCell(at.y + reach, index.height), index.height - 1);
   const int32_t side = SideOf(unit);
   // CanSee turns away what lies behind a moving unit whatever its reach.
-  const Combatant* movingViewer = passShortcuts_ && !unit.IsStanding() ? &unit : nullptr;
+  const Combatant::TFieldOfView view = unit.GetFieldOfView();
+  const Combatant::TFieldOfView* movingViewer = passShortcuts_ && !unit.IsStanding() ? &view : nullptr;
   for (int32_t cy = yFrom; cy <= yTo; ++cy) {
     int32_t xFrom = 0;
     int32_t xTo = 0;
@@ -497,7 +503,7 @@ bool TSightResolver::RowSpan(int32_t cy, const TVector3& at, float reach, int32_
 }
 
 void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision,
-                                   const TVector3& at, const Combatant* movingViewer) {
+                                   const TVector3& at, const Combatant::TFieldOfView* movingViewer) {
   TTerrainIndex& index = terrainIndex_;
   const auto& tiles = world_->GetMap().Tiles();
   const auto end = static_cast<std::size_t>(index.bucketStart[endCell]);
@@ -522,7 +528,7 @@ void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, i
     }
     if (tile.GetFlagSet().IsLocked()) continue;
     // The tile stands where the index took it while the grid stands.
-    if (movingViewer != nullptr && !movingViewer->IsAhead(spot.position)) continue;
+    if (movingViewer != nullptr && !Combatant::IsAhead(*movingViewer, spot.position)) continue;
     index.candidates.push_back(i);
   }
 }
@@ -590,6 +596,7 @@ void TSightResolver::ReportVisionChanges(float t, bool mapAsleep) {
       if (!mapAsleep) ReportTileChanges(t);
       continue;
     }
+    if (IsListAsleep(l)) continue;
     const TObjectList* list = world_->GetList(l);
     for (int32_t i = 0; i < list->Count(); ++i) {
       TGameObject* object = list->GetAt(i);

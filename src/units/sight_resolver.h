@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/vector3.h"
+#include "units/combatant.h"
 
 class Combatant;
 class TFlagWatch;
@@ -164,6 +165,10 @@ class TSightResolver {
   // Notes for each list but the map's whether every object of it is locked
   // for the whole pass (listAsleep_).
   void FindSleepingLists();
+  bool IsListAsleep(int32_t list) const {
+    return list >= 0 && static_cast<std::size_t>(list) < listAsleep_.size() &&
+           listAsleep_[static_cast<std::size_t>(list)] != 0;
+  }
   void CommitAllFlags(bool mapAsleep);
   // Makes the tile watch list every tile of the map whose flags may have
   // changed since its last commit: watches every tile afresh when the map's
@@ -203,7 +208,7 @@ class TSightResolver {
   // a unit of the vision at the point may see.
   // A moving viewer also leaves out what does not lie ahead of it.
   void CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision, const TVector3& at,
-                     const Combatant* movingViewer);
+                     const Combatant::TFieldOfView* movingViewer);
   // The columns xFrom..xTo of the row cy whose cells may hold a point within
   // the reach of `at`; false when none may.
   bool RowSpan(int32_t cy, const TVector3& at, float reach, int32_t& xFrom, int32_t& xTo) const;
