@@ -199,12 +199,24 @@ void Combatant::UpdateWarp(float time) {
 bool Combatant::CanSee(const TGameObject& target, float factor) const {
   const float reach = GetVision() * target.GetVisibility() * factor;
   if (reach < Position().DistanceTo(target.Position())) return false;
-  if (IsStanding() || SamePosition(Position(), target.Position())) return true;
+  return IsStanding() || IsAhead(target.Position());
+}
+
+Combatant::TFieldOfView Combatant::GetFieldOfView() const {
+  TFieldOfView view;
+  view.at = Position();
+  view.facing = SectorDirection(facing_);
+  view.facingLength = std::sqrt(view.facing.x * view.facing.x + view.facing.y * view.facing.y);
+  return view;
+}
+
+bool Combatant::IsAhead(const TFieldOfView& view, const TVector3& point) {
+  if (SamePosition(view.at, point)) return true;
   // A moving unit sees what lies ahead of it on the map plane.
-  const TVector3 facing = SectorDirection(facing_);
-  const float dx = target.Position().x - Position().x;
-  const float dy = target.Position().y - Position().y;
-  const float length = std::sqrt(dx * dx + dy * dy) * std::sqrt(facing.x * facing.x + facing.y * facing.y);
+  const TVector3& facing = view.facing;
+  const float dx = point.x - view.at.x;
+  const float dy = point.y - view.at.y;
+  const float length = std::sqrt(dx * dx + dy * dy) * view.facingLength;
   if (!(length > 0.0f)) return true;
   const float cosine = std::clamp((facing.x * dx + facing.y * dy) / length, -1.0f, 1.0f);
   // The angle itself is only needed near the edge of the field: well inside

@@ -75,6 +75,17 @@ class Combatant : public TMobileObject, public TCombatantInterface {
 
   // TCombatantInterface
   bool CanSee(const TGameObject& target, float factor) const override;
+  // Whether the point lies within the field of view a moving unit sees, on
+  // the map plane (the unit's own place too); a standing unit sees all round.
+  bool IsAhead(const TVector3& point) const { return IsAhead(GetFieldOfView(), point); }
+  // The unit's place and facing, taken once for the test of many points.
+  struct TFieldOfView {
+    TVector3 at;
+    TVector3 facing;
+    float facingLength = 0.0f;
+  };
+  TFieldOfView GetFieldOfView() const;
+  static bool IsAhead(const TFieldOfView& view, const TVector3& point);
   bool CanTrack(const TGameObject& target, float factor) const override;
   int32_t GetOwner() const override { return owner_; }
 

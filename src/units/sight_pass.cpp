@@ -20,6 +20,7 @@
 #include "world/object_ref.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
+#include "world/terrain_walk_index.h"
 #include "world/world.h"
 
 namespace {
@@ -119,12 +120,43 @@ bool TSightResolver::IsMapAsleep() {
   return true;
 }
 
+// Locks change only between passes, but for one thing: a surrogate that is
+// seen unlocks the objects it links to. A list whose objects are all locked
+// when the pass begins, none of them linked to, stays locked through it, and
+// the units pass every object of it over.
+void TSightResolver::FindSleepingLists() {
+  linkedIds_.clear();
+  const TObjectList& surrogates = world_->GetSurrogates();
+  for (int32_t i = 0; i < surrogates.Count(); ++i) {
+    const auto* surrogate = dynamic_cast<const Surrogate*>(surrogates.GetAt(i));
+    if (surrogate == nullptr) continue;
+    // A link's id is the id of the object it resolves to.
+    for (const auto& link : surrogate->GetLinks()) linkedIds_.push_back(link->GetId());
+  }
+  std::sort(linkedIds_.begin(), linkedIds_.end());
+  listAsleep_.assign(static_cast<std::size_t>(TWorld::GetListCount()), 0);
+  for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
+    if (l == TWorld::kMapList) continue;
+    const TObjectList& list = *world_->GetList(l);
+    bool asleep = passShortcuts_;
+    for (int32_t i = 0; i < list.Count() && asleep; ++i) {
+      const TGameObject* object = list.GetAt(i);
+      if (object == nullptr) continue;
+      asleep = object->GetFlagSet().IsLocked() &&
+               !std::binary_search(linkedIds_.begin(), linkedIds_.end(), object->GetId());
+    }
+    listAsleep_[static_cast<std::size_t>(l)] = asleep ? 1 : 0;
+  }
+}
+
 void TSightResolver::CommitAllFlags(bool mapAsleep) {
   for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
     if (l == TWorld::kMapList) {
       if (!mapAsleep) CommitWatchedTiles();
       continue;
     }
+    // A locked object neither commits nor reports a change.
+    if (IsListAsleep(l)) continue;
     const TObjectList* list = world_->GetList(l);
     for (int32_t i = 0; i < list->Count(); ++i) {
       TGameObject* object = list->GetAt(i);
@@ -231,9 +263,12 @@ void TSightResolver::CommitWatchedTiles() {
 void TSightResolver::Step(float t) {
   // One answer for the whole pass: the pass itself moves the next due time.
   const bool mapPassDue = IsMapPassDue(t);
+  if (mapPassDue) ++mapPassSerial_;
   // Between map passes every tile is locked: a locked tile neither commits
   // nor shows a change, so the two walks over the map can be left out.
   const bool mapAsleep = IsMapAsleep();
+  // Committing changes no lock: a list locked whole now is so all pass long.
+  FindSleepingLists();
   CommitAllFlags(mapAsleep);
 
   // An object's visibility factor depends on where it and the shields stand
@@ -267,7 +302,7 @@ void TSightResolver::Step(float t) {
     for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
       if (l == TWorld::kMapList) {
         SightTerrain(*unit, mapPassDue);
-      } else {
+      } else if (!IsListAsleep(l)) {
         SightListObjects(*unit, *world_->GetList(l), &passFactors_[static_cast<std::size_t>(l)]);
       }
     }
@@ -285,6 +320,8 @@ void TSightResolver::Step(float t) {
   }
 
   ReportVisionChanges(t, mapAsleep);
+  // Outside the pass no list is known to sleep.
+  listAsleep_.clear();
   AdvanceMapPass(t);
   SetAllLocks(true, mapPassDue);
 }
@@ -324,13 +361,14 @@ void TSightResolver::SightListObjects(Combatant& unit, TObjectList& list, std::v
 }
 
 void TSightResolver::SightObject(Combatant& unit, int32_t side, const TVector3& from, TGameObject& object,
-                                 float* factor) {
+                                 float* factor, const TTerrainWalkIndex* walkIndex) {
   if (object.GetFlagSet().IsLocked() || object.TestFlag(side)) return;
   if (!unit.CanSee(object, PassFactor(object, factor))) return;
   TVector3 aim;
   object.GetAimPoint(aim);
   // What stands in the way is seen instead.
-  TTerrainObject* between = FirstTerrainHit(from, aim, false);
+  TTerrainObject* between =
+      walkIndex != nullptr ? FirstTerrainHitIn(*walkIndex, from, aim, false) : FirstTerrainHit(from, aim, false);
   MarkSeen(between != nullptr ? static_cast<TGameObject&>(*between) : object, side);
 }
 
@@ -412,6 +450,10 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
     SightListObjects(unit, map, factors);
     return;
   }
+  if (index.seenPass != mapPassSerial_ || index.seenBy.size() != index.spots.size()) {
+    index.seenBy.assign(index.spots.size(), 0);
+    index.seenPass = mapPassSerial_;
+  }
   std::vector<int32_t>& candidates = index.candidates;
   candidates.assign(index.offGrid.begin(), index.offGrid.end());
   const auto clampCell = [](float value, int32_t size) {
@@ -420,19 +462,26 @@ void TSightResolver::SightMapObjects(Combatant& unit) {
   const int32_t yFrom = std::max(clampCell(at.y - reach, index.height), 0);
   const int32_t yTo = std::min(clampCell(at.y + reach, index.height), index.height - 1);
   const int32_t side = SideOf(unit);
+  // CanSee turns away what lies behind a moving unit whatever its reach.
+  const Combatant::TFieldOfView view = unit.GetFieldOfView();
+  const Combatant::TFieldOfView* movingViewer = passShortcuts_ && !unit.IsStanding() ? &view : nullptr;
   for (int32_t cy = yFrom; cy <= yTo; ++cy) {
     int32_t xFrom = 0;
     int32_t xTo = 0;
     if (!RowSpan(cy, at, reach, xFrom, xTo)) continue;
     // The buckets of a row's cells follow one another in the index.
     const std::size_t row = static_cast<std::size_t>(cy) * static_cast<std::size_t>(index.width);
-    CollectUnseen(row + static_cast<std::size_t>(xFrom), row + static_cast<std::size_t>(xTo) + 1, side, vision, at);
+    CollectUnseen(row + static_cast<std::size_t>(xFrom), row + static_cast<std::size_t>(xTo) + 1, side, vision, at,
+                  movingViewer);
   }
   // The map's order decides what a tile already seen hides from the rest.
   std::sort(candidates.begin(), candidates.end());
   const TVector3 from = unit.GetFiringPoint();
+  const TTerrainWalkIndex& walkIndex = world_->GetTerrainWalkIndex();
   for (const int32_t i : candidates) {
-    if (TGameObject* object = map.GetAt(i)) SightObject(unit, side, from, *object, FactorSlot(factors, i));
+    if (TGameObject* object = map.GetAt(i)) {
+      SightObject(unit, side, from, *object, FactorSlot(factors, i), &walkIndex);
+    }
   }
 }
 
@@ -454,11 +503,16 @@ bool TSightResolver::RowSpan(int32_t cy, const TVector3& at, float reach, int32_
 }
 
 void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision,
-                                   const TVector3& at) {
+                                   const TVector3& at, const Combatant::TFieldOfView* movingViewer) {
   TTerrainIndex& index = terrainIndex_;
   const auto& tiles = world_->GetMap().Tiles();
   const auto end = static_cast<std::size_t>(index.bucketStart[endCell]);
+  // Sides beyond the mask's bits are simply never remembered as seeing.
+  const uint32_t sideBit =
+      passShortcuts_ && side >= 0 && side < 32 ? uint32_t{1} << static_cast<uint32_t>(side) : 0;
   for (auto k = static_cast<std::size_t>(index.bucketStart[firstCell]); k < end; ++k) {
+    // A tile found seen earlier in the pass is seen still.
+    if ((index.seenBy[k] & sideBit) != 0) continue;
     // A tile beyond the unit's sight whatever covers it is left out: the
     // cover factor is at most 1, so the reach CanSee works out is at most
     // vision x visibility, both of them here no less than zero.
@@ -468,7 +522,13 @@ void TSightResolver::CollectUnseen(std::size_t firstCell, std::size_t endCell, i
     const TGameObject& tile = *tiles[static_cast<std::size_t>(i)];
     // So is what SightObject passes over at once: a tile the side has
     // seen, or a locked one (tiles only become seen in the pass).
-    if (tile.TGameObject::TestFlag(side) || tile.GetFlagSet().IsLocked()) continue;
+    if (tile.TGameObject::TestFlag(side)) {
+      index.seenBy[k] |= sideBit;
+      continue;
+    }
+    if (tile.GetFlagSet().IsLocked()) continue;
+    // The tile stands where the index took it while the grid stands.
+    if (movingViewer != nullptr && !Combatant::IsAhead(*movingViewer, spot.position)) continue;
     index.candidates.push_back(i);
   }
 }
@@ -536,6 +596,7 @@ void TSightResolver::ReportVisionChanges(float t, bool mapAsleep) {
       if (!mapAsleep) ReportTileChanges(t);
       continue;
     }
+    if (IsListAsleep(l)) continue;
     const TObjectList* list = world_->GetList(l);
     for (int32_t i = 0; i < list->Count(); ++i) {
       TGameObject* object = list->GetAt(i);

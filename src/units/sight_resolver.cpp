@@ -182,13 +182,18 @@ bool TSightResolver::MeetsSegment(TGameObject& object, bool useLineOfFireVolumes
 }
 
 TTerrainObject* TSightResolver::FirstTerrainHit(const TVector3& from, const TVector3& to, bool useLineOfFireVolumes) {
+  if (SamePoint(from, to)) return nullptr;
+  return FirstTerrainHitIn(world_->GetTerrainWalkIndex(), from, to, useLineOfFireVolumes);
+}
+
+TTerrainObject* TSightResolver::FirstTerrainHitIn(const TTerrainWalkIndex& index, const TVector3& from,
+                                                  const TVector3& to, bool useLineOfFireVolumes) {
   if (SamePoint(from, to) || !StartCellWalk(from, to)) return nullptr;
   // The segment volume is set for the first shape test only: most walks
   // make none.
   bool segmentSet = false;
   // The index holds each cell's non-ground tiles with a shape, in the
   // cell's order, so the ties below fall as over the cell itself.
-  const TTerrainWalkIndex& index = world_->GetTerrainWalkIndex();
   TSegmentBoxFilter filter(from, to);
   // The z cells of one column hold the same map cell: a column that gave no
   // hit gives none again.

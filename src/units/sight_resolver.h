@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/vector3.h"
+#include "units/combatant.h"
 
 class Combatant;
 class TFlagWatch;
@@ -24,6 +25,7 @@ class TObjectList;
 class TObjectRef;
 class TSegmentVolume;
 class TTerrainObject;
+class TTerrainWalkIndex;
 class TWorld;
 
 // What a unit last knew of the terrain around it: where it stood when it last
@@ -122,9 +124,19 @@ class TSightResolver {
   float GetNextMapPass() const { return nextMapPass_; }
 
   const std::vector<std::unique_ptr<TSightRecord>>& GetSightRecords() const { return sightRecords_; }
+  // Whether the pass leaves out at once what it can tell will come to
+  // nothing: the tiles found seen earlier in the pass, the lists locked
+  // whole, the tiles behind a moving unit. On unless switched off; either
+  // way the pass gives the same result.
+  void SetPassShortcuts(bool on) { passShortcuts_ = on; }
+  bool TakesPassShortcuts() const { return passShortcuts_; }
   TSightRecord* FindSightRecord(int32_t unitKey) const;
 
  private:
+  // FirstTerrainHit over the walk index, which the caller has brought up to
+  // the map's grid (a pass asks for it once, not once a line).
+  TTerrainObject* FirstTerrainHitIn(const TTerrainWalkIndex& index, const TVector3& from, const TVector3& to,
+                                    bool useLineOfFireVolumes);
   // Sets the segment volume's ends and starts the cell walk on the part of
   // the segment over the map; false when no part of it is.
   bool StartWalk(const TVector3& from, const TVector3& to);
@@ -150,6 +162,13 @@ class TSightResolver {
   // Whether every map tile is locked for certain, so that the flag commit
   // and the change report may pass the map over.
   bool IsMapAsleep();
+  // Notes for each list but the map's whether every object of it is locked
+  // for the whole pass (listAsleep_).
+  void FindSleepingLists();
+  bool IsListAsleep(int32_t list) const {
+    return list >= 0 && static_cast<std::size_t>(list) < listAsleep_.size() &&
+           listAsleep_[static_cast<std::size_t>(list)] != 0;
+  }
   void CommitAllFlags(bool mapAsleep);
   // Makes the tile watch list every tile of the map whose flags may have
   // changed since its last commit: watches every tile afresh when the map's
@@ -165,7 +184,9 @@ class TSightResolver {
   void SightTerrain(Combatant& unit, bool mapPassDue);
   // One object for SightObjects: marks it (or the terrain in the way) when
   // the unit sees it.
-  void SightObject(Combatant& unit, int32_t side, const TVector3& from, TGameObject& object, float* factor);
+  // The walk index, when given, is the world's, up to the map's grid.
+  void SightObject(Combatant& unit, int32_t side, const TVector3& from, TGameObject& object, float* factor,
+                   const TTerrainWalkIndex* walkIndex = nullptr);
   // SightObjects and DetectObjects with the factors of the pass in progress
   // for the list (may be null: each worked out afresh).
   void SightListObjects(Combatant& unit, TObjectList& list, std::vector<float>* factors);
@@ -185,7 +206,9 @@ class TSightResolver {
   // Appends the tiles of the index's cells firstCell up to endCell (not
   // included) that the side has not seen yet, that are not locked and that
   // a unit of the vision at the point may see.
-  void CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision, const TVector3& at);
+  // A moving viewer also leaves out what does not lie ahead of it.
+  void CollectUnseen(std::size_t firstCell, std::size_t endCell, int32_t side, float vision, const TVector3& at,
+                     const Combatant::TFieldOfView* movingViewer);
   // The columns xFrom..xTo of the row cy whose cells may hold a point within
   // the reach of `at`; false when none may.
   bool RowSpan(int32_t cy, const TVector3& at, float reach, int32_t& xFrom, int32_t& xTo) const;
@@ -197,6 +220,7 @@ class TSightResolver {
   TActionResolver* resolver_;
   float nextMapPass_ = 0.0f;
   bool singlePlayer_ = false;
+  bool passShortcuts_ = true;
   std::vector<std::unique_ptr<TSightRecord>> sightRecords_;
   std::unique_ptr<TVector3> segmentOrigin_;
   std::unique_ptr<TSegmentVolume> segment_;
@@ -226,6 +250,11 @@ class TSightResolver {
     std::vector<TSpot> spots;
     std::vector<int32_t> offGrid;
     std::vector<int32_t> candidates;
+    // Beside each item, the sides that were found to have seen it in the
+    // map pass numbered seenPass: a tile's flags are only ever set during a
+    // pass, so a tile once found seen by a side stays seen till its end.
+    std::vector<uint32_t> seenBy;
+    uint32_t seenPass = 0;
   };
   TTerrainIndex terrainIndex_;
   // The tiles whose flags may differ from their last commit, by index in the
@@ -240,8 +269,14 @@ class TSightResolver {
   // The visibility factor of every object, by list and index, for the pass
   // in progress.
   std::vector<std::vector<float>> passFactors_;
+  // By list, for the pass in progress: every object locked, and none that a
+  // surrogate links to (seeing it would unlock them).
+  std::vector<uint8_t> listAsleep_;
+  std::vector<int32_t> linkedIds_;
   // The map was locked whole by the last map pass, at this grid change
   // count, and nothing has unlocked it since.
+  // Counts the map passes, for the index's seenBy.
+  uint32_t mapPassSerial_ = 0;
   bool mapLocked_ = false;
   uint32_t mapLockedAt_ = 0;
 };

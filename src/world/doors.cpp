@@ -47,12 +47,24 @@ TDoorCall CallDoors(std::span<TTerrainObject* const> doors, const TObjectList& u
     if (unit == nullptr) continue;
     TVector3 position;
     unit->GetPosition(position);
-    const bool wide = unit->GetRadius() >= kWideRadius;
-    const std::string access = AccessName(*unit, ownerOf);
+    // The radius is only asked for where it decides, between the near and
+    // the wide reach, and the access name only near a door: most units are
+    // near none.
+    int32_t wide = -1;
+    std::string access;
+    bool accessKnown = false;
     for (const TTerrainObject* door : doors) {
       const float distance = position.DistanceTo(door->Position());
-      if (distance >= kNearReach && !(wide && distance < kWideReach)) continue;
+      if (distance >= kNearReach) {
+        if (!(distance < kWideReach)) continue;
+        if (wide < 0) wide = unit->GetRadius() >= kWideRadius ? 1 : 0;
+        if (wide == 0) continue;
+      }
       call.approached = true;
+      if (!accessKnown) {
+        access = AccessName(*unit, ownerOf);
+        accessKnown = true;
+      }
       if (door->DoorTypeIs(access)) {
         call.requested = true;
         return call;

@@ -171,13 +171,22 @@ const std::vector<TTerrainObject*>& TMap::GroundOfCells() {
 }
 
 void TMap::SetFlagAround(const TVector3& point, int32_t flag) {
+  // A flag index below zero names no flag: setting it changes nothing.
+  if (flag < 0) return;
   const std::vector<TTerrainObject*>& grounds = GroundOfCells();
-  for (int32_t cy = PlacementCoordinate(point.y - 0.5f); cy <= PlacementCoordinate(point.y + 0.5f); ++cy) {
-    for (int32_t cx = PlacementCoordinate(point.x - 0.5f); cx <= PlacementCoordinate(point.x + 0.5f); ++cx) {
-      if (!IsInside(cx, cy)) continue;
-      TTerrainObject* ground =
-          grounds[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)];
-      if (ground != nullptr) ground->SetFlag(flag, true);
+  // The cells of the span outside the map are passed over: the span is cut
+  // to the map, and the cells within it are visited as before, row by row.
+  const int32_t yFrom = std::max(PlacementCoordinate(point.y - 0.5f), 0);
+  const int32_t yTo = std::min(PlacementCoordinate(point.y + 0.5f), height_ - 1);
+  const int32_t xFrom = std::max(PlacementCoordinate(point.x - 0.5f), 0);
+  const int32_t xTo = std::min(PlacementCoordinate(point.x + 0.5f), width_ - 1);
+  const auto bit = static_cast<std::size_t>(flag);
+  for (int32_t cy = yFrom; cy <= yTo; ++cy) {
+    const std::size_t row = static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_);
+    for (int32_t cx = xFrom; cx <= xTo; ++cx) {
+      // A ground tile is a plain terrain object: its flag is set as
+      // TGameObject::SetFlag sets it.
+      if (TTerrainObject* ground = grounds[row + static_cast<std::size_t>(cx)]) ground->GetFlagSet().Set(bit, true);
     }
   }
 }

@@ -262,6 +262,35 @@ TEST_F(CombatantTest, MovingUnitSeesOnlyAhead) {
   EXPECT_TRUE(watcher->CanSee(*behind, 1.0f));
 }
 
+// The field of view alone, without the reach: what a moving unit's sight
+// may take in at all, however far it reaches.
+TEST_F(CombatantTest, TheFieldOfViewHoldsWhateverTheReach) {
+  const auto watcher = MakeUnit("Grunt", TVector3(10, 10, 0));
+  watcher->MoveToward(TVector3(10, 11, 0), 0.0f);  // facing sector 0 (+y)
+  watcher->GetAnimator().SetState("Run", 0.0f);
+  ASSERT_FALSE(watcher->IsStanding());
+  struct TCase {
+    TVector3 point;
+    bool ahead;
+  };
+  const TCase cases[] = {
+      {TVector3(10, 500, 0), true},    // far beyond any reach, straight ahead
+      {TVector3(10, 13, 7), true},     // height plays no part
+      {TVector3(10, 10, 0), true},     // its own place
+      {TVector3(10, -500, 0), false},  // far behind
+      {TVector3(13, 10, 0), false},    // square to the side
+      {TVector3(12, 13, 0), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+    EXPECT_EQ(watcher->IsAhead(c.point), c.ahead);
+    // Within reach, sight follows the field.
+    const auto target = MakeUnit("Grunt", c.point, 1);
+    if (watcher->Position().DistanceTo(c.point) < 5.0f) EXPECT_EQ(watcher->CanSee(*target, 1.0f), c.ahead);
+    if (watcher->Position().DistanceTo(c.point) > 100.0f) EXPECT_FALSE(watcher->CanSee(*target, 1.0f));
+  }
+}
+
 // Near the edge of the field of view the answer is the angle's: a sweep
 // across the edge, for every facing, agrees with the plain rule (the angle
 // between facing and target at most the half field), so no shortcut on the
