@@ -5,20 +5,17 @@
 #include <vector>
 
 #include "ai/scripted_player.h"
-#include "world/game_data.h"
 #include "app/text_utils.h"
 #include "app/vector3.h"
 #include "session/battle_session.h"
 #include "session/game_record.h"
 #include "units/unit_type.h"
 #include "world/deploy_tile.h"
+#include "world/game_data.h"
 #include "world/map.h"
 #include "world/world.h"
 
 namespace {
-
-// Every deploy square: the zones are a row or two deep.
-constexpr int32_t kSpacing = 1;
 
 struct TChoice {
   int32_t key = 0;
@@ -39,6 +36,8 @@ std::vector<TChoice> RaceChoices(const TGameData& data, const std::string& race)
   return choices;
 }
 
+// Every deploy square of the player (the zones are a row or two deep), those
+// nearest the enemy's zone first.
 std::vector<TVector3> DeploySquares(const TBattleSession& battle, int32_t player) {
   const TDeployTileList& tiles = battle.GetWorld().GetDeployTiles();
   TVector3 enemy;
@@ -47,9 +46,7 @@ std::vector<TVector3> DeploySquares(const TBattleSession& battle, int32_t player
   for (const auto& tile : battle.GetMap().Tiles()) {
     if (tile == nullptr) continue;
     const TVector3& at = tile->Position();
-    const auto x = static_cast<int32_t>(at.x);
-    const auto y = static_cast<int32_t>(at.y);
-    if (x % kSpacing != 0 || y % kSpacing != 0 || !tiles.AnyCovers(at, player)) continue;
+    if (!tiles.AnyCovers(at, player)) continue;
     if (std::find_if(squares.begin(), squares.end(), [&](const TVector3& s) { return s.x == at.x && s.y == at.y; }) !=
         squares.end()) {
       continue;

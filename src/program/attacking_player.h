@@ -1,6 +1,6 @@
 // A stand-in for the person playing a mission who means to win: it lands a
-// whole force by the deployment screen's keys and clicks, one unit on every
-// other deploy square from those nearest the enemy's zone, an ammunition
+// whole force by the deployment screen's keys and clicks, a unit on each
+// deploy square from those nearest the enemy's zone, an ammunition
 // store first when the points allow, then the side's fighters in turn;
 // what the squares cannot take is left to a random placement. From the
 // first turn on, every unit goes at its nearest enemy, as the scripted

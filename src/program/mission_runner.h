@@ -5,10 +5,11 @@
 // does, by the screens' keys; side 0 is a stand-in for the player, ticked
 // while its side is seated: a passive one that lands its force at random
 // and then only ends each turn, or the tutorial's scripted opponent in
-// random play, or the same opponent landing a whole force by
-// scripted lines first (program/attacking_player.h). The person at the machine confirms the end of each of the
-// player's turns (and would pass a seat's splash screen). The game runs
-// until it is over or its turn limit has passed.
+// random play, or the same opponent landing a whole force by scripted
+// lines first (program/attacking_player.h). The person at the machine
+// confirms the end of each of the player's turns (and would pass a seat's
+// splash screen). The game runs until it is over or its turn limit has
+// passed.
 //
 // The runner works in the current folder, which must be a copy of the data
 // set that it may write into (the level's game folder, the opponent's
