@@ -167,7 +167,7 @@ void TPathSearch::SetPlanReuse(bool on) {
 
 void TPathSearch::Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) {
   if (reuse_) {
-    RecordInputs(start, goal, measure);
+    RecordInputs(start, goal);
     if (KeepPlan(measure)) {
       ++keptPlans_;
       return;
@@ -191,7 +191,7 @@ bool IsFinite(const TVector3& point) {
 
 }  // namespace
 
-void TPathSearch::RecordInputs(const TVector3& start, const TVector3& goal, const TPathMeasure& measure) {
+void TPathSearch::RecordInputs(const TVector3& start, const TVector3& goal) {
   std::vector<uint32_t>& inputs = memoScratch_;
   inputs.clear();
   PushBits(inputs, start);
@@ -206,9 +206,10 @@ void TPathSearch::RecordInputs(const TVector3& start, const TVector3& goal, cons
   }
   inputs.push_back(HasCostLimit() ? 1u : 0u);
   inputs.push_back(std::bit_cast<uint32_t>(GetCostLimit()));
-  const auto address = reinterpret_cast<std::uintptr_t>(&measure);
-  inputs.push_back(static_cast<uint32_t>(address));
-  inputs.push_back(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+  // The measure itself is not an input: its record of the world holds all
+  // a search reads of it (the walker, its rights, the map), so a measure
+  // built anew for the same unit, as a rewound order builds one, keeps the
+  // plans of the one before.
 }
 
 TPathSearch::TPlanMemo* TPathSearch::FindMemo() {

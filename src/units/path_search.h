@@ -174,8 +174,8 @@ class TPathSearch : public TRoute {
   explicit TPathSearch(std::string markerKey = std::string());
   ~TPathSearch() override;
 
-  // A repeated search (the same start, goal, search box, cost limit and
-  // measure as one of the last few) keeps the route that one found while the
+  // A repeated search (the same start, goal, search box and cost limit as
+  // one of the last few) keeps the route that one found while the
   // measure's record of the world it read stays the same; on by default.
   // Off, every search runs. (A unit blocked between two places plans from
   // each in turn.)
@@ -208,7 +208,7 @@ class TPathSearch : public TRoute {
     std::deque<TVector3> points;
   };
   // The search's own inputs, bit by bit, into memoScratch_.
-  void RecordInputs(const TVector3& start, const TVector3& goal, const TPathMeasure& measure);
+  void RecordInputs(const TVector3& start, const TVector3& goal);
   // The kept plan of the inputs in memoScratch_, or null.
   TPlanMemo* FindMemo();
   // Whether a kept route holds for the inputs in memoScratch_; puts it back

@@ -105,7 +105,10 @@ class TPathSearch::TPointIndex {
     if (!(std::fabs(dx) < 1.0e6f) || !(std::fabs(dy) < 1.0e6f)) return place;
     int32_t rx = 0;
     int32_t ry = 0;
-    place.exact = RoundedHalfAway(dx, rx) & RoundedHalfAway(dy, ry);
+    // Both roundings must run: each writes its coordinate.
+    const bool exactX = RoundedHalfAway(dx, rx);
+    const bool exactY = RoundedHalfAway(dy, ry);
+    place.exact = exactX && exactY;
     const int32_t column = rx + kBorder;
     const int32_t row = ry + kBorder;
     if (column >= 0 && column < columns_ && row >= 0 && row < rows_) place.slot = row * columns_ + column;

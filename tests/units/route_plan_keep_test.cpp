@@ -1,7 +1,8 @@
 // When the route search keeps its last route: a search asked again with the
-// same start, goal, box, limit and measure keeps it while nothing it read has
-// changed (units near its points, the blockers and goo it tested, the map),
-// and searches afresh otherwise. Either way the route is the one a search
+// same start, goal, box and limit keeps it while nothing it read has changed
+// (units near its points, the blockers and goo it tested, the map, the
+// walker and its rights, whichever measure object asks), and searches afresh
+// otherwise. Either way the route is the one a search
 // made afresh would give.
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ TEST_F(RoutePlanKeepTest, ARepeatedSearchKeepsItsRouteOnlyWhileNothingItReadChan
     // Between the two searches.
     std::function<void(RoutePlanKeepTest&, TPathSearch&)> change;
     bool kept;
+    // The measure of the second search when it is built anew (walker's
+    // goo and Regenerator rights, owner and door access).
+    std::function<std::unique_ptr<TRoutePointMeasure>(RoutePlanKeepTest&)> rebuilt = nullptr;
+  };
+  const auto rebuiltMeasure = [](uint8_t goo, int32_t owner, const char* access) {
+    return [goo, owner, access](RoutePlanKeepTest& test) {
+      return std::make_unique<TRoutePointMeasure>(test.routes_->world,
+                                                  &test.routes_->walker->GetLofVolume(), goo,
+                                                  0, owner, access);
+    };
   };
   const auto moveOther = [](const TVector3& to) {
     return [to](RoutePlanKeepTest& test, TPathSearch&) { test.Other().SetPosition(to); };
@@ -76,6 +87,11 @@ TEST_F(RoutePlanKeepTest, ARepeatedSearchKeepsItsRouteOnlyWhileNothingItReadChan
       {"a blocker moves", blockersBeside, moveOther(TVector3(2.0f, 3.25f, 0.0f)), false},
       {"the Regenerators are taken again", none,
        [](RoutePlanKeepTest& test, TPathSearch&) { test.routes_->measure->Refresh(); }, true},
+      {"the same walker's measure is built anew", none, [](RoutePlanKeepTest&, TPathSearch&) {}, true,
+       rebuiltMeasure(0, 0, "0")},
+      {"a measure of another side", none, [](RoutePlanKeepTest&, TPathSearch&) {}, false, rebuiltMeasure(0, 1, "1")},
+      {"a measure that walks through goo", none, [](RoutePlanKeepTest&, TPathSearch&) {}, false,
+       rebuiltMeasure(1, 0, "0")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,8 +103,10 @@ TEST_F(RoutePlanKeepTest, ARepeatedSearchKeepsItsRouteOnlyWhileNothingItReadChan
     search.Run(kStart, kGoal, measure);
     ASSERT_GE(search.PointCount(), 2u);
     c.change(*this, search);
+    const std::unique_ptr<TRoutePointMeasure> rebuilt = c.rebuilt ? c.rebuilt(*this) : nullptr;
+    TRoutePointMeasure& second = rebuilt != nullptr ? *rebuilt : measure;
     search.Advance();
-    search.Run(kStart, kGoal, measure);
+    search.Run(kStart, kGoal, second);
     EXPECT_EQ(search.KeptPlanCount(), c.kept ? 1u : 0u);
     EXPECT_EQ(search.Cursor(), 0u);
 
@@ -96,7 +114,7 @@ TEST_F(RoutePlanKeepTest, ARepeatedSearchKeepsItsRouteOnlyWhileNothingItReadChan
     fresh.SetPlanReuse(false);
     if (search.HasSearchBox()) fresh.SetSearchBox(kStart, kGoal, 2.0f);
     fresh.SetCostLimit(search.GetCostLimit());
-    fresh.Run(kStart, kGoal, measure);
+    fresh.Run(kStart, kGoal, second);
     EXPECT_EQ(fresh.KeptPlanCount(), 0u);
     EXPECT_EQ(search.Points(), fresh.Points());
   }
