@@ -26,14 +26,18 @@ void TObjectList::Add(std::unique_ptr<TGameObject> object) {
 void TObjectList::RemoveById(int32_t id) {
   const auto found = std::find_if(children_.begin(), children_.end(),
                                   [id](const std::unique_ptr<TGameObject>& child) { return child->GetId() == id; });
-  if (found != children_.end()) children_.erase(found);
+  if (found == children_.end()) return;
+  ++removals_;
+  children_.erase(found);
 }
 
 void TObjectList::Remove(const TGameObject* object) {
   const auto found = std::find_if(children_.begin(), children_.end(), [object](const auto& child) {
     return child.get() == object;
   });
-  if (found != children_.end()) children_.erase(found);
+  if (found == children_.end()) return;
+  ++removals_;
+  children_.erase(found);
 }
 
 void TObjectList::TakeSnapshot() {
@@ -123,6 +127,7 @@ void TObjectList::RemoveDestroyed() {
   while (i < children_.size()) {
     if (children_[i]->IsDestroyed()) {
       // The next child moves into this index and is tested in turn.
+      ++removals_;
       children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
@@ -130,7 +135,10 @@ void TObjectList::RemoveDestroyed() {
   }
 }
 
-void TObjectList::DeleteAll() { children_.clear(); }
+void TObjectList::DeleteAll() {
+  ++removals_;
+  children_.clear();
+}
 
 void TObjectList::DeleteSnapshot() { snapshot_.clear(); }
 

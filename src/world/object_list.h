@@ -36,6 +36,9 @@ class TObjectList {
   virtual bool RestoreSnapshot(const TGameData& gameData);
   virtual void Update(float time);
   virtual TGameObject* FindById(int32_t id) const;
+  // Moves whenever a child may have been deleted: an object found while it
+  // stands still is alive still.
+  virtual uint64_t RemovalCount() const { return removals_; }
   // Inline: loops over a list by index run in every tick's hottest passes.
   // A list that spans other lists (the world) answers through its hooks.
   int32_t Count() const { return spansLists_ ? SpannedCount() : static_cast<int32_t>(children_.size()); }
@@ -89,6 +92,7 @@ class TObjectList {
 
  private:
   bool spansLists_ = false;
+  uint64_t removals_ = 0;
   std::vector<std::unique_ptr<TGameObject>> children_;
   std::vector<std::unique_ptr<TGameObjectRecord>> snapshot_;
 };

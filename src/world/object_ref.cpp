@@ -34,6 +34,7 @@ bool TObjectRef::IsValid() const { return Resolve() != nullptr; }
 void TObjectRef::Reset() {
   SetStoredId(-1);
   cache_ = nullptr;
+  found_ = nullptr;
 }
 
 int32_t TObjectRef::GetId() const { return cache_ != nullptr ? cache_->GetId() : StoredId(); }
@@ -43,6 +44,7 @@ void TObjectRef::Assign(const TObjectRef& other) {
   SetStoredId(other.StoredId());
   owner_ = other.owner_;
   cache_ = other.cache_;
+  found_ = nullptr;
 }
 
 void TObjectRef::SetOwner(TObjectList* owner) {
@@ -51,12 +53,17 @@ void TObjectRef::SetOwner(TObjectList* owner) {
   if (cache_ != nullptr) SetStoredId(cache_->GetId());
   owner_ = owner;
   cache_ = nullptr;
+  found_ = nullptr;
 }
 
 TGameObject* TObjectRef::Resolve() const {
   if (cache_ != nullptr) return cache_;
   if (StoredId() == -1 || owner_ == nullptr) return nullptr;
-  return owner_->FindById(StoredId());
+  const uint64_t removals = owner_->RemovalCount();
+  if (found_ != nullptr && foundAtRemovals_ == removals && found_->GetId() == StoredId()) return found_;
+  found_ = owner_->FindById(StoredId());
+  foundAtRemovals_ = removals;
+  return found_;
 }
 
 TGameObject* TObjectRef::ResolveCombatant() const { return OfType(Resolve(), "Combatant"); }

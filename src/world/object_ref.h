@@ -50,8 +50,9 @@ class TObjectRef : public TIdHolder {
   void SetOwner(TObjectList* owner);
   TObjectList* GetOwner() const { return owner_; }
 
-  // The cached object, or the owner's object with the id (not cached, so a
-  // re-spawned object is found); null when there is none.
+  // The cached object, or the owner's object with the id (found again after
+  // the owner may have deleted an object, so a re-spawned object is found);
+  // null when there is none.
   TGameObject* Resolve() const;
   // Resolve, then null unless the object is a unit ("Combatant").
   TGameObject* ResolveCombatant() const;
@@ -61,4 +62,9 @@ class TObjectRef : public TIdHolder {
  private:
   TGameObject* cache_ = nullptr;
   TObjectList* owner_ = nullptr;
+  // The owner's last answer and its removal count then. The world hands out
+  // each id once, so while nothing was deleted the object found is the one
+  // a search would find again (unless its id was changed: that is checked).
+  mutable TGameObject* found_ = nullptr;
+  mutable uint64_t foundAtRemovals_ = 0;
 };

@@ -180,6 +180,12 @@ TGameObject* TWorld::FindById(int32_t id) const {
   return nullptr;
 }
 
+uint64_t TWorld::RemovalCount() const {
+  uint64_t removals = 0;
+  for (const auto& list : lists_) removals += list->RemovalCount();
+  return removals;
+}
+
 int32_t TWorld::SpannedCount() const {
   int32_t count = 0;
   for (const auto& list : lists_) count += list->Count();

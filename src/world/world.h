@@ -83,6 +83,9 @@ class TWorld : public TObjectList {
   // The per-tick update at the clock time.
   void Update(float time) override;
   TGameObject* FindById(int32_t id) const override;
+  // The lists are the world's for its whole life: their counts only grow,
+  // so their sum moves whenever one of them does.
+  uint64_t RemovalCount() const override;
   void CollectInArea(std::vector<TGameObject*>& out, const TBoundingBox& box) const override;
   void CollectWithinRadius(std::vector<TGameObject*>& out, const TVector3& centre, float r) const override;
   // Terrain-set name, next id, the type-name table, the list count and the

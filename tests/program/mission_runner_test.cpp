@@ -62,7 +62,7 @@ std::string OrdersBody(const std::string& file) {
 
 class MissionRunnerTest : public GameFolderTest {
  protected:
-  TMissionSetup Setup(int32_t level, uint32_t seed = 1) const {
+  TMissionSetup MissionSetup(int32_t level, uint32_t seed = 1) const {
     TMissionSetup setup;
     setup.level = level;
     setup.seed = seed;
@@ -125,7 +125,7 @@ TEST_F(MissionRunnerTest, TheComputerLandsWhatItsInstructionsGiveAtTheLevel) {
     if (!sanitizer_sample::Keeps(static_cast<uint32_t>(index), 2)) continue;
     const TCase& c = cases[index];
     SCOPED_TRACE("level " + std::to_string(c.level));
-    TMissionRunner runner(Setup(c.level));
+    TMissionRunner runner(MissionSetup(c.level));
     ASSERT_TRUE(runner.Start()) << runner.GetFailure();
     // The deployment is computed once the computer sits down to its
     // second turn.
@@ -149,7 +149,7 @@ TEST_F(MissionRunnerTest, TheComputerLandsWhatItsInstructionsGiveAtTheLevel) {
 // the briefing's button, and only then can the player's force land. Each
 // further briefing is pressed when its turn shows it.
 TEST_F(MissionRunnerTest, TheBriefingsArePressedAwayAndThePlayersForceLands) {
-  TMissionSetup setup = Setup(1);
+  TMissionSetup setup = MissionSetup(1);
   setup.scenarioFolder = "SinglePlayer\\Campaign1\\Scenario2";
   TMissionRunner runner(setup);
   ASSERT_TRUE(runner.Start()) << runner.GetFailure();
@@ -173,7 +173,7 @@ TEST_F(MissionRunnerTest, AComputerTakenUpFromItsFilesGivesTheOrdersOfTheOneThat
   };
   std::map<int32_t, std::string> ranOn;
   {
-    TMissionRunner runner(Setup(1, 7));
+    TMissionRunner runner(MissionSetup(1, 7));
     ASSERT_TRUE(runner.Start()) << runner.GetFailure();
     ASSERT_EQ(runner.Run(2).failure, "");
     // The deployment turn was the computer's first.
@@ -187,7 +187,7 @@ TEST_F(MissionRunnerTest, AComputerTakenUpFromItsFilesGivesTheOrdersOfTheOneThat
       ASSERT_FALSE(ranOn[turn].empty()) << turn;
     }
   }
-  TMissionRunner runner(Setup(1, 7));
+  TMissionRunner runner(MissionSetup(1, 7));
   ASSERT_TRUE(runner.Start()) << runner.GetFailure();
   ASSERT_EQ(runner.Run(kTakeUpTurn).failure, "");
   const TAIPlayer* before = runner.Computer();
@@ -206,7 +206,7 @@ TEST_F(MissionRunnerTest, AMissionAgainstASideThatGivesNoOrdersEndsInTheComputer
   const std::string text = short_mission::Shortened(folder_.Read(kScenario));
   ASSERT_FALSE(HasFailure());
   folder_.Write("SinglePlayer/Trial/Scenario1/scenario1.cfg", text);
-  TMissionSetup setup = Setup(3, 11);
+  TMissionSetup setup = MissionSetup(3, 11);
   setup.scenarioFolder = "SinglePlayer\\Trial\\Scenario1";
   TMissionRunner runner(setup);
   ASSERT_TRUE(runner.Start()) << runner.GetFailure();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -338,6 +339,51 @@ TEST_F(ObjectListTest, ReferenceByIdFindsTheRespawnedObjectAfterARestore) {
   list_.DeleteAll();
   EXPECT_EQ(ref.Resolve(), nullptr);
   EXPECT_FALSE(ref.IsValid());
+}
+
+// A reference remembers what it found while the list deletes nothing: after
+// any deletion, or when the object found carries another id now, it looks
+// again, so it never hands out a deleted object and always finds what a
+// fresh search finds.
+TEST_F(ObjectListTest, ReferenceByIdLooksAgainAfterADeletionOrAnIdChange) {
+  struct TCase {
+    const char* name;
+    std::function<void()> change;
+    // The id of the object the second resolve gives; -1: none.
+    int32_t expectedId;
+  };
+  const std::vector<TCase> cases = {
+      {"nothing changes", [] {}, 5},
+      {"another object is deleted", [this] { list_.RemoveById(6); }, 5},
+      {"the object is deleted by id", [this] { list_.RemoveById(5); }, -1},
+      {"the object is deleted", [this] { list_.Remove(list_.GetAt(0)); }, -1},
+      {"the object is destroyed and cleared away",
+       [this] {
+         list_.GetAt(0)->TakeDamage(100.0f);
+         list_.RemoveDestroyed();
+       },
+       -1},
+      {"the object is deleted and another takes its id",
+       [this] {
+         list_.RemoveById(5);
+         AddCrate(5, 3.0f, 3.0f);
+       },
+       5},
+      {"the object is renumbered", [this] { list_.GetAt(0)->SetId(9); }, -1},
+      {"every object is deleted", [this] { list_.DeleteAll(); }, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    list_.DeleteAll();
+    AddCrate(5, 1.0f, 1.0f);
+    AddCrate(6, 2.0f, 2.0f);
+    const TObjectRef ref(5, &list_);
+    ASSERT_EQ(ref.Resolve(), list_.GetAt(0));
+    c.change();
+    TGameObject* again = ref.Resolve();
+    EXPECT_EQ(again, list_.FindById(5));
+    EXPECT_EQ(again != nullptr ? again->GetId() : -1, c.expectedId);
+  }
 }
 
 TEST_F(ObjectListTest, ReferenceResetCopyAndOwner) {
