@@ -43,6 +43,8 @@ bool TPathMeasure::RecordState(const TVector3& /*low*/, const TVector3& /*high*/
   return false;
 }
 
+bool TPathMeasure::RecordStateBesidesPenalties(std::vector<uint32_t>& /*out*/) const { return false; }
+
 // --- TRoute --------------------------------------------------------------------
 
 TRoute::TRoute(std::string markerKey) : markerKey_(std::move(markerKey)) {}
@@ -219,11 +221,15 @@ TPathSearch::TPlanMemo* TPathSearch::FindMemo() {
   return nullptr;
 }
 
-bool TPathSearch::KeepPlan(const TPathMeasure& measure) {
+bool TPathSearch::KeepPlan(TPathMeasure& measure) {
   TPlanMemo* memo = FindMemo();
   if (memo == nullptr) return false;
   stateScratch_.clear();
-  if (!measure.RecordState(memo->low, memo->high, stateScratch_) || stateScratch_ != memo->state) return false;
+  if (!measure.RecordState(memo->low, memo->high, stateScratch_)) return false;
+  if (stateScratch_ != memo->state) {
+    if (!PenaltiesStand(*memo, measure)) return false;
+    ++keptPastCrowd_;
+  }
   memo->lastUse = ++memoUses_;
   // The route as the search would leave it: the same points, the cursor at
   // the start and the markers built anew.
@@ -231,6 +237,44 @@ bool TPathSearch::KeepPlan(const TPathMeasure& measure) {
   MutablePoints() = memo->points;
   BuildMarkers();
   return true;
+}
+
+bool TPathSearch::PenaltiesStand(TPlanMemo& memo, TPathMeasure& measure) {
+  if (memo.penalties.empty()) return false;
+  std::vector<uint32_t> besides;
+  if (!measure.RecordStateBesidesPenalties(besides) || besides != memo.stateBesidesPenalties) return false;
+  // The penalties as a search weighs them: between its brackets.
+  measure.BeginSearch();
+  struct TEndSearch {
+    TPathMeasure& measure;
+    ~TEndSearch() { measure.EndSearch(); }
+  } ending{measure};
+  for (std::size_t i = 0; i < memo.penalties.size(); i += 4) {
+    const TVector3 point(std::bit_cast<float>(memo.penalties[i]), std::bit_cast<float>(memo.penalties[i + 1]),
+                         std::bit_cast<float>(memo.penalties[i + 2]));
+    if (std::bit_cast<uint32_t>(measure.PointPenalty(point)) != memo.penalties[i + 3]) return false;
+  }
+  // What a search run now would have recorded (it would have been this very
+  // search), so that the next ask compares with the world as it is now.
+  memo.state = stateScratch_;
+  return true;
+}
+
+void TPathSearch::RecordPenalties(TPlanMemo& memo, const TPathMeasure& measure) const {
+  memo.penalties.clear();
+  memo.stateBesidesPenalties.clear();
+  if (!measure.RecordStateBesidesPenalties(memo.stateBesidesPenalties)) {
+    memo.stateBesidesPenalties.clear();
+    return;
+  }
+  // Every point the search asked the penalty of is the point of a node it
+  // made, each asked once, when the node was made.
+  memo.penalties.reserve(4 * nodes_->Count());
+  for (std::size_t i = 0; i < nodes_->Count(); ++i) {
+    const TSearchNode& node = nodes_->At(i);
+    PushBits(memo.penalties, &node == arrived_ ? arrivedAt_ : node.position);
+    memo.penalties.push_back(std::bit_cast<uint32_t>(node.penalty));
+  }
 }
 
 void TPathSearch::RememberPlan(TPathMeasure& measure) {
@@ -249,6 +293,7 @@ void TPathSearch::RememberPlan(TPathMeasure& measure) {
   if (!IsFinite(seenLow_) || !IsFinite(seenHigh_)) return;
   memo->state.clear();
   if (!measure.RecordState(seenLow_, seenHigh_, memo->state)) return;
+  RecordPenalties(*memo, measure);
   memo->inputs = memoScratch_;
   memo->low = seenLow_;
   memo->high = seenHigh_;
@@ -273,6 +318,7 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
   open_->Clear();
   scratch_->closed.clear();
   closings_ = 0;
+  arrived_ = nullptr;
   int32_t width = 0;
   int32_t height = 0;
   if (!measure.LatticeSize(width, height)) width = height = 0;
@@ -301,6 +347,8 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
     TSearchNode* first = open_->Front();
     current = first;
     if (first->position.DistanceTo(goal_) < kArrivalDistance) {
+      arrived_ = first;
+      arrivedAt_ = first->position;
       first->position = goal_;
       break;
     }

@@ -74,6 +74,11 @@ class TPathMeasure {
   // same. False when the measure cannot tell (its routes are then always
   // searched afresh).
   virtual bool RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const;
+  // Appends what RecordState records apart from what PointPenalty reads:
+  // two equal records, with the same penalty at every point a search asked
+  // about, answer that search alike. False when the measure cannot tell
+  // its penalties apart from the rest of what it reads.
+  virtual bool RecordStateBesidesPenalties(std::vector<uint32_t>& out) const;
 };
 
 // The points of a found route from the start to its end, with the cursor of
@@ -184,6 +189,9 @@ class TPathSearch : public TRoute {
   bool HasPlanReuse() const { return reuse_; }
   // How many searches kept the last route instead of running.
   uint32_t KeptPlanCount() const { return keptPlans_; }
+  // How many of those kept it although a unit had moved near the searched
+  // points: none of them stood on or left any point the search weighed.
+  uint32_t KeptPastCrowdCount() const { return keptPastCrowd_; }
 
   void Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) override;
 
@@ -203,6 +211,11 @@ class TPathSearch : public TRoute {
     uint64_t lastUse = 0;
     std::vector<uint32_t> inputs;
     std::vector<uint32_t> state;
+    // The record besides the penalties, and every point the search asked
+    // the penalty of with the answer, bit by bit (empty when the measure
+    // cannot record so).
+    std::vector<uint32_t> stateBesidesPenalties;
+    std::vector<uint32_t> penalties;
     TVector3 low;
     TVector3 high;
     std::deque<TVector3> points;
@@ -213,8 +226,12 @@ class TPathSearch : public TRoute {
   TPlanMemo* FindMemo();
   // Whether a kept route holds for the inputs in memoScratch_; puts it back
   // as the route when it does.
-  bool KeepPlan(const TPathMeasure& measure);
+  bool KeepPlan(TPathMeasure& measure);
+  // Whether every penalty the memo's search read is still the same, with
+  // the rest of what it read; the memo's record is then brought up to now.
+  bool PenaltiesStand(TPlanMemo& memo, TPathMeasure& measure);
   void RememberPlan(TPathMeasure& measure);
+  void RecordPenalties(TPlanMemo& memo, const TPathMeasure& measure) const;
   void Search(const TVector3& start, const TVector3& goal, TPathMeasure& measure);
   void Widen(const TVector3& point);
 
@@ -257,6 +274,9 @@ class TPathSearch : public TRoute {
   TOpenList* open_ = nullptr;
   TPointIndex* index_ = nullptr;
   uint32_t closings_ = 0;
+  // The node that arrived, moved onto the goal, and where it was made.
+  const TSearchNode* arrived_ = nullptr;
+  TVector3 arrivedAt_;
   // The node being expanded is out of the candidates meanwhile.
   TSearchNode* expanding_ = nullptr;
   TVector3 goal_;
@@ -275,6 +295,7 @@ class TPathSearch : public TRoute {
   TVector3 seenHigh_;
   bool reuse_ = true;
   uint32_t keptPlans_ = 0;
+  uint32_t keptPastCrowd_ = 0;
   std::array<TPlanMemo, kKeptPlans> memos_;
   uint64_t memoUses_ = 0;
   std::vector<uint32_t> memoScratch_;
@@ -308,6 +329,8 @@ class TRoutePointMeasure final : public TPathMeasure {
   // Regenerators as recorded, the blockers and goo when they are tested, and
   // every unit standing near enough to the box to crowd a point in it.
   bool RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const override;
+  // All of that but the units near the box: they only crowd points.
+  bool RecordStateBesidesPenalties(std::vector<uint32_t>& out) const override;
 
   // Units, ammunition dumps and eggs within this distance of the point
   // become obstacles, and the obstacle and goo tests are switched on.

@@ -30,6 +30,8 @@ class TPathSearch::TNodePool {
   TSearchNode* Make();
   void Reset() { used_ = 0; }
   std::size_t Count() const { return used_; }
+  // The nodes made since the last reset, in the order they were made.
+  const TSearchNode& At(std::size_t index) const { return chunks_[index / kChunk][index % kChunk]; }
 
  private:
   static constexpr std::size_t kChunk = 512;
