@@ -54,6 +54,90 @@ bool Blocks(const TTerrainObject& object) { return object.MovementType() != kTer
 
 bool Touches(TTerrainObject& object, TCompoundVolume& volume) { return object.GetLofVolume().AnyIntersects(volume); }
 
+// A box around a shape, for a quick test before the exact one. Only boxes
+// and spheres give one (LocalBounds), and only near enough to the origin
+// that both tests' rounding stays far below kApart.
+struct TShapeBox {
+  bool bounded = false;
+  float low[3] = {0.0f, 0.0f, 0.0f};
+  float high[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// Beyond this in size a coordinate is left to the exact test. Below it a
+// float's spacing is under 0.001, and a few roundings stay under 0.01.
+constexpr float kBoxedLimit = 4096.0f;
+// Boxes that lie this far apart on an axis hold shapes that no exact test
+// of boxes and spheres finds touching: those allow a slack of 0.0001 (on a
+// distance, or on a squared distance, which then exceeds the squared reach
+// by more than kApart squared).
+constexpr float kApart = 0.05f;
+
+// NaN is never small.
+bool IsSmall(float value) { return std::fabs(value) < kBoxedLimit; }
+
+float Axis(const TVector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// Grows the box by a member's own box around the origin; false when the
+// member has none that can stand in for it.
+bool Extend(TShapeBox& box, const TVolume& member, const TVector3& origin) {
+  TVector3 low;
+  TVector3 high;
+  float round = 0.0f;
+  if (!member.LocalBounds(low, high, round)) return false;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Axis(origin, i);
+    const float l = Axis(low, i);
+    const float h = Axis(high, i);
+    if (!IsSmall(o) || !IsSmall(l) || !IsSmall(h) || !(l <= h)) return false;
+    box.low[i] = std::min(box.low[i], o + l);
+    box.high[i] = std::max(box.high[i], o + h);
+  }
+  return true;
+}
+
+TShapeBox BoxOf(const TCompoundVolume& volume, bool local) {
+  TShapeBox box;
+  if (volume.IsEmpty()) return box;
+  for (int i = 0; i < 3; ++i) {
+    box.low[i] = kBoxedLimit;
+    box.high[i] = -kBoxedLimit;
+  }
+  for (std::size_t m = 0; m < volume.Count(); ++m) {
+    const TVolume& member = *volume.At(m);
+    const TVector3* at = member.PositionRef();
+    const TVector3 origin = local || at == nullptr ? TVector3() : *at;
+    if (!Extend(box, member, origin)) return TShapeBox();
+  }
+  box.bounded = true;
+  return box;
+}
+
+// The box of a shape where it stands now.
+TShapeBox WorldBoxOf(const TCompoundVolume& volume) { return BoxOf(volume, false); }
+// The box of a shape around the position it will be placed at.
+TShapeBox LocalBoxOf(const TCompoundVolume& volume) { return BoxOf(volume, true); }
+
+TShapeBox Placed(const TShapeBox& local, const TVector3& at) {
+  TShapeBox box;
+  if (!local.bounded) return box;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Axis(at, i);
+    if (!IsSmall(o)) return box;
+    box.low[i] = local.low[i] + o;
+    box.high[i] = local.high[i] + o;
+  }
+  box.bounded = true;
+  return box;
+}
+
+bool Apart(const TShapeBox& a, const TShapeBox& b) {
+  if (!a.bounded || !b.bounded) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (a.low[i] > b.high[i] + kApart || b.low[i] > a.high[i] + kApart) return true;
+  }
+  return false;
+}
+
 std::vector<TTerrainObject*> AsTiles(const std::vector<TGameObject*>& objects) {
   std::vector<TTerrainObject*> tiles;
   tiles.reserve(objects.size());
@@ -271,6 +355,7 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   // does not depend on their order, is the same as over a fresh collection.
   struct TScratch {
     std::vector<TTerrainObject*> blockers;
+    std::vector<TShapeBox> boxes;
     std::vector<uint8_t> ignored;
     // Whether a door of the type lets the mover through, per terrain type
     // met in this call (a map has few; the test compares names).
@@ -290,36 +375,69 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
     scratch.passable.emplace_back(type, result);
     return result;
   };
-  const auto collect = [this, &blockers, &passes](const TVector3& centre, float r) {
-    if (!std::isfinite(r)) return;
-    const TCellRange cells = CellsWithin(centre, r);
-    for (int32_t cy = cells.yFrom; cy <= cells.yTo; ++cy) {
-      for (int32_t cx = cells.xFrom; cx <= cells.xTo; ++cx) {
-        // A door the mover may pass never holds it back, wherever it stands.
-        for (TTerrainObject* object : CellAt(cx, cy)) {
-          if (Blocks(*object) && !passes(*object)) blockers.push_back(object);
-        }
-      }
+  // A door the mover may pass never holds it back, wherever it stands. A
+  // wall stands in several cells, so it may be met again; every other tile
+  // is met in one cell only, and no cell is looked at twice.
+  const auto keep = [&blockers, &passes](TTerrainObject* object, bool wall) {
+    if (passes(*object)) return;
+    if (wall && std::find(blockers.begin(), blockers.end(), object) != blockers.end()) return;
+    blockers.push_back(object);
+  };
+  const TBlockingCells* index = stepCache_ != nullptr ? &stepCache_->BlockingCellsOf(*this) : nullptr;
+  const auto collectCell = [this, index, &keep](int32_t cx, int32_t cy) {
+    if (index != nullptr) {
+      for (const TBlockingCells::TEntry& entry : index->Cell(cx, cy)) keep(entry.tile, entry.wall);
+      return;
+    }
+    for (TTerrainObject* object : CellAt(cx, cy)) {
+      if (Blocks(*object)) keep(object, object->IsWall());
     }
   };
   const float reach = volume.MaxGroundRadius() + 1.0f;
-  collect(from, from.DistanceTo(to) + reach);
-  if (via != nullptr) collect(*via, reach);
+  const float fromReach = from.DistanceTo(to) + reach;
+  const bool fromCells = std::isfinite(fromReach);
+  const TCellRange near = fromCells ? CellsWithin(from, fromReach) : TCellRange{0, -1, 0, -1};
+  const auto inNear = [&near](int32_t cx, int32_t cy) {
+    return cx >= near.xFrom && cx <= near.xTo && cy >= near.yFrom && cy <= near.yTo;
+  };
+  for (int32_t cy = near.yFrom; cy <= near.yTo; ++cy) {
+    for (int32_t cx = near.xFrom; cx <= near.xTo; ++cx) collectCell(cx, cy);
+  }
+  if (via != nullptr && std::isfinite(reach)) {
+    const TCellRange around = CellsWithin(*via, reach);
+    for (int32_t cy = around.yFrom; cy <= around.yTo; ++cy) {
+      for (int32_t cx = around.xFrom; cx <= around.xTo; ++cx) {
+        if (!inNear(cx, cy)) collectCell(cx, cy);
+      }
+    }
+  }
   if (blockers.empty()) return true;
-  std::sort(blockers.begin(), blockers.end());
-  blockers.erase(std::unique(blockers.begin(), blockers.end()), blockers.end());
+
+  // Each blocker's box is taken once; the mover's box follows its place.
+  std::vector<TShapeBox>& boxes = scratch.boxes;
+  boxes.resize(blockers.size());
+  for (std::size_t i = 0; i < blockers.size(); ++i) {
+    const TCompoundVolume& shape = blockers[i]->GetLofVolume();
+    // A shape that is the mover's own moves with it: it has no box of its own.
+    boxes[i] = &shape != &volume ? WorldBoxOf(shape) : TShapeBox();
+  }
+  const TShapeBox mover = LocalBoxOf(volume);
+  TShapeBox moverBox;
+  const auto touches = [&](std::size_t i) { return !Apart(boxes[i], moverBox) && Touches(*blockers[i], volume); };
 
   TVector3 place = from;
   TVolumeAt placed(volume, &place);
+  moverBox = Placed(mover, place);
   // What the mover already stands in cannot hold it back: it must be able
   // to walk out of it.
   std::vector<uint8_t>& ignored = scratch.ignored;
   ignored.assign(blockers.size(), 0);
-  for (std::size_t i = 0; i < blockers.size(); ++i) ignored[i] = Touches(*blockers[i], volume) ? 1 : 0;
+  for (std::size_t i = 0; i < blockers.size(); ++i) ignored[i] = touches(i) ? 1 : 0;
   if (via != nullptr) {
     place = *via;
+    moverBox = Placed(mover, place);
     for (std::size_t i = 0; i < blockers.size(); ++i) {
-      if (ignored[i] == 0 && Touches(*blockers[i], volume)) ignored[i] = 1;
+      if (ignored[i] == 0 && touches(i)) ignored[i] = 1;
     }
   }
 
@@ -327,8 +445,9 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
     const auto step = static_cast<float>(k);
     place = TVector3(from.x + step * (to.x - from.x) / 3.0f, from.y + step * (to.y - from.y) / 3.0f,
                      from.z + step * (to.z - from.z) / 3.0f);
+    moverBox = Placed(mover, place);
     for (std::size_t i = 0; i < blockers.size(); ++i) {
-      if (ignored[i] == 0 && Touches(*blockers[i], volume)) return false;
+      if (ignored[i] == 0 && touches(i)) return false;
     }
   }
   return true;

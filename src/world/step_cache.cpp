@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 
+#include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/terrain_type.h"
 #include "world/volume.h"
 
 namespace {
@@ -176,4 +179,30 @@ bool TStepCache::Find(const TVector3& from, const TVector3& to, const TCompoundV
   const int32_t inBlock = (row % kBlockSide) * kBlockSide + column % kBlockSide;
   slot_ = &(*block)[static_cast<std::size_t>(inBlock * kDirections + direction)];
   return true;
+}
+
+// --- TBlockingCells ----------------------------------------------------------------
+
+void TBlockingCells::Refresh(const TMap& map) {
+  if (built_ && gridChanges_ == map.GridChangeCount() && tileCount_ == map.Count() && width_ == map.GetWidth() &&
+      height_ == map.GetHeight()) {
+    return;
+  }
+  built_ = true;
+  gridChanges_ = map.GridChangeCount();
+  tileCount_ = map.Count();
+  width_ = std::max(map.GetWidth(), 0);
+  height_ = std::max(map.GetHeight(), 0);
+  start_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 1, 0);
+  entries_.clear();
+  std::size_t c = 0;
+  for (int32_t cy = 0; cy < height_; ++cy) {
+    for (int32_t cx = 0; cx < width_; ++cx, ++c) {
+      start_[c] = static_cast<int32_t>(entries_.size());
+      for (TTerrainObject* tile : map.CellAt(cx, cy)) {
+        if (tile->MovementType() != kTerrainMovementEmpty) entries_.push_back({tile, tile->IsWall()});
+      }
+    }
+  }
+  start_[c] = static_cast<int32_t>(entries_.size());
 }

@@ -11,12 +11,48 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/vector3.h"
 
 class TCompoundVolume;
+class TMap;
+class TTerrainObject;
+
+// The tiles of each cell of a map that may hold a mover back (those whose
+// movement is not empty), in the cell's own order, with whether each is a
+// wall, the one kind indexed in more than one cell. The step test reads
+// these instead of every tile of the cells it looks at; the index is made
+// again whenever the map's grid changes.
+class TBlockingCells {
+ public:
+  struct TEntry {
+    TTerrainObject* tile = nullptr;
+    bool wall = false;
+  };
+
+  // Brings the index up to the map's grid; nothing is done when the grid is
+  // the one it was made for.
+  void Refresh(const TMap& map);
+  // None outside the map.
+  std::span<const TEntry> Cell(int32_t cx, int32_t cy) const {
+    if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) return {};
+    const std::size_t c = static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx);
+    return {entries_.data() + start_[c], entries_.data() + start_[c + 1]};
+  }
+
+ private:
+  bool built_ = false;
+  uint32_t gridChanges_ = 0;
+  int32_t tileCount_ = 0;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  // Cell c's entries are [start[c], start[c+1]).
+  std::vector<int32_t> start_;
+  std::vector<TEntry> entries_;
+};
 
 class TStepCache {
  public:
@@ -41,6 +77,12 @@ class TStepCache {
   void Remember(bool free) { *slot_ = free ? EAnswer::kFree : EAnswer::kBlocked; }
 
   std::size_t LayerCount() const { return layers_.size(); }
+
+  // The blocking tiles of the map's cells, brought up to its grid.
+  const TBlockingCells& BlockingCellsOf(const TMap& map) {
+    blockingCells_.Refresh(map);
+    return blockingCells_;
+  }
 
   // Between Hold and Release (which nest) the caller vouches that no shape
   // asked about changes: a step asked for with the same shape object, access
@@ -95,4 +137,5 @@ class TStepCache {
   int32_t blockRows_ = 0;
   uint32_t gridChanges_ = 0;
   bool started_ = false;
+  TBlockingCells blockingCells_;
 };
