@@ -1,5 +1,6 @@
 // The spatial questions of the map: cells, points, places and steps.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <unordered_set>
@@ -54,95 +55,18 @@ bool Blocks(const TTerrainObject& object) { return object.MovementType() != kTer
 
 bool Touches(TTerrainObject& object, TCompoundVolume& volume) { return object.GetLofVolume().AnyIntersects(volume); }
 
-// A box around a shape, for a quick test before the exact one. Only boxes
-// and spheres give one (LocalBounds), and only near enough to the origin
-// that both tests' rounding stays far below kApart.
-struct TShapeBox {
-  bool bounded = false;
-  float low[3] = {0.0f, 0.0f, 0.0f};
-  float high[3] = {0.0f, 0.0f, 0.0f};
-};
-
-// Beyond this in size a coordinate is left to the exact test. Below it a
-// float's spacing is under 0.001, and a few roundings stay under 0.01.
-constexpr float kBoxedLimit = 4096.0f;
-// Boxes that lie this far apart on an axis hold shapes that no exact test
-// of boxes and spheres finds touching: those allow a slack of 0.0001 (on a
-// distance, or on a squared distance, which then exceeds the squared reach
-// by more than kApart squared).
-constexpr float kApart = 0.05f;
-
-// NaN is never small.
-bool IsSmall(float value) { return std::fabs(value) < kBoxedLimit; }
-
-float Axis(const TVector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
-
-// Grows the box by a member's own box around the origin; false when the
-// member has none that can stand in for it.
-bool Extend(TShapeBox& box, const TVolume& member, const TVector3& origin) {
-  TVector3 low;
-  TVector3 high;
-  float round = 0.0f;
-  if (!member.LocalBounds(low, high, round)) return false;
-  for (int i = 0; i < 3; ++i) {
-    const float o = Axis(origin, i);
-    const float l = Axis(low, i);
-    const float h = Axis(high, i);
-    if (!IsSmall(o) || !IsSmall(l) || !IsSmall(h) || !(l <= h)) return false;
-    box.low[i] = std::min(box.low[i], o + l);
-    box.high[i] = std::max(box.high[i], o + h);
-  }
-  return true;
-}
-
-TShapeBox BoxOf(const TCompoundVolume& volume, bool local) {
-  TShapeBox box;
-  if (volume.IsEmpty()) return box;
-  for (int i = 0; i < 3; ++i) {
-    box.low[i] = kBoxedLimit;
-    box.high[i] = -kBoxedLimit;
-  }
-  for (std::size_t m = 0; m < volume.Count(); ++m) {
-    const TVolume& member = *volume.At(m);
-    const TVector3* at = member.PositionRef();
-    const TVector3 origin = local || at == nullptr ? TVector3() : *at;
-    if (!Extend(box, member, origin)) return TShapeBox();
-  }
-  box.bounded = true;
-  return box;
-}
-
-// The box of a shape where it stands now.
-TShapeBox WorldBoxOf(const TCompoundVolume& volume) { return BoxOf(volume, false); }
-// The box of a shape around the position it will be placed at.
-TShapeBox LocalBoxOf(const TCompoundVolume& volume) { return BoxOf(volume, true); }
-
-TShapeBox Placed(const TShapeBox& local, const TVector3& at) {
-  TShapeBox box;
-  if (!local.bounded) return box;
-  for (int i = 0; i < 3; ++i) {
-    const float o = Axis(at, i);
-    if (!IsSmall(o)) return box;
-    box.low[i] = local.low[i] + o;
-    box.high[i] = local.high[i] + o;
-  }
-  box.bounded = true;
-  return box;
-}
-
-bool Apart(const TShapeBox& a, const TShapeBox& b) {
-  if (!a.bounded || !b.bounded) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (a.low[i] > b.high[i] + kApart || b.low[i] > a.high[i] + kApart) return true;
-  }
-  return false;
-}
-
 std::vector<TTerrainObject*> AsTiles(const std::vector<TGameObject*>& objects) {
   std::vector<TTerrainObject*> tiles;
   tiles.reserve(objects.size());
   for (TGameObject* object : objects) tiles.push_back(static_cast<TTerrainObject*>(object));
   return tiles;
+}
+
+// The k-th of the three places a step is tested at (the third its end).
+TVector3 StepPlace(const TVector3& from, const TVector3& to, int k) {
+  const auto step = static_cast<float>(k);
+  return TVector3(from.x + step * (to.x - from.x) / 3.0f, from.y + step * (to.y - from.y) / 3.0f,
+                  from.z + step * (to.z - from.z) / 3.0f);
 }
 
 }  // namespace
@@ -364,7 +288,9 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   thread_local TScratch kept;
   TScratch& scratch = kept;
   std::vector<TTerrainObject*>& blockers = scratch.blockers;
+  std::vector<TShapeBox>& boxes = scratch.boxes;
   blockers.clear();
+  boxes.clear();
   scratch.passable.clear();
   const auto passes = [&scratch, &access](const TTerrainObject& object) {
     const TTerrainType* type = &object.GetType();
@@ -375,22 +301,35 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
     scratch.passable.emplace_back(type, result);
     return result;
   };
+  // The mover's box at each place the step is tested at, and around all
+  // three: a blocker whose box lies well apart from that never touches the
+  // mover on the way, so it cannot hold the step back whether it is
+  // ignored or not.
+  const TShapeBox mover = TShapeBox::Of(volume, true);
+  std::array<TShapeBox, 4> moverAt;
+  for (int k = 1; k <= 3; ++k) moverAt[static_cast<std::size_t>(k)] = mover.PlacedAt(StepPlace(from, to, k));
+  const TShapeBox onTheWay = moverAt[1].With(moverAt[2]).With(moverAt[3]);
   // A door the mover may pass never holds it back, wherever it stands. A
   // wall stands in several cells, so it may be met again; every other tile
   // is met in one cell only, and no cell is looked at twice.
-  const auto keep = [&blockers, &passes](TTerrainObject* object, bool wall) {
-    if (passes(*object)) return;
+  const auto keep = [&](TTerrainObject* object, bool wall, const TShapeBox& box) {
+    // A shape that is the mover's own moves with it: it has no box of its own.
+    const TShapeBox own = &object->GetLofVolume() != &volume ? box : TShapeBox();
+    if (own.IsApartFrom(onTheWay) || passes(*object)) return;
     if (wall && std::find(blockers.begin(), blockers.end(), object) != blockers.end()) return;
     blockers.push_back(object);
+    boxes.push_back(own);
   };
   const TBlockingCells* index = stepCache_ != nullptr ? &stepCache_->BlockingCellsOf(*this) : nullptr;
   const auto collectCell = [this, index, &keep](int32_t cx, int32_t cy) {
     if (index != nullptr) {
-      for (const TBlockingCells::TEntry& entry : index->Cell(cx, cy)) keep(entry.tile, entry.wall);
+      for (const TBlockingCells::TEntry& entry : index->Cell(cx, cy)) {
+        keep(entry.tile, entry.wall, TBlockingCells::WorldBox(entry));
+      }
       return;
     }
     for (TTerrainObject* object : CellAt(cx, cy)) {
-      if (Blocks(*object)) keep(object, object->IsWall());
+      if (Blocks(*object)) keep(object, object->IsWall(), TShapeBox::Of(object->GetLofVolume(), false));
     }
   };
   const float reach = volume.MaxGroundRadius() + 1.0f;
@@ -413,21 +352,13 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   }
   if (blockers.empty()) return true;
 
-  // Each blocker's box is taken once; the mover's box follows its place.
-  std::vector<TShapeBox>& boxes = scratch.boxes;
-  boxes.resize(blockers.size());
-  for (std::size_t i = 0; i < blockers.size(); ++i) {
-    const TCompoundVolume& shape = blockers[i]->GetLofVolume();
-    // A shape that is the mover's own moves with it: it has no box of its own.
-    boxes[i] = &shape != &volume ? WorldBoxOf(shape) : TShapeBox();
-  }
-  const TShapeBox mover = LocalBoxOf(volume);
   TShapeBox moverBox;
-  const auto touches = [&](std::size_t i) { return !Apart(boxes[i], moverBox) && Touches(*blockers[i], volume); };
-
+  const auto touches = [&](std::size_t i) {
+    return !boxes[i].IsApartFrom(moverBox) && Touches(*blockers[i], volume);
+  };
   TVector3 place = from;
   TVolumeAt placed(volume, &place);
-  moverBox = Placed(mover, place);
+  moverBox = mover.PlacedAt(place);
   // What the mover already stands in cannot hold it back: it must be able
   // to walk out of it.
   std::vector<uint8_t>& ignored = scratch.ignored;
@@ -435,17 +366,15 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   for (std::size_t i = 0; i < blockers.size(); ++i) ignored[i] = touches(i) ? 1 : 0;
   if (via != nullptr) {
     place = *via;
-    moverBox = Placed(mover, place);
+    moverBox = mover.PlacedAt(place);
     for (std::size_t i = 0; i < blockers.size(); ++i) {
       if (ignored[i] == 0 && touches(i)) ignored[i] = 1;
     }
   }
 
   for (int k = 1; k <= 3; ++k) {
-    const auto step = static_cast<float>(k);
-    place = TVector3(from.x + step * (to.x - from.x) / 3.0f, from.y + step * (to.y - from.y) / 3.0f,
-                     from.z + step * (to.z - from.z) / 3.0f);
-    moverBox = Placed(mover, place);
+    place = StepPlace(from, to, k);
+    moverBox = moverAt[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < blockers.size(); ++i) {
       if (ignored[i] == 0 && touches(i)) return false;
     }

@@ -181,7 +181,101 @@ bool TStepCache::Find(const TVector3& from, const TVector3& to, const TCompoundV
   return true;
 }
 
+// --- TShapeBox ----------------------------------------------------------------------
+
+namespace {
+
+float Axis(const TVector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// NaN is never small.
+bool IsSmall(float value) { return std::fabs(value) < TShapeBox::kBoxedLimit; }
+
+// Grows the box by a member's own box around the origin; false when the
+// member has none that can stand in for it.
+bool Extend(TShapeBox& box, const TVolume& member, const TVector3& origin) {
+  TVector3 low;
+  TVector3 high;
+  float round = 0.0f;
+  if (!member.LocalBounds(low, high, round)) return false;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Axis(origin, i);
+    const float l = Axis(low, i);
+    const float h = Axis(high, i);
+    if (!IsSmall(o) || !IsSmall(l) || !IsSmall(h) || !(l <= h)) return false;
+    box.low[i] = std::min(box.low[i], o + l);
+    box.high[i] = std::max(box.high[i], o + h);
+  }
+  return true;
+}
+
+}  // namespace
+
+TShapeBox TShapeBox::Of(const TCompoundVolume& volume, bool local) {
+  TShapeBox box;
+  if (volume.IsEmpty()) return box;
+  for (int i = 0; i < 3; ++i) {
+    box.low[i] = kBoxedLimit;
+    box.high[i] = -kBoxedLimit;
+  }
+  for (std::size_t m = 0; m < volume.Count(); ++m) {
+    const TVolume& member = *volume.At(m);
+    const TVector3* at = member.PositionRef();
+    const TVector3 origin = local || at == nullptr ? TVector3() : *at;
+    if (!Extend(box, member, origin)) return TShapeBox();
+  }
+  box.bounded = true;
+  return box;
+}
+
+TShapeBox TShapeBox::PlacedAt(const TVector3& at) const {
+  TShapeBox box;
+  if (!bounded) return box;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Axis(at, i);
+    if (!IsSmall(o)) return box;
+    box.low[i] = low[i] + o;
+    box.high[i] = high[i] + o;
+  }
+  box.bounded = true;
+  return box;
+}
+
+TShapeBox TShapeBox::With(const TShapeBox& other) const {
+  TShapeBox box;
+  if (!bounded || !other.bounded) return box;
+  for (int i = 0; i < 3; ++i) {
+    box.low[i] = std::min(low[i], other.low[i]);
+    box.high[i] = std::max(high[i], other.high[i]);
+  }
+  box.bounded = true;
+  return box;
+}
+
 // --- TBlockingCells ----------------------------------------------------------------
+
+namespace {
+
+TBlockingCells::TEntry EntryOf(TTerrainObject* tile) {
+  TBlockingCells::TEntry entry;
+  entry.tile = tile;
+  entry.wall = tile->IsWall();
+  const TCompoundVolume& shape = tile->GetLofVolume();
+  entry.shape = &shape;
+  entry.members = shape.Count();
+  for (std::size_t m = 0; m < shape.Count(); ++m) {
+    if (shape.At(m)->PositionRef() != &tile->Position()) return entry;
+  }
+  entry.local = TShapeBox::Of(shape, true);
+  return entry;
+}
+
+}  // namespace
+
+TShapeBox TBlockingCells::WorldBox(const TEntry& entry) {
+  const TCompoundVolume& shape = entry.tile->GetLofVolume();
+  if (&shape != entry.shape || shape.Count() != entry.members) return TShapeBox();
+  return entry.local.PlacedAt(entry.tile->Position());
+}
 
 void TBlockingCells::Refresh(const TMap& map) {
   if (built_ && gridChanges_ == map.GridChangeCount() && tileCount_ == map.Count() && width_ == map.GetWidth() &&
@@ -200,7 +294,7 @@ void TBlockingCells::Refresh(const TMap& map) {
     for (int32_t cx = 0; cx < width_; ++cx, ++c) {
       start_[c] = static_cast<int32_t>(entries_.size());
       for (TTerrainObject* tile : map.CellAt(cx, cy)) {
-        if (tile->MovementType() != kTerrainMovementEmpty) entries_.push_back({tile, tile->IsWall()});
+        if (tile->MovementType() != kTerrainMovementEmpty) entries_.push_back(EntryOf(tile));
       }
     }
   }

@@ -21,6 +21,39 @@ class TCompoundVolume;
 class TMap;
 class TTerrainObject;
 
+// A box around a shape, for a quick test before the exact one. Only boxes
+// and spheres give one (their LocalBounds), and only near enough to the
+// origin that both tests' rounding stays far below kApart.
+struct TShapeBox {
+  // Beyond this in size a coordinate is left to the exact test. Below it a
+  // float's spacing is under 0.001, and a few roundings stay under 0.01.
+  static constexpr float kBoxedLimit = 4096.0f;
+  // Boxes that lie this far apart on an axis hold shapes that no exact test
+  // of boxes and spheres finds touching: those allow a slack of 0.0001 (on a
+  // distance, or on a squared distance, which then exceeds the squared
+  // reach by more than kApart squared).
+  static constexpr float kApart = 0.05f;
+
+  // The box of the members where they stand now, or around the origin when
+  // `local`; unbounded when a member has none.
+  static TShapeBox Of(const TCompoundVolume& volume, bool local);
+  // This box (around the origin) moved to the point.
+  TShapeBox PlacedAt(const TVector3& at) const;
+  // The box holding both (unbounded when either is).
+  TShapeBox With(const TShapeBox& other) const;
+  bool IsApartFrom(const TShapeBox& other) const {
+    if (!bounded || !other.bounded) return false;
+    for (int i = 0; i < 3; ++i) {
+      if (low[i] > other.high[i] + kApart || other.low[i] > high[i] + kApart) return true;
+    }
+    return false;
+  }
+
+  bool bounded = false;
+  float low[3] = {0.0f, 0.0f, 0.0f};
+  float high[3] = {0.0f, 0.0f, 0.0f};
+};
+
 // The tiles of each cell of a map that may hold a mover back (those whose
 // movement is not empty), in the cell's own order, with whether each is a
 // wall, the one kind indexed in more than one cell. The step test reads
@@ -31,7 +64,16 @@ class TBlockingCells {
   struct TEntry {
     TTerrainObject* tile = nullptr;
     bool wall = false;
+    // The box of the tile's shape around its position, with the shape it
+    // was taken from and its member count: a shape replaced since, or one
+    // whose members follow another position, has none.
+    TShapeBox local;
+    const TCompoundVolume* shape = nullptr;
+    std::size_t members = 0;
   };
+  // The box of the entry's tile where it stands now (unbounded when it has
+  // none).
+  static TShapeBox WorldBox(const TEntry& entry);
 
   // Brings the index up to the map's grid; nothing is done when the grid is
   // the one it was made for.
