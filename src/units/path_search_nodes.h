@@ -51,7 +51,7 @@ class TPathSearch::TOpenList {
 
   void Clear();
   bool Empty() const { return order_.empty(); }
-  TSearchNode* Front() const { return order_.front()->nodes[0]; }
+  TSearchNode* Front() const { return order_.front()->nodes[order_.front()->head]; }
   void Insert(TSearchNode* node);
   void Erase(TSearchNode* node);
   // Whether a stands before b (both open).
@@ -63,8 +63,11 @@ class TPathSearch::TOpenList {
   static constexpr uint32_t kBlockSize = 32;
   // A run of the sequence. Keys are the totals with a NaN as +infinity,
   // which stops the search for a place alike.
+  // The entries stand at [head, head + count): the first is taken away
+  // without moving the others.
   struct TBlock {
     uint32_t id = 0;
+    uint32_t head = 0;
     uint32_t count = 0;
     float maxKey = 0.0f;
     std::array<float, kBlockSize> keys{};
@@ -119,7 +122,8 @@ class TPathSearch::TPointIndex {
   // The node at its place (Locate of its position).
   void Add(TSearchNode* node, TIndexPlace place);
   // Visits the nodes that may stand within the tolerance of the located
-  // point.
+  // point. An off-lattice node far from every lattice point (a unit's own
+  // position as a start) is never near a lattice point asked about.
   template <class TVisit>
   void ForEachNear(TIndexPlace place, TVisit visit) const {
     if (place.slot >= 0) {
@@ -128,6 +132,7 @@ class TPathSearch::TPointIndex {
         for (TSearchNode* node = slot.head; node != nullptr; node = node->nextAtPoint) visit(node);
       }
     }
+    if (place.exact && scatteredNearLattice_ == 0) return;
     for (TSearchNode* node : scattered_) visit(node);
   }
 
@@ -158,6 +163,8 @@ class TPathSearch::TPointIndex {
   uint32_t generation_ = 0;
   std::vector<TSlot> slots_;
   std::vector<TSearchNode*> scattered_;
+  // How many of them may lie within the tolerance of a lattice point.
+  uint32_t scatteredNearLattice_ = 0;
 };
 
 struct TPathSearch::TScratch {
