@@ -269,11 +269,15 @@ void TPathSearch::RecordPenalties(TPlanMemo& memo, const TPathMeasure& measure) 
   }
   // Every point the search asked the penalty of is the point of a node it
   // made, each asked once, when the node was made.
-  memo.penalties.reserve(4 * nodes_->Count());
-  for (std::size_t i = 0; i < nodes_->Count(); ++i) {
+  memo.penalties.resize(4 * nodes_->Count());
+  uint32_t* out = memo.penalties.data();
+  for (std::size_t i = 0; i < nodes_->Count(); ++i, out += 4) {
     const TSearchNode& node = nodes_->At(i);
-    PushBits(memo.penalties, &node == arrived_ ? arrivedAt_ : node.position);
-    memo.penalties.push_back(std::bit_cast<uint32_t>(node.penalty));
+    const TVector3& point = &node == arrived_ ? arrivedAt_ : node.position;
+    out[0] = std::bit_cast<uint32_t>(point.x);
+    out[1] = std::bit_cast<uint32_t>(point.y);
+    out[2] = std::bit_cast<uint32_t>(point.z);
+    out[3] = std::bit_cast<uint32_t>(node.penalty);
   }
 }
 
