@@ -3,6 +3,7 @@
 #include "units/path_search_nodes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -35,6 +36,8 @@ void TPathMeasure::EndSearch() {}
 bool TPathMeasure::CostsNeverNegative() const { return false; }
 
 bool TPathMeasure::DistanceIsOctile() const { return false; }
+
+bool TPathMeasure::NeighboursAreLatticeRing() const { return false; }
 
 bool TPathMeasure::LatticeSize(int32_t& /*width*/, int32_t& /*height*/) const { return false; }
 
@@ -344,6 +347,7 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
   } ending{measure};
   costsNeverNegative_ = measure.CostsNeverNegative();
   octile_ = measure.DistanceIsOctile();
+  latticeRing_ = measure.NeighboursAreLatticeRing();
   open_->Insert(MakeNode(start, nullptr, index_->Locate(start)));
 
   TSearchNode* current = nullptr;
@@ -401,16 +405,53 @@ void TPathSearch::Close(TSearchNode& node) {
   scratch_->closed.emplace_back(&node, node.closeNumber);
 }
 
+namespace {
+
+// Below this in size a multiple of 0.5 plus or minus 0.5 is exact.
+constexpr float kRingLimit = 1048576.0f;
+
+// A whole multiple of 0.5 that is not a negative zero: the lattice's
+// rounding gives it back unchanged.
+bool IsLatticeCoordinate(float value) {
+  const float doubled = value * 2.0f;
+  return std::fabs(value) < kRingLimit && static_cast<float>(static_cast<int32_t>(doubled)) == doubled &&
+         std::bit_cast<uint32_t>(value) != 0x80000000u;
+}
+
+bool IsLatticePoint(const TVector3& point) {
+  return IsLatticeCoordinate(point.x) && IsLatticeCoordinate(point.y) && IsLatticeCoordinate(point.z);
+}
+
+}  // namespace
+
 void TPathSearch::Expand(TSearchNode& current) {
-  scratch_->neighbours.clear();
-  measure_->Neighbours(current.position, scratch_->neighbours);
-  for (const TVector3& neighbour : scratch_->neighbours) {
+  std::vector<TVector3>& neighbours = scratch_->neighbours;
+  neighbours.clear();
+  const bool ring = latticeRing_ && IsLatticePoint(current.position);
+  std::array<TIndexPlace, 8> ringPlaces;
+  bool ringPlaced = false;
+  if (ring) {
+    const TVector3& at = current.position;
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        if (dx != 0 || dy != 0) {
+          neighbours.emplace_back(at.x + static_cast<float>(dx) * 0.5f, at.y + static_cast<float>(dy) * 0.5f, at.z);
+        }
+      }
+    }
+    ringPlaced = index_->LocateRing(at, ringPlaces);
+  } else {
+    measure_->Neighbours(current.position, neighbours);
+  }
+  for (std::size_t i = 0; i < neighbours.size(); ++i) {
+    const TVector3& neighbour = neighbours[i];
     if (boxed_ && !IsBetween(neighbour, admitLow_, admitHigh_)) continue;
     const float cost = StepDistance(current, neighbour) + current.costSoFar;
     if (limited_ && cost > limit_) continue;
     // A point that already has its node is only worth the step test when
     // this way would re-parent it.
-    const TIndexPlace place = index_->Locate(neighbour);
+    const TIndexPlace place = ringPlaced ? ringPlaces[i] : index_->Locate(neighbour);
+    if (index_->HoldsNoDearerThan(place, neighbour, cost, expanding_)) continue;
     TSearchNode* entry = FindEntry(neighbour, place);
     if (entry != nullptr &&
         !(cost < entry->costSoFar && (costsNeverNegative_ || !LeadsBackTo(current, *entry)))) {
@@ -423,6 +464,7 @@ void TPathSearch::Expand(TSearchNode& current) {
     } else {
       if (entry->open != 0) open_->Erase(entry);
       Reparent(*entry, &current);
+      index_->Recost(*entry, place);
       entry->open = 1;
       open_->Insert(entry);
     }

@@ -62,6 +62,12 @@ class TPathMeasure {
   // point, until the search ends: the search then measures steps itself
   // rather than through a call for each.
   virtual bool DistanceIsOctile() const;
+  // Whether, until the search ends, the neighbours of a point on the
+  // half-unit lattice (each coordinate a whole multiple of 0.5 below 2^20
+  // in size, none a negative zero) are the eight lattice points around it
+  // at its height, x offsets outermost, each offset from -0.5 to +0.5: the
+  // search then lists them itself rather than through a call.
+  virtual bool NeighboursAreLatticeRing() const;
   virtual float PointPenalty(const TVector3& point) = 0;
   // Whether the measure's points lie on the half-unit lattice over a map of
   // the size given; the search then finds its nodes through a dense index.
@@ -289,6 +295,7 @@ class TPathSearch : public TRoute {
   TPathMeasure* measure_ = nullptr;
   bool costsNeverNegative_ = false;
   bool octile_ = false;
+  bool latticeRing_ = false;
   // The box of the points of the running search's nodes (those it asks the
   // measure's penalty of).
   TVector3 seenLow_;
@@ -323,6 +330,8 @@ class TRoutePointMeasure final : public TPathMeasure {
   bool CostsNeverNegative() const override { return true; }
   // Without jumps a distance is the walk over the lattice alone.
   bool DistanceIsOctile() const override { return !JumpsPossible(); }
+  // Without jumps a neighbour is only ever a lattice step.
+  bool NeighboursAreLatticeRing() const override { return !JumpsPossible(); }
   float PointPenalty(const TVector3& point) override;
   bool LatticeSize(int32_t& width, int32_t& height) const override;
   // The map's change count and size, the walker's shape and rights, the

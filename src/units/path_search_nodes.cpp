@@ -1,6 +1,7 @@
 #include "units/path_search_nodes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -211,6 +212,11 @@ void TPathSearch::TPointIndex::Add(TSearchNode* node, TIndexPlace place) {
   if (slot.stamp != generation_) {
     slot.stamp = generation_;
     slot.head = nullptr;
+    slot.single = 1;
+    slot.z = std::bit_cast<uint32_t>(node->position.z);
+    slot.cost = node->costSoFar;
+  } else {
+    slot.single = 0;
   }
   node->nextAtPoint = slot.head;
   slot.head = node;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,30 @@ class TPathSearch::TPointIndex {
     if (column >= 0 && column < columns_ && row >= 0 && row < rows_) place.slot = row * columns_ + column;
     return place;
   }
+  // The places of the eight lattice points around a lattice point (twice
+  // each coordinate whole), x offsets outermost, each from -0.5 to +0.5:
+  // Locate of each, without its roundings; false (nothing written) when
+  // they lie beyond what this tells.
+  bool LocateRing(const TVector3& centre, std::array<TIndexPlace, 8>& out) const {
+    const float dx = centre.x * 2.0f;
+    const float dy = centre.y * 2.0f;
+    // One lattice step further must still lie within Locate's reach.
+    if (columns_ == 0 || !(std::fabs(dx) < kRingReach) || !(std::fabs(dy) < kRingReach)) return false;
+    const int32_t column = static_cast<int32_t>(dx) + kBorder;
+    const int32_t row = static_cast<int32_t>(dy) + kBorder;
+    std::size_t i = 0;
+    for (int32_t ox = -1; ox <= 1; ++ox) {
+      for (int32_t oy = -1; oy <= 1; ++oy) {
+        if (ox == 0 && oy == 0) continue;
+        TIndexPlace& place = out[i++];
+        place.exact = true;
+        const int32_t c = column + ox;
+        const int32_t r = row + oy;
+        place.slot = c >= 0 && c < columns_ && r >= 0 && r < rows_ ? r * columns_ + c : -1;
+      }
+    }
+    return true;
+  }
   // The node at its place (Locate of its position).
   void Add(TSearchNode* node, TIndexPlace place);
   // Visits the nodes that may stand within the tolerance of the located
@@ -135,11 +160,27 @@ class TPathSearch::TPointIndex {
     if (place.exact && scatteredNearLattice_ == 0) return;
     for (TSearchNode* node : scattered_) visit(node);
   }
+  // Whether the place alone shows that the point has one node, not the one
+  // given, whose cost so far is no more than the cost: a way of that cost
+  // never re-parents it. False whenever the nodes must be looked at.
+  bool HoldsNoDearerThan(TIndexPlace place, const TVector3& point, float cost, const TSearchNode* other) const {
+    if (!place.exact || place.slot < 0 || scatteredNearLattice_ != 0) return false;
+    const TSlot& slot = slots_[static_cast<std::size_t>(place.slot)];
+    return slot.stamp == generation_ && slot.single != 0 && slot.head != other &&
+           slot.z == std::bit_cast<uint32_t>(point.z) && !(cost < slot.cost);
+  }
+  // The node's cost so far has changed (Locate of its position).
+  void Recost(const TSearchNode& node, TIndexPlace place) {
+    if (place.slot < 0 || !place.exact) return;
+    TSlot& slot = slots_[static_cast<std::size_t>(place.slot)];
+    if (slot.stamp == generation_ && slot.head == &node) slot.cost = node.costSoFar;
+  }
 
  private:
   // The lattice reaches half a unit beyond the map on every side, and the
   // array a little further.
   static constexpr int32_t kBorder = 2;
+  static constexpr float kRingReach = 999990.0f;
 
   // std::round of a value below 1e6 in size, as a whole number, and whether
   // the value was whole already. The truncation and the fraction left are
@@ -152,9 +193,14 @@ class TPathSearch::TPointIndex {
     return fraction == 0.0f;
   }
 
-  // The nodes of a lattice point belong to the search of the stamp.
+  // The nodes of a lattice point belong to the search of the stamp. While
+  // it holds a single node, its height (bit by bit) and cost so far stand
+  // beside it.
   struct TSlot {
     uint32_t stamp = 0;
+    uint32_t single = 0;
+    uint32_t z = 0;
+    float cost = 0.0f;
     TSearchNode* head = nullptr;
   };
 
