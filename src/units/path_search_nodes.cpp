@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // --- TNodePool -----------------------------------------------------------------------
 
 TPathSearch::TSearchNode* TPathSearch::TNodePool::Make() {
@@ -17,6 +21,30 @@ TPathSearch::TSearchNode* TPathSearch::TNodePool::Make() {
 }
 
 // --- TOpenList -----------------------------------------------------------------------
+
+namespace {
+
+// The first of the keys that a node of the total goes before: whose excess
+// over the total is not below the slack (a NaN excess included), four at a
+// time where the processor compares so; `count` when there is none.
+std::size_t FirstGoneBefore(const float* keys, std::size_t count, float total, float slack) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 totals = _mm_set1_ps(total);
+  const __m128 slacks = _mm_set1_ps(slack);
+  for (; i + 4 <= count; i += 4) {
+    const __m128 excess = _mm_sub_ps(_mm_loadu_ps(keys + i), totals);
+    const auto found = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnlt_ps(excess, slacks)));
+    if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#endif
+  for (; i < count; ++i) {
+    if (!(keys[i] - total < slack)) return i;
+  }
+  return count;
+}
+
+}  // namespace
 
 float TPathSearch::TOpenList::KeyOf(const TSearchNode* node) {
   return std::isnan(node->total) ? std::numeric_limits<float>::infinity() : node->total;
@@ -104,16 +132,14 @@ void TPathSearch::TOpenList::Insert(TSearchNode* node) {
     return;
   }
   // The first block holding a key the node goes before holds its place.
-  std::size_t rank = 0;
-  while (rank < maxes_.size() && !GoesBefore(maxes_[rank], total)) ++rank;
+  const std::size_t rank = FirstGoneBefore(maxes_.data(), maxes_.size(), total, slack_);
   if (rank == maxes_.size()) {
     InsertAt(rank - 1, order_.back()->count, node);
     return;
   }
   const TBlock& block = *order_[rank];
-  const float* keys = block.keys.data() + block.head;
-  uint32_t at = 0;
-  while (!GoesBefore(keys[at], total)) ++at;
+  // The block's largest key is one of them.
+  const auto at = static_cast<uint32_t>(FirstGoneBefore(block.keys.data() + block.head, block.count, total, slack_));
   InsertAt(rank, at, node);
 }
 

@@ -75,8 +75,6 @@ class TPathSearch::TOpenList {
     std::array<TSearchNode*, kBlockSize> nodes{};
   };
 
-  // The node must go after a key when this is false.
-  bool GoesBefore(float key, float total) const { return !(key - total < slack_); }
   static float KeyOf(const TSearchNode* node);
   TBlock* NewBlock();
   // Splits a full block in two halves, the second placed after it.
