@@ -321,8 +321,12 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
     boxes.push_back(own);
   };
   const TBlockingCells* index = stepCache_ != nullptr ? &stepCache_->BlockingCellsOf(*this) : nullptr;
-  const auto collectCell = [this, index, &keep](int32_t cx, int32_t cy) {
+  const auto collectCell = [this, index, &keep, &onTheWay](int32_t cx, int32_t cy) {
     if (index != nullptr) {
+      // A tile's own shape, should it be the mover's, stands where the mover
+      // starts: it touches the mover there and never holds it back, so a
+      // cell that lies well apart from the way holds nothing that does.
+      if (index->CellBox(cx, cy).IsApartFrom(onTheWay)) return;
       for (const TBlockingCells::TEntry& entry : index->Cell(cx, cy)) {
         keep(entry.tile, entry.wall, TBlockingCells::WorldBox(entry));
       }

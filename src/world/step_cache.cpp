@@ -269,6 +269,17 @@ TBlockingCells::TEntry EntryOf(TTerrainObject* tile) {
   return entry;
 }
 
+// A box around nothing: any box joined with it is that box.
+TShapeBox EmptyBox() {
+  TShapeBox box;
+  box.bounded = true;
+  for (int i = 0; i < 3; ++i) {
+    box.low[i] = TShapeBox::kBoxedLimit;
+    box.high[i] = -TShapeBox::kBoxedLimit;
+  }
+  return box;
+}
+
 }  // namespace
 
 TShapeBox TBlockingCells::WorldBox(const TEntry& entry) {
@@ -287,15 +298,21 @@ void TBlockingCells::Refresh(const TMap& map) {
   tileCount_ = map.Count();
   width_ = std::max(map.GetWidth(), 0);
   height_ = std::max(map.GetHeight(), 0);
-  start_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) + 1, 0);
+  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  start_.assign(cells + 1, 0);
   entries_.clear();
+  cellBoxes_.assign(cells, TShapeBox());
   std::size_t c = 0;
   for (int32_t cy = 0; cy < height_; ++cy) {
     for (int32_t cx = 0; cx < width_; ++cx, ++c) {
       start_[c] = static_cast<int32_t>(entries_.size());
+      TShapeBox box = EmptyBox();
       for (TTerrainObject* tile : map.CellAt(cx, cy)) {
-        if (tile->MovementType() != kTerrainMovementEmpty) entries_.push_back(EntryOf(tile));
+        if (tile->MovementType() == kTerrainMovementEmpty) continue;
+        entries_.push_back(EntryOf(tile));
+        box = box.With(WorldBox(entries_.back()));
       }
+      cellBoxes_[c] = box;
     }
   }
   start_[c] = static_cast<int32_t>(entries_.size());

@@ -56,9 +56,11 @@ struct TShapeBox {
 
 // The tiles of each cell of a map that may hold a mover back (those whose
 // movement is not empty), in the cell's own order, with whether each is a
-// wall, the one kind indexed in more than one cell. The step test reads
-// these instead of every tile of the cells it looks at; the index is made
-// again whenever the map's grid changes.
+// wall, the one kind indexed in more than one cell, and the box around
+// them all. The step test reads these instead of every tile of the cells
+// it looks at; the index is made again whenever the map's grid changes (a
+// tile keeps its place and shape while the grid does, as the remembered
+// step answers rely on too).
 class TBlockingCells {
  public:
   struct TEntry {
@@ -78,6 +80,13 @@ class TBlockingCells {
   // Brings the index up to the map's grid; nothing is done when the grid is
   // the one it was made for.
   void Refresh(const TMap& map);
+  // The box around every entry of the cell (unbounded when one has none);
+  // none outside the map.
+  const TShapeBox& CellBox(int32_t cx, int32_t cy) const {
+    static const TShapeBox kNone;
+    if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) return kNone;
+    return cellBoxes_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)];
+  }
   // None outside the map.
   std::span<const TEntry> Cell(int32_t cx, int32_t cy) const {
     if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) return {};
@@ -94,6 +103,7 @@ class TBlockingCells {
   // Cell c's entries are [start[c], start[c+1]).
   std::vector<int32_t> start_;
   std::vector<TEntry> entries_;
+  std::vector<TShapeBox> cellBoxes_;
 };
 
 class TStepCache {
