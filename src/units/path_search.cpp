@@ -21,6 +21,15 @@ bool IsBetween(const TVector3& point, const TVector3& low, const TVector3& high)
          point.z <= high.z;
 }
 
+// Whether the point lies nearer the goal than the arrival distance, as
+// DistanceTo measures it: a squared distance above 0.25 squared is farther
+// whatever the rounding of its square root.
+bool HasArrived(const TVector3& point, const TVector3& goal) {
+  const TVector3 gap(point.x - goal.x, point.y - goal.y, point.z - goal.z);
+  if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z > 0.0625f) return false;
+  return point.DistanceTo(goal) < TPathSearch::kArrivalDistance;
+}
+
 }  // namespace
 
 // --- TPathMeasure --------------------------------------------------------------
@@ -354,7 +363,7 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
   for (int32_t expansions = 0; !open_->Empty();) {
     TSearchNode* first = open_->Front();
     current = first;
-    if (first->position.DistanceTo(goal_) < kArrivalDistance) {
+    if (HasArrived(first->position, goal_)) {
       arrived_ = first;
       arrivedAt_ = first->position;
       first->position = goal_;
@@ -422,6 +431,11 @@ bool IsLatticePoint(const TVector3& point) {
   return IsLatticeCoordinate(point.x) && IsLatticeCoordinate(point.y) && IsLatticeCoordinate(point.z);
 }
 
+// The measure's octile distances of the lattice steps around a lattice
+// point: its coordinate differences are 0 and 0.5 exactly.
+const float kStraightStep = TVector3().OctileDistance(TVector3(0.5f, 0.0f, 0.0f));
+const float kDiagonalStep = TVector3().OctileDistance(TVector3(0.5f, 0.5f, 0.0f));
+
 }  // namespace
 
 void TPathSearch::Expand(TSearchNode& current) {
@@ -443,10 +457,16 @@ void TPathSearch::Expand(TSearchNode& current) {
   } else {
     measure_->Neighbours(current.position, neighbours);
   }
+  // Ring order: the straight steps are the second, fourth, fifth and seventh.
+  constexpr uint32_t kStraightRing = 0b01011010u;
+  const bool ringSteps = ring && octile_;
   for (std::size_t i = 0; i < neighbours.size(); ++i) {
     const TVector3& neighbour = neighbours[i];
     if (boxed_ && !IsBetween(neighbour, admitLow_, admitHigh_)) continue;
-    const float cost = StepDistance(current, neighbour) + current.costSoFar;
+    const float step = !ringSteps                      ? StepDistance(current, neighbour)
+                       : ((kStraightRing >> i) & 1u) != 0 ? kStraightStep
+                                                          : kDiagonalStep;
+    const float cost = step + current.costSoFar;
     if (limited_ && cost > limit_) continue;
     // A point that already has its node is only worth the step test when
     // this way would re-parent it.
