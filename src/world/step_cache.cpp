@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "world/map.h"
 #include "world/terrain_object.h"
@@ -190,6 +191,9 @@ float Axis(const TVector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z
 // NaN is never small.
 bool IsSmall(float value) { return std::fabs(value) < TShapeBox::kBoxedLimit; }
 
+// The bounds of an axis that tells nothing: no box lies apart along it.
+constexpr float kUnknown = std::numeric_limits<float>::infinity();
+
 // Grows the box by a member's own box around the origin; false when the
 // member has none that can stand in for it.
 bool Extend(TShapeBox& box, const TVolume& member, const TVector3& origin) {
@@ -201,7 +205,12 @@ bool Extend(TShapeBox& box, const TVolume& member, const TVector3& origin) {
     const float o = Axis(origin, i);
     const float l = Axis(low, i);
     const float h = Axis(high, i);
-    if (!IsSmall(o) || !IsSmall(l) || !IsSmall(h) || !(l <= h)) return false;
+    if (!IsSmall(o) || !IsSmall(l) || !IsSmall(h) || !(l <= h)) {
+      // This axis tells nothing; the others still do.
+      box.low[i] = -kUnknown;
+      box.high[i] = kUnknown;
+      continue;
+    }
     box.low[i] = std::min(box.low[i], o + l);
     box.high[i] = std::max(box.high[i], o + h);
   }
@@ -232,9 +241,9 @@ TShapeBox TShapeBox::PlacedAt(const TVector3& at) const {
   if (!bounded) return box;
   for (int i = 0; i < 3; ++i) {
     const float o = Axis(at, i);
-    if (!IsSmall(o)) return box;
-    box.low[i] = low[i] + o;
-    box.high[i] = high[i] + o;
+    const bool known = IsSmall(o) && IsSmall(low[i]) && IsSmall(high[i]);
+    box.low[i] = known ? low[i] + o : -kUnknown;
+    box.high[i] = known ? high[i] + o : kUnknown;
   }
   box.bounded = true;
   return box;
@@ -285,6 +294,8 @@ TShapeBox EmptyBox() {
 TShapeBox TBlockingCells::WorldBox(const TEntry& entry) {
   const TCompoundVolume& shape = entry.tile->GetLofVolume();
   if (&shape != entry.shape || shape.Count() != entry.members) return TShapeBox();
+  // A shape of no member touches nothing.
+  if (entry.members == 0) return EmptyBox();
   return entry.local.PlacedAt(entry.tile->Position());
 }
 

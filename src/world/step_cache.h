@@ -22,8 +22,9 @@ class TMap;
 class TTerrainObject;
 
 // A box around a shape, for a quick test before the exact one. Only boxes
-// and spheres give one (their LocalBounds), and only near enough to the
-// origin that both tests' rounding stays far below kApart.
+// and spheres give one (their LocalBounds); along an axis where the shape
+// lies too far from the origin for both tests' rounding to stay far below
+// kApart, the box reaches without end.
 struct TShapeBox {
   // Beyond this in size a coordinate is left to the exact test. Below it a
   // float's spacing is under 0.001, and a few roundings stay under 0.01.

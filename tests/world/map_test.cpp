@@ -401,6 +401,9 @@ TEST_F(MapTest, RememberedStepAnswersAreTheFreshOnes) {
   Place("Wall", 4.5f, 6.5f);
   Place("Barrel", 7.0f, 7.0f);
   Place("Door", 2.5f, 7.5f);
+  // A blocking ground far below and a blocking tile of no shape.
+  Place("Pit", 6.0f, 2.0f);
+  Place("door_control_north", 3.0f, 6.0f);
   TMover small(0.25f);
   TMover large(0.45f);
   const TVector3 nearPost(3.3f, 3.0f, 0.0f);

@@ -246,7 +246,7 @@ TEST(ShapeBoxTest, BoxesApartHoldShapesThatNeverTouchAndTouchingShapesAreNeverAp
   }
 }
 
-TEST(ShapeBoxTest, ShapesWithoutAFaithfulBoxHaveNone) {
+TEST(ShapeBoxTest, ShapesWithoutAFaithfulBoxAreNeverApartAlongTheAxesThatTellNothing) {
   const TVector3 here(1.0f, 1.0f, 0.0f);
   const TVector3 far(5000.0f, 1.0f, 0.0f);
   const TVector3 nowhere(std::nanf(""), 1.0f, 0.0f);
@@ -265,20 +265,27 @@ TEST(ShapeBoxTest, ShapesWithoutAFaithfulBoxHaveNone) {
       {"a box far from the origin", BoxShape(&far, TVector3(1.0f, 1.0f, 1.0f))},
       {"a box at no number", BoxShape(&nowhere, TVector3(1.0f, 1.0f, 1.0f))},
   };
+  // Far along y of the point, on the same x.
   const TShapeBox near = TShapeBox::Of(SphereShape(&here, 0.3f), false);
+  const TVector3 aside(1.0f, 9.0f, 0.0f);
+  const TShapeBox beside = TShapeBox::Of(SphereShape(&aside, 0.3f), false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TShapeBox box = TShapeBox::Of(c.volume, false);
-    EXPECT_FALSE(box.bounded);
     // Never apart, so the exact test always runs.
     EXPECT_FALSE(box.IsApartFrom(near));
     EXPECT_FALSE(near.IsApartFrom(box));
   }
-  // Moved far or to no number, a bounded box is none either.
+  EXPECT_FALSE(TShapeBox::Of(cases[1].volume, false).bounded);
+  // Far or at no number along x, a box still tells along y.
+  EXPECT_TRUE(TShapeBox::Of(cases[4].volume, false).IsApartFrom(beside));
+  EXPECT_TRUE(TShapeBox::Of(cases[5].volume, false).IsApartFrom(beside));
+  // Moved far or to no number along x, likewise.
   const TShapeBox local = TShapeBox::Of(SphereShape(&here, 0.3f), true);
-  EXPECT_TRUE(local.PlacedAt(here).bounded);
-  EXPECT_FALSE(local.PlacedAt(far).bounded);
-  EXPECT_FALSE(local.PlacedAt(nowhere).bounded);
+  for (const TVector3& at : {here, far, nowhere}) {
+    EXPECT_FALSE(local.PlacedAt(at).IsApartFrom(near));
+    EXPECT_TRUE(local.PlacedAt(at).IsApartFrom(beside));
+  }
 }
 
 }  // namespace
