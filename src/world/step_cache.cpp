@@ -170,15 +170,19 @@ bool TStepCache::Find(const TVector3& from, const TVector3& to, const TCompoundV
     }
   }
   TLayer& layer = *held;
-  const auto blockIndex = static_cast<std::size_t>(row / kBlockSide) * static_cast<std::size_t>(blockColumns_) +
-                          static_cast<std::size_t>(column / kBlockSide);
+  // Both lie on the lattice's array by now: never below zero.
+  const auto blockRow = static_cast<uint32_t>(row) / kBlockSide;
+  const auto blockColumn = static_cast<uint32_t>(column) / kBlockSide;
+  const auto blockIndex =
+      static_cast<std::size_t>(blockRow) * static_cast<std::size_t>(blockColumns_) + static_cast<std::size_t>(blockColumn);
   std::unique_ptr<TBlock>& block = layer.blocks[blockIndex];
   if (block == nullptr) {
     block = std::make_unique<TBlock>();
     block->fill(EAnswer::kUnknown);
   }
-  const int32_t inBlock = (row % kBlockSide) * kBlockSide + column % kBlockSide;
-  slot_ = &(*block)[static_cast<std::size_t>(inBlock * kDirections + direction)];
+  const uint32_t inBlock =
+      (static_cast<uint32_t>(row) % kBlockSide) * kBlockSide + static_cast<uint32_t>(column) % kBlockSide;
+  slot_ = &(*block)[static_cast<std::size_t>(inBlock * kDirections + static_cast<uint32_t>(direction))];
   return true;
 }
 
