@@ -132,6 +132,10 @@ float TRoute::TravelTime(float speed) const {
 
 void TRoute::Clear() {
   points_.clear();
+  Rewind();
+}
+
+void TRoute::Rewind() {
   markers_.clear();
   cursor_ = 0;
 }
@@ -199,6 +203,19 @@ void PushBits(std::vector<uint32_t>& out, const TVector3& point) {
   out.push_back(std::bit_cast<uint32_t>(point.z));
 }
 
+// Equal bit for bit (a negative zero is not a zero; a NaN is itself).
+bool SameBits(const std::deque<TVector3>& a, const std::deque<TVector3>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<uint32_t>(a[i].x) != std::bit_cast<uint32_t>(b[i].x) ||
+        std::bit_cast<uint32_t>(a[i].y) != std::bit_cast<uint32_t>(b[i].y) ||
+        std::bit_cast<uint32_t>(a[i].z) != std::bit_cast<uint32_t>(b[i].z)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsFinite(const TVector3& point) {
   return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
@@ -244,9 +261,14 @@ bool TPathSearch::KeepPlan(TPathMeasure& measure) {
   }
   memo->lastUse = ++memoUses_;
   // The route as the search would leave it: the same points, the cursor at
-  // the start and the markers built anew.
-  Clear();
-  MutablePoints() = memo->points;
+  // the start and the markers built anew. A unit that keeps its plan tick
+  // after tick holds those points already.
+  if (SameBits(Points(), memo->points)) {
+    Rewind();
+  } else {
+    Clear();
+    MutablePoints() = memo->points;
+  }
   BuildMarkers();
   return true;
 }

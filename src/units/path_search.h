@@ -159,6 +159,8 @@ class TRoute {
 
  protected:
   std::deque<TVector3>& MutablePoints() { return points_; }
+  // Drops the markers and returns the cursor to 0; the points stay.
+  void Rewind();
   // One marker per segment of the points, shown or hidden as the route is.
   void BuildMarkers();
   // The bounds SearchBoxAdmits compares with (the box widened by the
