@@ -112,6 +112,24 @@ bool PushVolume(std::vector<uint32_t>& out, const TCompoundVolume& volume) {
 // --- TRoutePointMeasure: what a kept plan depends on ----------------------------------
 
 bool TRoutePointMeasure::RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const {
+  if (!RecordStateBesidesPenalties(out)) return false;
+  // Units crowd points within kCrowdReach along each axis: only those near
+  // the box count (one at no number or at infinity crowds no point).
+  const float xFrom = low.x - kCrowdMargin;
+  const float xTo = high.x + kCrowdMargin;
+  const float yFrom = low.y - kCrowdMargin;
+  const float yTo = high.y + kCrowdMargin;
+  const TCombatantList& units = world_.GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const TVector3& at = units.GetAt(i)->Position();
+    if (!(at.x >= xFrom && at.x <= xTo && at.y >= yFrom && at.y <= yTo)) continue;
+    PushWord(out, static_cast<uint32_t>(i));
+    PushPoint(out, at);
+  }
+  return true;
+}
+
+bool TRoutePointMeasure::RecordStateBesidesPenalties(std::vector<uint32_t>& out) const {
   const TMap& map = world_.GetMap();
   PushAddress(out, &map);
   PushWord(out, map.GridChangeCount());
@@ -145,19 +163,6 @@ bool TRoutePointMeasure::RecordState(const TVector3& low, const TVector3& high, 
       if (patch == nullptr || patch->TypeName() != Goo::kTypeName) continue;
       PushPoint(out, patch->Position());
     }
-  }
-  // Units crowd points within kCrowdReach along each axis: only those near
-  // the box count (one at no number or at infinity crowds no point).
-  const float xFrom = low.x - kCrowdMargin;
-  const float xTo = high.x + kCrowdMargin;
-  const float yFrom = low.y - kCrowdMargin;
-  const float yTo = high.y + kCrowdMargin;
-  const TCombatantList& units = world_.GetUnits();
-  for (int32_t i = 0; i < units.Count(); ++i) {
-    const TVector3& at = units.GetAt(i)->Position();
-    if (!(at.x >= xFrom && at.x <= xTo && at.y >= yFrom && at.y <= yTo)) continue;
-    PushWord(out, static_cast<uint32_t>(i));
-    PushPoint(out, at);
   }
   return true;
 }

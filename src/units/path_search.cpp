@@ -3,6 +3,7 @@
 #include "units/path_search_nodes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -18,6 +19,15 @@ constexpr float kTotalSlack = 0.001f;
 bool IsBetween(const TVector3& point, const TVector3& low, const TVector3& high) {
   return point.x >= low.x && point.x <= high.x && point.y >= low.y && point.y <= high.y && point.z >= low.z &&
          point.z <= high.z;
+}
+
+// Whether the point lies nearer the goal than the arrival distance, as
+// DistanceTo measures it: a squared distance above 0.25 squared is farther
+// whatever the rounding of its square root.
+bool HasArrived(const TVector3& point, const TVector3& goal) {
+  const TVector3 gap(point.x - goal.x, point.y - goal.y, point.z - goal.z);
+  if (gap.x * gap.x + gap.y * gap.y + gap.z * gap.z > 0.0625f) return false;
+  return point.DistanceTo(goal) < TPathSearch::kArrivalDistance;
 }
 
 }  // namespace
@@ -36,12 +46,16 @@ bool TPathMeasure::CostsNeverNegative() const { return false; }
 
 bool TPathMeasure::DistanceIsOctile() const { return false; }
 
+bool TPathMeasure::NeighboursAreLatticeRing() const { return false; }
+
 bool TPathMeasure::LatticeSize(int32_t& /*width*/, int32_t& /*height*/) const { return false; }
 
 bool TPathMeasure::RecordState(const TVector3& /*low*/, const TVector3& /*high*/,
                                std::vector<uint32_t>& /*out*/) const {
   return false;
 }
+
+bool TPathMeasure::RecordStateBesidesPenalties(std::vector<uint32_t>& /*out*/) const { return false; }
 
 // --- TRoute --------------------------------------------------------------------
 
@@ -118,6 +132,10 @@ float TRoute::TravelTime(float speed) const {
 
 void TRoute::Clear() {
   points_.clear();
+  Rewind();
+}
+
+void TRoute::Rewind() {
   markers_.clear();
   cursor_ = 0;
 }
@@ -185,6 +203,19 @@ void PushBits(std::vector<uint32_t>& out, const TVector3& point) {
   out.push_back(std::bit_cast<uint32_t>(point.z));
 }
 
+// Equal bit for bit (a negative zero is not a zero; a NaN is itself).
+bool SameBits(const std::deque<TVector3>& a, const std::deque<TVector3>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::bit_cast<uint32_t>(a[i].x) != std::bit_cast<uint32_t>(b[i].x) ||
+        std::bit_cast<uint32_t>(a[i].y) != std::bit_cast<uint32_t>(b[i].y) ||
+        std::bit_cast<uint32_t>(a[i].z) != std::bit_cast<uint32_t>(b[i].z)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsFinite(const TVector3& point) {
   return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
@@ -219,18 +250,69 @@ TPathSearch::TPlanMemo* TPathSearch::FindMemo() {
   return nullptr;
 }
 
-bool TPathSearch::KeepPlan(const TPathMeasure& measure) {
+bool TPathSearch::KeepPlan(TPathMeasure& measure) {
   TPlanMemo* memo = FindMemo();
   if (memo == nullptr) return false;
   stateScratch_.clear();
-  if (!measure.RecordState(memo->low, memo->high, stateScratch_) || stateScratch_ != memo->state) return false;
+  if (!measure.RecordState(memo->low, memo->high, stateScratch_)) return false;
+  if (stateScratch_ != memo->state) {
+    if (!PenaltiesStand(*memo, measure)) return false;
+    ++keptPastCrowd_;
+  }
   memo->lastUse = ++memoUses_;
   // The route as the search would leave it: the same points, the cursor at
-  // the start and the markers built anew.
-  Clear();
-  MutablePoints() = memo->points;
+  // the start and the markers built anew. A unit that keeps its plan tick
+  // after tick holds those points already.
+  if (SameBits(Points(), memo->points)) {
+    Rewind();
+  } else {
+    Clear();
+    MutablePoints() = memo->points;
+  }
   BuildMarkers();
   return true;
+}
+
+bool TPathSearch::PenaltiesStand(TPlanMemo& memo, TPathMeasure& measure) {
+  if (memo.penalties.empty()) return false;
+  std::vector<uint32_t> besides;
+  if (!measure.RecordStateBesidesPenalties(besides) || besides != memo.stateBesidesPenalties) return false;
+  // The penalties as a search weighs them: between its brackets.
+  measure.BeginSearch();
+  struct TEndSearch {
+    TPathMeasure& measure;
+    ~TEndSearch() { measure.EndSearch(); }
+  } ending{measure};
+  for (std::size_t i = 0; i < memo.penalties.size(); i += 4) {
+    const TVector3 point(std::bit_cast<float>(memo.penalties[i]), std::bit_cast<float>(memo.penalties[i + 1]),
+                         std::bit_cast<float>(memo.penalties[i + 2]));
+    if (std::bit_cast<uint32_t>(measure.PointPenalty(point)) != memo.penalties[i + 3]) return false;
+  }
+  // What a search run now would have recorded (it would have been this very
+  // search), so that the next ask compares with the world as it is now.
+  memo.state = stateScratch_;
+  return true;
+}
+
+void TPathSearch::RecordPenalties(TPlanMemo& memo, const TPathMeasure& measure) const {
+  memo.penalties.clear();
+  memo.stateBesidesPenalties.clear();
+  if (!measure.RecordStateBesidesPenalties(memo.stateBesidesPenalties)) {
+    memo.stateBesidesPenalties.clear();
+    return;
+  }
+  // Every point the search asked the penalty of is the point of a node it
+  // made, each asked once, when the node was made.
+  memo.penalties.resize(4 * nodes_->Count());
+  uint32_t* out = memo.penalties.data();
+  for (std::size_t i = 0; i < nodes_->Count(); ++i, out += 4) {
+    const TSearchNode& node = nodes_->At(i);
+    const TVector3& point = &node == arrived_ ? arrivedAt_ : node.position;
+    out[0] = std::bit_cast<uint32_t>(point.x);
+    out[1] = std::bit_cast<uint32_t>(point.y);
+    out[2] = std::bit_cast<uint32_t>(point.z);
+    out[3] = std::bit_cast<uint32_t>(node.penalty);
+  }
 }
 
 void TPathSearch::RememberPlan(TPathMeasure& measure) {
@@ -249,6 +331,7 @@ void TPathSearch::RememberPlan(TPathMeasure& measure) {
   if (!IsFinite(seenLow_) || !IsFinite(seenHigh_)) return;
   memo->state.clear();
   if (!measure.RecordState(seenLow_, seenHigh_, memo->state)) return;
+  RecordPenalties(*memo, measure);
   memo->inputs = memoScratch_;
   memo->low = seenLow_;
   memo->high = seenHigh_;
@@ -273,6 +356,7 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
   open_->Clear();
   scratch_->closed.clear();
   closings_ = 0;
+  arrived_ = nullptr;
   int32_t width = 0;
   int32_t height = 0;
   if (!measure.LatticeSize(width, height)) width = height = 0;
@@ -294,13 +378,16 @@ void TPathSearch::Search(const TVector3& start, const TVector3& goal, TPathMeasu
   } ending{measure};
   costsNeverNegative_ = measure.CostsNeverNegative();
   octile_ = measure.DistanceIsOctile();
+  latticeRing_ = measure.NeighboursAreLatticeRing();
   open_->Insert(MakeNode(start, nullptr, index_->Locate(start)));
 
   TSearchNode* current = nullptr;
   for (int32_t expansions = 0; !open_->Empty();) {
     TSearchNode* first = open_->Front();
     current = first;
-    if (first->position.DistanceTo(goal_) < kArrivalDistance) {
+    if (HasArrived(first->position, goal_)) {
+      arrived_ = first;
+      arrivedAt_ = first->position;
       first->position = goal_;
       break;
     }
@@ -349,16 +436,64 @@ void TPathSearch::Close(TSearchNode& node) {
   scratch_->closed.emplace_back(&node, node.closeNumber);
 }
 
+namespace {
+
+// Below this in size a multiple of 0.5 plus or minus 0.5 is exact.
+constexpr float kRingLimit = 1048576.0f;
+
+// A whole multiple of 0.5 that is not a negative zero: the lattice's
+// rounding gives it back unchanged.
+bool IsLatticeCoordinate(float value) {
+  const float doubled = value * 2.0f;
+  return std::fabs(value) < kRingLimit && static_cast<float>(static_cast<int32_t>(doubled)) == doubled &&
+         std::bit_cast<uint32_t>(value) != 0x80000000u;
+}
+
+bool IsLatticePoint(const TVector3& point) {
+  return IsLatticeCoordinate(point.x) && IsLatticeCoordinate(point.y) && IsLatticeCoordinate(point.z);
+}
+
+// The measure's octile distances of the lattice steps around a lattice
+// point: its coordinate differences are 0 and 0.5 exactly.
+const float kStraightStep = TVector3().OctileDistance(TVector3(0.5f, 0.0f, 0.0f));
+const float kDiagonalStep = TVector3().OctileDistance(TVector3(0.5f, 0.5f, 0.0f));
+
+}  // namespace
+
 void TPathSearch::Expand(TSearchNode& current) {
-  scratch_->neighbours.clear();
-  measure_->Neighbours(current.position, scratch_->neighbours);
-  for (const TVector3& neighbour : scratch_->neighbours) {
+  std::vector<TVector3>& neighbours = scratch_->neighbours;
+  neighbours.clear();
+  const bool ring = latticeRing_ && IsLatticePoint(current.position);
+  std::array<TIndexPlace, 8> ringPlaces;
+  bool ringPlaced = false;
+  if (ring) {
+    const TVector3& at = current.position;
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        if (dx != 0 || dy != 0) {
+          neighbours.emplace_back(at.x + static_cast<float>(dx) * 0.5f, at.y + static_cast<float>(dy) * 0.5f, at.z);
+        }
+      }
+    }
+    ringPlaced = index_->LocateRing(at, ringPlaces);
+  } else {
+    measure_->Neighbours(current.position, neighbours);
+  }
+  // Ring order: the straight steps are the second, fourth, fifth and seventh.
+  constexpr uint32_t kStraightRing = 0b01011010u;
+  const bool ringSteps = ring && octile_;
+  for (std::size_t i = 0; i < neighbours.size(); ++i) {
+    const TVector3& neighbour = neighbours[i];
     if (boxed_ && !IsBetween(neighbour, admitLow_, admitHigh_)) continue;
-    const float cost = StepDistance(current, neighbour) + current.costSoFar;
+    const float step = !ringSteps                      ? StepDistance(current, neighbour)
+                       : ((kStraightRing >> i) & 1u) != 0 ? kStraightStep
+                                                          : kDiagonalStep;
+    const float cost = step + current.costSoFar;
     if (limited_ && cost > limit_) continue;
     // A point that already has its node is only worth the step test when
     // this way would re-parent it.
-    const TIndexPlace place = index_->Locate(neighbour);
+    const TIndexPlace place = ringPlaced ? ringPlaces[i] : index_->Locate(neighbour);
+    if (index_->HoldsNoDearerThan(place, neighbour, cost, expanding_)) continue;
     TSearchNode* entry = FindEntry(neighbour, place);
     if (entry != nullptr &&
         !(cost < entry->costSoFar && (costsNeverNegative_ || !LeadsBackTo(current, *entry)))) {
@@ -371,6 +506,7 @@ void TPathSearch::Expand(TSearchNode& current) {
     } else {
       if (entry->open != 0) open_->Erase(entry);
       Reparent(*entry, &current);
+      index_->Recost(*entry, place);
       entry->open = 1;
       open_->Insert(entry);
     }

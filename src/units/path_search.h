@@ -62,6 +62,12 @@ class TPathMeasure {
   // point, until the search ends: the search then measures steps itself
   // rather than through a call for each.
   virtual bool DistanceIsOctile() const;
+  // Whether, until the search ends, the neighbours of a point on the
+  // half-unit lattice (each coordinate a whole multiple of 0.5 below 2^20
+  // in size, none a negative zero) are the eight lattice points around it
+  // at its height, x offsets outermost, each offset from -0.5 to +0.5: the
+  // search then lists them itself rather than through a call.
+  virtual bool NeighboursAreLatticeRing() const;
   virtual float PointPenalty(const TVector3& point) = 0;
   // Whether the measure's points lie on the half-unit lattice over a map of
   // the size given; the search then finds its nodes through a dense index.
@@ -74,6 +80,11 @@ class TPathMeasure {
   // same. False when the measure cannot tell (its routes are then always
   // searched afresh).
   virtual bool RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const;
+  // Appends what RecordState records apart from what PointPenalty reads:
+  // two equal records, with the same penalty at every point a search asked
+  // about, answer that search alike. False when the measure cannot tell
+  // its penalties apart from the rest of what it reads.
+  virtual bool RecordStateBesidesPenalties(std::vector<uint32_t>& out) const;
 };
 
 // The points of a found route from the start to its end, with the cursor of
@@ -148,6 +159,8 @@ class TRoute {
 
  protected:
   std::deque<TVector3>& MutablePoints() { return points_; }
+  // Drops the markers and returns the cursor to 0; the points stay.
+  void Rewind();
   // One marker per segment of the points, shown or hidden as the route is.
   void BuildMarkers();
   // The bounds SearchBoxAdmits compares with (the box widened by the
@@ -184,6 +197,9 @@ class TPathSearch : public TRoute {
   bool HasPlanReuse() const { return reuse_; }
   // How many searches kept the last route instead of running.
   uint32_t KeptPlanCount() const { return keptPlans_; }
+  // How many of those kept it although a unit had moved near the searched
+  // points: none of them stood on or left any point the search weighed.
+  uint32_t KeptPastCrowdCount() const { return keptPastCrowd_; }
 
   void Run(const TVector3& start, const TVector3& goal, TPathMeasure& measure) override;
 
@@ -203,6 +219,11 @@ class TPathSearch : public TRoute {
     uint64_t lastUse = 0;
     std::vector<uint32_t> inputs;
     std::vector<uint32_t> state;
+    // The record besides the penalties, and every point the search asked
+    // the penalty of with the answer, bit by bit (empty when the measure
+    // cannot record so).
+    std::vector<uint32_t> stateBesidesPenalties;
+    std::vector<uint32_t> penalties;
     TVector3 low;
     TVector3 high;
     std::deque<TVector3> points;
@@ -213,8 +234,12 @@ class TPathSearch : public TRoute {
   TPlanMemo* FindMemo();
   // Whether a kept route holds for the inputs in memoScratch_; puts it back
   // as the route when it does.
-  bool KeepPlan(const TPathMeasure& measure);
+  bool KeepPlan(TPathMeasure& measure);
+  // Whether every penalty the memo's search read is still the same, with
+  // the rest of what it read; the memo's record is then brought up to now.
+  bool PenaltiesStand(TPlanMemo& memo, TPathMeasure& measure);
   void RememberPlan(TPathMeasure& measure);
+  void RecordPenalties(TPlanMemo& memo, const TPathMeasure& measure) const;
   void Search(const TVector3& start, const TVector3& goal, TPathMeasure& measure);
   void Widen(const TVector3& point);
 
@@ -257,6 +282,9 @@ class TPathSearch : public TRoute {
   TOpenList* open_ = nullptr;
   TPointIndex* index_ = nullptr;
   uint32_t closings_ = 0;
+  // The node that arrived, moved onto the goal, and where it was made.
+  const TSearchNode* arrived_ = nullptr;
+  TVector3 arrivedAt_;
   // The node being expanded is out of the candidates meanwhile.
   TSearchNode* expanding_ = nullptr;
   TVector3 goal_;
@@ -269,12 +297,14 @@ class TPathSearch : public TRoute {
   TPathMeasure* measure_ = nullptr;
   bool costsNeverNegative_ = false;
   bool octile_ = false;
+  bool latticeRing_ = false;
   // The box of the points of the running search's nodes (those it asks the
   // measure's penalty of).
   TVector3 seenLow_;
   TVector3 seenHigh_;
   bool reuse_ = true;
   uint32_t keptPlans_ = 0;
+  uint32_t keptPastCrowd_ = 0;
   std::array<TPlanMemo, kKeptPlans> memos_;
   uint64_t memoUses_ = 0;
   std::vector<uint32_t> memoScratch_;
@@ -302,12 +332,16 @@ class TRoutePointMeasure final : public TPathMeasure {
   bool CostsNeverNegative() const override { return true; }
   // Without jumps a distance is the walk over the lattice alone.
   bool DistanceIsOctile() const override { return !JumpsPossible(); }
+  // Without jumps a neighbour is only ever a lattice step.
+  bool NeighboursAreLatticeRing() const override { return !JumpsPossible(); }
   float PointPenalty(const TVector3& point) override;
   bool LatticeSize(int32_t& width, int32_t& height) const override;
   // The map's change count and size, the walker's shape and rights, the
   // Regenerators as recorded, the blockers and goo when they are tested, and
   // every unit standing near enough to the box to crowd a point in it.
   bool RecordState(const TVector3& low, const TVector3& high, std::vector<uint32_t>& out) const override;
+  // All of that but the units near the box: they only crowd points.
+  bool RecordStateBesidesPenalties(std::vector<uint32_t>& out) const override;
 
   // Units, ammunition dumps and eggs within this distance of the point
   // become obstacles, and the obstacle and goo tests are switched on.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,8 @@ class TPathSearch::TNodePool {
   TSearchNode* Make();
   void Reset() { used_ = 0; }
   std::size_t Count() const { return used_; }
+  // The nodes made since the last reset, in the order they were made.
+  const TSearchNode& At(std::size_t index) const { return chunks_[index / kChunk][index % kChunk]; }
 
  private:
   static constexpr std::size_t kChunk = 512;
@@ -49,7 +52,7 @@ class TPathSearch::TOpenList {
 
   void Clear();
   bool Empty() const { return order_.empty(); }
-  TSearchNode* Front() const { return order_.front()->nodes[0]; }
+  TSearchNode* Front() const { return order_.front()->nodes[order_.front()->head]; }
   void Insert(TSearchNode* node);
   void Erase(TSearchNode* node);
   // Whether a stands before b (both open).
@@ -61,16 +64,17 @@ class TPathSearch::TOpenList {
   static constexpr uint32_t kBlockSize = 32;
   // A run of the sequence. Keys are the totals with a NaN as +infinity,
   // which stops the search for a place alike.
+  // The entries stand at [head, head + count): the first is taken away
+  // without moving the others.
   struct TBlock {
     uint32_t id = 0;
+    uint32_t head = 0;
     uint32_t count = 0;
     float maxKey = 0.0f;
     std::array<float, kBlockSize> keys{};
     std::array<TSearchNode*, kBlockSize> nodes{};
   };
 
-  // The node must go after a key when this is false.
-  bool GoesBefore(float key, float total) const { return !(key - total < slack_); }
   static float KeyOf(const TSearchNode* node);
   TBlock* NewBlock();
   // Splits a full block in two halves, the second placed after it.
@@ -114,10 +118,35 @@ class TPathSearch::TPointIndex {
     if (column >= 0 && column < columns_ && row >= 0 && row < rows_) place.slot = row * columns_ + column;
     return place;
   }
+  // The places of the eight lattice points around a lattice point (twice
+  // each coordinate whole), x offsets outermost, each from -0.5 to +0.5:
+  // Locate of each, without its roundings; false (nothing written) when
+  // they lie beyond what this tells.
+  bool LocateRing(const TVector3& centre, std::array<TIndexPlace, 8>& out) const {
+    const float dx = centre.x * 2.0f;
+    const float dy = centre.y * 2.0f;
+    // One lattice step further must still lie within Locate's reach.
+    if (columns_ == 0 || !(std::fabs(dx) < kRingReach) || !(std::fabs(dy) < kRingReach)) return false;
+    const int32_t column = static_cast<int32_t>(dx) + kBorder;
+    const int32_t row = static_cast<int32_t>(dy) + kBorder;
+    std::size_t i = 0;
+    for (int32_t ox = -1; ox <= 1; ++ox) {
+      for (int32_t oy = -1; oy <= 1; ++oy) {
+        if (ox == 0 && oy == 0) continue;
+        TIndexPlace& place = out[i++];
+        place.exact = true;
+        const int32_t c = column + ox;
+        const int32_t r = row + oy;
+        place.slot = c >= 0 && c < columns_ && r >= 0 && r < rows_ ? r * columns_ + c : -1;
+      }
+    }
+    return true;
+  }
   // The node at its place (Locate of its position).
   void Add(TSearchNode* node, TIndexPlace place);
   // Visits the nodes that may stand within the tolerance of the located
-  // point.
+  // point. An off-lattice node far from every lattice point (a unit's own
+  // position as a start) is never near a lattice point asked about.
   template <class TVisit>
   void ForEachNear(TIndexPlace place, TVisit visit) const {
     if (place.slot >= 0) {
@@ -126,13 +155,30 @@ class TPathSearch::TPointIndex {
         for (TSearchNode* node = slot.head; node != nullptr; node = node->nextAtPoint) visit(node);
       }
     }
+    if (place.exact && scatteredNearLattice_ == 0) return;
     for (TSearchNode* node : scattered_) visit(node);
+  }
+  // Whether the place alone shows that the point has one node, not the one
+  // given, whose cost so far is no more than the cost: a way of that cost
+  // never re-parents it. False whenever the nodes must be looked at.
+  bool HoldsNoDearerThan(TIndexPlace place, const TVector3& point, float cost, const TSearchNode* other) const {
+    if (!place.exact || place.slot < 0 || scatteredNearLattice_ != 0) return false;
+    const TSlot& slot = slots_[static_cast<std::size_t>(place.slot)];
+    return slot.stamp == generation_ && slot.single != 0 && slot.head != other &&
+           slot.z == std::bit_cast<uint32_t>(point.z) && !(cost < slot.cost);
+  }
+  // The node's cost so far has changed (Locate of its position).
+  void Recost(const TSearchNode& node, TIndexPlace place) {
+    if (place.slot < 0 || !place.exact) return;
+    TSlot& slot = slots_[static_cast<std::size_t>(place.slot)];
+    if (slot.stamp == generation_ && slot.head == &node) slot.cost = node.costSoFar;
   }
 
  private:
   // The lattice reaches half a unit beyond the map on every side, and the
   // array a little further.
   static constexpr int32_t kBorder = 2;
+  static constexpr float kRingReach = 999990.0f;
 
   // std::round of a value below 1e6 in size, as a whole number, and whether
   // the value was whole already. The truncation and the fraction left are
@@ -145,9 +191,14 @@ class TPathSearch::TPointIndex {
     return fraction == 0.0f;
   }
 
-  // The nodes of a lattice point belong to the search of the stamp.
+  // The nodes of a lattice point belong to the search of the stamp. While
+  // it holds a single node, its height (bit by bit) and cost so far stand
+  // beside it.
   struct TSlot {
     uint32_t stamp = 0;
+    uint32_t single = 0;
+    uint32_t z = 0;
+    float cost = 0.0f;
     TSearchNode* head = nullptr;
   };
 
@@ -156,6 +207,8 @@ class TPathSearch::TPointIndex {
   uint32_t generation_ = 0;
   std::vector<TSlot> slots_;
   std::vector<TSearchNode*> scattered_;
+  // How many of them may lie within the tolerance of a lattice point.
+  uint32_t scatteredNearLattice_ = 0;
 };
 
 struct TPathSearch::TScratch {

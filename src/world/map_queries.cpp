@@ -1,5 +1,6 @@
 // The spatial questions of the map: cells, points, places and steps.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <unordered_set>
@@ -59,6 +60,13 @@ std::vector<TTerrainObject*> AsTiles(const std::vector<TGameObject*>& objects) {
   tiles.reserve(objects.size());
   for (TGameObject* object : objects) tiles.push_back(static_cast<TTerrainObject*>(object));
   return tiles;
+}
+
+// The k-th of the three places a step is tested at (the third its end).
+TVector3 StepPlace(const TVector3& from, const TVector3& to, int k) {
+  const auto step = static_cast<float>(k);
+  return TVector3(from.x + step * (to.x - from.x) / 3.0f, from.y + step * (to.y - from.y) / 3.0f,
+                  from.z + step * (to.z - from.z) / 3.0f);
 }
 
 }  // namespace
@@ -271,6 +279,7 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   // does not depend on their order, is the same as over a fresh collection.
   struct TScratch {
     std::vector<TTerrainObject*> blockers;
+    std::vector<TShapeBox> boxes;
     std::vector<uint8_t> ignored;
     // Whether a door of the type lets the mover through, per terrain type
     // met in this call (a map has few; the test compares names).
@@ -279,7 +288,9 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   thread_local TScratch kept;
   TScratch& scratch = kept;
   std::vector<TTerrainObject*>& blockers = scratch.blockers;
+  std::vector<TShapeBox>& boxes = scratch.boxes;
   blockers.clear();
+  boxes.clear();
   scratch.passable.clear();
   const auto passes = [&scratch, &access](const TTerrainObject& object) {
     const TTerrainType* type = &object.GetType();
@@ -290,45 +301,86 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
     scratch.passable.emplace_back(type, result);
     return result;
   };
-  const auto collect = [this, &blockers, &passes](const TVector3& centre, float r) {
-    if (!std::isfinite(r)) return;
-    const TCellRange cells = CellsWithin(centre, r);
-    for (int32_t cy = cells.yFrom; cy <= cells.yTo; ++cy) {
-      for (int32_t cx = cells.xFrom; cx <= cells.xTo; ++cx) {
-        // A door the mover may pass never holds it back, wherever it stands.
-        for (TTerrainObject* object : CellAt(cx, cy)) {
-          if (Blocks(*object) && !passes(*object)) blockers.push_back(object);
-        }
+  // The mover's box at each place the step is tested at, and around all
+  // three: a blocker whose box lies well apart from that never touches the
+  // mover on the way, so it cannot hold the step back whether it is
+  // ignored or not.
+  const TShapeBox mover = TShapeBox::Of(volume, true);
+  std::array<TShapeBox, 4> moverAt;
+  for (int k = 1; k <= 3; ++k) moverAt[static_cast<std::size_t>(k)] = mover.PlacedAt(StepPlace(from, to, k));
+  const TShapeBox onTheWay = moverAt[1].With(moverAt[2]).With(moverAt[3]);
+  // A door the mover may pass never holds it back, wherever it stands. A
+  // wall stands in several cells, so it may be met again; every other tile
+  // is met in one cell only, and no cell is looked at twice.
+  const auto keep = [&](TTerrainObject* object, bool wall, const TShapeBox& box) {
+    // A shape that is the mover's own moves with it: it has no box of its own.
+    const TShapeBox own = &object->GetLofVolume() != &volume ? box : TShapeBox();
+    if (own.IsApartFrom(onTheWay) || passes(*object)) return;
+    if (wall && std::find(blockers.begin(), blockers.end(), object) != blockers.end()) return;
+    blockers.push_back(object);
+    boxes.push_back(own);
+  };
+  const TBlockingCells* index = stepCache_ != nullptr ? &stepCache_->BlockingCellsOf(*this) : nullptr;
+  const auto collectCell = [this, index, &keep, &onTheWay](int32_t cx, int32_t cy) {
+    if (index != nullptr) {
+      // A tile's own shape, should it be the mover's, stands where the mover
+      // starts: it touches the mover there and never holds it back, so a
+      // cell that lies well apart from the way holds nothing that does.
+      if (index->CellBox(cx, cy).IsApartFrom(onTheWay)) return;
+      for (const TBlockingCells::TEntry& entry : index->Cell(cx, cy)) {
+        keep(entry.tile, entry.wall, TBlockingCells::WorldBox(entry));
       }
+      return;
+    }
+    for (TTerrainObject* object : CellAt(cx, cy)) {
+      if (Blocks(*object)) keep(object, object->IsWall(), TShapeBox::Of(object->GetLofVolume(), false));
     }
   };
   const float reach = volume.MaxGroundRadius() + 1.0f;
-  collect(from, from.DistanceTo(to) + reach);
-  if (via != nullptr) collect(*via, reach);
+  const float fromReach = from.DistanceTo(to) + reach;
+  const bool fromCells = std::isfinite(fromReach);
+  const TCellRange near = fromCells ? CellsWithin(from, fromReach) : TCellRange{0, -1, 0, -1};
+  const auto inNear = [&near](int32_t cx, int32_t cy) {
+    return cx >= near.xFrom && cx <= near.xTo && cy >= near.yFrom && cy <= near.yTo;
+  };
+  for (int32_t cy = near.yFrom; cy <= near.yTo; ++cy) {
+    for (int32_t cx = near.xFrom; cx <= near.xTo; ++cx) collectCell(cx, cy);
+  }
+  if (via != nullptr && std::isfinite(reach)) {
+    const TCellRange around = CellsWithin(*via, reach);
+    for (int32_t cy = around.yFrom; cy <= around.yTo; ++cy) {
+      for (int32_t cx = around.xFrom; cx <= around.xTo; ++cx) {
+        if (!inNear(cx, cy)) collectCell(cx, cy);
+      }
+    }
+  }
   if (blockers.empty()) return true;
-  std::sort(blockers.begin(), blockers.end());
-  blockers.erase(std::unique(blockers.begin(), blockers.end()), blockers.end());
 
+  TShapeBox moverBox;
+  const auto touches = [&](std::size_t i) {
+    return !boxes[i].IsApartFrom(moverBox) && Touches(*blockers[i], volume);
+  };
   TVector3 place = from;
   TVolumeAt placed(volume, &place);
+  moverBox = mover.PlacedAt(place);
   // What the mover already stands in cannot hold it back: it must be able
   // to walk out of it.
   std::vector<uint8_t>& ignored = scratch.ignored;
   ignored.assign(blockers.size(), 0);
-  for (std::size_t i = 0; i < blockers.size(); ++i) ignored[i] = Touches(*blockers[i], volume) ? 1 : 0;
+  for (std::size_t i = 0; i < blockers.size(); ++i) ignored[i] = touches(i) ? 1 : 0;
   if (via != nullptr) {
     place = *via;
+    moverBox = mover.PlacedAt(place);
     for (std::size_t i = 0; i < blockers.size(); ++i) {
-      if (ignored[i] == 0 && Touches(*blockers[i], volume)) ignored[i] = 1;
+      if (ignored[i] == 0 && touches(i)) ignored[i] = 1;
     }
   }
 
   for (int k = 1; k <= 3; ++k) {
-    const auto step = static_cast<float>(k);
-    place = TVector3(from.x + step * (to.x - from.x) / 3.0f, from.y + step * (to.y - from.y) / 3.0f,
-                     from.z + step * (to.z - from.z) / 3.0f);
+    place = StepPlace(from, to, k);
+    moverBox = moverAt[static_cast<std::size_t>(k)];
     for (std::size_t i = 0; i < blockers.size(); ++i) {
-      if (ignored[i] == 0 && Touches(*blockers[i], volume)) return false;
+      if (ignored[i] == 0 && touches(i)) return false;
     }
   }
   return true;

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
+#include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/terrain_type.h"
 #include "world/volume.h"
 
 namespace {
@@ -166,14 +170,165 @@ bool TStepCache::Find(const TVector3& from, const TVector3& to, const TCompoundV
     }
   }
   TLayer& layer = *held;
-  const auto blockIndex = static_cast<std::size_t>(row / kBlockSide) * static_cast<std::size_t>(blockColumns_) +
-                          static_cast<std::size_t>(column / kBlockSide);
+  // Both lie on the lattice's array by now: never below zero.
+  const auto blockRow = static_cast<uint32_t>(row) / kBlockSide;
+  const auto blockColumn = static_cast<uint32_t>(column) / kBlockSide;
+  const auto blockIndex =
+      static_cast<std::size_t>(blockRow) * static_cast<std::size_t>(blockColumns_) + static_cast<std::size_t>(blockColumn);
   std::unique_ptr<TBlock>& block = layer.blocks[blockIndex];
   if (block == nullptr) {
     block = std::make_unique<TBlock>();
     block->fill(EAnswer::kUnknown);
   }
-  const int32_t inBlock = (row % kBlockSide) * kBlockSide + column % kBlockSide;
-  slot_ = &(*block)[static_cast<std::size_t>(inBlock * kDirections + direction)];
+  const uint32_t inBlock =
+      (static_cast<uint32_t>(row) % kBlockSide) * kBlockSide + static_cast<uint32_t>(column) % kBlockSide;
+  slot_ = &(*block)[static_cast<std::size_t>(inBlock * kDirections + static_cast<uint32_t>(direction))];
   return true;
+}
+
+// --- TShapeBox ----------------------------------------------------------------------
+
+namespace {
+
+float Axis(const TVector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
+
+// NaN is never small.
+bool IsSmall(float value) { return std::fabs(value) < TShapeBox::kBoxedLimit; }
+
+// The bounds of an axis that tells nothing: no box lies apart along it.
+constexpr float kUnknown = std::numeric_limits<float>::infinity();
+
+// Grows the box by a member's own box around the origin; false when the
+// member has none that can stand in for it.
+bool Extend(TShapeBox& box, const TVolume& member, const TVector3& origin) {
+  TVector3 low;
+  TVector3 high;
+  float round = 0.0f;
+  if (!member.LocalBounds(low, high, round)) return false;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Axis(origin, i);
+    const float l = Axis(low, i);
+    const float h = Axis(high, i);
+    if (!IsSmall(o) || !IsSmall(l) || !IsSmall(h) || !(l <= h)) {
+      // This axis tells nothing; the others still do.
+      box.low[i] = -kUnknown;
+      box.high[i] = kUnknown;
+      continue;
+    }
+    box.low[i] = std::min(box.low[i], o + l);
+    box.high[i] = std::max(box.high[i], o + h);
+  }
+  return true;
+}
+
+}  // namespace
+
+TShapeBox TShapeBox::Of(const TCompoundVolume& volume, bool local) {
+  TShapeBox box;
+  if (volume.IsEmpty()) return box;
+  for (int i = 0; i < 3; ++i) {
+    box.low[i] = kBoxedLimit;
+    box.high[i] = -kBoxedLimit;
+  }
+  for (std::size_t m = 0; m < volume.Count(); ++m) {
+    const TVolume& member = *volume.At(m);
+    const TVector3* at = member.PositionRef();
+    const TVector3 origin = local || at == nullptr ? TVector3() : *at;
+    if (!Extend(box, member, origin)) return TShapeBox();
+  }
+  box.bounded = true;
+  return box;
+}
+
+TShapeBox TShapeBox::PlacedAt(const TVector3& at) const {
+  TShapeBox box;
+  if (!bounded) return box;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Axis(at, i);
+    const bool known = IsSmall(o) && IsSmall(low[i]) && IsSmall(high[i]);
+    box.low[i] = known ? low[i] + o : -kUnknown;
+    box.high[i] = known ? high[i] + o : kUnknown;
+  }
+  box.bounded = true;
+  return box;
+}
+
+TShapeBox TShapeBox::With(const TShapeBox& other) const {
+  TShapeBox box;
+  if (!bounded || !other.bounded) return box;
+  for (int i = 0; i < 3; ++i) {
+    box.low[i] = std::min(low[i], other.low[i]);
+    box.high[i] = std::max(high[i], other.high[i]);
+  }
+  box.bounded = true;
+  return box;
+}
+
+// --- TBlockingCells ----------------------------------------------------------------
+
+namespace {
+
+TBlockingCells::TEntry EntryOf(TTerrainObject* tile) {
+  TBlockingCells::TEntry entry;
+  entry.tile = tile;
+  entry.wall = tile->IsWall();
+  const TCompoundVolume& shape = tile->GetLofVolume();
+  entry.shape = &shape;
+  entry.members = shape.Count();
+  for (std::size_t m = 0; m < shape.Count(); ++m) {
+    if (shape.At(m)->PositionRef() != &tile->Position()) return entry;
+  }
+  entry.local = TShapeBox::Of(shape, true);
+  return entry;
+}
+
+// A box around nothing: any box joined with it is that box.
+TShapeBox EmptyBox() {
+  TShapeBox box;
+  box.bounded = true;
+  for (int i = 0; i < 3; ++i) {
+    box.low[i] = TShapeBox::kBoxedLimit;
+    box.high[i] = -TShapeBox::kBoxedLimit;
+  }
+  return box;
+}
+
+}  // namespace
+
+TShapeBox TBlockingCells::WorldBox(const TEntry& entry) {
+  const TCompoundVolume& shape = entry.tile->GetLofVolume();
+  if (&shape != entry.shape || shape.Count() != entry.members) return TShapeBox();
+  // A shape of no member touches nothing.
+  if (entry.members == 0) return EmptyBox();
+  return entry.local.PlacedAt(entry.tile->Position());
+}
+
+void TBlockingCells::Refresh(const TMap& map) {
+  if (built_ && gridChanges_ == map.GridChangeCount() && tileCount_ == map.Count() && width_ == map.GetWidth() &&
+      height_ == map.GetHeight()) {
+    return;
+  }
+  built_ = true;
+  gridChanges_ = map.GridChangeCount();
+  tileCount_ = map.Count();
+  width_ = std::max(map.GetWidth(), 0);
+  height_ = std::max(map.GetHeight(), 0);
+  const std::size_t cells = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  start_.assign(cells + 1, 0);
+  entries_.clear();
+  cellBoxes_.assign(cells, TShapeBox());
+  std::size_t c = 0;
+  for (int32_t cy = 0; cy < height_; ++cy) {
+    for (int32_t cx = 0; cx < width_; ++cx, ++c) {
+      start_[c] = static_cast<int32_t>(entries_.size());
+      TShapeBox box = EmptyBox();
+      for (TTerrainObject* tile : map.CellAt(cx, cy)) {
+        if (tile->MovementType() == kTerrainMovementEmpty) continue;
+        entries_.push_back(EntryOf(tile));
+        box = box.With(WorldBox(entries_.back()));
+      }
+      cellBoxes_[c] = box;
+    }
+  }
+  start_[c] = static_cast<int32_t>(entries_.size());
 }

@@ -597,6 +597,88 @@ TEST_F(RoutePointMeasureTest, SearchesSharingTheirArraysFindWhatEachFindsAlone) 
   EXPECT_EQ(second.Points(), alone[3]);
 }
 
+// The measure with its lattice hidden: the search keeps every node in its
+// list of scattered nodes and compares each point with all of them.
+class TUnindexedMeasure : public TPathMeasure {
+ public:
+  explicit TUnindexedMeasure(TPathMeasure& inner) : inner_(inner) {}
+  bool IsStepAllowed(const TVector3& from, const TVector3& to, const TVector3& goal) override {
+    return inner_.IsStepAllowed(from, to, goal);
+  }
+  float Distance(const TPathNode& node, const TVector3& point) override { return inner_.Distance(node, point); }
+  void Neighbours(const TVector3& point, std::vector<TVector3>& out) override { inner_.Neighbours(point, out); }
+  void BeginSearch() override { inner_.BeginSearch(); }
+  void EndSearch() override { inner_.EndSearch(); }
+  bool CostsNeverNegative() const override { return inner_.CostsNeverNegative(); }
+  bool DistanceIsOctile() const override { return inner_.DistanceIsOctile(); }
+  float PointPenalty(const TVector3& point) override { return inner_.PointPenalty(point); }
+
+ private:
+  TPathMeasure& inner_;
+};
+
+// The lattice index finds the same nodes as a comparison with every node:
+// starts on a lattice point, within the tolerance of one (the same place),
+// just beyond it, and well off the lattice.
+TEST_F(RoutePointMeasureTest, TheLatticeIndexFindsWhatAComparisonWithEveryNodeFinds) {
+  WallLine(5.0f, 0.0f, 8.0f);
+  Combatant* walker = Unit("Grunt", 3, 4);
+  auto measure = MeasureFor(*walker);
+  TUnindexedMeasure unindexed(*measure);
+  const TVector3 starts[] = {
+      TVector3(3.0f, 4.0f, 0.0f),     TVector3(3.00005f, 4.0f, 0.0f), TVector3(2.99991f, 4.00009f, 0.0f),
+      TVector3(3.0003f, 4.0f, 0.0f),  TVector3(3.3f, 4.7f, 0.0f),     TVector3(3.25f, 3.75f, 0.0f),
+  };
+  // Around the wall's end, back beside the start, and far along the map.
+  const TVector3 goals[] = {TVector3(8.0f, 3.0f, 0.0f), TVector3(3.5f, 2.0f, 0.0f), TVector3(14.0f, 1.5f, 0.0f)};
+  for (const TVector3& start : starts) {
+    for (const TVector3& goal : goals) {
+      SCOPED_TRACE(testing::Message() << start.x << ", " << start.y << " to " << goal.x << ", " << goal.y);
+      TPathSearch indexed;
+      TPathSearch plain;
+      indexed.SetPlanReuse(false);
+      plain.SetPlanReuse(false);
+      indexed.Run(start, goal, *measure);
+      plain.Run(start, goal, unindexed);
+      ASSERT_GT(indexed.PointCount(), 2u);
+      EXPECT_EQ(indexed.Points(), plain.Points());
+    }
+  }
+}
+
+// The measure lists the neighbours of a lattice point as the search does
+// when it takes the measure's word for them; with jumps it gives no word.
+TEST_F(RoutePointMeasureTest, TheNeighboursOfALatticePointAreTheRingAroundIt) {
+  Combatant* walker = Unit("Grunt", 3, 4);
+  auto measure = MeasureFor(*walker);
+  ASSERT_TRUE(measure->NeighboursAreLatticeRing());
+  const TVector3 points[] = {
+      TVector3(3.0f, 4.0f, 0.0f),  TVector3(0.0f, 0.0f, 0.0f),     TVector3(-0.5f, 0.5f, 0.0f),
+      TVector3(2.5f, 7.0f, 1.5f),  TVector3(-40.5f, -3.0f, -2.0f), TVector3(100000.5f, 3.0f, 0.0f),
+  };
+  for (const TVector3& point : points) {
+    SCOPED_TRACE(testing::Message() << point.x << ", " << point.y << ", " << point.z);
+    std::vector<TVector3> listed;
+    measure->Neighbours(point, listed);
+    std::vector<TVector3> ring;
+    for (const float dx : {-0.5f, 0.0f, 0.5f}) {
+      for (const float dy : {-0.5f, 0.0f, 0.5f}) {
+        if (dx != 0.0f || dy != 0.0f) ring.emplace_back(point.x + dx, point.y + dy, point.z);
+      }
+    }
+    ASSERT_EQ(listed.size(), ring.size());
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(listed[i].x), std::bit_cast<uint32_t>(ring[i].x)) << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(listed[i].y), std::bit_cast<uint32_t>(ring[i].y)) << i;
+      EXPECT_EQ(std::bit_cast<uint32_t>(listed[i].z), std::bit_cast<uint32_t>(ring[i].z)) << i;
+    }
+  }
+  Regenerator(10, 10, 0);
+  Regenerator(20, 20, 0);
+  auto jumping = MeasureFor(*walker, 0, 1);
+  EXPECT_FALSE(jumping->NeighboursAreLatticeRing());
+}
+
 // --- the node graph --------------------------------------------------------------------
 
 TEST(NodeGraphMeasureTest, TheSearchFollowsTheCheapestOpenConnections) {

@@ -120,6 +120,49 @@ TEST_F(RoutePlanKeepTest, ARepeatedSearchKeepsItsRouteOnlyWhileNothingItReadChan
   }
 }
 
+TEST_F(RoutePlanKeepTest, AUnitMovingNearTheSearchedPointsKeepsThePlanOnlyWhileItCrowdsNoneOfThem) {
+  // Lattice points lie half a unit apart and a unit crowds those within 0.2
+  // of it: (2.25, 1.25) crowds none, (2.1, 1.1) crowds (2, 1).
+  struct TCase {
+    const char* name;
+    TVector3 before;
+    TVector3 after;
+    bool kept;
+  };
+  const TVector3 away(30.0f, 30.0f, 0.0f);
+  const std::vector<TCase> cases = {
+      {"from far away to between the points", away, TVector3(2.25f, 1.25f, 0.0f), true},
+      {"between the points, a little further", TVector3(2.25f, 1.25f, 0.0f), TVector3(2.25f, 1.3f, 0.0f), true},
+      {"from far away onto a point", away, TVector3(2.0f, 1.5f, 0.0f), false},
+      {"from far away to near a point", away, TVector3(2.1f, 1.1f, 0.0f), false},
+      {"off a point to between the points", TVector3(2.0f, 1.5f, 0.0f), TVector3(2.25f, 1.25f, 0.0f), false},
+      {"on a point, a little aside", TVector3(2.0f, 1.5f, 0.0f), TVector3(2.0f, 1.45f, 0.0f), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    routes_ = std::make_unique<route_pairs::TRouteWorld>();
+    TRoutePointMeasure& measure = *routes_->measure;
+    Other().SetPosition(c.before);
+    TPathSearch search;
+    search.Run(kStart, kGoal, measure);
+    ASSERT_GE(search.PointCount(), 2u);
+    Other().SetPosition(c.after);
+    search.Run(kStart, kGoal, measure);
+    EXPECT_EQ(search.KeptPlanCount(), c.kept ? 1u : 0u);
+    EXPECT_EQ(search.KeptPastCrowdCount(), c.kept ? 1u : 0u);
+
+    TPathSearch fresh;
+    fresh.SetPlanReuse(false);
+    fresh.Run(kStart, kGoal, measure);
+    EXPECT_EQ(search.Points(), fresh.Points());
+    // A kept plan now stands for the world as it is: asked again, the
+    // cheap record alone keeps it.
+    search.Run(kStart, kGoal, measure);
+    EXPECT_EQ(search.KeptPlanCount(), c.kept ? 2u : 1u);
+    EXPECT_EQ(search.KeptPastCrowdCount(), c.kept ? 1u : 0u);
+  }
+}
+
 TEST_F(RoutePlanKeepTest, ASearchWithReuseSwitchedOffOrAnotherGoalRunsAgain) {
   TRoutePointMeasure& measure = *routes_->measure;
   TPathSearch search;

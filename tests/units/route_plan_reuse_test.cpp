@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/game_data.h"
@@ -37,12 +39,17 @@ void AppendRoutes(TTurnSimulator& battle, std::string& text) {
   }
 }
 
-uint64_t KeptPlans(TTurnSimulator& battle) {
+// The plans kept by all walks, and those of them kept past a moved crowd.
+std::pair<uint64_t, uint64_t> KeptPlans(TTurnSimulator& battle) {
   uint64_t kept = 0;
+  uint64_t pastCrowd = 0;
   for (TOrder* order : battle.GetOrders().CollectOrders()) {
-    if (const auto* walk = dynamic_cast<const TRouteOrder*>(order)) kept += walk->GetRoute().KeptPlanCount();
+    if (const auto* walk = dynamic_cast<const TRouteOrder*>(order)) {
+      kept += walk->GetRoute().KeptPlanCount();
+      pastCrowd += walk->GetRoute().KeptPastCrowdCount();
+    }
   }
-  return kept;
+  return {kept, pastCrowd};
 }
 
 // What one computed turn leaves.
@@ -51,6 +58,7 @@ struct TTurnResult {
   std::vector<uint8_t> events;
   std::vector<uint8_t> world;
   uint64_t keptPlans = 0;
+  uint64_t keptPastCrowd = 0;
 };
 
 class RoutePlanReuseTest : public ::testing::Test {
@@ -78,7 +86,7 @@ class RoutePlanReuseTest : public ::testing::Test {
         sanitizer_sample::TickLimit(40));
     result.events = reference_battle::EventBytes(battle);
     result.world = reference_battle::WorldBytes(battle);
-    result.keptPlans = KeptPlans(battle);
+    std::tie(result.keptPlans, result.keptPastCrowd) = KeptPlans(battle);
     return result;
   }
 
@@ -103,6 +111,9 @@ TEST_F(RoutePlanReuseTest, KeptPlansGiveTheSameReplanningTurnAsPlansSearchedAfre
     EXPECT_EQ(searched.keptPlans, 0u);
     // The sanitizers' sample of the first ticks keeps fewer.
     EXPECT_GT(kept.keptPlans, sanitizer_sample::kActive ? 10u : 100u);
+    // Units walk past the points other plans weighed without standing on
+    // them: some plans are kept only because their penalties stand.
+    EXPECT_GT(kept.keptPastCrowd, 0u);
     EXPECT_TRUE(searched.routes == kept.routes);
     EXPECT_TRUE(searched.events == kept.events);
     EXPECT_TRUE(searched.world == kept.world);

@@ -364,6 +364,32 @@ TEST_F(MapTest, StepIgnoresABlockerAlreadyOverlappedAtTheStart) {
   EXPECT_FALSE(map_.CanStep(TVector3(4.0f, 5.0f, 0.0f), TVector3(4.6f, 5.0f, 0.0f), mover.volume, "0", nullptr));
 }
 
+TEST_F(MapTest, AStepEndingAHairBesideABlockerIsTestedByTheExactShapes) {
+  // A mover of radius 0.25 walks half a unit towards the post's face (at
+  // x = 4.8) and stops `gap` short of it: the shapes touch within their
+  // slack of 0.0001 on the squared distance, and a step that only comes
+  // near is free however near.
+  const struct {
+    float gap;
+    bool free;
+  } cases[] = {
+      {-0.01f, false}, {0.0f, false}, {0.0001f, false}, {0.001f, true},
+      {0.01f, true},   {0.04f, true}, {0.06f, true},    {0.5f, true},
+  };
+  Pave();
+  Place("Post", 5.0f, 5.0f);
+  TMover mover(0.25f);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap);
+    const TVector3 to(4.8f - 0.25f - c.gap, 5.0f, 0.0f);
+    const TVector3 from(to.x - 0.5f, 5.0f, 0.0f);
+    EXPECT_EQ(map_.CanStep(from, to, mover.volume, "0", nullptr), c.free);
+    // Alongside the face at the same gap.
+    const TVector3 along(to.x, 5.5f, 0.0f);
+    EXPECT_EQ(map_.CanStep(along, TVector3(to.x, 4.5f, 0.0f), mover.volume, "0", nullptr), c.free);
+  }
+}
+
 // The step test remembers its answers for lattice steps: over a field of
 // posts, walls and a door, every answer must be the one a fresh test gives,
 // for movers of two sizes, with and without a point whose blockers are
@@ -375,6 +401,9 @@ TEST_F(MapTest, RememberedStepAnswersAreTheFreshOnes) {
   Place("Wall", 4.5f, 6.5f);
   Place("Barrel", 7.0f, 7.0f);
   Place("Door", 2.5f, 7.5f);
+  // A blocking ground far below and a blocking tile of no shape.
+  Place("Pit", 6.0f, 2.0f);
+  Place("door_control_north", 3.0f, 6.0f);
   TMover small(0.25f);
   TMover large(0.45f);
   const TVector3 nearPost(3.3f, 3.0f, 0.0f);

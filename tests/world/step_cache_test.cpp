@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -179,6 +180,112 @@ TEST(StepCacheTest, OnceEveryHoldIsReleasedAChangedShapeIsNoticed) {
   volume.Add(std::make_unique<TSphereVolume>(nullptr, TVector3(0.0f, 0.0f, 0.5f), 0.45f));
   ASSERT_TRUE(FindStep(cache, from, to, volume));
   EXPECT_EQ(cache.Answer(), EAnswer::kUnknown);
+}
+
+// --- TShapeBox -----------------------------------------------------------------------
+
+TCompoundVolume BoxShape(const TVector3* at, const TVector3& size) {
+  TCompoundVolume volume;
+  volume.Add(std::make_unique<TBoxVolume>(at, TVector3(0.0f, 0.0f, 0.5f), size));
+  return volume;
+}
+
+TCompoundVolume SphereShape(const TVector3* at, float radius) {
+  TCompoundVolume volume;
+  volume.Add(std::make_unique<TSphereVolume>(at, TVector3(0.0f, 0.0f, 0.5f), radius));
+  return volume;
+}
+
+TEST(ShapeBoxTest, BoxesApartHoldShapesThatNeverTouchAndTouchingShapesAreNeverApart) {
+  // The second shape stands `gap` beyond where the two would just meet
+  // along x (or along the diagonal, where the boxes of spheres meet
+  // before the spheres do).
+  enum EKind { kBox, kSphere };
+  struct TCase {
+    EKind first;
+    EKind second;
+    float gap;
+    bool diagonal;
+    bool touch;
+    bool apart;
+  };
+  const TCase cases[] = {
+      {kBox, kBox, -0.01f, false, true, false},
+      {kBox, kBox, 0.0f, false, true, false},
+      {kBox, kBox, 0.00005f, false, true, false},
+      {kBox, kBox, 0.001f, false, false, false},
+      {kBox, kBox, 0.06f, false, false, true},
+      {kBox, kSphere, 0.0f, false, true, false},
+      {kBox, kSphere, 0.0001f, false, true, false},
+      {kBox, kSphere, 0.03f, false, false, false},
+      {kBox, kSphere, 0.06f, false, false, true},
+      {kSphere, kSphere, 0.0f, false, true, false},
+      {kSphere, kSphere, 0.00005f, false, true, false},
+      {kSphere, kSphere, 0.0002f, false, false, false},
+      {kSphere, kSphere, 0.06f, false, false, true},
+      {kSphere, kSphere, 0.06f, true, false, false},
+      {kSphere, kSphere, 0.5f, true, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << "-" << c.second << " gap " << c.gap << (c.diagonal ? " diagonal" : ""));
+    const TVector3 here(10.0f, 20.0f, 0.0f);
+    // Half sizes 0.4 (box) or radii 0.4 (sphere) on both sides.
+    const float meet = 0.8f + c.gap;
+    const TVector3 there = c.diagonal ? TVector3(here.x + meet / std::sqrt(2.0f), here.y + meet / std::sqrt(2.0f), 0.0f)
+                                      : TVector3(here.x + meet, here.y, 0.0f);
+    TCompoundVolume first = c.first == kBox ? BoxShape(&here, TVector3(0.8f, 0.8f, 0.8f)) : SphereShape(&here, 0.4f);
+    TCompoundVolume second =
+        c.second == kBox ? BoxShape(&there, TVector3(0.8f, 0.8f, 0.8f)) : SphereShape(&there, 0.4f);
+    EXPECT_EQ(first.AnyIntersects(second), c.touch);
+    const TShapeBox a = TShapeBox::Of(first, false);
+    const TShapeBox b = TShapeBox::Of(second, false);
+    ASSERT_TRUE(a.bounded && b.bounded);
+    EXPECT_EQ(a.IsApartFrom(b), c.apart);
+    // The box around the origin, moved, is the box where the shape stands.
+    EXPECT_EQ(TShapeBox::Of(second, true).PlacedAt(there).IsApartFrom(a), c.apart);
+  }
+}
+
+TEST(ShapeBoxTest, ShapesWithoutAFaithfulBoxAreNeverApartAlongTheAxesThatTellNothing) {
+  const TVector3 here(1.0f, 1.0f, 0.0f);
+  const TVector3 far(5000.0f, 1.0f, 0.0f);
+  const TVector3 nowhere(std::nanf(""), 1.0f, 0.0f);
+  TCompoundVolume segment;
+  segment.Add(std::make_unique<TSegmentVolume>(&here, TVector3(0.0f, 0.0f, 0.0f), TVector3(1.0f, 0.0f, 0.0f)));
+  TCompoundVolume mixed = SphereShape(&here, 0.3f);
+  mixed.Add(std::make_unique<TSegmentVolume>(&here, TVector3(0.0f, 0.0f, 0.0f), TVector3(1.0f, 0.0f, 0.0f)));
+  const struct {
+    const char* name;
+    TCompoundVolume volume;
+  } cases[] = {
+      {"empty", TCompoundVolume()},
+      {"a segment", std::move(segment)},
+      {"a sphere and a segment", std::move(mixed)},
+      {"a sphere of negative radius", SphereShape(&here, -0.5f)},
+      {"a box far from the origin", BoxShape(&far, TVector3(1.0f, 1.0f, 1.0f))},
+      {"a box at no number", BoxShape(&nowhere, TVector3(1.0f, 1.0f, 1.0f))},
+  };
+  // Far along y of the point, on the same x.
+  const TShapeBox near = TShapeBox::Of(SphereShape(&here, 0.3f), false);
+  const TVector3 aside(1.0f, 9.0f, 0.0f);
+  const TShapeBox beside = TShapeBox::Of(SphereShape(&aside, 0.3f), false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TShapeBox box = TShapeBox::Of(c.volume, false);
+    // Never apart, so the exact test always runs.
+    EXPECT_FALSE(box.IsApartFrom(near));
+    EXPECT_FALSE(near.IsApartFrom(box));
+  }
+  EXPECT_FALSE(TShapeBox::Of(cases[1].volume, false).bounded);
+  // Far or at no number along x, a box still tells along y.
+  EXPECT_TRUE(TShapeBox::Of(cases[4].volume, false).IsApartFrom(beside));
+  EXPECT_TRUE(TShapeBox::Of(cases[5].volume, false).IsApartFrom(beside));
+  // Moved far or to no number along x, likewise.
+  const TShapeBox local = TShapeBox::Of(SphereShape(&here, 0.3f), true);
+  for (const TVector3& at : {here, far, nowhere}) {
+    EXPECT_FALSE(local.PlacedAt(at).IsApartFrom(near));
+    EXPECT_TRUE(local.PlacedAt(at).IsApartFrom(beside));
+  }
 }
 
 }  // namespace
