@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   // The game server runs the program headless to create games and compute
   // turns.
   if (argc > 1 && std::string(argv[1]) == "--server") {
-    return RunServerCommand(std::vector<std::string>(argv + 2, argv + argc));
+    RunServerCommand(std::vector<std::string>(argv + 2, argv + argc));
   }
   // Derives the 2D art and its definitions from the 3D set in a data folder.
   if (argc > 1 && std::string(argv[1]) == "--arttool") {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace platform {
@@ -40,6 +41,11 @@ bool PrepareHeapForShortRun(std::size_t bytes) {
   const bool asked = to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0;
   std::free(probe);
   return asked;
+}
+
+void EndShortRun(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace platform

@@ -15,4 +15,11 @@ namespace platform {
 // size counts as that.
 bool PrepareHeapForShortRun(std::size_t bytes);
 
+// Ends a short run with the exit status, leaving its memory to the system,
+// which takes it back whole: freeing a run's structures block by block costs
+// more than much of its work and gives nothing back to anyone. The standard
+// streams are flushed first; nothing else the run holds is destroyed, so
+// every file it writes must be complete before.
+[[noreturn]] void EndShortRun(int status);
+
 }  // namespace platform

@@ -66,12 +66,24 @@ void TIdMapper::WriteId(TDataStream& stream, int32_t id) {
 }
 
 void TIdMapper::Bind(int32_t externalId, int32_t internalId) {
-  const auto [entry, added] = table_.try_emplace(externalId, internalId);
-  if (!added) {
-    keysByInternal_.erase({entry->second, externalId});
-    entry->second = internalId;
+  // A loaded table comes in ascending keys, and its objects mostly in
+  // ascending ids too: a pair beyond the last one goes at the end, found
+  // without a search from the root.
+  if (table_.empty() || table_.rbegin()->first < externalId) {
+    table_.emplace_hint(table_.end(), externalId, internalId);
+  } else {
+    const auto [entry, added] = table_.try_emplace(externalId, internalId);
+    if (!added) {
+      keysByInternal_.erase({entry->second, externalId});
+      entry->second = internalId;
+    }
   }
-  keysByInternal_.emplace(internalId, externalId);
+  const std::pair<int32_t, int32_t> byInternal(internalId, externalId);
+  if (keysByInternal_.empty() || *keysByInternal_.rbegin() < byInternal) {
+    keysByInternal_.emplace_hint(keysByInternal_.end(), byInternal);
+  } else {
+    keysByInternal_.insert(byInternal);
+  }
   if (externalId >= nextExternalId_) {
     // A key at the top of the range keeps the next id there rather than wrap.
     nextExternalId_ = externalId < std::numeric_limits<int32_t>::max() ? externalId + 1 : externalId;

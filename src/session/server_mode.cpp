@@ -80,13 +80,12 @@ std::string ServerUsage() {
          "ORDERS2 FOLDER";
 }
 
-int RunServerCommand(const std::vector<std::string>& arguments) {
-  platform::PrepareHeapForShortRun(kServerRunHeapBytes);
-  const fs::path program = platform::GetExecutablePath();
-  return RunServerCommandIn(arguments, program.has_parent_path() ? program.parent_path().string() : std::string());
-}
+namespace {
 
-int RunServerCommandIn(const std::vector<std::string>& arguments, const std::string& programFolder) {
+// What a run does with the game's singletons when its files are written.
+enum class ERunEnd { kFreeSingletons, kLeaveToProcessExit };
+
+int RunServerJob(const std::vector<std::string>& arguments, const std::string& programFolder, ERunEnd end) {
   const std::string usage = ServerUsage();
   std::vector<std::string> names = arguments;
   // A game server runs many turns at once on one installation: each run's
@@ -129,8 +128,24 @@ int RunServerCommandIn(const std::vector<std::string>& arguments, const std::str
   } else {
     failure = TGame::Instance()->GetModeFailure();
   }
-  DestroySingletons();
+  if (end == ERunEnd::kFreeSingletons) DestroySingletons();
   if (!failure.empty()) return Refuse(failure);
   WriteLog("Server run finished\n");
   return 0;
+}
+
+}  // namespace
+
+void RunServerCommand(const std::vector<std::string>& arguments) {
+  platform::PrepareHeapForShortRun(kServerRunHeapBytes);
+  const fs::path program = platform::GetExecutablePath();
+  const std::string folder = program.has_parent_path() ? program.parent_path().string() : std::string();
+  // The process ends with the run: its files are written or discarded by
+  // now, and the system takes back the game's structures faster than
+  // freeing them would.
+  platform::EndShortRun(RunServerJob(arguments, folder, ERunEnd::kLeaveToProcessExit));
+}
+
+int RunServerCommandIn(const std::vector<std::string>& arguments, const std::string& programFolder) {
+  return RunServerJob(arguments, programFolder, ERunEnd::kFreeSingletons);
 }

@@ -38,12 +38,14 @@ class TServerMode : public TGameMode {
 // (joined with "," into the server mode's argument). Runs headless in the
 // program's folder, which it only reads; names are taken relative to the
 // folder the command was started in. The log goes to the file, else to
-// standard error. Returns the exit status: 0 when every file was written,
-// else 1 with one message on standard error and no file written.
-int RunServerCommand(const std::vector<std::string>& arguments);
+// standard error. Ends the process with the exit status: 0 when every file
+// was written, else 1 with one message on standard error and no file
+// written. The game's singletons are left to the process's end.
+[[noreturn]] void RunServerCommand(const std::vector<std::string>& arguments);
 // The same run with the rules and maps read from the named folder instead of
 // the program's own (none: the current folder), for a host program that is
-// not installed beside the data set.
+// not installed beside the data set: returns the exit status, with the
+// game's singletons freed for the host's next run.
 int RunServerCommandIn(const std::vector<std::string>& arguments, const std::string& programFolder);
 // The server entry's usage line.
 std::string ServerUsage();

@@ -32,14 +32,40 @@ TBitSet::TBitSet(TDataStream& stream) {
   for (std::size_t i = 0; i < count_; ++i) Set(i, stream.ReadByte() != 0);
 }
 
+TBitSet::TBitSet(const TBitSet& other) : inPlace_(other.inPlace_), spilled_(other.spilled_), count_(other.count_) {
+  PointAtWords();
+}
+
+TBitSet& TBitSet::operator=(const TBitSet& other) {
+  if (this == &other) return *this;
+  inPlace_ = other.inPlace_;
+  spilled_ = other.spilled_;
+  count_ = other.count_;
+  PointAtWords();
+  return *this;
+}
+
+bool TBitSet::operator==(const TBitSet& other) const {
+  return count_ == other.count_ && std::equal(words_, words_ + WordsUsed(), other.words_);
+}
+
 void TBitSet::Resize(std::size_t bitCount) {
   count_ = bitCount;
-  words_.assign(WordCount(bitCount), 0);
+  inPlace_.fill(0);
+  const std::size_t words = WordCount(bitCount);
+  if (words > kInPlaceWords) {
+    spilled_.assign(words, 0);
+  } else {
+    spilled_.clear();
+  }
+  PointAtWords();
 }
+
+std::size_t TBitSet::WordsUsed() const { return WordCount(count_); }
 
 void TBitSet::TrimLastWord() {
   const std::size_t used = count_ % kWordBits;
-  if (used != 0 && !words_.empty()) words_.back() &= (uint32_t{1} << used) - 1;
+  if (used != 0 && WordsUsed() > 0) words_[WordsUsed() - 1] &= (uint32_t{1} << used) - 1;
 }
 
 void TBitSet::Set(std::size_t index, bool value) {
@@ -53,12 +79,12 @@ void TBitSet::Set(std::size_t index, bool value) {
 }
 
 void TBitSet::SetAll(bool value) {
-  std::fill(words_.begin(), words_.end(), value ? ~uint32_t{0} : uint32_t{0});
+  std::fill_n(words_, WordsUsed(), value ? ~uint32_t{0} : uint32_t{0});
   TrimLastWord();
 }
 
 void TBitSet::FlipAll() {
-  for (uint32_t& word : words_) word = ~word;
+  for (std::size_t i = 0; i < WordsUsed(); ++i) words_[i] = ~words_[i];
   TrimLastWord();
 }
 

@@ -3,6 +3,7 @@
 // between two consecutive commits and a lock that freezes it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,8 @@ class TBitSet {
   explicit TBitSet(std::size_t bitCount);
   // Reads the stream form; a bad count leaves the set empty and fails the stream.
   explicit TBitSet(TDataStream& stream);
-  TBitSet(const TBitSet& other) = default;
-  TBitSet& operator=(const TBitSet& other) = default;
+  TBitSet(const TBitSet& other);
+  TBitSet& operator=(const TBitSet& other);
 
   void Assign(const TBitSet& other) { *this = other; }
 
@@ -41,24 +42,33 @@ class TBitSet {
   // A u32 bit count, then one byte (0 or 1) per bit in index order.
   void Save(TDataStream& stream) const;
 
-  bool operator==(const TBitSet& other) const = default;
+  bool operator==(const TBitSet& other) const;
   // Takes the other's bits; sets of one size (every flag set of a game)
   // copy word by word without touching the allocation.
   void CopyFrom(const TBitSet& other) {
-    if (other.count_ != count_ || other.words_.size() != words_.size()) {
+    if (other.count_ != count_) {
       *this = other;
       return;
     }
-    for (std::size_t i = 0; i < words_.size(); ++i) words_[i] = other.words_[i];
+    for (std::size_t i = 0; i < WordsUsed(); ++i) words_[i] = other.words_[i];
   }
 
  private:
+  // Sets of up to this many words (every set of a game's sides) keep their
+  // bits in place: the flags of each game object and each event take no
+  // block of their own. Longer sets keep theirs in `spilled_`.
+  static constexpr std::size_t kInPlaceWords = 2;
 
   void Resize(std::size_t bitCount);
   // Keeps the bits above the count in the last word clear.
   void TrimLastWord();
+  std::size_t WordsUsed() const;
+  void PointAtWords() { words_ = spilled_.empty() ? inPlace_.data() : spilled_.data(); }
 
-  std::vector<uint32_t> words_;
+  std::array<uint32_t, kInPlaceWords> inPlace_{};
+  std::vector<uint32_t> spilled_;
+  // Where the bits are, in place or spilled: a test reads them in one step.
+  uint32_t* words_ = inPlace_.data();
   std::size_t count_ = 0;
 };
 

@@ -13,18 +13,13 @@ bool IsFlagIndex(int32_t index) { return index >= 0; }
 
 // --- TGameObject -------------------------------------------------------------
 
-TGameObject::TGameObject(const TVector3& position)
-    : position_(position),
-      lofVolume_(std::make_unique<TCompoundVolume>()),
-      losVolume_(std::make_unique<TCompoundVolume>()) {}
+TGameObject::TGameObject(const TVector3& position) : position_(position) {}
 
 TGameObject::~TGameObject() {
   for (TVisual* visual : visuals_) RemoveVisualFromMapView(visual);
   visuals_.clear();
   // The members then go in the order the shapes were built on the position:
   // sight shape, fire shape, flags, position.
-  losVolume_.reset();
-  lofVolume_.reset();
 }
 
 float TGameObject::GetVisibility() const { return 1.0f; }
@@ -80,11 +75,11 @@ bool TGameObject::LoseEndurance(float /*amount*/) { return false; }
 void TGameObject::MergeObjectFlags() { flags_.KeepAsPrevious(); }
 
 void TGameObject::SetLofVolume(std::unique_ptr<TCompoundVolume> volume) {
-  lofVolume_ = volume != nullptr ? std::move(volume) : std::make_unique<TCompoundVolume>();
+  lofVolume_ = volume != nullptr ? std::move(*volume) : TCompoundVolume();
 }
 
 void TGameObject::SetLosVolume(std::unique_ptr<TCompoundVolume> volume) {
-  losVolume_ = volume != nullptr ? std::move(volume) : std::make_unique<TCompoundVolume>();
+  losVolume_ = volume != nullptr ? std::move(*volume) : TCompoundVolume();
 }
 
 void TGameObject::AddVisual(TVisual* visual) {

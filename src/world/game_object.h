@@ -89,10 +89,10 @@ class TGameObject {
   // leaves an empty one.
   void SetLofVolume(std::unique_ptr<TCompoundVolume> volume);
   void SetLosVolume(std::unique_ptr<TCompoundVolume> volume);
-  TCompoundVolume& GetLofVolume() { return *lofVolume_; }
-  const TCompoundVolume& GetLofVolume() const { return *lofVolume_; }
-  TCompoundVolume& GetLosVolume() { return *losVolume_; }
-  const TCompoundVolume& GetLosVolume() const { return *losVolume_; }
+  TCompoundVolume& GetLofVolume() { return lofVolume_; }
+  const TCompoundVolume& GetLofVolume() const { return lofVolume_; }
+  TCompoundVolume& GetLosVolume() { return losVolume_; }
+  const TCompoundVolume& GetLosVolume() const { return losVolume_; }
 
   // The display objects that draw the object; the map view draws them and
   // gets them back when the object is deleted.
@@ -109,8 +109,10 @@ class TGameObject {
   TVector3 position_;
   TFlagSet flags_;
   std::vector<TVisual*> visuals_;
-  std::unique_ptr<TCompoundVolume> lofVolume_;
-  std::unique_ptr<TCompoundVolume> losVolume_;
+  // In place: a map builds thousands of objects, and a block for each shape
+  // cost more than the shapes' own members.
+  TCompoundVolume lofVolume_;
+  TCompoundVolume losVolume_;
 };
 
 // An object that moves along a straight or falling path.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "app/data_stream.h"
 #include "app/files.h"
@@ -127,15 +127,12 @@ void TMap::Remove(const TGameObject* object) {
 
 // --- indexing ----------------------------------------------------------------
 
-std::vector<std::pair<int32_t, int32_t>> TMap::CellsOf(const TTerrainObject& object) const {
+TMap::TObjectCells TMap::CellsOf(const TTerrainObject& object) const {
   const int32_t cx = PlacementCoordinate(object.Position().x);
   const int32_t cy = PlacementCoordinate(object.Position().y);
-  std::vector<std::pair<int32_t, int32_t>> cells{{cx, cy}};
-  if (object.IsWall()) {
-    cells.push_back({cx + 1, cy});
-    cells.push_back({cx, cy + 1});
-    cells.push_back({cx + 1, cy + 1});
-  }
+  TObjectCells cells;
+  cells.cells = {{{cx, cy}, {cx + 1, cy}, {cx, cy + 1}, {cx + 1, cy + 1}}};
+  cells.count = object.IsWall() ? 4 : 1;
   return cells;
 }
 
@@ -353,13 +350,50 @@ bool IsFinite(const TVector3& point) {
   return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
+// The objects a map file has placed in each cell so far: the grid's cells
+// in one table, which costs no block per cell, and the few beyond the grid
+// by their key.
+class TPlacedCounts {
+ public:
+  TPlacedCounts(int32_t width, int32_t height)
+      : width_(width), height_(height), onGrid_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+
+  // The cell's count with the new object.
+  int32_t Add(int32_t cx, int32_t cy) {
+    if (cx < 0 || cx >= width_ || cy < 0 || cy >= height_) return ++offGrid_[CellKey(cx, cy)];
+    return ++onGrid_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)];
+  }
+
+ private:
+  int32_t width_;
+  int32_t height_;
+  std::vector<int32_t> onGrid_;
+  std::unordered_map<int64_t, int32_t> offGrid_;
+};
+
+// The storable ids a map file has given so far, one bit each up to the
+// highest: a file's ids are few and small, and no id takes a block.
+class TGivenIds {
+ public:
+  // False when the id was given before.
+  bool Add(int32_t id) {
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= given_.size()) given_.resize(std::max(index + 1, 2 * given_.size()));
+    if (given_[index]) return false;
+    given_[index] = true;
+    return true;
+  }
+
+ private:
+  std::vector<bool> given_;
+};
+
 }  // namespace
 
 bool TMap::LoadObjects(TDataStream& stream, const TGameData& gameData, const TStringList& nameTable,
                        int32_t count) {
-  std::unordered_map<int64_t, int32_t> perCell;
-  std::unordered_set<int32_t> ids;
-  perCell.reserve(static_cast<std::size_t>(count));
+  TPlacedCounts perCell(width_, height_);
+  TGivenIds ids;
   deferDoorPairing_ = true;
   bool loaded = true;
   for (int32_t i = 0; i < count && loaded; ++i) {
@@ -377,10 +411,9 @@ bool TMap::LoadObjects(TDataStream& stream, const TGameData& gameData, const TSt
       refusal = "an object at a point that is not finite";
     } else if (!TIdCounter::IsStorableId(id)) {
       refusal = "object id " + std::to_string(id);
-    } else if (id != -1 && !ids.insert(id).second) {
+    } else if (id != -1 && !ids.Add(id)) {
       refusal = "two objects of id " + std::to_string(id);
-    } else if (++perCell[CellKey(PlacementCoordinate(position.x), PlacementCoordinate(position.y))] >
-               kMaxObjectsInCell) {
+    } else if (perCell.Add(PlacementCoordinate(position.x), PlacementCoordinate(position.y)) > kMaxObjectsInCell) {
       refusal = "more than " + std::to_string(kMaxObjectsInCell) + " objects in one cell";
     }
     if (!refusal.empty()) WriteLog("Map refused: it holds " + refusal + "\n");

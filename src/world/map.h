@@ -246,8 +246,14 @@ class TMap : public TObjectList {
   }
   static const TCell& EmptyCell();
   // The cells an object is indexed in: its own, and for a wall the three
-  // others around its corner.
-  std::vector<std::pair<int32_t, int32_t>> CellsOf(const TTerrainObject& object) const;
+  // others around its corner. Asked for each tile a map loads: kept in place.
+  struct TObjectCells {
+    std::array<std::pair<int32_t, int32_t>, 4> cells;
+    std::size_t count = 0;
+    const std::pair<int32_t, int32_t>* begin() const { return cells.data(); }
+    const std::pair<int32_t, int32_t>* end() const { return cells.data() + count; }
+  };
+  TObjectCells CellsOf(const TTerrainObject& object) const;
 
   void Index(TTerrainObject& object);
   void Unindex(const TTerrainObject& object);

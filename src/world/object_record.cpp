@@ -43,14 +43,14 @@ std::unique_ptr<TGameObjectRecord> Failed(TDataStream& stream) {
 
 TGameObjectRecord::TGameObjectRecord(const TGameObject& object)
     : id_(object.GetId()),
-      position_(std::make_unique<TVector3>(object.Position())),
-      bits_(std::make_unique<TBitSet>(object.GetCurrentFlags())) {}
+      position_(object.Position()),
+      bits_(object.GetCurrentFlags()) {}
 
 TGameObjectRecord::TGameObjectRecord(TDataStream& stream)
     : id_(static_cast<int32_t>(stream.ReadInt())),
-      position_(std::make_unique<TVector3>(stream)),
-      bits_(std::make_unique<TBitSet>(stream)) {
-  RequireFinite(stream, *position_);
+      position_(stream),
+      bits_(stream) {
+  RequireFinite(stream, position_);
 }
 
 TGameObjectRecord::~TGameObjectRecord() = default;
@@ -61,12 +61,12 @@ bool TGameObjectRecord::Save(TDataStream& stream, TIdMapper& idWriter, TStringLi
   if (index < 0) return false;
   stream.WriteShort(static_cast<uint16_t>(index));
   idWriter.WriteId(stream, id_);
-  position_->Write(stream);
-  bits_->Save(stream);
+  position_.Write(stream);
+  bits_.Save(stream);
   return true;
 }
 
-void TGameObjectRecord::ApplyFlags(TGameObject& object) const { object.AssignFlags(*bits_); }
+void TGameObjectRecord::ApplyFlags(TGameObject& object) const { object.AssignFlags(bits_); }
 
 // --- TMobileObjectRecord -----------------------------------------------------
 

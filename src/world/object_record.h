@@ -50,8 +50,8 @@ class TGameObjectRecord {
   void ApplyFlags(TGameObject& object) const;
 
   int32_t GetId() const { return id_; }
-  const TVector3& GetPosition() const { return *position_; }
-  const TBitSet& GetBits() const { return *bits_; }
+  const TVector3& GetPosition() const { return position_; }
+  const TBitSet& GetBits() const { return bits_; }
 
  protected:
   // Clone through a temporary stream written with raw ids and a temporary
@@ -61,8 +61,8 @@ class TGameObjectRecord {
 
  private:
   int32_t id_;
-  std::unique_ptr<TVector3> position_;
-  std::unique_ptr<TBitSet> bits_;
+  TVector3 position_;
+  TBitSet bits_;
 };
 
 // The state of a mobile object: its path besides the base fields.

@@ -77,10 +77,13 @@ bool TWorld::Load(TDataStream& stream) {
   }
   if (!LoadLists(stream, names, count)) return false;
   // A stream whose counter lags behind its objects' ids would hand those
-  // ids out again.
-  for (int32_t i = 0; i < Count(); ++i) {
-    const TGameObject* object = At(i);
-    if (object != nullptr && object->GetId() != -1) idCounter_->Reserve(object->GetId());
+  // ids out again. List by list: the world's own index walks the lists
+  // again for each object.
+  for (const auto& list : lists_) {
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      const TGameObject* object = list->At(i);
+      if (object != nullptr && object->GetId() != -1) idCounter_->Reserve(object->GetId());
+    }
   }
   // Surrogates look up the objects they stand in for anywhere in the world.
   surrogates_->SetLinksOwnerAll(this);

@@ -176,9 +176,10 @@ std::string LoaderReport(const fs::path& folder) {
   return text;
 }
 
-// A server run opens no window, draws nothing and plays no sound: the
-// display, OpenGL and sound libraries, which would cost more to load than
-// much of its work, stay unloaded, while the ones it uses are loaded as ever.
+// A server run opens no window, draws nothing, reads no picture, renders no
+// glyph and plays no sound: the display, OpenGL, picture, font and sound
+// libraries, which would cost more to load than much of its work, stay
+// unloaded, while the ones it uses are loaded as ever.
 TEST_F(ServerProgramTest, AServerRunLoadsNoDisplayOrSoundLibraries) {
   fs::create_directories("loader");
   setenv("LD_DEBUG", "libs", 1);
@@ -189,7 +190,8 @@ TEST_F(ServerProgramTest, AServerRunLoadsNoDisplayOrSoundLibraries) {
   if (HasFatalFailure()) return;
   const std::string report = LoaderReport("loader");
   ASSERT_NE(report.find("libz.so"), std::string::npos) << report;
-  for (const char* library : {"libSDL2", "libasound", "libpulse", "libX11", "libwayland-client", "libepoxy"}) {
+  for (const char* library :
+       {"libSDL2", "libasound", "libpulse", "libX11", "libwayland-client", "libepoxy", "libpng", "libfreetype"}) {
     EXPECT_EQ(report.find(library), std::string::npos) << library;
   }
 }

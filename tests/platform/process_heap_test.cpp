@@ -8,8 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/process_heap.h"
 #include "support/sanitizers.h"
@@ -62,6 +66,31 @@ int FreedMemoryIsKept() {
 int HugePagesAreAskedForWhereTheSystemHasThem() {
   const bool asked = platform::PrepareHeapForShortRun(kRunBytes);
   return asked == std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled") ? 0 : 1;
+}
+
+// Ending a run keeps what it wrote through a buffered stream and reports
+// its status, for every status a run ends with.
+TEST(ProcessHeapTest, AnEndedRunKeepsItsBufferedOutputAndStatus) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("dvx-ended-run-" + std::to_string(getpid()) + ".txt");
+  for (const int status : {0, 1, 7}) {
+    SCOPED_TRACE(status);
+    const pid_t child = fork();
+    if (child == 0) {
+      std::FILE* out = std::fopen(file.c_str(), "w");
+      if (out == nullptr) _exit(100);
+      std::fputs("written before the end", out);
+      platform::EndShortRun(status);
+    }
+    int result = 0;
+    ASSERT_EQ(waitpid(child, &result, 0), child);
+    ASSERT_TRUE(WIFEXITED(result));
+    EXPECT_EQ(WEXITSTATUS(result), status);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "written before the end");
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(ProcessHeapTest, APreparedHeapServesTheRunAndKeepsItsMemory) {

@@ -113,6 +113,38 @@ TEST_F(BitSetTest, CopyAndAssignTakeSizeAndBits) {
   EXPECT_TRUE(target.Test(39));
 }
 
+// Short sets keep their bits in place and long ones apart: across that
+// limit, sets of equal bits compare equal however they came to be, and
+// copies in either direction take exactly the source's bits.
+TEST_F(BitSetTest, SetsOfEveryLengthCopyAndCompareByTheirBits) {
+  const auto marked = [](std::size_t count) {
+    TBitSet bits(count);
+    bits.Set(0, true);
+    bits.Set(count - 1, true);
+    return bits;
+  };
+  const std::size_t counts[] = {1, 63, 64, 65, 200};
+  for (const std::size_t from : counts) {
+    for (const std::size_t to : counts) {
+      SCOPED_TRACE(testing::Message() << from << " bits over " << to);
+      TBitSet target = marked(to);
+      target.FlipAll();
+      target.Assign(marked(from));
+      EXPECT_EQ(target, marked(from));
+      EXPECT_EQ(target.Size(), from);
+      for (std::size_t i = 0; i < from; ++i) EXPECT_EQ(target.Test(i), i == 0 || i == from - 1) << i;
+      EXPECT_FALSE(target.Test(from));
+      TBitSet copied(from);
+      copied.SetAll(true);
+      copied.CopyFrom(target);
+      EXPECT_EQ(copied, target);
+      target.SetAll(false);
+      EXPECT_EQ(target, TBitSet(from));
+      EXPECT_NE(copied, target);
+    }
+  }
+}
+
 TEST_F(BitSetTest, SavesCountThenOneBytePerBit) {
   TBitSet bits(2);
   bits.Set(1, true);

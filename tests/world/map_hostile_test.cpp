@@ -88,6 +88,14 @@ TEST_F(MapHostileTest, CraftedObjectListsAreRefused) {
        false},
       {"a cell just within the bound", 16, 16,
        With(Floors(16, 16), std::vector<TTile>(TMap::kMaxObjectsInCell - 1, {"Post", 3, 3})), true},
+      {"a crowded cell beyond the grid", 16, 16,
+       With(Floors(16, 16), std::vector<TTile>(TMap::kMaxObjectsInCell + 1, {"Post", 20, -3})), false},
+      {"a cell beyond the grid just within the bound", 16, 16,
+       With(Floors(16, 16), std::vector<TTile>(TMap::kMaxObjectsInCell, {"Post", 20, -3})), true},
+      {"an id given again after higher ones", 4, 4,
+       With(Floors(4, 4), {{"Post", 1, 1, 300}, {"Post", 2, 1, 5000}, {"Post", 3, 1, 0}, {"Post", 1, 2, 300}}), false},
+      {"ids given once in any order", 4, 4,
+       With(Floors(4, 4), {{"Post", 1, 1, 300}, {"Post", 2, 1, 5000}, {"Post", 3, 1, 0}, {"Post", 1, 2, 299}}), true},
   };
   for (const auto& c : cases) {
     TDataStream body = BodyOf(*data_, c.width, c.height, c.tiles);

@@ -1,0 +1,18 @@
+// Libraries the program opens at the first call into them rather than when it
+// starts: a server run, like most tools, never draws, reads a picture or
+// renders a glyph, and would otherwise spend part of its start loading them.
+#pragma once
+
+namespace platform {
+
+// The handle of the library of that name (its stable interface, as the
+// linker would have recorded it). Without the library the program could not
+// have started before; now it ends as the loader would have ended it, naming
+// what the library is for.
+void* OpenDeferredLibrary(const char* soname, const char* purpose);
+
+// The function of that name in the library itself, never the program's own
+// forwarder of the same name; the program ends when the library lacks it.
+void* DeferredFunction(void* library, const char* name);
+
+}  // namespace platform
