@@ -4,6 +4,7 @@
 #include "units/sight_resolver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -183,7 +184,31 @@ bool TSightResolver::MeetsSegment(TGameObject& object, bool useLineOfFireVolumes
 
 TTerrainObject* TSightResolver::FirstTerrainHit(const TVector3& from, const TVector3& to, bool useLineOfFireVolumes) {
   if (SamePoint(from, to)) return nullptr;
-  return FirstTerrainHitIn(world_->GetTerrainWalkIndex(), from, to, useLineOfFireVolumes);
+  const TTerrainWalkIndex& index = world_->GetTerrainWalkIndex();
+  // The map pass walks to tiles it has not looked at before and keeps no
+  // memory; the lines between objects are asked again tick after tick.
+  if (!passShortcuts_) return FirstTerrainHitIn(index, from, to, useLineOfFireVolumes);
+  const TMap& map = world_->GetMap();
+  const TRayStamp stamp{&map, map.GridChangeCount(), map.Count(), map.RemovalCount()};
+  if (!(stamp == keptWalksStamp_) || keptWalks_.size() >= kMaxKeptWalks) {
+    keptWalks_.clear();
+    keptWalksStamp_ = stamp;
+  }
+  TRayKey key;
+  key.ends = {std::bit_cast<uint32_t>(from.x), std::bit_cast<uint32_t>(from.y), std::bit_cast<uint32_t>(from.z),
+              std::bit_cast<uint32_t>(to.x),   std::bit_cast<uint32_t>(to.y),   std::bit_cast<uint32_t>(to.z)};
+  key.lineOfFire = useLineOfFireVolumes ? 1u : 0u;
+  const auto kept = keptWalks_.find(key);
+  if (kept != keptWalks_.end()) return kept->second;
+  TTerrainObject* hit = FirstTerrainHitIn(index, from, to, useLineOfFireVolumes);
+  keptWalks_.emplace(key, hit);
+  return hit;
+}
+
+std::size_t TSightResolver::TRayKeyHash::operator()(const TRayKey& key) const {
+  uint64_t hash = 0xcbf29ce484222325ull ^ key.lineOfFire;
+  for (const uint32_t word : key.ends) hash = (hash ^ word) * 0x100000001b3ull;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 TTerrainObject* TSightResolver::FirstTerrainHitIn(const TTerrainWalkIndex& index, const TVector3& from,

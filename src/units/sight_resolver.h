@@ -8,8 +8,10 @@
 // opponent build short-lived instances for the line questions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "app/vector3.h"
@@ -21,6 +23,7 @@ class TActionResolver;
 class TCellWalker;
 class TCompoundVolume;
 class TGameObject;
+class TMap;
 class TObjectList;
 class TObjectRef;
 class TSegmentVolume;
@@ -126,8 +129,10 @@ class TSightResolver {
   const std::vector<std::unique_ptr<TSightRecord>>& GetSightRecords() const { return sightRecords_; }
   // Whether the pass leaves out at once what it can tell will come to
   // nothing: the tiles found seen earlier in the pass, the lists locked
-  // whole, the tiles behind a moving unit. On unless switched off; either
-  // way the pass gives the same result.
+  // whole, the tiles behind a moving unit; and it takes the answer of a
+  // walk along a segment from the walk made along it before while the
+  // terrain stands. On unless switched off; either way the pass gives the
+  // same result.
   void SetPassShortcuts(bool on) { passShortcuts_ = on; }
   bool TakesPassShortcuts() const { return passShortcuts_; }
   TSightRecord* FindSightRecord(int32_t unitKey) const;
@@ -226,6 +231,31 @@ class TSightResolver {
   std::unique_ptr<TSegmentVolume> segment_;
   std::unique_ptr<TCellWalker> walker_;
   std::unique_ptr<TVector3> spare_;
+
+  // What the walks along a segment found, by the bits of its ends and the
+  // kind of shape, while the map stands as the stamp took it: units that
+  // stand still look along the same lines tick after tick. Tiles keep
+  // their shapes and places for life, and a tile added or taken away moves
+  // the stamp, so a kept answer is the walk's own.
+  struct TRayKey {
+    std::array<uint32_t, 6> ends{};
+    uint32_t lineOfFire = 0;
+    bool operator==(const TRayKey&) const = default;
+  };
+  struct TRayKeyHash {
+    std::size_t operator()(const TRayKey& key) const;
+  };
+  struct TRayStamp {
+    const TMap* map = nullptr;
+    uint32_t gridChanges = 0;
+    int32_t count = 0;
+    uint64_t removals = 0;
+    bool operator==(const TRayStamp&) const = default;
+  };
+  // Bounds the memory of a long turn in which everything moves.
+  static constexpr std::size_t kMaxKeptWalks = std::size_t{1} << 16;
+  std::unordered_map<TRayKey, TTerrainObject*, TRayKeyHash> keptWalks_;
+  TRayStamp keptWalksStamp_;
 
   // The map's objects by the whole-unit cell of their position, for the
   // pass in progress: indices into the map list, bucket by bucket in list
