@@ -37,8 +37,9 @@ class TObjectList {
   virtual void Update(float time);
   virtual TGameObject* FindById(int32_t id) const;
   // Moves whenever a child may have been deleted: an object found while it
-  // stands still is alive still.
-  virtual uint64_t RemovalCount() const { return removals_; }
+  // stands still is alive still. Inline, as Count is: references ask it on
+  // every resolve.
+  uint64_t RemovalCount() const { return spansLists_ ? SpannedRemovalCount() : removals_; }
   // Inline: loops over a list by index run in every tick's hottest passes.
   // A list that spans other lists (the world) answers through its hooks.
   int32_t Count() const { return spansLists_ ? SpannedCount() : static_cast<int32_t>(children_.size()); }
@@ -84,6 +85,7 @@ class TObjectList {
   explicit TObjectList(TSpansLists);
   virtual int32_t SpannedCount() const { return 0; }
   virtual TGameObject* SpannedAt(int32_t /*index*/) const { return nullptr; }
+  virtual uint64_t SpannedRemovalCount() const { return 0; }
 
   std::vector<std::unique_ptr<TGameObject>>& Children() { return children_; }
   const std::vector<std::unique_ptr<TGameObject>>& Children() const { return children_; }

@@ -180,7 +180,7 @@ TGameObject* TWorld::FindById(int32_t id) const {
   return nullptr;
 }
 
-uint64_t TWorld::RemovalCount() const {
+uint64_t TWorld::SpannedRemovalCount() const {
   uint64_t removals = 0;
   for (const auto& list : lists_) removals += list->RemovalCount();
   return removals;

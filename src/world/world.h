@@ -83,9 +83,6 @@ class TWorld : public TObjectList {
   // The per-tick update at the clock time.
   void Update(float time) override;
   TGameObject* FindById(int32_t id) const override;
-  // The lists are the world's for its whole life: their counts only grow,
-  // so their sum moves whenever one of them does.
-  uint64_t RemovalCount() const override;
   void CollectInArea(std::vector<TGameObject*>& out, const TBoundingBox& box) const override;
   void CollectWithinRadius(std::vector<TGameObject*>& out, const TVector3& centre, float r) const override;
   // Terrain-set name, next id, the type-name table, the list count and the
@@ -207,6 +204,9 @@ class TWorld : public TObjectList {
   // Count and At of the world: every list's objects, the lists in their order.
   int32_t SpannedCount() const override;
   TGameObject* SpannedAt(int32_t index) const override;
+  // The lists are the world's for its whole life: their counts only grow,
+  // so their sum moves whenever one of them does.
+  uint64_t SpannedRemovalCount() const override;
 
  private:
   void CreateLists(const std::string& mapFileName);
