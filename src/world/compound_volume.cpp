@@ -27,11 +27,30 @@ TCompoundVolume::TCompoundVolume(const TCompoundVolume& other, const TVector3* p
   Clone(other, positionRef);
 }
 
-void TCompoundVolume::Add(std::unique_ptr<TVolume> volume) {
-  if (volume != nullptr) members_.push_back(std::move(volume));
+TCompoundVolume::TCompoundVolume(TCompoundVolume&& other) noexcept : members_(std::move(other.members_)) {
+  other.members_.clear();
+  other.maxGroundRadiusKept_ = false;
 }
 
-void TCompoundVolume::DeleteAll() { members_.clear(); }
+TCompoundVolume& TCompoundVolume::operator=(TCompoundVolume&& other) noexcept {
+  if (&other == this) return *this;
+  members_ = std::move(other.members_);
+  other.members_.clear();
+  maxGroundRadiusKept_ = false;
+  other.maxGroundRadiusKept_ = false;
+  return *this;
+}
+
+void TCompoundVolume::Add(std::unique_ptr<TVolume> volume) {
+  if (volume == nullptr) return;
+  members_.push_back(std::move(volume));
+  maxGroundRadiusKept_ = false;
+}
+
+void TCompoundVolume::DeleteAll() {
+  members_.clear();
+  maxGroundRadiusKept_ = false;
+}
 
 void TCompoundVolume::Clone(const TCompoundVolume& other, const TVector3* positionRef) {
   if (&other == this) {
@@ -90,9 +109,16 @@ void TCompoundVolume::HitNormal(const TCompoundVolume& other, TVector3& out) con
 }
 
 float TCompoundVolume::MaxGroundRadius() const {
+  if (maxGroundRadiusKept_) return maxGroundRadius_;
   if (members_.empty()) return 0.0f;
   float largest = members_.front()->GroundRadius();
-  for (const auto& member : members_) largest = std::max(largest, member->GroundRadius());
+  bool fixed = true;
+  for (const auto& member : members_) {
+    largest = std::max(largest, member->GroundRadius());
+    fixed = fixed && member->HasFixedMeasures();
+  }
+  maxGroundRadius_ = largest;
+  maxGroundRadiusKept_ = fixed;
   return largest;
 }
 

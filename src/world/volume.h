@@ -28,6 +28,10 @@ class TVolume {
   virtual void GetCentre(TVector3& out) const = 0;
   virtual void NormalTowards(const TVector3& point, TVector3& out) const = 0;
   virtual float GroundRadius() const = 0;
+  // Whether the shape's measures are those it was made with for life: a
+  // box's corners and a sphere's offset and radius are; a segment's ends
+  // move.
+  virtual bool HasFixedMeasures() const { return true; }
   virtual float DistanceTo(const TVector3& point) const = 0;
   // The box the volume fills relative to its position, and the radius of
   // its rounded surface (0.0 for a flat one); false when it fills none.
@@ -121,6 +125,7 @@ class TSegmentVolume : public TVolume {
   // reversed.
   void NormalTowards(const TVector3& point, TVector3& out) const override;
   float GroundRadius() const override;
+  bool HasFixedMeasures() const override { return false; }
   float DistanceTo(const TVector3& point) const override;
   bool LocalBounds(TVector3& low, TVector3& high, float& roundRadius) const override;
 
@@ -148,8 +153,8 @@ class TCompoundVolume {
   TCompoundVolume(const TCompoundVolume& other, const TVector3* positionRef);
   TCompoundVolume(const TCompoundVolume&) = delete;
   TCompoundVolume& operator=(const TCompoundVolume&) = delete;
-  TCompoundVolume(TCompoundVolume&&) noexcept = default;
-  TCompoundVolume& operator=(TCompoundVolume&&) noexcept = default;
+  TCompoundVolume(TCompoundVolume&& other) noexcept;
+  TCompoundVolume& operator=(TCompoundVolume&& other) noexcept;
   ~TCompoundVolume() = default;
 
   void Add(std::unique_ptr<TVolume> volume);
@@ -180,6 +185,10 @@ class TCompoundVolume {
 
  private:
   std::vector<std::unique_ptr<TVolume>> members_;
+  // MaxGroundRadius is asked of every unit near every shot's step: it is
+  // kept while the members stay those of fixed measures it was taken over.
+  mutable bool maxGroundRadiusKept_ = false;
+  mutable float maxGroundRadius_ = 0.0f;
 };
 
 // Appends the kind and the local measures of each member of the volume, bit

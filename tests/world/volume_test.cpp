@@ -585,6 +585,37 @@ TEST_F(CompoundVolumeTest, IntersectsVolumeStopsAtFirstHit) {
   EXPECT_FALSE(miss.IsHit());
 }
 
+// The largest ground radius is kept between asks: it must follow every
+// change of the members, and a moved compound gives its own away.
+TEST_F(CompoundVolumeTest, LargestGroundRadiusFollowsTheMembers) {
+  TCompoundVolume shape;
+  shape.Add(std::make_unique<TSphereVolume>(&mine_, TVector3(3, 4, 0), 1.0f));
+  EXPECT_FLOAT_EQ(shape.MaxGroundRadius(), 6.0f);
+  shape.Add(std::make_unique<TSphereVolume>(&mine_, TVector3(6, 8, 0), 1.0f));
+  EXPECT_FLOAT_EQ(shape.MaxGroundRadius(), 11.0f);
+  // Where the shape stands changes no ground radius.
+  TVector3 elsewhere(40.0f, 40.0f, 0.0f);
+  shape.SetPositionRef(&elsewhere);
+  EXPECT_FLOAT_EQ(shape.MaxGroundRadius(), 11.0f);
+
+  TCompoundVolume small;
+  small.Add(std::make_unique<TBoxVolume>(&mine_, TVector3(), TVector3(3, 4, 1)));
+  EXPECT_FLOAT_EQ(small.MaxGroundRadius(), 2.5f);  // corners at (±1.5, ±2)
+  small.Clone(shape, &mine_);
+  EXPECT_FLOAT_EQ(small.MaxGroundRadius(), 11.0f);
+
+  TCompoundVolume moved(std::move(shape));
+  EXPECT_FLOAT_EQ(moved.MaxGroundRadius(), 11.0f);
+  EXPECT_EQ(shape.MaxGroundRadius(), 0.0f);  // NOLINT(bugprone-use-after-move): moved-from is empty
+  shape.Add(std::make_unique<TSphereVolume>(&mine_, TVector3(), 2.0f));
+  EXPECT_FLOAT_EQ(shape.MaxGroundRadius(), 2.0f);
+  moved = std::move(shape);
+  EXPECT_FLOAT_EQ(moved.MaxGroundRadius(), 2.0f);
+
+  moved.DeleteAll();
+  EXPECT_EQ(moved.MaxGroundRadius(), 0.0f);
+}
+
 TEST_F(CompoundVolumeTest, GroundRadiusAndDistanceOverMembers) {
   TCompoundVolume shape;
   shape.Add(std::make_unique<TSegmentVolume>(&mine_, TVector3(0, 0, 0), TVector3(0, 0, 9)));
