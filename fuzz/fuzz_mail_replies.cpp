@@ -7,14 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fuzz_loopback.h"
 #include "fuzz_scratch_folder.h"
+#include "maillib/mail_driver.h"
 #include "maillib/mail_library.h"
 #include "platform/net_socket.h"
 
@@ -29,11 +32,15 @@ struct TServerSide {
 };
 
 // Drives one non-blocking operation to its end; the server connection is
-// taken and fed once the client has connected.
+// taken and fed once the client has connected. The operation's own time
+// limits end it (a second at most here): a count of steps would not, as a
+// step that waits for time returns at once on an idle machine.
 int Drive(maillib::TMailLibrary& library, TServerSide& server, int first) {
   if (first != 0) return first;
-  for (int step = 0; step < 200000; ++step) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < giveUp) {
     const int state = library.ProtocolDriver(0);
+    if (state == maillib::kMailNotYet) std::this_thread::sleep_for(std::chrono::microseconds(50));
     if (state == 106 && !server.connection.IsOpen()) {
       server.connection = LoopbackListener().Accept(1000);
       Check(server.connection.IsOpen());
