@@ -33,7 +33,8 @@ class TObjectRef : public TIdHolder {
   TObjectRef();
   // That object itself, wherever it lives.
   explicit TObjectRef(TGameObject* object);
-  // The object with the id in the list, looked up on every resolve.
+  // The object with the id in the list, looked up again whenever the list
+  // may have deleted an object.
   TObjectRef(int32_t id, TObjectList* owner);
   TObjectRef(const TObjectRef& other);
   TObjectRef& operator=(const TObjectRef& other);
