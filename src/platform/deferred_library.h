@@ -16,3 +16,12 @@ void* OpenDeferredLibrary(const char* soname, const char* purpose);
 void* DeferredFunction(void* library, const char* name);
 
 }  // namespace platform
+
+// Defines the program's own `name`, which forwards to the function `lookup`
+// gives for the name (a `void* (const char*)` that finds it in its library)
+// on the first call and keeps it.
+#define DVX_DEFERRED_FORWARD(lookup, result, name, parameters, arguments)                  \
+  extern "C" result name parameters {                                                      \
+    static const auto function = reinterpret_cast<decltype(&name)>(lookup(#name));        \
+    return function arguments;                                                             \
+  }

@@ -18,13 +18,12 @@ void* FreeTypeLibrary() {
   return library;
 }
 
+void* FreeTypeFunction(const char* name) { return platform::DeferredFunction(FreeTypeLibrary(), name); }
+
 }  // namespace
 
-#define DVX_FT_FORWARD(result, name, parameters, arguments)                                                       \
-  extern "C" result name parameters {                                                                             \
-    static const auto function = reinterpret_cast<decltype(&name)>(platform::DeferredFunction(FreeTypeLibrary(), #name)); \
-    return function arguments;                                                                                    \
-  }
+#define DVX_FT_FORWARD(result, name, parameters, arguments) \
+  DVX_DEFERRED_FORWARD(FreeTypeFunction, result, name, parameters, arguments)
 
 // clang-format off
 DVX_FT_FORWARD(FT_Error, FT_Done_Face, (FT_Face face), (face))

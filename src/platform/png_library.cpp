@@ -15,13 +15,12 @@ void* PngLibrary() {
   return library;
 }
 
+void* PngFunction(const char* name) { return platform::DeferredFunction(PngLibrary(), name); }
+
 }  // namespace
 
-#define DVX_PNG_FORWARD(result, name, parameters, arguments)                                                 \
-  extern "C" result name parameters {                                                                        \
-    static const auto function = reinterpret_cast<decltype(&name)>(platform::DeferredFunction(PngLibrary(), #name)); \
-    return function arguments;                                                                               \
-  }
+#define DVX_PNG_FORWARD(result, name, parameters, arguments) \
+  DVX_DEFERRED_FORWARD(PngFunction, result, name, parameters, arguments)
 
 // clang-format off
 DVX_PNG_FORWARD(png_infop, png_create_info_struct, (png_const_structrp png_ptr), (png_ptr))

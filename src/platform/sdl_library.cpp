@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/deferred_library.h"
+
 namespace {
 
 // The name of SDL 2's stable interface, as the linker would have recorded it.
@@ -42,11 +44,8 @@ void* SdlFunction(const char* name) {
 
 }  // namespace
 
-#define DVX_SDL_FORWARD(result, name, parameters, arguments)                            \
-  extern "C" result name parameters {                                                   \
-    static const auto function = reinterpret_cast<decltype(&name)>(SdlFunction(#name)); \
-    return function arguments;                                                          \
-  }
+#define DVX_SDL_FORWARD(result, name, parameters, arguments) \
+  DVX_DEFERRED_FORWARD(SdlFunction, result, name, parameters, arguments)
 
 // clang-format off
 DVX_SDL_FORWARD(int, SDL_CaptureMouse, (SDL_bool enabled), (enabled))
