@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "screens/screen.h"
+#include "session/single_player_mode.h"
 
 class TConfigParser;
 class TSinglePlayerMode;
@@ -36,7 +37,7 @@ class TPlayScreen : public TScreen {
   static constexpr const char* kWaitName = "WaitID";
   static constexpr int32_t kCampaigns = 4;
   static constexpr int32_t kScenariosPerCampaign = 5;
-  static constexpr int32_t kDifficulties = 3;
+  static constexpr int32_t kDifficulties = TSinglePlayerMode::kDifficulties;
   static constexpr int32_t kRowSpacing = 30;
 
   // The status words of a scenario at a difficulty.

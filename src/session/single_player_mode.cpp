@@ -54,7 +54,11 @@ std::string SetupText(TConfigParser* config, int32_t difficulty, const std::stri
   const auto value = [config](const char* key) { return config != nullptr ? OneLine(Value(*config, key)) : ""; };
   const std::string listed = value("Force Points");
   const std::vector<std::string> points = SplitString(listed, ",");
-  if (difficulty < 1 || static_cast<std::size_t>(difficulty) > points.size()) {
+  if (difficulty < 1 || difficulty > TSinglePlayerMode::kDifficulties) {
+    problem = "there is no difficulty " + IntToString(difficulty);
+    return std::string();
+  }
+  if (static_cast<std::size_t>(difficulty) > points.size()) {
     problem = "the force points \"" + listed + "\" list no value for difficulty " + IntToString(difficulty);
     return std::string();
   }

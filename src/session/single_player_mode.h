@@ -32,7 +32,7 @@ std::string FindScenarioFile(const std::string& folder);
 std::string ReadScenarioText(const std::string& scenarioFile);
 // The "[GameStart]" text of a mission at a level, with the names its
 // "Description" gives (translated in the "SinglePlayer" texts); empty when
-// the level has no force points in the list.
+// the level is not 1 to 3 or has no force points in the list.
 std::string MissionGameStartText(const std::string& configText, int32_t level);
 
 class TSinglePlayerMode : public THotSeatMode {
@@ -47,6 +47,9 @@ class TSinglePlayerMode : public THotSeatMode {
   // short, and its units cost at most this many points each.
   static constexpr int32_t kComputerPoints = 1000;
   static constexpr int32_t kPointsPerUnit = 4;
+  // A campaign is played at levels 1 to 3; a force points list may run
+  // longer, but what lies past the third is read by no level.
+  static constexpr int32_t kDifficulties = 3;
 
   TSinglePlayerMode();
   ~TSinglePlayerMode() override;

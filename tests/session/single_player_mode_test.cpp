@@ -127,6 +127,8 @@ TEST_F(SinglePlayerModeTest, TheSetUpTextFollowsTheDescriptionAtTheDifficulty) {
       {"Force Points = 20,15\n", 3, ""},
       {"Force Points =\n", 1, ""},
       {"Force Points = 20,15,10\n", 0, ""},
+      // A longer list gives no fourth level.
+      {"Force Points = 20,15,10,5\n", 4, ""},
   };
   TSinglePlayerMode& mode = Enter(1);
   for (const TCase& c : cases) {
