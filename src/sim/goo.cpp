@@ -20,6 +20,14 @@ bool SamePoint(const TVector3& a, const TVector3& b) { return a.IsWithin(b, kTol
 
 bool IsDue(float dueTime, float time) { return dueTime < time + kTolerance; }
 
+// From 2^22 on every float is a multiple of a half already; doubling such a
+// coordinate could overflow to infinity, which no saved game may hold.
+float SnapToHalf(float value) {
+  constexpr float kAllHalves = 4194304.0f;
+  if (!(std::fabs(value) < kAllHalves)) return value;
+  return std::floor(2.0f * value + 0.5f) * 0.5f;
+}
+
 Goo* AsGoo(TGameObject* object) {
   return object != nullptr && object->TypeName() == Goo::kTypeName ? static_cast<Goo*>(object) : nullptr;
 }
@@ -46,7 +54,7 @@ Goo::Goo(const TVector3& position, float startTime)
 Goo::~Goo() = default;
 
 TVector3 Goo::SnapToGrid(const TVector3& position) {
-  return TVector3(std::floor(2.0f * position.x + 0.5f) * 0.5f, std::floor(2.0f * position.y + 0.5f) * 0.5f, 0.0f);
+  return TVector3(SnapToHalf(position.x), SnapToHalf(position.y), 0.0f);
 }
 
 void Goo::Update(float time) { strength_ = kFullStrength - (time - startTime_) * kDryingRate; }

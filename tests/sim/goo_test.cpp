@@ -33,7 +33,11 @@ TEST_P(GooSnapTest, SnapsToTheHalfSquareGridOnTheGround) {
 
 INSTANTIATE_TEST_SUITE_P(Points, GooSnapTest,
                          ::testing::Values(SnapCase{0.26f, 0.5f}, SnapCase{0.74f, 0.5f}, SnapCase{0.24f, 0.0f},
-                                           SnapCase{1.0f, 1.0f}, SnapCase{-0.26f, -0.5f}));
+                                           SnapCase{1.0f, 1.0f}, SnapCase{-0.26f, -0.5f},
+                                           // Far out every float lies on the grid; doubling one
+                                           // must not make it infinite, which no game may save.
+                                           SnapCase{3.0e38f, 3.0e38f}, SnapCase{-3.0e38f, -3.0e38f},
+                                           SnapCase{4194304.0f, 4194304.0f}));
 
 TEST_F(GooTest, DriesUpTwentyUnitsAfterItWasLaid) {
   Goo goo(TVector3(), 3.0f);
