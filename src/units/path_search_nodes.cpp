@@ -104,6 +104,17 @@ void TPathSearch::TOpenList::InsertAt(std::size_t rank, uint32_t at, TSearchNode
     }
   }
   TBlock& block = *order_[rank];
+  // Most nodes land near the front of the first block, whose head has room
+  // left by the nodes taken away: the fewer entries before the place move
+  // into it rather than the many after.
+  if (block.head > 0 && at < block.count - at) {
+    const uint32_t first = block.head;
+    std::copy(block.keys.begin() + first, block.keys.begin() + first + at, block.keys.begin() + first - 1);
+    std::copy(block.nodes.begin() + first, block.nodes.begin() + first + at, block.nodes.begin() + first - 1);
+    --block.head;
+    Place(block, rank, block.head + at, node);
+    return;
+  }
   if (block.head + block.count == kBlockSize) {
     // No room behind the last entry: the entries move to the front.
     std::copy(block.keys.begin() + block.head, block.keys.end(), block.keys.begin());
@@ -114,6 +125,10 @@ void TPathSearch::TOpenList::InsertAt(std::size_t rank, uint32_t at, TSearchNode
   const uint32_t end = block.head + block.count;
   std::copy_backward(block.keys.begin() + place, block.keys.begin() + end, block.keys.begin() + end + 1);
   std::copy_backward(block.nodes.begin() + place, block.nodes.begin() + end, block.nodes.begin() + end + 1);
+  Place(block, rank, place, node);
+}
+
+void TPathSearch::TOpenList::Place(TBlock& block, std::size_t rank, uint32_t place, TSearchNode* node) {
   const float key = KeyOf(node);
   block.keys[place] = key;
   block.nodes[place] = node;

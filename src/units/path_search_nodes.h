@@ -80,6 +80,9 @@ class TPathSearch::TOpenList {
   // Splits a full block in two halves, the second placed after it.
   void SplitBlock(std::size_t rank);
   void InsertAt(std::size_t rank, uint32_t at, TSearchNode* node);
+  // Writes the node into the free entry at the place, the block's entries
+  // already moved apart around it.
+  void Place(TBlock& block, std::size_t rank, uint32_t place, TSearchNode* node);
   std::size_t RankOf(uint32_t blockId) const;
   static void RecomputeMax(TBlock& block);
 

@@ -343,11 +343,18 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   const auto inNear = [&near](int32_t cx, int32_t cy) {
     return cx >= near.xFrom && cx <= near.xTo && cy >= near.yFrom && cy <= near.yTo;
   };
-  for (int32_t cy = near.yFrom; cy <= near.yTo; ++cy) {
-    for (int32_t cx = near.xFrom; cx <= near.xTo; ++cx) collectCell(cx, cy);
+  // The columns and rows at the ends of a range that lie well apart from
+  // the way hold nothing to collect.
+  const auto narrowed = [index, &onTheWay](TCellRange range) {
+    if (index != nullptr) index->Narrow(onTheWay, range.xFrom, range.xTo, range.yFrom, range.yTo);
+    return range;
+  };
+  const TCellRange scan = narrowed(near);
+  for (int32_t cy = scan.yFrom; cy <= scan.yTo; ++cy) {
+    for (int32_t cx = scan.xFrom; cx <= scan.xTo; ++cx) collectCell(cx, cy);
   }
   if (via != nullptr && std::isfinite(reach)) {
-    const TCellRange around = CellsWithin(*via, reach);
+    const TCellRange around = narrowed(CellsWithin(*via, reach));
     for (int32_t cy = around.yFrom; cy <= around.yTo; ++cy) {
       for (int32_t cx = around.xFrom; cx <= around.xTo; ++cx) {
         if (!inNear(cx, cy)) collectCell(cx, cy);

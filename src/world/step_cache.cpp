@@ -331,4 +331,56 @@ void TBlockingCells::Refresh(const TMap& map) {
     }
   }
   start_[c] = static_cast<int32_t>(entries_.size());
+  BuildSpans();
+}
+
+namespace {
+
+constexpr float kInfinite = std::numeric_limits<float>::infinity();
+
+void Widen(float& low, float& high, const TShapeBox& box, int axis) {
+  const float boxLow = box.low[axis];
+  const float boxHigh = box.high[axis];
+  if (!box.bounded || std::isnan(boxLow) || std::isnan(boxHigh)) {
+    low = -kInfinite;
+    high = kInfinite;
+    return;
+  }
+  low = std::min(low, boxLow);
+  high = std::max(high, boxHigh);
+}
+
+}  // namespace
+
+void TBlockingCells::BuildSpans() {
+  // An empty cell's box lies apart from everything; so does a span of such.
+  const TSpan empty{TShapeBox::kBoxedLimit, -TShapeBox::kBoxedLimit};
+  columnSpans_.assign(static_cast<std::size_t>(width_), empty);
+  rowSpans_.assign(static_cast<std::size_t>(height_), empty);
+  std::size_t c = 0;
+  for (int32_t cy = 0; cy < height_; ++cy) {
+    TSpan& row = rowSpans_[static_cast<std::size_t>(cy)];
+    for (int32_t cx = 0; cx < width_; ++cx, ++c) {
+      TSpan& column = columnSpans_[static_cast<std::size_t>(cx)];
+      Widen(column.low, column.high, cellBoxes_[c], 0);
+      Widen(row.low, row.high, cellBoxes_[c], 1);
+    }
+  }
+}
+
+bool TBlockingCells::IsApartAlong(const std::vector<TSpan>& spans, int32_t at, const TShapeBox& box,
+                                  int axis) const {
+  if (at < 0 || static_cast<std::size_t>(at) >= spans.size()) return false;
+  const TSpan& span = spans[static_cast<std::size_t>(at)];
+  // The test of TShapeBox::IsApartFrom along the one axis.
+  return span.low > box.high[axis] + TShapeBox::kApart || box.low[axis] > span.high + TShapeBox::kApart;
+}
+
+void TBlockingCells::Narrow(const TShapeBox& box, int32_t& xFrom, int32_t& xTo, int32_t& yFrom,
+                            int32_t& yTo) const {
+  if (!box.bounded) return;
+  while (xFrom <= xTo && IsApartAlong(columnSpans_, xFrom, box, 0)) ++xFrom;
+  while (xTo >= xFrom && IsApartAlong(columnSpans_, xTo, box, 0)) --xTo;
+  while (yFrom <= yTo && IsApartAlong(rowSpans_, yFrom, box, 1)) ++yFrom;
+  while (yTo >= yFrom && IsApartAlong(rowSpans_, yTo, box, 1)) --yTo;
 }

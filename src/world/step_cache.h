@@ -88,6 +88,10 @@ class TBlockingCells {
     if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) return kNone;
     return cellBoxes_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(cx)];
   }
+  // Trims a range of cells at its ends to the columns and rows whose boxes
+  // may come near the box: a cell of a column or row that lies well apart
+  // from it along that axis holds only tiles lying well apart from it.
+  void Narrow(const TShapeBox& box, int32_t& xFrom, int32_t& xTo, int32_t& yFrom, int32_t& yTo) const;
   // None outside the map.
   std::span<const TEntry> Cell(int32_t cx, int32_t cy) const {
     if (cx < 0 || cy < 0 || cx >= width_ || cy >= height_) return {};
@@ -105,6 +109,16 @@ class TBlockingCells {
   std::vector<int32_t> start_;
   std::vector<TEntry> entries_;
   std::vector<TShapeBox> cellBoxes_;
+  // The span along x of each column's cell boxes, and along y of each row's
+  // (infinite where a box is unbounded).
+  struct TSpan {
+    float low;
+    float high;
+  };
+  void BuildSpans();
+  bool IsApartAlong(const std::vector<TSpan>& spans, int32_t at, const TShapeBox& box, int axis) const;
+  std::vector<TSpan> columnSpans_;
+  std::vector<TSpan> rowSpans_;
 };
 
 class TStepCache {

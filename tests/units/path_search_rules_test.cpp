@@ -150,3 +150,102 @@ TEST(PathSearchOrderTest, ManyCrowdedTotalsAreExpandedInTheOrderTheRuleBuilds) {
 }
 
 }  // namespace
+
+// A tree of places, each reached only from its parent, with totals that crowd
+// within a few slacks: expanding one puts its children among the open
+// nodes near the front, where the list has taken nodes away, so the
+// expansions show every way of placing a node in the list.
+class TTreeMeasure : public TPathMeasure {
+ public:
+  struct TPlace {
+    TVector3 at;
+    int32_t parent;  // -1: the start
+    float step;
+    float toGoal;
+  };
+  explicit TTreeMeasure(std::vector<TPlace> places) : places_(std::move(places)) {}
+
+  bool IsStepAllowed(const TVector3&, const TVector3&, const TVector3&) override { return true; }
+  float Distance(const TPathNode& node, const TVector3& point) override {
+    const int32_t here = Find(node.position);
+    const int32_t there = Find(point);
+    if (there >= 0 && ParentAt(there, node.position)) return places_[static_cast<std::size_t>(there)].step;
+    if (here >= 0 && ParentAt(here, point)) return places_[static_cast<std::size_t>(here)].step;
+    // The goal, out of reach.
+    return here >= 0 ? places_[static_cast<std::size_t>(here)].toGoal : 0.0f;
+  }
+  void Neighbours(const TVector3& point, std::vector<TVector3>& out) override {
+    const int32_t here = Find(point);
+    expanded.push_back(here);
+    for (const TPlace& place : places_) {
+      if (place.parent == here) out.push_back(place.at);
+    }
+  }
+  float PointPenalty(const TVector3&) override { return 0.0f; }
+
+  std::vector<int32_t> expanded;
+
+ private:
+  int32_t Find(const TVector3& point) const {
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+      if (places_[i].at.IsWithin(point, 1e-4f)) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+  bool ParentAt(int32_t child, const TVector3& point) const {
+    const int32_t parent = places_[static_cast<std::size_t>(child)].parent;
+    return parent < 0 ? point.IsWithin(TVector3(), 1e-4f) : places_[static_cast<std::size_t>(parent)].at.IsWithin(point, 1e-4f);
+  }
+  std::vector<TPlace> places_;
+};
+
+TEST(PathSearchOrderTest, ExpandingAmongCrowdedTotalsFollowsTheRuleArrivalByArrival) {
+  constexpr float kSlack = 0.001f;
+  constexpr int32_t kPlaces = 900;
+  std::vector<TTreeMeasure::TPlace> places;
+  std::vector<float> costs;
+  uint32_t seed = 987654u;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 16) % range;
+  };
+  for (int32_t i = 0; i < kPlaces; ++i) {
+    // The first dozen hang from the start, the others from an earlier place.
+    const int32_t parent = i < 12 ? -1 : static_cast<int32_t>(next(static_cast<uint32_t>(i)));
+    const float parentCost = parent < 0 ? 0.0f : costs[static_cast<std::size_t>(parent)];
+    const float step = 0.01f + static_cast<float>(next(4)) * 0.0003f;
+    const float cost = (parentCost + step) + 0.0f;
+    // Totals near 10, a few slacks apart at most.
+    const float toGoal = 10.0f - cost + static_cast<float>(next(12)) * 0.0004f;
+    places.push_back({TVector3(static_cast<float>(i + 1), 3.0f, 0.0f), parent, step, toGoal});
+    costs.push_back(cost);
+  }
+  // The rule, written out over a plain sequence: the front is expanded, and
+  // each child goes before the first open node whose total exceeds its own
+  // by the slack or more, else last.
+  std::vector<std::pair<float, int32_t>> open;
+  std::vector<int32_t> expected{-1};
+  const auto openChildren = [&](int32_t parent) {
+    for (int32_t i = 0; i < kPlaces; ++i) {
+      const TTreeMeasure::TPlace& place = places[static_cast<std::size_t>(i)];
+      if (place.parent != parent) continue;
+      const float total = place.toGoal + costs[static_cast<std::size_t>(i)];
+      auto at = open.begin();
+      while (at != open.end() && at->first - total < kSlack) ++at;
+      open.insert(at, {total, i});
+    }
+  };
+  openChildren(-1);
+  while (!open.empty()) {
+    const int32_t front = open.front().second;
+    open.erase(open.begin());
+    expected.push_back(front);
+    openChildren(front);
+  }
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(kPlaces + 1));
+
+  TTreeMeasure measure(places);
+  TPathSearch search;
+  search.Run(TVector3(), TVector3(5000, 5000, 0), measure);
+  EXPECT_EQ(measure.expanded, expected);
+}
