@@ -110,18 +110,18 @@ struct TNearMover {
 void NarrowMovers(const std::vector<TGameObject*>& pool, const TVector3& from, const TVector3& to,
                   std::vector<TNearMover>& out) {
   out.clear();
-  const TBoundingBox area = WalkArea(from, to);
+  const TBoundingBox::TRadiusTest area = WalkArea(from, to).RadiusTest();
   for (TGameObject* object : pool) {
     const float radius = object->GetRadius();
-    if (area.ContainsWithRadius(object->Position(), radius)) out.push_back(TNearMover{object, radius});
+    if (area.Holds(object->Position(), radius)) out.push_back(TNearMover{object, radius});
   }
 }
 
 // The movers the cell's box holds, in the order of the pool.
 void FilterCell(const std::vector<TNearMover>& movers, int32_t cx, int32_t cy, std::vector<TGameObject*>& out) {
-  const TBoundingBox box = CellBox(cx, cy);
+  const TBoundingBox::TRadiusTest box = CellBox(cx, cy).RadiusTest();
   for (const TNearMover& mover : movers) {
-    if (box.ContainsWithRadius(mover.object->Position(), mover.radius)) out.push_back(mover.object);
+    if (box.Holds(mover.object->Position(), mover.radius)) out.push_back(mover.object);
   }
 }
 

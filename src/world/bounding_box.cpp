@@ -107,15 +107,16 @@ bool TBoundingBox::Contains(const TVector3& point) const {
   return true;
 }
 
-bool TBoundingBox::ContainsWithRadius(const TVector3& point, float r) const {
+TBoundingBox::TRadiusTest TBoundingBox::RadiusTest() const {
+  TRadiusTest test{};
   for (int axis = 0; axis < 2; ++axis) {
     const float low = Component(min_, axis);
     const float high = Component(max_, axis);
     const float tolerance = (high - low) / kTenThousand;
-    const float value = Component(point, axis);
-    if (low - tolerance > value + r || high + tolerance < value - r) return false;
+    test.low[axis] = low - tolerance;
+    test.high[axis] = high + tolerance;
   }
-  return true;
+  return test;
 }
 
 bool TBoundingBox::ContainsBox(const TBoundingBox& other, float margin) const {

@@ -50,7 +50,17 @@ class TBoundingBox {
   // Inside, with a tolerance of a ten-thousandth of the box's extent per axis.
   bool Contains(const TVector3& point) const;
   // A circle of radius `r` about the point overlaps the box on x and y.
-  bool ContainsWithRadius(const TVector3& point, float r) const;
+  bool ContainsWithRadius(const TVector3& point, float r) const { return RadiusTest().Holds(point, r); }
+  // ContainsWithRadius asked of many points: the box's bounds widened by
+  // its tolerance, worked out once.
+  struct TRadiusTest {
+    float low[2];
+    float high[2];
+    bool Holds(const TVector3& point, float r) const {
+      return !(low[0] > point.x + r || high[0] < point.x - r) && !(low[1] > point.y + r || high[1] < point.y - r);
+    }
+  };
+  TRadiusTest RadiusTest() const;
   // The other box lies within this one widened by `margin`.
   bool ContainsBox(const TBoundingBox& other, float margin) const;
 

@@ -65,9 +65,10 @@ TGameObject* TObjectList::FindById(int32_t id) const {
 }
 
 void TObjectList::CollectInArea(std::vector<TGameObject*>& out, const TBoundingBox& box) const {
+  const TBoundingBox::TRadiusTest test = box.RadiusTest();
   for (int32_t i = 0; i < Count(); ++i) {
     TGameObject* child = GetAt(i);
-    if (box.ContainsWithRadius(child->Position(), child->GetRadius())) out.push_back(child);
+    if (test.Holds(child->Position(), child->GetRadius())) out.push_back(child);
   }
 }
 
