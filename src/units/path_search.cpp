@@ -461,28 +461,37 @@ const float kDiagonalStep = TVector3().OctileDistance(TVector3(0.5f, 0.5f, 0.0f)
 }  // namespace
 
 void TPathSearch::Expand(TSearchNode& current) {
-  std::vector<TVector3>& neighbours = scratch_->neighbours;
-  neighbours.clear();
+  // The ring of a lattice point is written in place; other points ask the
+  // measure.
+  std::array<TVector3, 8> ringPoints;
+  const TVector3* neighbours = ringPoints.data();
+  std::size_t neighbourCount = ringPoints.size();
   const bool ring = latticeRing_ && IsLatticePoint(current.position);
   std::array<TIndexPlace, 8> ringPlaces;
   bool ringPlaced = false;
   if (ring) {
     const TVector3& at = current.position;
+    std::size_t k = 0;
     for (int32_t dx = -1; dx <= 1; ++dx) {
       for (int32_t dy = -1; dy <= 1; ++dy) {
         if (dx != 0 || dy != 0) {
-          neighbours.emplace_back(at.x + static_cast<float>(dx) * 0.5f, at.y + static_cast<float>(dy) * 0.5f, at.z);
+          ringPoints[k++] =
+              TVector3(at.x + static_cast<float>(dx) * 0.5f, at.y + static_cast<float>(dy) * 0.5f, at.z);
         }
       }
     }
     ringPlaced = index_->LocateRing(at, ringPlaces);
   } else {
-    measure_->Neighbours(current.position, neighbours);
+    std::vector<TVector3>& asked = scratch_->neighbours;
+    asked.clear();
+    measure_->Neighbours(current.position, asked);
+    neighbours = asked.data();
+    neighbourCount = asked.size();
   }
   // Ring order: the straight steps are the second, fourth, fifth and seventh.
   constexpr uint32_t kStraightRing = 0b01011010u;
   const bool ringSteps = ring && octile_;
-  for (std::size_t i = 0; i < neighbours.size(); ++i) {
+  for (std::size_t i = 0; i < neighbourCount; ++i) {
     const TVector3& neighbour = neighbours[i];
     if (boxed_ && !IsBetween(neighbour, admitLow_, admitHigh_)) continue;
     const float step = !ringSteps                      ? StepDistance(current, neighbour)
