@@ -4,13 +4,16 @@
 # that screen ("1024x768x24") once the X server answers. A server that never
 # answers is started afresh, twice at most, with what it said: a program
 # started against it would otherwise find no display and no window.
+# The server must not reset when its last client leaves: the question whether
+# it answers is such a client, and a program connecting while the server
+# regenerates (and reads its authorisation again) was refused the display.
 run_in_xvfb() {
   screen_="$1"
   shift
   errors_=$(mktemp)
   for try_ in 1 2 3; do
     status_=0
-    xvfb-run -a -e "$errors_" -s "-screen 0 $screen_" sh -c '
+    xvfb-run -a -e "$errors_" -s "-noreset -screen 0 $screen_" sh -c '
       for _ in $(seq 1 50); do
         xdpyinfo >/dev/null 2>&1 && exec "$@"
         sleep 0.2
