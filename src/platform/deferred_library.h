@@ -17,6 +17,14 @@ void* DeferredFunction(void* library, const char* name);
 
 }  // namespace platform
 
+// Defines `void* lookup(const char* name)`, which finds the function of that
+// name in the library, opened at the first lookup and kept.
+#define DVX_DEFERRED_LIBRARY(lookup, soname, purpose)                                         \
+  void* lookup(const char* name) {                                                           \
+    static void* const library = ::platform::OpenDeferredLibrary(soname, purpose);           \
+    return ::platform::DeferredFunction(library, name);                                      \
+  }
+
 // Defines the program's own `name`, which forwards to the function `lookup`
 // gives for the name (a `void* (const char*)` that finds it in its library)
 // on the first call and keeps it.

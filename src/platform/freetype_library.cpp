@@ -12,13 +12,7 @@
 
 namespace {
 
-void* FreeTypeLibrary() {
-  static void* const library =
-      platform::OpenDeferredLibrary("libfreetype.so.6", "the FreeType library cannot be loaded");
-  return library;
-}
-
-void* FreeTypeFunction(const char* name) { return platform::DeferredFunction(FreeTypeLibrary(), name); }
+DVX_DEFERRED_LIBRARY(FreeTypeFunction, "libfreetype.so.6", "the FreeType library cannot be loaded")
 
 }  // namespace
 

@@ -8,39 +8,14 @@
 // libepoxy points at the context's function on its first call. A new entry
 // point needs its line in the list below: without it the program does not
 // link ("undefined reference to epoxy_gl...").
-#include <dlfcn.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/deferred_library.h"
 
 namespace {
 
-// The name of libepoxy's stable interface, as the linker would have recorded it.
-constexpr const char* kEpoxyLibrary = "libepoxy.so.0";
-
-// Without libepoxy the program could not have started before; now it ends as
-// the loader would have ended it.
-[[noreturn]] void FailToLoad(const char* what) {
-  std::fprintf(stderr, "dvx: %s: %s\n", what, dlerror());
-  std::_Exit(127);
-}
-
-void* EpoxyLibrary() {
-  static void* const library = [] {
-    void* handle = dlopen(kEpoxyLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) FailToLoad("the OpenGL loader library cannot be loaded");
-    return handle;
-  }();
-  return library;
-}
-
-// The symbol of that name in libepoxy itself (never this file's).
-void* EpoxySymbol(const char* name) {
-  void* symbol = dlsym(EpoxyLibrary(), name);
-  if (symbol == nullptr) FailToLoad(name);
-  return symbol;
-}
+// libepoxy's stable interface, as the linker would have recorded it.
+DVX_DEFERRED_LIBRARY(EpoxySymbol, "libepoxy.so.0", "the OpenGL loader library cannot be loaded")
 
 // The forwarder of an entry point variable of type Pointer named Name.
 template <typename Pointer, const char* Name>

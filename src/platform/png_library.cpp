@@ -10,12 +10,7 @@
 
 namespace {
 
-void* PngLibrary() {
-  static void* const library = platform::OpenDeferredLibrary("libpng16.so.16", "the PNG library cannot be loaded");
-  return library;
-}
-
-void* PngFunction(const char* name) { return platform::DeferredFunction(PngLibrary(), name); }
+DVX_DEFERRED_LIBRARY(PngFunction, "libpng16.so.16", "the PNG library cannot be loaded")
 
 }  // namespace
 

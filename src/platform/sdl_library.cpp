@@ -7,40 +7,13 @@
 // A new call into SDL needs its line in the list below: without it the
 // program does not link ("undefined reference to SDL_...").
 #include <SDL.h>
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/deferred_library.h"
 
 namespace {
 
-// The name of SDL 2's stable interface, as the linker would have recorded it.
-constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
-
-// Without SDL the program could not have started before; now it ends as the
-// loader would have ended it.
-[[noreturn]] void FailToLoad(const char* what) {
-  std::fprintf(stderr, "dvx: %s: %s\n", what, dlerror());
-  std::_Exit(127);
-}
-
-void* SdlLibrary() {
-  static void* const library = [] {
-    void* handle = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) FailToLoad("the SDL library cannot be loaded");
-    return handle;
-  }();
-  return library;
-}
-
-// The function of that name in the SDL library itself (never this file's).
-void* SdlFunction(const char* name) {
-  void* function = dlsym(SdlLibrary(), name);
-  if (function == nullptr) FailToLoad(name);
-  return function;
-}
+// SDL 2's stable interface, as the linker would have recorded it.
+DVX_DEFERRED_LIBRARY(SdlFunction, "libSDL2-2.0.so.0", "the SDL library cannot be loaded")
 
 }  // namespace
 

@@ -372,7 +372,8 @@ class TPlacedCounts {
 };
 
 // The storable ids a map file has given so far, one bit each up to the
-// highest: a file's ids are few and small, and no id takes a block.
+// highest: no id takes a block, and storable ids stay below 2^24, so the
+// table never passes 4 MB whatever a file holds.
 class TGivenIds {
  public:
   // False when the id was given before.
