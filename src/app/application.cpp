@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/log.h"
 #include "app/message_box.h"
+#include "app/window_placement.h"
 #include "platform/file_system.h"
 #include "platform/log_file.h"
 
@@ -101,6 +102,24 @@ intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t w
   }
 }
 
+namespace {
+
+// The interface is laid out for no less than this.
+constexpr int32_t kLeastFittedWidth = 640;
+constexpr int32_t kLeastFittedHeight = 480;
+
+// The saved place and size, on the screen that holds the saved place.
+TWindowPlacement PlaceOnScreen(const TApplication& application) {
+  const TWindowPlacement saved{application.GetWindowX(), application.GetWindowY(), application.GetWindowWidth(),
+                               application.GetWindowHeight()};
+  platform::Rect usable;
+  if (!platform::GetUsableScreenArea(saved.x, saved.y, usable)) return saved;
+  return FitWindowToScreen(saved, TScreenArea{usable.left, usable.top, usable.right, usable.bottom},
+                           kLeastFittedWidth, kLeastFittedHeight);
+}
+
+}  // namespace
+
 bool CreateMainWindow() {
   TApplication* application = GetApplication();
   if (application == nullptr) return false;
@@ -115,10 +134,11 @@ bool CreateMainWindow() {
     params.width = application->GetFullScreenWidth();
     params.height = application->GetFullScreenHeight();
   } else {
-    params.x = application->GetWindowX();
-    params.y = application->GetWindowY();
-    params.width = application->GetWindowWidth();
-    params.height = application->GetWindowHeight();
+    const TWindowPlacement placement = PlaceOnScreen(*application);
+    params.x = placement.x;
+    params.y = placement.y;
+    params.width = placement.width;
+    params.height = placement.height;
   }
   platform::WindowHandle window = platform::CreateWindow(params);
   if (window == nullptr) return false;

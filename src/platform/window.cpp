@@ -283,6 +283,27 @@ bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height) {
   return true;
 }
 
+bool GetUsableScreenArea(int32_t x, int32_t y, Rect& area) {
+  if (IsHeadless() || !StartVideo(WindowSystem::Get())) {
+    return false;
+  }
+  int holder = 0;
+  const SDL_Point point{x, y};
+  for (int index = 0; index < SDL_GetNumVideoDisplays(); ++index) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(index, &bounds) == 0 && SDL_PointInRect(&point, &bounds)) {
+      holder = index;
+      break;
+    }
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(holder, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return false;
+  }
+  area = Rect{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+  return true;
+}
+
 // Painting belongs to the display, which presents every frame.
 void UpdateWindow(WindowHandle) {}
 

@@ -117,6 +117,11 @@ bool IsWindowFullScreenStyle(WindowHandle window);
 // The size of the screen the window is shown on (the first screen without a
 // window); false, with nothing written, when it is not known.
 bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height);
+// The part that windows may take (without panels and docks) of the screen
+// that holds the point, else of the first screen; false, with nothing
+// written, when it is not known. A run without a display has no screen to
+// fit: false.
+bool GetUsableScreenArea(int32_t x, int32_t y, Rect& area);
 void UpdateWindow(WindowHandle window);
 bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
                 bool repaint);
