@@ -89,6 +89,10 @@ void TKeyMap::BuildKeyTable() {
   }
   keyTable_[109] = TKey("-", false);
   keyTable_[107] = TKey("+", false);
+  // The main keyboard's plus and minus are the same keys to the game as the
+  // numeric pad's: a laptop has no pad, and the zoom keys must still work.
+  keyTable_[187] = TKey("+", false);
+  keyTable_[189] = TKey("-", false);
 }
 
 const TKey& TKeyMap::LookUp(int32_t code) { return keyTable_[code]; }
