@@ -111,8 +111,18 @@ class TBattleSession : public TBattle {
   int32_t FindUnitOrder(const TOrder& rule);
 
   // --- the selected unit's reactions and status texts -----------------------------
+  // What the reactions hold for the selected unit now.
   bool SelectedHasSightingCode(const std::string& code) const;
   bool SelectedHasCombatPolicy(const std::string& name) const;
+  // The setting in force for the selected unit: the last Rules order of
+  // that kind that the player gave it, else what its reactions hold, else
+  // its type's. So the panel's switches show a choice as soon as it is
+  // made, and a unit that has no reaction entry yet shows what it will act
+  // on. Empty without a selected unit.
+  std::string SelectedSightingCodeInForce() const;
+  std::string SelectedCombatPolicyInForce() const;
+  bool SelectedSightingCodeIs(const std::string& code) const;
+  bool SelectedCombatPolicyIs(const std::string& name) const;
   int32_t SelectedCombatReactionCode() const;
   int32_t SelectedSightingReactionCode() const;
   int32_t SelectedObjectTypeIndex() const;

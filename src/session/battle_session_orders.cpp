@@ -261,6 +261,54 @@ bool TBattleSession::GiveCombatRulesOrder(const std::string& policy) {
 
 // --- reactions and status --------------------------------------------------------------
 
+namespace {
+
+constexpr const char* kSightingCodes[] = {"continue", "halt", "retreat"};
+constexpr const char* kCombatPolicies[] = {"HoldFire", "FireAtWill", "Pursue", "Retreat"};
+
+// The value of the last Rules order of the kind in the unit's orders; empty
+// when none.
+std::string LastRuleOf(const TOrderList& orders, int32_t unitId, std::string_view kind) {
+  for (const TOrder* order = orders.LastOrder(unitId); order != nullptr; order = order->Prev()) {
+    if (order->Name() != TRulesOrder::kName) continue;
+    const auto& rule = static_cast<const TRulesOrder&>(*order);
+    if (rule.GetKind() == kind) return rule.GetValue();
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string TBattleSession::SelectedSightingCodeInForce() const {
+  const Combatant* unit = Selected();
+  if (unit == nullptr) return std::string();
+  std::string code = LastRuleOf(GetOrderList(), unit->GetId(), TRulesOrder::kSightingKind);
+  if (!code.empty()) return code;
+  for (const char* known : kSightingCodes) {
+    if (GetReactionManager().HasSightingCode(unit->GetId(), known)) return known;
+  }
+  return unit->GetType().GetSightingReaction();
+}
+
+std::string TBattleSession::SelectedCombatPolicyInForce() const {
+  const Combatant* unit = Selected();
+  if (unit == nullptr) return std::string();
+  std::string policy = LastRuleOf(GetOrderList(), unit->GetId(), TRulesOrder::kCombatKind);
+  if (!policy.empty()) return policy;
+  for (const char* known : kCombatPolicies) {
+    if (GetReactionManager().HasCombatPolicy(unit->GetId(), known)) return known;
+  }
+  return unit->GetType().GetCombatReaction();
+}
+
+bool TBattleSession::SelectedSightingCodeIs(const std::string& code) const {
+  return HasSelectedUnit() && !code.empty() && SelectedSightingCodeInForce() == code;
+}
+
+bool TBattleSession::SelectedCombatPolicyIs(const std::string& name) const {
+  return HasSelectedUnit() && !name.empty() && SelectedCombatPolicyInForce() == name;
+}
+
 bool TBattleSession::SelectedHasSightingCode(const std::string& code) const {
   return HasSelectedUnit() && GetReactionManager().HasSightingCode(SelectedId(), code);
 }

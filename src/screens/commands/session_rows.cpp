@@ -77,8 +77,8 @@ int32_t Concede(TBattleSession* session, bool concede) {
 }  // namespace
 
 void AddSessionRows(TCommandRows& rows) {
-  rows["GetCombatReaction"] = ArgumentRow<bool, std::string>(Session, &TBattleSession::SelectedHasCombatPolicy);
-  rows["GetSightingReaction"] = ArgumentRow<bool, std::string>(Session, &TBattleSession::SelectedHasSightingCode);
+  rows["GetCombatReaction"] = ArgumentRow<bool, std::string>(Session, &TBattleSession::SelectedCombatPolicyIs);
+  rows["GetSightingReaction"] = ArgumentRow<bool, std::string>(Session, &TBattleSession::SelectedSightingCodeIs);
   rows["SelectedType"] = ResultRow<int32_t>(Session, &TBattleSession::SelectedObjectTypeIndex);
   rows["SelectedText"] = ResultRow<std::string>(Session, &TBattleSession::SelectedTypeText);
   rows["HealthText"] = ResultRow<std::string>(Session, &TBattleSession::SelectedHealthText);
