@@ -15,6 +15,7 @@
 #include "session/game_record.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
+#include "ui/button.h"
 #include "ui/screen_position.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int kHotSeatMode = 1;
 constexpr int kReceivedGameMode = 2;
 constexpr int kSinglePlayerMode = 6;
-// The hover name stands this far below the unit's foot.
+// The hover and selected names stand this far below the unit's foot.
 constexpr int32_t kHoverNameDrop = 8;
 
 std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
@@ -44,12 +45,16 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   TVector3 origin(0.0f, 0.0f, 0.0f);
   markers_ = std::make_unique<TCompoundVisual>(&origin, true);
   LoadOwnSection();
-  auto selectedName = MakeName(TScreenPosition(94.0f, -170.0f, "RelPosX", "RelPosY"));
+  auto selectedName = MakeName(TScreenPosition(0.0f, 0.0f));
   auto hoverName = MakeName(TScreenPosition(20.0f, 20.0f));
+  // Just above the panel, at its left edge: inside the window at every size.
+  auto hintLine = MakeName(TScreenPosition(-312.0f, -140.0f, "CentrePosX", "RelPosY"));
   selectedName_ = selectedName.get();
   hoverName_ = hoverName.get();
+  hintLine_ = hintLine.get();
   AddChild(std::move(selectedName));
   AddChild(std::move(hoverName));
+  AddChild(std::move(hintLine));
 }
 
 TGameScreen::~TGameScreen() {
@@ -77,6 +82,9 @@ void TGameScreen::Think() {
   if (gameOverPending_ || finishPending_) Leave();
   StepVisionHighlights();
   ShowHoverName();
+  ShowSelectedName();
+  ShowOrderLabels();
+  ShowHint();
   if (warpMode_ && !SelectedIsWarpGunner()) warpMode_ = false;
 }
 
@@ -165,7 +173,13 @@ void TGameScreen::Update() {
   HandleMouse();
 }
 
+// While the finish confirmation is open the keys are its alone: an order key
+// or a mode key under it would change the turn the player is asked about.
 void TGameScreen::HandleKeys() {
+  if (dialogueShown_) {
+    if (TWidget* dialogue = FindByName(kConfirmationName)) dialogue->HandleKeys();
+    return;
+  }
   TMapViewScreen::HandleKeys();
   TBattleSession* session = GetShownSession();
   if (session == nullptr) return;
@@ -200,10 +214,55 @@ void TGameScreen::OnShown() {
   if (count > 0) view.CentreOn(TVector3(sum.x / count, sum.y / count, 0.0f));
 }
 
+// The name stands under the unit it names, so that it moves with the unit
+// and the camera and never labels whatever happens to stand at a fixed
+// place; with nothing selected there is no name.
 void TGameScreen::ShowSelectedName() {
   TBattleSession* session = GetShownSession();
   const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
-  if (unit != nullptr) selectedName_->SetText(unit->GetName());
+  if (unit == nullptr || !TMapView::Exists()) {
+    selectedName_->SetText(std::string());
+    return;
+  }
+  if (selectedName_->GetText() != unit->GetName()) selectedName_->SetText(unit->GetName());
+  PlaceUnderUnit(*selectedName_, *unit);
+  // Under the mouse the hover name already stands in the same place.
+  const bool sameAsHover = hoverName_->GetText() == unit->GetName() &&
+                           hoverName_->ScreenPosition().x == selectedName_->ScreenPosition().x &&
+                           hoverName_->ScreenPosition().y == selectedName_->ScreenPosition().y;
+  if (sameAsHover) {
+    selectedName_->Hide();
+  } else {
+    selectedName_->Show();
+  }
+}
+
+void TGameScreen::PlaceUnderUnit(TText& name, const Combatant& unit) {
+  const TMapView& view = *TMapView::Instance();
+  const TVector3 at = unit.GetVisual() != nullptr ? *unit.GetVisual()->GetPositionObject() : unit.Position();
+  int32_t x = at.ScreenX(view.GetZoom());
+  int32_t y = at.ScreenY(view.GetZoom()) + kHoverNameDrop;
+  view.ToViewCoordinates(&x, &y);
+  name.SetPosition(static_cast<float>(x), static_cast<float>(y));
+}
+
+void TGameScreen::ShowOrderLabels() {
+  static const struct {
+    const char* button;
+    const char* label;
+  } kLabels[] = {{"ShieldOn", "ShieldOnLabel"},   {"ShieldOff", "ShieldOffLabel"}, {"LayEgg", "LayEggLabel"},
+                 {"Eat", "EatLabel"},             {"CommitSuicide", "CommitSuicideLabel"},
+                 {"WarpOn", "WarpOnLabel"},       {"WarpOff", "WarpOffLabel"}};
+  for (const auto& pair : kLabels) {
+    const auto* button = dynamic_cast<const TConditionalButton*>(FindByName(pair.button));
+    TWidget* label = FindByName(pair.label);
+    if (button == nullptr || label == nullptr) continue;
+    if (button->IsShown()) {
+      label->Show();
+    } else {
+      label->Hide();
+    }
+  }
 }
 
 void TGameScreen::ShowHoverName() {
@@ -217,12 +276,7 @@ void TGameScreen::ShowHoverName() {
     return;
   }
   hoverName_->SetText(unit->GetName());
-  const TMapView& view = *TMapView::Instance();
-  const TVector3 at = unit->GetVisual() != nullptr ? *unit->GetVisual()->GetPositionObject() : unit->Position();
-  int32_t x = at.ScreenX(view.GetZoom());
-  int32_t y = at.ScreenY(view.GetZoom()) + kHoverNameDrop;
-  view.ToViewCoordinates(&x, &y);
-  hoverName_->SetPosition(static_cast<float>(x), static_cast<float>(y));
+  PlaceUnderUnit(*hoverName_, *unit);
 }
 
 // --- questions about the battle ---------------------------------------------------------

@@ -117,6 +117,9 @@ class TGameScreen : public TMapViewScreen {
   std::size_t ShownHighlightCount() const { return shownHighlights_.size(); }
   const TText& GetSelectedName() const { return *selectedName_; }
   const TText& GetHoverName() const { return *hoverName_; }
+  // The line of help above the panel: the tooltip of the button under the
+  // mouse, else what a click on the map does there.
+  const TText& GetHintLine() const { return *hintLine_; }
   bool IsPressOnGround() const { return pressOnGround_; }
   bool IsRightHeld() const { return rightHeld_; }
 
@@ -154,6 +157,14 @@ class TGameScreen : public TMapViewScreen {
   void StepVisionHighlights();
   void ShowHoverName();
   void ShowSelectedName();
+  static void PlaceUnderUnit(TText& name, const Combatant& unit);
+  // (game_screen_hints.cpp)
+  void ShowHint();
+  // The text reference of what a left and a right click on the map would
+  // do now; empty when a click there does nothing.
+  std::string ClickHint() const;
+  // The label of an order button that its condition hides goes with it.
+  void ShowOrderLabels();
   bool IsGameOver() const;
   bool HasSelectedUnit() const;
   // Selected and of a warp gunner's type.
@@ -205,6 +216,7 @@ class TGameScreen : public TMapViewScreen {
   bool rightHeld_ = false;
   TText* selectedName_ = nullptr;
   TText* hoverName_ = nullptr;
+  TText* hintLine_ = nullptr;
   // The screen that follows once the turn is closed; empty while the
   // screen stays.
   std::string leavingFor_;

@@ -59,8 +59,13 @@ void TGameScreen::HandleMouse() {
     ClearPreview();
     rightHeld_ = false;
   }
-  // A click on the panel belongs to its widgets.
-  if (!IsButtonEvent(event) || IsUnderMouse()) return;
+  if (!IsButtonEvent(event)) return;
+  // A click on the panel belongs to its widgets. A drag that ends there
+  // still ends: what its press hit must not decide the next click.
+  if (IsUnderMouse()) {
+    if (IsRelease(event)) pressOnGround_ = false;
+    return;
+  }
   TBattleSession* session = GetShownSession();
   TInterfaceCursor* cursor = GetCursor();
   if (session == nullptr || cursor == nullptr) return;
@@ -68,11 +73,11 @@ void TGameScreen::HandleMouse() {
   // come before the next frame still act where the mouse is now.
   const TVector3 at = cursor->UpdateBottom();
   if (event == TMouse::kLeftPressed || event == TMouse::kRightPressed) {
+    // Each press decides afresh: a press on a unit after one on open ground
+    // must select the unit, not walk the selected one to it.
     TWorld& world = session->GetWorld();
-    if (world.GetUnits().FindAtPoint(at) == nullptr && world.GetAmmoDumps().FindAtPoint(at) == nullptr &&
-        world.GetEggs().FindAtPoint(at) == nullptr) {
-      pressOnGround_ = true;
-    }
+    pressOnGround_ = world.GetUnits().FindAtPoint(at) == nullptr && world.GetAmmoDumps().FindAtPoint(at) == nullptr &&
+                     world.GetEggs().FindAtPoint(at) == nullptr;
     cursor->UpdateTop();
     if (event == TMouse::kRightPressed) rightHeld_ = true;
     return;

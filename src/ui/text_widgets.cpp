@@ -37,7 +37,10 @@ std::unique_ptr<TTextRun> TText::LayoutText(const std::string& text) const {
   return TTextRun::Layout(*fonts, style_, text);
 }
 
-void TText::Draw() { DrawRun(run_.get(), false, 0.0f); }
+void TText::Draw() {
+  if (IsHidden()) return;
+  DrawRun(run_.get(), false, 0.0f);
+}
 
 void TText::DrawRun(const TTextRun* run, bool refreshWidth, float yOffset) {
   if (run == nullptr) return;

@@ -1,0 +1,81 @@
+// The line of help above the game screen's panel. Over a button it shows the
+// button's tooltip, always inside the window whichever row the button is in;
+// over the map it says what a left and a right click would do there now, so
+// that a player learns that a left click on an enemy follows it and a right
+// click attacks it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/string_table.h"
+#include "display/interface_cursor.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "ui/button.h"
+#include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/unit_type.h"
+#include "world/ammo_dump.h"
+#include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/world.h"
+
+namespace {
+
+// The texts of the "Interface" language section.
+constexpr const char* kHintSelect = "@1421";
+constexpr const char* kHintSelectOrResupply = "@1422";
+constexpr const char* kHintSelectOrFollow = "@1423";
+constexpr const char* kHintFollowOrAttack = "@1424";
+constexpr const char* kHintChaseOrAttack = "@1425";
+constexpr const char* kHintWalkOrFire = "@1426";
+constexpr const char* kHintUseOrFire = "@1427";
+
+// The tooltip of the button the mouse rests on, looked for through the
+// screen's nodes; empty when none.
+std::string HoveredTooltip(TWidget& widget) {
+  if (const auto* button = dynamic_cast<const TButton*>(&widget)) {
+    return button->IsHovered() ? button->GetTooltip() : std::string();
+  }
+  auto* node = dynamic_cast<TNode*>(&widget);
+  if (node == nullptr || node->IsHidden()) return std::string();
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+    std::string tooltip = HoveredTooltip(*node->ChildAt(i));
+    if (!tooltip.empty()) return tooltip;
+  }
+  return std::string();
+}
+
+// What a click on one of the player's own objects does with a unit selected
+// in orders mode: a left click selects it, a right click resupplies from a
+// supplier or a dump, or follows another unit.
+const char* OwnObjectHint(const TGameObject& target) {
+  if (target.TypeName() == AmmoDump::kTypeName) return kHintSelectOrResupply;
+  if (target.TypeName() != Combatant::kTypeName) return kHintSelect;
+  const auto& unit = static_cast<const Combatant&>(target);
+  return unit.GetType().HasResupplyEnergy() ? kHintSelectOrResupply : kHintSelectOrFollow;
+}
+
+}  // namespace
+
+void TGameScreen::ShowHint() {
+  const std::string text = IsUnderMouse() ? HoveredTooltip(*this) : GetStringTable()->Translate(ClickHint());
+  if (text != hintLine_->GetText()) hintLine_->SetText(text);
+}
+
+std::string TGameScreen::ClickHint() const {
+  TBattleSession* session = GetShownSession();
+  const TInterfaceCursor* cursor = GetCursor();
+  if (session == nullptr || cursor == nullptr || modeChangePending_) return std::string();
+  TWorld& world = session->GetWorld();
+  const TGameObject* target = PickObjectAt(world, cursor->GetBottomPosition());
+  const bool own = target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber());
+  const bool givesOrders = mode_ == kOrders && HasSelectedUnit();
+  if (own) return givesOrders ? OwnObjectHint(*target) : kHintSelect;
+  if (!givesOrders) return std::string();
+  if (target != nullptr) return target->TypeName() == Combatant::kTypeName ? kHintFollowOrAttack : kHintChaseOrAttack;
+  const TTerrainObject* terrain = session->GetMap().TopObjectAt(cursor->GetTopPosition());
+  const bool usable = terrain != nullptr && !terrain->TypeActionField().empty();
+  return usable ? kHintUseOrFire : kHintWalkOrFire;
+}

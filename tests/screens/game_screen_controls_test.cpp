@@ -1,0 +1,362 @@
+// The game screen's controls as a player meets them in a whole game: keys
+// under the finish confirmation, the selected unit's name, what a click on
+// the map will do, the zoom keys of the main keyboard, the reaction
+// switches, the tooltips of the panel and the labels of hidden buttons. All
+// input goes in as window messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle_screens.h"
+#include "display/map_view.h"
+#include "platform/sdl_events.h"
+#include "platform/sdl_keys.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+#include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "units/unit_type.h"
+#include "world/world.h"
+
+namespace {
+
+using testing_screens::ScreenHarness;
+
+class GameScreenControlsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { battle_screens::TwoTurnGame(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(battle_screens::OpenSecondTurn(harness_, battle_screens::TwoTurnGame()));
+    screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+    ASSERT_NE(screen_, nullptr) << harness_.ScreenName();
+  }
+
+  static TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
+  static const Combatant* Selected() { return Session().GetCombatantList().GetSelected(); }
+
+  void PressKey(uint32_t key) {
+    harness_.Press(key);
+    harness_.Frame();
+  }
+
+  // The first own unit by the tab key, then the orders by "O".
+  const Combatant* SelectForOrders() {
+    PressKey(platform::VK_TAB);
+    PressKey('O');
+    EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+    return Selected();
+  }
+
+  std::vector<std::string> OrdersOf(int32_t unitId) {
+    std::vector<std::string> names;
+    for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
+      if (order->GetUnitId() == unitId) names.emplace_back(order->Name());
+    }
+    return names;
+  }
+
+  // A living unit of the side, other than the one given; null when none.
+  static const Combatant* OtherUnit(const Combatant* besides, bool own) {
+    const TCombatantList& units = Session().GetCombatantList();
+    const int32_t player = Session().GetPlayerNumber();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit == besides || unit->IsDestroyed()) continue;
+      if ((unit->GetOwner() == player) == own) return unit;
+    }
+    return nullptr;
+  }
+
+  // A point of open ground near the unit: no unit, dump or egg covers it.
+  static TVector3 GroundNear(const Combatant& unit) {
+    const TVector3 ground(unit.Position().x + 3.0f, unit.Position().y - 3.0f, 0.0f);
+    EXPECT_EQ(Session().GetCombatantList().FindAtPoint(ground), nullptr);
+    return ground;
+  }
+
+  // The mouse rests on the element: just inside its top-left corner.
+  void HoverElement(const std::string& name) {
+    TWidget* element = screen_->FindByName(name);
+    ASSERT_NE(element, nullptr) << name;
+    harness_.MoveMouse(static_cast<int32_t>(element->ScreenPosition().x) + 2,
+                       static_cast<int32_t>(element->ScreenPosition().y) + 2);
+    harness_.Frame(2);
+  }
+
+  bool Pressed(const std::string& name) {
+    const auto* button = dynamic_cast<const TButton*>(screen_->FindByName(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button != nullptr && button->IsPressed();
+  }
+
+  bool DrewExactly(const std::string& text) const {
+    const std::vector<std::string> drawn = harness_.DrawnTexts();
+    return std::find(drawn.begin(), drawn.end(), text) != drawn.end();
+  }
+
+  ScreenHarness harness_{battle_screens::ShippedInterface()};
+  TGameScreen* screen_ = nullptr;
+};
+
+// --- the finish confirmation ----------------------------------------------------------------
+
+TEST_F(GameScreenControlsTest, KeysUnderTheFinishConfirmationReachOnlyIt) {
+  const Combatant* unit = SelectForOrders();
+  ASSERT_NE(unit, nullptr);
+  const int32_t id = unit->GetId();
+  PressKey('H');
+  ASSERT_EQ(OrdersOf(id), std::vector<std::string>{"Hold"});
+
+  screen_->ShowFinishConfirmation();
+  harness_.Frame();
+  ASSERT_TRUE(screen_->IsConfirmationShown());
+  // Each of these acts on the battle when no box is open.
+  for (const uint32_t key : std::vector<uint32_t>{'H', 'U', 'R', 'T', 'D', 'B', platform::VK_TAB}) {
+    PressKey(key);
+    EXPECT_EQ(OrdersOf(id), std::vector<std::string>{"Hold"}) << "key " << key;
+    EXPECT_EQ(screen_->GetMode(), TGameScreen::kOrders) << "key " << key;
+    EXPECT_EQ(Selected(), unit) << "key " << key;
+    EXPECT_FALSE(screen_->IsModeChangePending()) << "key " << key;
+  }
+  EXPECT_TRUE(screen_->IsConfirmationShown());
+  EXPECT_FALSE(screen_->IsFinishPending());
+
+  // Once the box is answered the keys act again.
+  ASSERT_TRUE(harness_.ClickElement("CancelFinish"));
+  harness_.Frame(2);
+  ASSERT_FALSE(screen_->IsConfirmationShown());
+  PressKey('U');
+  EXPECT_TRUE(OrdersOf(id).empty());
+}
+
+// --- the selected unit's name ---------------------------------------------------------------
+
+TEST_F(GameScreenControlsTest, TheSelectedNameStandsUnderTheUnitAndGoesWithTheSelection) {
+  // The names the player gave his units at the deployment.
+  const TCombatantList& units = Session().GetCombatantList();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    if (Combatant* each = units.UnitAt(i)) each->SetName("Unit " + std::to_string(each->GetId()));
+  }
+  HoverElement("GamePanel");
+  PressKey(platform::VK_TAB);
+  const Combatant* unit = Selected();
+  ASSERT_NE(unit, nullptr);
+  const std::string name = unit->GetName();
+  harness_.Frame();
+  EXPECT_TRUE(DrewExactly(name));
+  const TText& label = screen_->GetSelectedName();
+  EXPECT_EQ(label.GetText(), name);
+  // Where the unit's foot is on the display, the name stands just below.
+  const auto [footX, footY] = ScreenHarness::DisplayPointOf(unit->Position());
+  EXPECT_NEAR(label.ScreenPosition().x, static_cast<float>(footX), 24.0f);
+  EXPECT_GE(label.ScreenPosition().y, static_cast<float>(footY) - 24.0f);
+  EXPECT_LE(label.ScreenPosition().y, static_cast<float>(footY) + 48.0f);
+  // It moves with the camera.
+  const float before = label.ScreenPosition().x;
+  PressKey(platform::VK_LEFT);
+  EXPECT_NE(label.ScreenPosition().x, before);
+
+  PressKey('D');
+  ASSERT_EQ(Selected(), nullptr);
+  EXPECT_EQ(label.GetText(), "");
+  harness_.Frame();
+  EXPECT_FALSE(harness_.Drew(name)) << "the name of a unit no longer selected is still drawn";
+}
+
+// --- clicks on the map --------------------------------------------------------------------------
+
+TEST_F(GameScreenControlsTest, AClickOnAnOwnUnitSelectsItAfterADragThatEndedOnThePanel) {
+  const Combatant* first = SelectForOrders();
+  ASSERT_NE(first, nullptr);
+  const Combatant* second = OtherUnit(first, true);
+  ASSERT_NE(second, nullptr);
+  const std::vector<std::string> ordersBefore = OrdersOf(first->GetId());
+
+  // Pressed on open ground, let go over a panel button that changes nothing.
+  harness_.MoveMouseToWorld(GroundNear(*first));
+  harness_.Frame();
+  harness_.Send(platform::WM_LBUTTONDOWN, 0, 0);
+  harness_.Frame();
+  TWidget* fireDirect = screen_->FindByName("FireDirect");
+  ASSERT_NE(fireDirect, nullptr);
+  harness_.MoveMouse(static_cast<int32_t>(fireDirect->ScreenPosition().x) + 2,
+                     static_cast<int32_t>(fireDirect->ScreenPosition().y) + 2);
+  harness_.Frame();
+  harness_.Send(platform::WM_LBUTTONUP, 0, 0);
+  harness_.Frame();
+
+  // Then a whole click, press and release each in its frame, on the other unit.
+  harness_.MoveMouseToWorld(second->Position());
+  harness_.Frame();
+  harness_.Send(platform::WM_LBUTTONDOWN, 0, 0);
+  harness_.Frame();
+  harness_.Send(platform::WM_LBUTTONUP, 0, 0);
+  harness_.Frame();
+  EXPECT_EQ(Selected(), second);
+  EXPECT_EQ(OrdersOf(first->GetId()), ordersBefore) << "the click walked the selected unit instead";
+}
+
+TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
+  const TText& hint = screen_->GetHintLine();
+  // During playback with nothing selected: only own units answer a click.
+  const Combatant* own = OtherUnit(nullptr, true);
+  ASSERT_NE(own, nullptr);
+  harness_.MoveMouseToWorld(own->Position());
+  harness_.Frame();
+  EXPECT_EQ(hint.GetText(), "Left click: select");
+  harness_.MoveMouseToWorld(GroundNear(*own));
+  harness_.Frame();
+  EXPECT_EQ(hint.GetText(), "");
+
+  const Combatant* unit = SelectForOrders();
+  ASSERT_NE(unit, nullptr);
+  const Combatant* enemy = OtherUnit(unit, false);
+  ASSERT_NE(enemy, nullptr);
+  const Combatant* friendUnit = OtherUnit(unit, true);
+  ASSERT_NE(friendUnit, nullptr);
+  struct TCase {
+    const char* what;
+    TVector3 point;
+    std::string expected;
+  };
+  const TCase cases[] = {
+      {"an enemy", enemy->Position(), "Left click: follow - Right click: attack"},
+      {"open ground", GroundNear(*unit), "Left click: walk here - Right click: fire here"},
+      {"a friend", friendUnit->Position(),
+       friendUnit->GetType().HasResupplyEnergy() ? "Left click: select - Right click: resupply from it"
+                                                 : "Left click: select - Right click: follow it"},
+  };
+  for (const TCase& c : cases) {
+    harness_.MoveMouseToWorld(c.point);
+    harness_.Frame(2);
+    EXPECT_EQ(hint.GetText(), c.expected) << c.what;
+    EXPECT_TRUE(DrewExactly(c.expected)) << c.what;
+  }
+}
+
+// --- the panel ----------------------------------------------------------------------------------
+
+TEST_F(GameScreenControlsTest, TheMainKeyboardsPlusAndMinusZoomAsThePadsDo) {
+  struct TCase {
+    const char* what;
+    uint32_t key;
+    bool in;
+  };
+  const TCase cases[] = {
+      {"main keyboard plus", platform::VK_OEM_PLUS, true},
+      {"main keyboard minus", platform::VK_OEM_MINUS, false},
+      {"pad plus", platform::VK_ADD, true},
+      {"pad minus", platform::VK_SUBTRACT, false},
+  };
+  for (const TCase& c : cases) {
+    // From the standard zoom, which is the closest, or one step out of it.
+    PressKey('Z');
+    if (c.in) PressKey(platform::VK_SUBTRACT);
+    const float standard = TMapView::Instance()->GetZoom();
+    PressKey(c.key);
+    const float zoom = TMapView::Instance()->GetZoom();
+    if (c.in) {
+      EXPECT_GT(zoom, standard) << c.what;
+    } else {
+      EXPECT_LT(zoom, standard) << c.what;
+    }
+  }
+}
+
+TEST_F(GameScreenControlsTest, TheReactionSwitchesShowTheSettingOfTheSelectedUnit) {
+  const char* const sighting[] = {"SightContinue", "SightHalt", "SightRetreat"};
+  const char* const combat[] = {"CombatHoldFire", "CombatFireAtWill", "CombatPursue", "CombatRetreat"};
+  const auto pressedOf = [this](const auto& names) {
+    std::vector<std::string> down;
+    for (const char* name : names) {
+      if (Pressed(name)) down.emplace_back(name);
+    }
+    return down;
+  };
+  // Nothing selected: no setting to show.
+  harness_.Frame();
+  EXPECT_TRUE(pressedOf(sighting).empty());
+  EXPECT_TRUE(pressedOf(combat).empty());
+
+  const Combatant* unit = SelectForOrders();
+  ASSERT_NE(unit, nullptr);
+  harness_.Frame();
+  // A unit the player has given no rule shows one setting of each kind.
+  EXPECT_EQ(pressedOf(sighting).size(), 1u);
+  EXPECT_EQ(pressedOf(combat).size(), 1u);
+
+  ASSERT_TRUE(harness_.ClickElement("CombatPursue"));
+  harness_.Frame(2);
+  EXPECT_EQ(pressedOf(combat), std::vector<std::string>{"CombatPursue"});
+  ASSERT_TRUE(harness_.ClickElement("SightHalt"));
+  harness_.Frame(2);
+  EXPECT_EQ(pressedOf(sighting), std::vector<std::string>{"SightHalt"});
+  ASSERT_TRUE(harness_.ClickElement("CombatHoldFire"));
+  harness_.Frame(2);
+  EXPECT_EQ(pressedOf(combat), std::vector<std::string>{"CombatHoldFire"});
+}
+
+TEST_F(GameScreenControlsTest, TooltipsOfEveryRowShowInsideTheWindow) {
+  struct TCase {
+    const char* button;
+    const char* tooltip;
+  };
+  // From the top row of the panel to the bottom one.
+  const TCase cases[] = {
+      {"Orders", "Give the orders of the next turn (O)"},
+      {"Hold", "Hold where it stands (H)"},
+      {"SightRetreat", "On sighting an enemy: fall back"},
+      {"CombatRetreat", "Retreat under fire"},
+  };
+  const float height = static_cast<float>(TMapView::Instance()->GetScreenHeight());
+  for (const TCase& c : cases) {
+    HoverElement(c.button);
+    const TText& hint = screen_->GetHintLine();
+    EXPECT_EQ(hint.GetText(), c.tooltip) << c.button;
+    EXPECT_TRUE(DrewExactly(c.tooltip)) << c.button;
+    EXPECT_GE(hint.ScreenPosition().y, 0.0f) << c.button;
+    EXPECT_LE(hint.ScreenPosition().y + 20.0f, height) << c.button;
+    EXPECT_GE(hint.ScreenPosition().x, 0.0f) << c.button;
+  }
+}
+
+TEST_F(GameScreenControlsTest, AHiddenOrderButtonTakesItsLabelWithIt) {
+  const Combatant* unit = SelectForOrders();
+  ASSERT_NE(unit, nullptr);
+  harness_.Frame();
+  struct TCase {
+    const char* button;
+    const char* label;
+  };
+  const TCase cases[] = {
+      {"ShieldOn", "ShieldOnLabel"}, {"ShieldOff", "ShieldOffLabel"},         {"LayEgg", "LayEggLabel"},
+      {"Eat", "EatLabel"},           {"CommitSuicide", "CommitSuicideLabel"}, {"WarpOn", "WarpOnLabel"},
+      {"WarpOff", "WarpOffLabel"},
+  };
+  int32_t hidden = 0;
+  for (const TCase& c : cases) {
+    const auto* button = dynamic_cast<const TConditionalButton*>(screen_->FindByName(c.button));
+    const auto* label = dynamic_cast<const TText*>(screen_->FindByName(c.label));
+    ASSERT_NE(button, nullptr) << c.button;
+    ASSERT_NE(label, nullptr) << c.label;
+    EXPECT_EQ(label->IsHidden(), !button->IsShown()) << c.button;
+    EXPECT_EQ(DrewExactly(label->GetText()), button->IsShown()) << c.label;
+    hidden += button->IsShown() ? 0 : 1;
+  }
+  EXPECT_GT(hidden, 0) << "the battle's unit should lack some of these orders";
+  // The labels of the buttons every unit has stay.
+  EXPECT_TRUE(DrewExactly("Hold"));
+}
+
+}  // namespace
