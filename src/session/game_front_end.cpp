@@ -136,10 +136,11 @@ void TGame::OfferHotSeatGameOnStart() {
 
 void TGame::ContinueHotSeatGame() {
   auto* hotSeat = dynamic_cast<THotSeatMode*>(mode_.get());
-  if (hotSeat == nullptr || !hotSeat->ContinueSavedGame()) {
-    WriteLog("The hot-seat game could not be continued: " + GetModeFailure() + "\n");
-    ReturnToFrontEnd();
-  }
+  if (hotSeat != nullptr && hotSeat->ContinueSavedGame()) return;
+  WriteLog("The hot-seat game could not be continued: " + GetModeFailure() + "\n");
+  SwitchMode(0);
+  // The player is told, and stays on the home screen.
+  if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(InterfaceText("@393"), {{"OK", nullptr}});
 }
 
 void TGame::NewHotSeatGame() { RequestScreen("Scenario Screen"); }

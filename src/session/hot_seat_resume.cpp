@@ -57,9 +57,13 @@ bool THotSeatMode::HasGameInProgress() const {
   const int32_t turn = StoredTurn();
   if (turn < 0) return false;
   TDataStream stream;
-  if (!stream.LoadFromFile(GameFolderPath(kGameId) + ResultsName(0, kGameId, turn))) return false;
   TGameRecord record;
-  return record.Load(stream) && !record.IsGameOver();
+  // Results that do not read still stand for a game: what becomes of it is
+  // the players' to decide.
+  if (!stream.LoadFromFile(GameFolderPath(kGameId) + ResultsName(0, kGameId, turn)) || !record.Load(stream)) {
+    return true;
+  }
+  return !record.IsGameOver();
 }
 
 bool THotSeatMode::ContinueSavedGame() {

@@ -41,6 +41,9 @@ int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
 struct TPlayedGame {
   // On the splash screen after the second turn was computed.
   TFolderFiles afterSecondTurn;
+  // Closed in the frame that computed the second turn: the program ends
+  // once the turn is computed and stored, before the splash screen shows.
+  TFolderFiles closedInComputation;
   // The first seat has sent its orders of the third turn; the second is to move.
   TFolderFiles midThirdTurn;
   // On the splash screen after the third turn was computed.
@@ -144,8 +147,9 @@ class HotSeatResumeTest : public ::testing::Test {
   }
 
   // The seated side's orders of a turn: the first own unit holds, the
-  // second moves towards the other side; then the orders are sent.
-  void GiveTurnOrders() {
+  // second moves towards the other side; then the orders are sent. The
+  // folder as the frame after the send leaves it goes to sentFrame.
+  void GiveTurnOrders(TFolderFiles* sentFrame = nullptr) {
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
     for (int32_t i = 0; i < 2; ++i) {
       H().Press(platform::VK_TAB);
@@ -162,7 +166,9 @@ class HotSeatResumeTest : public ::testing::Test {
       H().Frame();
     }
     H().Press('S');
-    H().Frame(2);
+    H().Frame();
+    if (sentFrame != nullptr) *sentFrame = ReadGameFolder();
+    H().Frame();
   }
 
   // One game played on without a break, once for every test.
@@ -185,7 +191,8 @@ class HotSeatResumeTest : public ::testing::Test {
       for (int32_t side = 0; side < 2; ++side) {
         SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
         ASSERT_EQ(SeatedSide(), side);
-        ASSERT_NO_FATAL_FAILURE(GiveTurnOrders());
+        const bool computes = turn == 2 && side == 1;
+        ASSERT_NO_FATAL_FAILURE(GiveTurnOrders(computes ? &game.closedInComputation : nullptr));
         if (turn == 3 && side == 0) game.midThirdTurn = ReadGameFolder();
       }
       ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
@@ -247,6 +254,19 @@ TEST_F(HotSeatResumeTest, AGameContinuedFromTheFrontEndLeavesTheFolderOfTheGameP
     ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
   }
   {
+    SCOPED_TRACE("closed while the second turn was computed");
+    ASSERT_NE(played.closedInComputation, played.afterSecondTurn) << "the splash screen's frames store files";
+    ASSERT_EQ(played.closedInComputation.count("results1_G00000001_T3.dvx"), 1U) << "the turn was computed";
+    Start(WithGameFolder(played.closedInComputation));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(SeatedSide(), side);
+      ASSERT_NO_FATAL_FAILURE(GiveTurnOrders());
+    }
+    ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
+  }
+  {
     SCOPED_TRACE("closed with the second seat to move");
     Start(WithGameFolder(played.midThirdTurn));
     ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
@@ -286,6 +306,26 @@ TEST_F(HotSeatResumeTest, TheSavedGameIsDeletedOnlyAfterThePlayersChooseANewGame
   const TFolderFiles fresh = ReadGameFolder();
   EXPECT_EQ(fresh.count("results1_G00000001_T0.dvx"), 1U);
   EXPECT_EQ(fresh.count("results1_G00000001_T2.dvx"), 0U);
+}
+
+TEST_F(HotSeatResumeTest, ASavedGameThatCannotBeOpenedIsReportedAndKept) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  TFolderFiles damaged = played.afterSecondTurn;
+  const std::string results = "results2_G00000001_T3.dvx";
+  ASSERT_EQ(damaged.count(results), 1U);
+  damaged[results] = damaged[results].substr(0, 40);
+  Start(WithGameFolder(damaged));
+  ASSERT_TRUE(H().ClickElement("HotseatGame"));
+  H().Frame(2);
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), "Intro Screen");
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  ASSERT_TRUE(QuestionShown());
+  EXPECT_TRUE(H().Drew("could not be opened"));
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_FALSE(QuestionShown());
+  ExpectSameFolder(ReadGameFolder(), damaged);
 }
 
 TEST_F(HotSeatResumeTest, TheHotSeatOptionOpensTheSetUpOrTheOfferOfTheGameInProgress) {
