@@ -56,6 +56,10 @@ class TGameScreen : public TMapViewScreen {
   // The two answers of the finish confirmation.
   void ConfirmFinish();
   void CancelFinish();
+  // Escape or the panel's menu button: the player may leave the battle (the
+  // game stays as it stood at the start of the turn) or concede it; each
+  // asks first.
+  void GameMenu();
 
   // --- playback ------------------------------------------------------------------
   void FirstTurn();
@@ -156,6 +160,8 @@ class TGameScreen : public TMapViewScreen {
   void GiveOrder(Give give);
   void StepVisionHighlights();
   void ShowHoverName();
+  void AskConcession();
+  static void Concede();
   void ShowSelectedName();
   static void PlaceUnderUnit(TText& name, const Combatant& unit);
   // (game_screen_hints.cpp)

@@ -1,18 +1,22 @@
 // The commands of the game screen: the playback of turns, the screen's mode,
-// the orders that need no place on the map, the fire mode, vision checking
-// and the warp switch.
+// the orders that need no place on the map, the fire mode, vision checking,
+// the warp switch and the ways out of the battle.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "app/string_table.h"
 #include "app/version_info.h"
 #include "display/colour.h"
 #include "screens/game_screen.h"
 #include "screens/object_highlight.h"
+#include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/hot_seat_mode.h"
 #include "session/sides.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
@@ -28,6 +32,7 @@ namespace {
 // Rates within this much of one another are one rate.
 constexpr float kRateTolerance = 0.001f;
 constexpr int kSinglePlayerMode = 6;
+constexpr int kHotSeatModeNumber = 1;
 // Warp mode came with the records of this version.
 constexpr double kWarpVersion = 3.0499;
 
@@ -263,4 +268,42 @@ void TGameScreen::StepVisionHighlights() {
   for (const auto& ref : pendingHighlights_) shownHighlights_.push_back(std::make_unique<TObjectRef>(*ref));
   static const TColour kSeen(0.0f, 1.0f, 1.0f, 1.0f);
   for (const auto& ref : shownHighlights_) Highlight(*ref, &kSeen, -0.5f);
+}
+
+// --- leaving the battle ----------------------------------------------------------------------
+
+namespace {
+
+std::string InterfaceQuestion(const char* reference) {
+  GetStringTable()->EnsureSection("Interface");
+  return GetStringTable()->TranslateIn("Interface", reference);
+}
+
+}  // namespace
+
+void TGameScreen::GameMenu() {
+  if (TScreenManager::Instance()->IsQuestionShown() || GetShownSession() == nullptr) return;
+  ClearPreview();
+  rightHeld_ = false;
+  TScreenManager::Instance()->ShowChoiceDialogue(
+      InterfaceQuestion("@385"), {{"@386", [] { TGame::Instance()->InitialScreen(); }},
+                                  {"@387", [this] { AskConcession(); }},
+                                  {"@388", std::function<void()>()}});
+}
+
+void TGameScreen::AskConcession() {
+  TScreenManager::Instance()->ShowChoiceDialogue(
+      InterfaceQuestion("@389"), {{"@387", [] { Concede(); }}, {"@388", std::function<void()>()}});
+}
+
+void TGameScreen::Concede() {
+  TGame* game = TGame::Instance();
+  // At one machine the concession goes to the turn's computation, which ends
+  // the game; elsewhere it travels as the session sends it.
+  if (auto* hotSeat = dynamic_cast<THotSeatMode*>(game->GetCurrentMode());
+      hotSeat != nullptr && game->GetModeNumber() == kHotSeatModeNumber) {
+    hotSeat->Concede();
+    return;
+  }
+  if (TBattleSession* session = game->GetSession()) session->Concede(true);
 }

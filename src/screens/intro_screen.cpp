@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/key_map.h"
 #include "app/log.h"
 #include "app/message_stream.h"
+#include "app/string_table.h"
 #include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
@@ -83,6 +85,13 @@ bool TIntroScreen::SavePlayerInfo() {
 }
 
 void TIntroScreen::QuitGame() { TGame::Instance()->RequestQuit(); }
+
+void TIntroScreen::AskQuitGame() {
+  GetStringTable()->EnsureSection("Interface");
+  const std::string question = GetStringTable()->TranslateIn("Interface", "@390");
+  TScreenManager::Instance()->ShowChoiceDialogue(
+      question, {{"@26", [] { TGame::Instance()->RequestQuit(); }}, {"@340", std::function<void()>()}});
+}
 
 int TIntroScreen::SetPlayerName(const std::string& text) {
   Account().SetName(text);

@@ -36,6 +36,8 @@ class TIntroScreen : public TScreen {
   // be written; the file written before then stays as it was.
   bool SavePlayerInfo();
   void QuitGame();
+  // Escape: the player is asked before the program ends.
+  void AskQuitGame();
   // Change the account in memory only; 0.
   int SetPlayerName(const std::string& text);
   int SetPrimaryEmail(const std::string& text);

@@ -1,7 +1,10 @@
 #include "screens/message_dialogue.h"
 
+#include <functional>
 #include <utility>
+#include <vector>
 
+#include "app/key_map.h"
 #include "app/string_table.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
@@ -57,4 +60,80 @@ void ShowInterfaceMessage(const std::string& textReference, const TDialoguePosit
   const std::string text = table->TranslateIn("Interface", textReference);
   TScreenManager::Instance()->ShowMessageDialogue(text, positions[0], positions[1], positions[2], positions[3],
                                                   positions[4], positions[5]);
+}
+
+// --- questions -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kQuestionHalfWidth = 210.0f;
+constexpr float kQuestionTextHeight = 80.0f;
+constexpr float kChoiceSpacing = 40.0f;
+
+TScreenPosition QuestionPoint(float x, float y) { return TScreenPosition(x, y, "CentrePosX", "CentrePosY"); }
+
+}  // namespace
+
+std::string ChoiceButtonName(std::size_t choice) { return "Choice" + std::to_string(choice + 1); }
+
+std::unique_ptr<TNode> BuildChoiceDialogue(const std::string& text, const std::vector<std::string>& labels,
+                                           const std::function<void(std::size_t)>& answer) {
+  const float height = kQuestionTextHeight + kChoiceSpacing * static_cast<float>(labels.size()) + 10.0f;
+  const float top = -height / 2.0f;
+  auto dialogue = std::make_unique<TNode>(TScreenManager::kDialogueName);
+  dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), QuestionPoint(-kQuestionHalfWidth, top),
+                                                      QuestionPoint(kQuestionHalfWidth, top + height), "ResizeBox"));
+  dialogue->AddChild(std::make_unique<TBoxText>(
+      std::string(), QuestionPoint(-kQuestionHalfWidth + 20.0f, top + 16.0f), text, false, "^1",
+      std::make_unique<TNullCommand>(), QuestionPoint(kQuestionHalfWidth - 20.0f, top + kQuestionTextHeight - 6.0f)));
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const float y = top + kQuestionTextHeight + kChoiceSpacing * static_cast<float>(i);
+    dialogue->AddChild(std::make_unique<TButton>(
+        ChoiceButtonName(i), QuestionPoint(0.0f, y), "LongCentre_Button",
+        MakeCallbackCommand(TScreenManager::Instance(), [answer, i](TScreenManager*) { answer(i); }), std::string()));
+    dialogue->AddChild(std::make_unique<TText>(std::string(), QuestionPoint(0.0f, y + 4.0f), labels[i], true, "^3"));
+  }
+  return dialogue;
+}
+
+void TScreenManager::ShowChoiceDialogue(const std::string& text, std::vector<TScreenHost::TChoice> choices) {
+  if (choices.empty()) return;
+  // The node of the question being answered is still part of the screen.
+  if (answering_ || dialogueClosePending_) {
+    pendingQuestion_ = TQuestion{text, std::move(choices)};
+    return;
+  }
+  ShowQuestion(text, std::move(choices));
+}
+
+void TScreenManager::ShowQuestion(const std::string& text, std::vector<TScreenHost::TChoice> choices) {
+  RemoveDialogue();
+  GetStringTable()->EnsureSection("Interface");
+  std::vector<std::string> labels;
+  for (const TScreenHost::TChoice& choice : choices) labels.push_back(choice.label);
+  std::unique_ptr<TNode> dialogue =
+      BuildChoiceDialogue(text, labels, [](std::size_t choice) { TScreenManager::Instance()->Answer(choice); });
+  dialogue_ = dialogue.get();
+  currentScreen_->AddChild(std::move(dialogue));
+  currentScreen_->Relayout();
+  dialogueShown_ = true;
+  choices_ = std::move(choices);
+}
+
+void TScreenManager::Answer(std::size_t choice) {
+  if (!IsQuestionShown() || dialogueClosePending_ || choice >= choices_.size()) return;
+  const std::function<void()> action = choices_[choice].action;
+  CloseMessageDialogue();
+  answering_ = true;
+  if (action) action();
+  answering_ = false;
+}
+
+void TScreenManager::HandleQuestionKeys() {
+  if (!IsQuestionShown()) return;
+  if (GetKeyMap()->IsKeyReleased(TKey("esc", false))) {
+    Answer(choices_.size() - 1);
+  } else if (GetKeyMap()->IsKeyReleased(TKey("return", false))) {
+    Answer(0);
+  }
 }

@@ -1,10 +1,14 @@
 // The modal message box any code can put over the current screen: a framed
-// text with one "OK" button that closes it at the next frame.
+// text with one "OK" button that closes it at the next frame; and the
+// question, a framed text with a button per answer.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/screen_position.h"
 
@@ -23,3 +27,12 @@ TDialoguePositions CentredDialoguePositions(const std::array<float, 12>& coordin
 // Shows the text of the "Interface" language section (created on first use
 // of the language table) in the dialogue of the screen manager.
 void ShowInterfaceMessage(const std::string& textReference, const TDialoguePositions& positions);
+
+// The element name of a question's answer button (from 0): "Choice1" ...
+std::string ChoiceButtonName(std::size_t choice);
+
+// A question's node, named like the message dialogue so that it blocks
+// switches as the message does: the frame, the text and a button with its
+// label per answer, top to bottom; a button tells answer its place.
+std::unique_ptr<TNode> BuildChoiceDialogue(const std::string& text, const std::vector<std::string>& labels,
+                                           const std::function<void(std::size_t)>& answer);

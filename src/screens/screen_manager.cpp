@@ -67,6 +67,11 @@ void TScreenManager::Think() {
     RemoveDialogue();
     currentScreen_->Relayout();
   }
+  if (pendingQuestion_) {
+    TQuestion question = std::move(*pendingQuestion_);
+    pendingQuestion_.reset();
+    ShowQuestion(question.text, std::move(question.choices));
+  }
   currentScreen_->Think();
   ApplyPendingSwitch();
 }
@@ -89,6 +94,9 @@ void TScreenManager::ApplyPendingSwitch() {
   dialogue_ = nullptr;
   dialogueShown_ = false;
   dialogueClosePending_ = false;
+  choices_.clear();
+  // A question belongs to the screen it was asked on.
+  pendingQuestion_.reset();
   // The old screen goes once the new one stands in its place: what its
   // destructor does (the intro screen saves the account, and tells the
   // player when it cannot) may draw a frame.
@@ -108,6 +116,7 @@ void TScreenManager::Update() {
 void TScreenManager::HandleKeys() {
   if (dialogueShown_ && dialogue_ != nullptr) {
     dialogue_->HandleKeys();
+    HandleQuestionKeys();
     return;
   }
   if (requestedName_.empty()) currentScreen_->HandleKeys();
@@ -124,6 +133,7 @@ void TScreenManager::RemoveDialogue() {
   dialogue_ = nullptr;
   dialogueClosePending_ = false;
   dialogueShown_ = false;
+  choices_.clear();
 }
 
 bool IsCharNotInSet(const std::string& set, char c) { return std::find(set.begin(), set.end(), c) == set.end(); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "session/screen_host.h"
 #include "ui/screen_position.h"
 
 class TNode;
@@ -68,6 +69,14 @@ class TScreenManager {
                            const TScreenPosition& buttonPos, const TScreenPosition& labelPos);
   // The dialogue goes at the start of the next Think.
   void CloseMessageDialogue();
+  // A question in the place of the message dialogue: the text and a button
+  // per answer ("Choice1", "Choice2" ... from the top). Asked while an answer
+  // runs, it waits for the next Think, when the answered one has gone.
+  void ShowChoiceDialogue(const std::string& text, std::vector<TScreenHost::TChoice> choices);
+  // The player's answer (from 0): the question closes, then the answer's
+  // action runs. Only the first answer to a question counts.
+  void Answer(std::size_t choice);
+  bool IsQuestionShown() const { return dialogueShown_ && !choices_.empty(); }
 
   TScreen& GetCurrentScreen() const { return *currentScreen_; }
   // False before the first switch.
@@ -86,6 +95,9 @@ class TScreenManager {
  private:
   TScreenManager();
   void RemoveDialogue();
+  void ShowQuestion(const std::string& text, std::vector<TScreenHost::TChoice> choices);
+  // Escape gives the last answer of a question on show, return the first.
+  void HandleQuestionKeys();
 
   std::unique_ptr<TScreen> currentScreen_;
   std::unique_ptr<TScreenFactory> factory_;
@@ -97,6 +109,14 @@ class TScreenManager {
   bool dialogueShown_ = false;
   bool dialogueClosePending_ = false;
   TNode* dialogue_ = nullptr;
+  // The answers of the question on show; none for a plain message.
+  std::vector<TScreenHost::TChoice> choices_;
+  bool answering_ = false;
+  struct TQuestion {
+    std::string text;
+    std::vector<TScreenHost::TChoice> choices;
+  };
+  std::optional<TQuestion> pendingQuestion_;
 };
 
 // True when the byte does not occur in the set.

@@ -84,6 +84,9 @@ class TScreenManagerHost final : public TScreenHost {
   void ShowMessageDialogue(const std::string& text, const DialoguePositions& p) override {
     TScreenManager::Instance()->ShowMessageDialogue(text, p[0], p[1], p[2], p[3], p[4], p[5]);
   }
+  void ShowChoiceDialogue(const std::string& text, std::vector<TChoice> choices) override {
+    TScreenManager::Instance()->ShowChoiceDialogue(text, std::move(choices));
+  }
   void ShowWaitDialogue() override {
     TScreen* screen = Current();
     if (screen == nullptr || screen->FindByName(kWaitName) != nullptr) return;

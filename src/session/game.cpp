@@ -104,7 +104,7 @@ void TGame::Init(const TCommandLine* commandLine) {
     return;
   } else if (commandLine != nullptr && commandLine->HasOption("hotseat")) {
     WriteLog("Hot-seat game\n");
-    SetMode(1);
+    OpenHotSeatFromCommandLine();
     return;
   } else if (commandLine != nullptr) {
     bool received = false;
@@ -149,6 +149,7 @@ void TGame::LoadPlayerData() {
 void TGame::Update() {
   mode_->Update();
   ApplyPendingSwitch();
+  if (hotSeatOnStart_) OfferHotSeatGameOnStart();
   if (!IsModeAtWork()) quitAllowed_ = false;
 }
 

@@ -123,7 +123,13 @@ class TGame : private TKeyListener, private TMouseListener {
   // screen.
   void StartMapDesigner();
   void ExitDesigner();
+  // A hot-seat game in progress in the game folder is offered to be
+  // continued (or replaced by a new one, or left alone); without one the
+  // set-up opens.
   void HotseatGame();
+  // The answers of that offer.
+  void ContinueHotSeatGame();
+  void NewHotSeatGame();
   void TutorialMenu();
   void PlayMenu();
   // Whether single-player content is installed ("SinglePlayer" folder).
@@ -171,6 +177,13 @@ class TGame : private TKeyListener, private TMouseListener {
   std::string requestedScreen_;
   std::string dialogueText_;
   bool languageChosen_ = false;
+  // "hotseat" on the command line: the set-up, or the offer of the game in
+  // progress over the home screen.
+  void OpenHotSeatFromCommandLine();
+  void OfferHotSeatGameOnStart();
+  // Started with "hotseat": the hot-seat game opens once the home screen is
+  // up, so that whatever it shows stands on a screen.
+  bool hotSeatOnStart_ = false;
 };
 
 // Destroys every singleton of the program in its fixed order.

@@ -15,7 +15,9 @@
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "session/game_record.h"
+#include "session/hot_seat_mode.h"
 #include "session/languages.h"
+#include "session/screen_host.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
 #include "session/web_interface.h"
@@ -96,7 +98,52 @@ void TGame::StartMapDesigner() { EnterModeWithScreen(3, "Map Designer Start"); }
 
 void TGame::ExitDesigner() { EnterModeWithScreen(0, "Intro Screen"); }
 
-void TGame::HotseatGame() { EnterModeWithScreen(1, "Scenario Screen"); }
+void TGame::HotseatGame() {
+  if (!SetMode(1)) {
+    WriteLog("Game mode 1 is not available in this build; the hot-seat game is not shown\n");
+    return;
+  }
+  const auto* hotSeat = dynamic_cast<const THotSeatMode*>(mode_.get());
+  TScreenHost* host = GetScreenHost();
+  if (hotSeat == nullptr || host == nullptr || !hotSeat->HasGameInProgress()) {
+    RequestScreen("Scenario Screen");
+    return;
+  }
+  // A new game empties the game folder: only the player's yes lets it.
+  host->ShowChoiceDialogue(InterfaceText("@381"), {{"@382", [this] { ContinueHotSeatGame(); }},
+                                                    {"@383", [this] { NewHotSeatGame(); }},
+                                                    {"@384", [this] { SwitchMode(0); }}});
+}
+
+void TGame::OpenHotSeatFromCommandLine() {
+  SetMode(1);
+  const auto* hotSeat = dynamic_cast<const THotSeatMode*>(mode_.get());
+  if (hotSeat != nullptr && GetScreenHost() != nullptr && hotSeat->HasGameInProgress()) {
+    // The offer is put on the home screen once that is up.
+    hotSeatOnStart_ = true;
+    ReturnToIntroScreen();
+    return;
+  }
+  RequestScreen("Scenario Screen");
+}
+
+void TGame::OfferHotSeatGameOnStart() {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || host->GetScreenName() != "Intro Screen") return;
+  hotSeatOnStart_ = false;
+  HotseatGame();
+}
+
+void TGame::ContinueHotSeatGame() {
+  auto* hotSeat = dynamic_cast<THotSeatMode*>(mode_.get());
+  if (hotSeat != nullptr && hotSeat->ContinueSavedGame()) return;
+  WriteLog("The hot-seat game could not be continued: " + GetModeFailure() + "\n");
+  SwitchMode(0);
+  // The player is told, and stays on the home screen.
+  if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(InterfaceText("@393"), {{"OK", nullptr}});
+}
+
+void TGame::NewHotSeatGame() { RequestScreen("Scenario Screen"); }
 
 void TGame::TutorialMenu() { EnterModeWithScreen(4, "Tutorial Menu"); }
 

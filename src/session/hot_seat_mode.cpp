@@ -122,6 +122,10 @@ void THotSeatMode::Update() {
   TBattle& view = GetViewSession();
   view.GetTurnClock().Advance(kFrameStep);
   const bool paused = view.Tick();
+  if (concedePending_) {
+    CarryOutConcession();
+    return;
+  }
   TBattleSession& session = GetCurrentSession();
   // The game screen closes a played-back turn; on any other screen the mode
   // does, so that the turn's state is stored and its orders phase opens.

@@ -78,6 +78,24 @@ class THotSeatMode : public TGameMode {
   // Back to the front end.
   void ExitScenario() override;
 
+  // --- a game taken up again, a game given up (hot_seat_resume.cpp) -----------------
+  // The last turn whose results both sides have in the game folder; -1
+  // when the folder holds none.
+  int32_t StoredTurn() const;
+  // Whether the game folder holds a game that is not over: one the player
+  // may continue, and that a new game would delete.
+  bool HasGameInProgress() const;
+  // Takes the stored game up where it stood: both sides load their results
+  // of the last computed turn, and the seat is the first side's, or the
+  // second's when the first side's orders of that turn are stored. False,
+  // with GetFailure, when there is no game to continue.
+  bool ContinueSavedGame();
+  // The seated side gives the game up; the next frame sends its orders with
+  // the concession (and empty ones for a second side that has not moved)
+  // and computes the turn, which ends the game with the opponent the winner.
+  void Concede() { concedePending_ = true; }
+  bool IsConcessionPending() const { return concedePending_; }
+
   // While the server code computes a turn, every battle of the mode keeps
   // the events of the unfinished turn when the turn restarts: the stops
   // recorded before its first tick reach the players' results.
@@ -142,6 +160,7 @@ class THotSeatMode : public TGameMode {
   // Whether the current session's orders of this turn are stored.
   bool CurrentOrdersStored() const;
   void OnOrdersSent();
+  void CarryOutConcession();
 
   int modeNumber_ = 1;
   std::unique_ptr<TPlayerController> controller_;
@@ -153,6 +172,7 @@ class THotSeatMode : public TGameMode {
   std::string gamesFolder_;
   bool computing_ = false;
   bool opponentMoving_ = false;
+  bool concedePending_ = false;
   std::vector<std::unique_ptr<TBattleSession>> sessions_;
   std::unique_ptr<TServerBattle> server_;
   std::string requestedScreen_;

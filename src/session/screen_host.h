@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,18 @@ class TScreenHost {
   // The display changed size: the screen lays itself out again.
   virtual void Relayout() = 0;
   virtual void ShowMessageDialogue(const std::string& text, const DialoguePositions& positions) = 0;
+  // One answer of a question put to the player: its label (a text of the
+  // "Interface" section or plain text) and what it does; an empty action
+  // only closes the question.
+  struct TChoice {
+    std::string label;
+    std::function<void()> action;
+  };
+  // A question over the screen on show that the player must answer before
+  // anything else: the text and one button per answer, top to bottom.
+  // Escape gives the last answer (the one that changes nothing). Without
+  // screens the question is only logged and nothing is chosen.
+  virtual void ShowChoiceDialogue(const std::string& /*text*/, std::vector<TChoice> /*choices*/) {}
   // The dialogue that asks the player to wait while a turn is computed on
   // this machine, over the screen on show (once); it goes with that screen,
   // or with HideWaitDialogue.

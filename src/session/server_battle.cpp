@@ -1,5 +1,6 @@
 #include "session/server_battle.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "sim/event_list.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/victory.h"
 #include "sim/world_events.h"
 #include "units/reaction_manager.h"
 #include "units/sight_resolver.h"
@@ -317,20 +319,45 @@ void TServerBattle::CrossOpponentNames() {
   records_[0]->SetPlayerName(records_[1]->GetOpponentName());
 }
 
-void TServerBattle::RecordGameOver() {
+TServerBattle::TOutcome TServerBattle::Outcome() const {
   TTurnSimulator& sim = GetSimulator();
   const TWorld& world = sim.GetWorld();
   const int32_t turn = sim.GetClock().GetTurn();
   const TScenario& scenario = *sim.GetScenario();
-  const bool over = scenario.IsGameOver(world, turn);
+  const int32_t sides = std::max<int32_t>(2, static_cast<int32_t>(records_.size()));
+  TOutcome outcome;
+  std::vector<bool> conceded(static_cast<std::size_t>(sides), false);
+  int32_t conceding = 0;
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    conceded[i] = records_[i]->IsConceded();
+    if (conceded[i]) ++conceding;
+  }
+  if (conceding == 0) {
+    outcome.over = scenario.IsGameOver(world, turn);
+    outcome.winner = outcome.over ? scenario.Winner(world) : -1;
+    for (int32_t side = 0; side < sides; ++side) outcome.reasons.push_back(scenario.EndReason(world, side, turn));
+    return outcome;
+  }
+  outcome.over = true;
+  for (int32_t side = 0; side < sides; ++side) {
+    const bool gaveUp = conceded[static_cast<std::size_t>(side)];
+    if (!gaveUp && conceding == 1) outcome.winner = side;
+    outcome.reasons.push_back(gaveUp ? kReasonConceded : kReasonOpponentConceded);
+  }
+  return outcome;
+}
+
+void TServerBattle::RecordGameOver() {
+  const TWorld& world = GetSimulator().GetWorld();
+  const TOutcome outcome = Outcome();
   for (int32_t i = 0; i < static_cast<int32_t>(records_.size()); ++i) {
     TGameRecord& record = *records_[static_cast<std::size_t>(i)];
     // The scores are the game's own, never what a player's file claimed.
     for (int32_t side = 0; side < SideCount(); ++side) record.SetSideValue(world.GetScore(side), side);
-    if (!over) continue;
+    if (!outcome.over) continue;
     record.SetGameOver(true);
-    record.SetWinner(scenario.Winner(world));
-    record.SetEndReason(scenario.EndReason(world, i, turn));
+    record.SetWinner(outcome.winner);
+    record.SetEndReason(outcome.reasons[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -436,12 +463,12 @@ std::string TServerBattle::UnitCountText(int32_t player) { return ::UnitCountTex
 std::string TServerBattle::StatusText() const {
   TTurnSimulator& sim = GetSimulator();
   const TWorld& world = sim.GetWorld();
-  const TScenario& scenario = *sim.GetScenario();
   const int32_t turn = sim.GetClock().GetTurn();
-  const bool over = scenario.IsGameOver(world, turn);
+  const TOutcome outcome = Outcome();
+  const bool over = outcome.over;
   std::string text = std::string("gameover = ") + (over ? "t" : "f") + "\n";
   if (over) {
-    const int32_t winner = scenario.Winner(world);
+    const int32_t winner = outcome.winner;
     text += "winner = " + (winner == -1 ? std::string(" d") : IntToString(winner + 1)) + "\n";
   } else {
     text += "winner = d\n";
@@ -465,7 +492,7 @@ std::string TServerBattle::StatusText() const {
     text += "score" + IntToString(side + 1) + " = " + IntToString(static_cast<int64_t>(world.GetScore(side))) + "\n";
   }
   for (int32_t side = 0; side < 2; ++side) {
-    text += "reason" + IntToString(side + 1) + " = " + IntToString(scenario.EndReason(world, side, turn)) + "\n";
+    text += "reason" + IntToString(side + 1) + " = " + IntToString(outcome.reasons[static_cast<std::size_t>(side)]) + "\n";
   }
   return text;
 }

@@ -96,6 +96,15 @@ class TServerBattle : public TBattle {
   bool CreateDeployTiles(std::vector<std::unique_ptr<class TEvent>>& events, float time);
   void CrossOpponentNames();
   void RecordGameOver();
+  // How the game stands after the turn: over or not, the winner (-1 a
+  // draw) and each side's reason. A side that conceded with its orders ends
+  // the game whatever the rules say: its opponent wins (both conceding draw).
+  struct TOutcome {
+    bool over = false;
+    int32_t winner = -1;
+    std::vector<int32_t> reasons;
+  };
+  TOutcome Outcome() const;
   void EraseOrder(std::size_t index, const std::string& reason);
   // Drops what the player may not order: other players' units, deploys for
   // others, deploys after the first turn (outside single-player), deploys

@@ -11,6 +11,11 @@
 
 #include "sim/scenario.h"
 
+// The reasons of a game given up, after those of the rule sets (1 to 13):
+// the side whose opponent conceded won, the side that conceded lost.
+constexpr int32_t kReasonOpponentConceded = 14;
+constexpr int32_t kReasonConceded = 15;
+
 class TWipeOutScenario : public TScenario {
  public:
   static constexpr std::string_view kTypeName = "WipeOut";

@@ -48,7 +48,8 @@ TEST(ScreenRowsTest, EachTargetGetsItsRows) {
     return out;
   };
   EXPECT_EQ(names(manager), (std::vector<std::string>{"Back", "SetNextInterface"}));
-  EXPECT_EQ(names(intro), (std::vector<std::string>{"BountyScreen", "IssueChallenge", "QuitGame", "SavePlayerInfo",
+  EXPECT_EQ(names(intro), (std::vector<std::string>{"AskQuitGame", "BountyScreen", "IssueChallenge", "QuitGame",
+                                                    "SavePlayerInfo",
                                                     "SetPassword", "SetPlayerName", "SetPrimaryEmail",
                                                     "ValidateLeaveIntro"}));
   EXPECT_EQ(names(tutorial), std::vector<std::string>{"QuitTutorial"});
@@ -62,7 +63,8 @@ struct RowCase {
 
 TEST(ScreenRowsTest, IntroCommandsBindOnlyToAnIntroScreen) {
   const std::vector<RowCase> cases = {
-      {"QuitGame", Kind::kCallback, Kind::kNull},        {"SetPlayerName", Kind::kArgument, Kind::kNull},
+      {"QuitGame", Kind::kCallback, Kind::kNull},        {"AskQuitGame", Kind::kCallback, Kind::kNull},
+      {"SetPlayerName", Kind::kArgument, Kind::kNull},
       {"SetPrimaryEmail", Kind::kArgument, Kind::kNull}, {"SetPassword", Kind::kArgument, Kind::kNull},
       {"ValidateLeaveIntro", Kind::kCallback, Kind::kNull}, {"SavePlayerInfo", Kind::kCallback, Kind::kNull},
       {"IssueChallenge", Kind::kCallback, Kind::kNull},  {"BountyScreen", Kind::kCallback, Kind::kNull},

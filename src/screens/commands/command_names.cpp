@@ -43,6 +43,9 @@ const char* const kNames[] = {
     /* 189 */ "HasShield", "PlayMenu", "TutorialMenu", "CanPlay", "PlayText", "UnitLimitText",
     /* 195 */ "SendBountyChallenge", "SetBountyAddress", "SetBountyMessage", "CanTurnWarpOn",
     /* 199 */ "CanTurnWarpOff", "WarpMode",
+    // The ways out that ask first: the battle's menu (leave or concede) and
+    // the front end's quit.
+    /* 201 */ "GameMenu", "AskQuitGame",
 };
 
 }  // namespace

@@ -85,6 +85,7 @@ void AddGameScreenRows(TCommandRows& rows) {
   rows["SetTestOrders"] = Callback("SetTestOrders", &TGameScreen::SetTestOrders);
   rows["SendOrders"] = Callback("SendOrders", &TGameScreen::SendOrders);
   rows["Hold"] = Callback("Hold", &TGameScreen::Hold);
+  rows["GameMenu"] = Callback("GameMenu", &TGameScreen::GameMenu);
   rows["Undo"] = Callback("Undo", &TGameScreen::Undo);
   rows["GetResults"] = Query("GetResults", &TGameScreen::GetResults);
   rows["GetOrders"] = Query("GetOrders", &TGameScreen::GetOrders);

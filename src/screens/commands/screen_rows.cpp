@@ -28,6 +28,7 @@ void AddScreenManagerRows(TCommandRows& rows) {
 
 void AddIntroScreenRows(TCommandRows& rows) {
   rows["QuitGame"] = ScreenCallback<TIntroScreen>("QuitGame", &TIntroScreen::QuitGame);
+  rows["AskQuitGame"] = ScreenCallback<TIntroScreen>("AskQuitGame", &TIntroScreen::AskQuitGame);
   rows["SetPlayerName"] = ScreenTextSink<TIntroScreen>("SetPlayerName", &TIntroScreen::SetPlayerName);
   rows["SetPrimaryEmail"] = ScreenTextSink<TIntroScreen>("SetPrimaryEmail", &TIntroScreen::SetPrimaryEmail);
   rows["SetPassword"] = ScreenTextSink<TIntroScreen>("SetPassword", &TIntroScreen::SetPassword);

@@ -21,12 +21,15 @@ TCommandTable::Builder NullBuilder() {
 
 TEST(GameCommandNamesTest, TheOrderHoldsEachNameOnceWithTheStructuralWordsAtTheirPlaces) {
   const std::vector<std::string>& names = GameCommandNames();
-  ASSERT_EQ(names.size(), 200u);
+  ASSERT_EQ(names.size(), 202u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
   EXPECT_EQ(GameCommandIndex("Null"), 0);
   EXPECT_EQ(GameCommandIndex("Composite"), 184);
   EXPECT_EQ(GameCommandIndex("End"), -1);
   EXPECT_EQ(GameCommandIndex("WarpMode"), 199);
+  // The ways out that ask first come after the others.
+  EXPECT_EQ(GameCommandIndex("GameMenu"), 200);
+  EXPECT_EQ(GameCommandIndex("AskQuitGame"), 201);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(GameCommandIndex(names[i]), static_cast<int>(i));
 }
 

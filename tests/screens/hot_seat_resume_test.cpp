@@ -1,0 +1,443 @@
+// A hot-seat game taken up again after the program was closed, and the ways
+// out of a battle, played as two people at one machine play them: clicks
+// and keys through the screens only. A game continued from the front end
+// leaves the game folder byte for byte as the same game played on without a
+// break; the folder of a game in progress is emptied only on the players'
+// yes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle_screens.h"
+#include "platform/sdl_keys.h"
+#include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
+#include "screens/message_dialogue.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "session/sides.h"
+#include "support/local_game_files.h"
+#include "support/screen_harness.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "world/world.h"
+
+namespace {
+
+using local_game::ReadGameFolder;
+using local_game::TFolderFiles;
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+
+// The game folder as it stood at points of one game played without a break.
+struct TPlayedGame {
+  // On the splash screen after the second turn was computed.
+  TFolderFiles afterSecondTurn;
+  // Closed in the frame that computed the second turn: the program ends
+  // once the turn is computed and stored, before the splash screen shows.
+  TFolderFiles closedInComputation;
+  // The first seat has sent its orders of the third turn; the second is to move.
+  TFolderFiles midThirdTurn;
+  // On the splash screen after the third turn was computed.
+  TFolderFiles afterThirdTurn;
+  bool played = false;
+};
+
+HarnessSetup WithGameFolder(const TFolderFiles& files, std::vector<std::string> arguments = {}) {
+  HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.arguments = std::move(arguments);
+  setup.prepare = [files](TTempFolder& folder) {
+    for (const auto& [name, bytes] : files) {
+      folder.WriteBytes(std::string(local_game::kGameFolder) + "/" + name,
+                        std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+  };
+  return setup;
+}
+
+class HotSeatResumeTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ScreenHarness> harness_;
+
+  ScreenHarness& H() { return *harness_; }
+
+  void Start(const HarnessSetup& setup) {
+    harness_.reset();
+    harness_ = std::make_unique<ScreenHarness>(setup);
+    H().Frame();
+  }
+
+  bool QuestionShown() { return H().Manager().IsQuestionShown(); }
+
+  // The answer's button of the question on show, by its place from 0.
+  void Answer(std::size_t choice) {
+    ASSERT_TRUE(QuestionShown());
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(choice)));
+    H().Frame(2);
+  }
+
+  void StartNewGame() {
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    ASSERT_TRUE(H().ClickElement("HotseatGame"));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), "Scenario Screen");
+    ASSERT_TRUE(H().ClickElement("ScenarioMapFoundry"));
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("FP40"));
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
+  }
+
+  // The race by its key, then each slot key followed by clicks on fresh
+  // squares; then "D".
+  void Deploy(uint32_t raceKey, const std::vector<std::pair<uint32_t, int32_t>>& buys) {
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+    H().Press(raceKey);
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+    std::size_t next = 0;
+    for (const auto& [slotKey, count] : buys) {
+      H().Press(slotKey);
+      H().Frame();
+      for (int32_t i = 0; i < count; ++i) {
+        ASSERT_LT(next, squares.size());
+        const TVector3 at(squares[next].x + 0.1f, squares[next].y + 0.1f, 0.0f);
+        ++next;
+        H().MoveMouseToWorld(at);
+        H().Frame();
+        const int32_t before = Seated().GetScenarioForcePoints();
+        H().ClickWorld(at);
+        H().Frame();
+        ASSERT_LT(Seated().GetScenarioForcePoints(), before) << "placed";
+      }
+    }
+    H().Press('D');
+    H().Frame(2);
+  }
+
+  void DeployBoth() {
+    // Marines: four grenadiers and four grunts spend all 40 points.
+    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'0', 4}, {'1', 4}}));
+    ASSERT_EQ(H().ScreenName(), "MidDeploySplash Screen");
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    // Greys: three psykers and two warp gunners.
+    ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 3}, {'1', 2}}));
+  }
+
+  // From the splash screen onto the game screen, in orders mode.
+  void OpenOrders() {
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(3);
+    ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+    H().Press('O');
+    H().Frame(2);
+  }
+
+  // The seated side's orders of a turn: the first own unit holds, the
+  // second moves towards the other side; then the orders are sent. The
+  // folder as the frame after the send leaves it goes to sentFrame.
+  void GiveTurnOrders(TFolderFiles* sentFrame = nullptr) {
+    ASSERT_NO_FATAL_FAILURE(OpenOrders());
+    for (int32_t i = 0; i < 2; ++i) {
+      H().Press(platform::VK_TAB);
+      H().Frame();
+      const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
+      if (unit == nullptr) continue;
+      if (i == 0) {
+        H().Press('H');
+        H().Frame();
+        continue;
+      }
+      const float step = SeatedSide() == 0 ? 2.5f : -2.5f;
+      H().ClickWorld(TVector3(unit->Position().x + 0.1f, unit->Position().y + step + 0.1f, 0.0f));
+      H().Frame();
+    }
+    H().Press('S');
+    H().Frame();
+    if (sentFrame != nullptr) *sentFrame = ReadGameFolder();
+    H().Frame();
+  }
+
+  // One game played on without a break, once for every test.
+  static const TPlayedGame& PlayedGame() {
+    static TPlayedGame game;
+    if (!game.played) {
+      struct TPlayer final : HotSeatResumeTest {
+        void TestBody() override {}
+      } player;
+      player.PlayOn(game);
+    }
+    return game;
+  }
+
+  void PlayOn(TPlayedGame& game) {
+    Start(battle_screens::ShippedInterface());
+    ASSERT_NO_FATAL_FAILURE(StartNewGame());
+    ASSERT_NO_FATAL_FAILURE(DeployBoth());
+    for (int32_t turn = 1; turn <= 3; ++turn) {
+      for (int32_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
+        ASSERT_EQ(SeatedSide(), side);
+        const bool computes = turn == 2 && side == 1;
+        ASSERT_NO_FATAL_FAILURE(GiveTurnOrders(computes ? &game.closedInComputation : nullptr));
+        if (turn == 3 && side == 0) game.midThirdTurn = ReadGameFolder();
+      }
+      ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
+      ASSERT_EQ(H().ScreenName(), "Splash Screen");
+      if (turn == 2) game.afterSecondTurn = ReadGameFolder();
+    }
+    game.afterThirdTurn = ReadGameFolder();
+    harness_.reset();
+    game.played = true;
+  }
+
+  // Intro screen, "Hot Seat", and the first answer: continue.
+  void ContinueFromFrontEnd() {
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    ASSERT_TRUE(H().ClickElement("HotseatGame"));
+    H().Frame(2);
+    ASSERT_TRUE(QuestionShown()) << H().ScreenName();
+    ASSERT_TRUE(H().Drew("Continue the saved game"));
+    ASSERT_NO_FATAL_FAILURE(Answer(0));
+    ASSERT_EQ(TGame::Instance()->GetModeNumber(), 1);
+  }
+
+  // Every file of the folder is there as it was; the sessions may have
+  // stored their own files of the turn besides.
+  static void ExpectKeeps(const TFolderFiles& actual, const TFolderFiles& expected) {
+    for (const auto& [name, bytes] : expected) {
+      const auto found = actual.find(name);
+      ASSERT_NE(found, actual.end()) << name << " is gone";
+      EXPECT_TRUE(found->second == bytes) << name << " differs";
+    }
+  }
+
+  static void ExpectSameFolder(const TFolderFiles& actual, const TFolderFiles& expected) {
+    std::vector<std::string> actualNames;
+    std::vector<std::string> expectedNames;
+    for (const auto& [name, bytes] : actual) actualNames.push_back(name);
+    for (const auto& [name, bytes] : expected) expectedNames.push_back(name);
+    ASSERT_EQ(actualNames, expectedNames);
+    for (const auto& [name, bytes] : actual) EXPECT_TRUE(bytes == expected.at(name)) << name << " differs";
+  }
+};
+
+TEST_F(HotSeatResumeTest, AGameContinuedFromTheFrontEndLeavesTheFolderOfTheGamePlayedOn) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  ASSERT_FALSE(played.afterSecondTurn.empty());
+  ASSERT_NE(played.afterSecondTurn, played.afterThirdTurn);
+
+  {
+    SCOPED_TRACE("closed after the second turn");
+    Start(WithGameFolder(played.afterSecondTurn));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(SeatedSide(), side);
+      ASSERT_NO_FATAL_FAILURE(GiveTurnOrders());
+    }
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
+  }
+  {
+    SCOPED_TRACE("closed while the second turn was computed");
+    ASSERT_NE(played.closedInComputation, played.afterSecondTurn) << "the splash screen's frames store files";
+    ASSERT_EQ(played.closedInComputation.count("results1_G00000001_T3.dvx"), 1U) << "the turn was computed";
+    Start(WithGameFolder(played.closedInComputation));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(SeatedSide(), side);
+      ASSERT_NO_FATAL_FAILURE(GiveTurnOrders());
+    }
+    ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
+  }
+  {
+    SCOPED_TRACE("closed with the second seat to move");
+    Start(WithGameFolder(played.midThirdTurn));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    ASSERT_EQ(SeatedSide(), 1);
+    ASSERT_NO_FATAL_FAILURE(GiveTurnOrders());
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
+  }
+}
+
+TEST_F(HotSeatResumeTest, TheSavedGameIsDeletedOnlyAfterThePlayersChooseANewGame) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  Start(WithGameFolder(played.afterSecondTurn));
+  ASSERT_TRUE(H().ClickElement("HotseatGame"));
+  H().Frame(2);
+  ASSERT_TRUE(QuestionShown());
+  // Escape is the last answer: back, and nothing changes.
+  H().Press(platform::VK_ESCAPE);
+  H().Frame(2);
+  EXPECT_FALSE(QuestionShown());
+  EXPECT_EQ(H().ScreenName(), "Intro Screen");
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  ExpectSameFolder(ReadGameFolder(), played.afterSecondTurn);
+
+  // "New game" leads to the set-up; the folder is emptied only when the
+  // new game starts.
+  ASSERT_TRUE(H().ClickElement("HotseatGame"));
+  H().Frame(2);
+  ASSERT_NO_FATAL_FAILURE(Answer(1));
+  ASSERT_EQ(H().ScreenName(), "Scenario Screen");
+  ExpectSameFolder(ReadGameFolder(), played.afterSecondTurn);
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  H().Frame(2);
+  EXPECT_EQ(H().ScreenName(), "Choose Race Screen");
+  const TFolderFiles fresh = ReadGameFolder();
+  EXPECT_EQ(fresh.count("results1_G00000001_T0.dvx"), 1U);
+  EXPECT_EQ(fresh.count("results1_G00000001_T2.dvx"), 0U);
+}
+
+TEST_F(HotSeatResumeTest, ASavedGameThatCannotBeOpenedIsReportedAndKept) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  TFolderFiles damaged = played.afterSecondTurn;
+  const std::string results = "results2_G00000001_T3.dvx";
+  ASSERT_EQ(damaged.count(results), 1U);
+  damaged[results] = damaged[results].substr(0, 40);
+  Start(WithGameFolder(damaged));
+  ASSERT_TRUE(H().ClickElement("HotseatGame"));
+  H().Frame(2);
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), "Intro Screen");
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  ASSERT_TRUE(QuestionShown());
+  EXPECT_TRUE(H().Drew("could not be opened"));
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_FALSE(QuestionShown());
+  ExpectSameFolder(ReadGameFolder(), damaged);
+}
+
+TEST_F(HotSeatResumeTest, TheHotSeatOptionOpensTheSetUpOrTheOfferOfTheGameInProgress) {
+  Start(WithGameFolder(TFolderFiles(), {"hotseat"}));
+  H().Frame(2);
+  EXPECT_EQ(H().ScreenName(), "Scenario Screen");
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 1);
+  // Its buttons answer: Back leads to the front end.
+  ASSERT_TRUE(H().ClickElement("Back"));
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), "Intro Screen");
+
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  Start(WithGameFolder(played.afterSecondTurn, {"hotseat"}));
+  H().Frame(2);
+  EXPECT_EQ(H().ScreenName(), "Intro Screen");
+  ASSERT_TRUE(QuestionShown());
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), "Splash Screen");
+  EXPECT_EQ(SeatedSide(), 0);
+}
+
+TEST_F(HotSeatResumeTest, EscapeOnTheBattleOffersToLeaveTheGameForLaterOrToConcedeIt) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  Start(WithGameFolder(played.afterSecondTurn));
+  ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  // Escape asks; the last answer goes back to the battle.
+  H().Press(platform::VK_ESCAPE);
+  H().Frame();
+  ASSERT_TRUE(QuestionShown());
+  EXPECT_TRUE(H().Drew("Leave the battle?"));
+  ASSERT_NO_FATAL_FAILURE(Answer(2));
+  EXPECT_FALSE(QuestionShown());
+  EXPECT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+
+  // The panel's menu button asks the same; leaving returns to the front end
+  // with the game kept.
+  ASSERT_TRUE(H().ClickElement("GameMenu"));
+  H().Frame();
+  ASSERT_TRUE(QuestionShown());
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  H().Frame(2);
+  EXPECT_EQ(H().ScreenName(), "Intro Screen");
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+  ExpectKeeps(ReadGameFolder(), played.afterSecondTurn);
+
+  // Taken up again, the first seat concedes: asked twice, the turn is
+  // computed and the second seat has won.
+  ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  H().Press(platform::VK_ESCAPE);
+  H().Frame();
+  ASSERT_NO_FATAL_FAILURE(Answer(1));
+  ASSERT_TRUE(QuestionShown());
+  EXPECT_TRUE(H().Drew("Concede the battle?"));
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  H().Frame(2);
+  EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->IsGameOver());
+  EXPECT_EQ(record->GetWinner(), 1);
+  const TFolderFiles files = ReadGameFolder();
+  std::string status;
+  // The status of the turn the concession was sent with: the only new one.
+  for (const auto& [name, bytes] : files) {
+    if (name.rfind("status", 0) == 0 && played.afterSecondTurn.count(name) == 0) status = bytes;
+  }
+  EXPECT_NE(status.find("gameover = t\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("winner = 2\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("reason1 = 15\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("reason2 = 14\n"), std::string::npos) << status;
+  EXPECT_EQ(H().ScreenName(), "Splash Screen");
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+  // The orders key of a game that is over leads to its end.
+  H().Press('O');
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), "Game Over Screen");
+  // And the front end has no game to offer any more.
+  ASSERT_TRUE(H().ClickElement("MainMenu"));
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), "Intro Screen");
+  ASSERT_TRUE(H().ClickElement("HotseatGame"));
+  H().Frame(2);
+  EXPECT_FALSE(QuestionShown());
+  EXPECT_EQ(H().ScreenName(), "Scenario Screen");
+}
+
+TEST_F(HotSeatResumeTest, EscapeOnTheIntroScreenAsksBeforeTheProgramEnds) {
+  Start(battle_screens::ShippedInterface());
+  ASSERT_EQ(H().ScreenName(), "Intro Screen");
+  H().Press(platform::VK_ESCAPE);
+  H().Frame();
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+  ASSERT_TRUE(QuestionShown());
+  EXPECT_TRUE(H().Drew("Quit Drannoc: Vorhelm?"));
+  // Escape again: the question goes and the program runs on.
+  H().Press(platform::VK_ESCAPE);
+  H().Frame(2);
+  EXPECT_FALSE(QuestionShown());
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+  // Return takes the first answer: quit.
+  H().Press(platform::VK_ESCAPE);
+  H().Frame();
+  ASSERT_TRUE(QuestionShown());
+  H().Press(platform::VK_RETURN);
+  EXPECT_TRUE(TGame::Instance()->IsQuitting());
+}
+
+}  // namespace
