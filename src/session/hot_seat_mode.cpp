@@ -36,6 +36,21 @@ std::string InterfaceText(const char* reference) {
   return table->TranslateIn(kInterfaceSection, reference);
 }
 
+TScreenPosition FromCentre(float x, float y) {
+  return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],
+                         TScreenPosition::kYModeNames[TScreenPosition::kCentred]);
+}
+
+// The players at the machine learn which of their orders the turn's
+// computation left out, instead of finding units missing.
+void TellDroppedOrders(const std::vector<std::string>& dropped) {
+  if (dropped.empty()) return;
+  std::string text = InterfaceText("@1108");
+  for (const std::string& reason : dropped) text += "\n" + reason;
+  TGame::Instance()->ShowMessageDialogue(text, {FromCentre(-300, -90), FromCentre(300, 90), FromCentre(-280, -80),
+                                                FromCentre(280, 50), FromCentre(0, 50), FromCentre(0, 54)});
+}
+
 }  // namespace
 
 std::vector<std::string> NonTutorialMaps(const std::string& configText) {
@@ -360,6 +375,9 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   RequestScreen(modeNumber_ == 1 ? "Splash Screen" : "Game Screen");
   // The sessions the old screen showed are gone: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
+  // Over the screen the turn opens on: a dialogue shown before the switch
+  // would hold the old screen, whose sessions are gone.
+  if (modeNumber_ == 1) TellDroppedOrders(server_->GetDroppedOrders());
   return loaded;
 }
 
