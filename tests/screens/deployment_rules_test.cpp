@@ -274,7 +274,8 @@ TEST_F(DeploymentRulesTest, DeployOrdersTheTurnLeavesOutAreToldToThePlayers) {
   ASSERT_TRUE(H().Manager().IsDialogueShown());
   H().Frame();
   EXPECT_TRUE(H().Drew("Orders that the rules do not allow were left out of the turn:"));
-  EXPECT_TRUE(H().Drew("player 1 deploys a Grenadier of another race"));
+  // The five grenadiers in one line.
+  EXPECT_TRUE(H().Drew("5 x player 1 deploys a Grenadier of another race"));
   ASSERT_TRUE(H().ClickElement("Dialogue"));
   H().Frame();
   EXPECT_FALSE(H().Manager().IsDialogueShown());
