@@ -6,7 +6,6 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "display/interface_cursor.h"
-#include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -22,7 +21,8 @@ const char* const TDeploymentScreen::kScreenName = "Deployment Screen";
 const char* const TDeploymentScreen::kNamesFile = "Configs\\name.cfg";
 const char* const TDeploymentScreen::kRenameWindowName = "RenameWindow";
 const char* const TDeploymentScreen::kRenameBoxName = "RenameEB";
-const char* const TDeploymentScreen::kSendRefusedText = "@1107";
+const char* const TDeploymentScreen::kHelpLineName = "DeployHelp";
+const char* const TDeploymentScreen::kSendRefusedName = "SendRefused";
 
 namespace {
 
@@ -87,6 +87,9 @@ void TDeploymentScreen::Think() {
     ShowPanel(true);
     EnsureCursor();
   }
+  // Each frame: a new layout builds the panel afresh.
+  ForgetSendRefusal();
+  ShowSendRefusal(refusedAtPoints_.has_value());
   TMapViewScreen::Think();
 }
 
@@ -220,9 +223,34 @@ void TDeploymentScreen::DeploymentSend() {
     sendPending_ = true;
     return;
   }
+  // A line in the panel rather than a dialogue: the send key may be pressed
+  // between placements, and a dialogue would take the next click.
   PlayInterfaceSound("Error");
-  ShowInterfaceMessage(kSendRefusedText,
-                       CentredDialoguePositions({-300, -50, 300, 50, -280, -40, 280, 10, 0, 10, 0, 14}));
+  refusedAtPoints_ = GetShownSession()->GetScenarioForcePoints();
+  ShowSendRefusal(true);
+}
+
+void TDeploymentScreen::ShowSendRefusal(bool shown) {
+  if (TWidget* help = FindByName(kHelpLineName)) {
+    if (shown) {
+      help->Hide();
+    } else {
+      help->Show();
+    }
+  }
+  if (TWidget* refusal = FindByName(kSendRefusedName)) {
+    if (shown) {
+      refusal->Show();
+    } else {
+      refusal->Hide();
+    }
+  }
+}
+
+void TDeploymentScreen::ForgetSendRefusal() {
+  const TBattleSession* session = GetShownSession();
+  if (!refusedAtPoints_ || (session != nullptr && session->GetScenarioForcePoints() == *refusedAtPoints_)) return;
+  refusedAtPoints_.reset();
 }
 
 void TDeploymentScreen::ShowPanel(bool shown) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,8 +60,10 @@ class TDeploymentScreen : public TMapViewScreen {
   // The send rule reads this many entries from the start of the unit table.
   static constexpr int32_t kSendRuleTypes = 5;
   static constexpr int32_t kPanelSlots = 6;
-  // Told when a send is refused.
-  static const char* const kSendRefusedText;
+  // The panel's help line, and the line that stands in its place from a
+  // refused send until the force points change.
+  static const char* const kHelpLineName;
+  static const char* const kSendRefusedName;
   static const char* const kRenameWindowName;
   static const char* const kRenameBoxName;
 
@@ -129,6 +132,7 @@ class TDeploymentScreen : public TMapViewScreen {
   TMapSelection& GetCursorSelection() { return *selection_; }
   TDeploymentSlots& GetSlots() { return *slots_; }
   bool IsSendPending() const { return sendPending_; }
+  bool IsSendRefusalShown() const { return refusedAtPoints_.has_value(); }
   TWidget* GetRenameWindow() const { return renameWindow_; }
   TEditBox* GetRenameEditBox() const { return renameEditBox_; }
 
@@ -144,6 +148,9 @@ class TDeploymentScreen : public TMapViewScreen {
   // The panel's places of the race's unit types; the rest stay hidden.
   void ShowPanel(bool shown);
   bool CanAffordOneOfTheFirstTypes() const;
+  void ShowSendRefusal(bool shown);
+  // The refusal goes once the player has placed or taken back a unit.
+  void ForgetSendRefusal();
   void FillRenameBox();
   TVector3 CursorPoint() const;
 
@@ -152,4 +159,7 @@ class TDeploymentScreen : public TMapViewScreen {
   TWidget* renameWindow_ = nullptr;
   TEditBox* renameEditBox_ = nullptr;
   bool sendPending_ = false;
+  // The force points left when a send was refused; none while the help
+  // line shows.
+  std::optional<int32_t> refusedAtPoints_;
 };

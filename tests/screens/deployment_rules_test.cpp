@@ -204,23 +204,48 @@ TEST_F(DeploymentRulesTest, SendGoesWhenThePointsLeftCanBuyNothingThatFits) {
 
 TEST_F(DeploymentRulesTest, ARefusedSendSaysWhyAndTheDeploymentGoesOn) {
   ASSERT_NO_FATAL_FAILURE(Start('1', 60, 8));
-  // Room and points for more: the send button is refused with a reason.
+  const char* const refusal = "You can still buy and place a unit: spend your force points first.";
+  const char* const help = "Click a square to place, click your unit to take it back";
+  H().Frame();
+  EXPECT_TRUE(H().Drew(help));
+  EXPECT_FALSE(H().Drew(refusal));
+  // Room and points for more: the send button is refused with a reason in
+  // the panel, in place of the help line.
   ASSERT_TRUE(H().ClickElement("DeploymentSend"));
   H().Frame();
   EXPECT_EQ(LastSound(), "Error");
-  EXPECT_TRUE(H().Manager().IsDialogueShown());
-  H().Frame();
-  EXPECT_TRUE(H().Drew("You can still buy a unit"));
-  EXPECT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
-  ASSERT_TRUE(H().ClickElement("Dialogue"));
-  H().Frame();
   EXPECT_FALSE(H().Manager().IsDialogueShown());
+  EXPECT_TRUE(H().Drew(refusal));
+  EXPECT_FALSE(H().Drew(help));
+  EXPECT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
   EXPECT_FALSE(mode_->GetSideSession(0).HaveOrdersBeenSent());
-  // The placing goes on.
+  // The next click places at once, and the help line comes back.
   const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
   ASSERT_FALSE(squares.empty());
   ClickAt(squares[0]);
   EXPECT_EQ(ForcePoints(), 54);
+  H().Frame();
+  EXPECT_TRUE(H().Drew(help));
+  EXPECT_FALSE(H().Drew(refusal));
+}
+
+TEST_F(DeploymentRulesTest, TheRefusalReadsInTheLanguageOfThePlayer) {
+  // The German texts: the set-up and race screens are passed by their
+  // controls, which do not depend on the language.
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = DEU\n";
+  harness_ = std::make_unique<ScreenHarness>(setup);
+  H().Frame();
+  std::unique_ptr<THotSeatMode> owned(new THotSeatMode());
+  mode_ = owned.get();
+  TGame::Instance()->AdoptMode(std::move(owned));
+  THotSeatDriver driver(*mode_);
+  ASSERT_TRUE(driver.StartGame("Foundry", 60, 8)) << mode_->GetFailure();
+  H().Frame();
+  ASSERT_NO_FATAL_FAILURE(ChooseRace('1'));
+  H().Press('D');
+  H().Frame();
+  EXPECT_TRUE(H().Drew("Du kannst noch eine Einheit kaufen und setzen: erst Punkte ausgeben."));
 }
 
 // Player 1's orders file as a program that lets a player buy any race's
