@@ -52,7 +52,8 @@ void TellDroppedOrders(const std::vector<std::string>& dropped) {
   constexpr std::size_t kMostLines = 6;
   std::vector<std::pair<std::string, int32_t>> reasons;
   for (const std::string& reason : dropped) {
-    auto same = std::find_if(reasons.begin(), reasons.end(), [&reason](const auto& told) { return told.first == reason; });
+    auto same =
+        std::find_if(reasons.begin(), reasons.end(), [&reason](const auto& told) { return told.first == reason; });
     if (same != reasons.end()) {
       ++same->second;
     } else {

@@ -93,9 +93,8 @@ class DeploymentRulesTest : public ::testing::Test {
       for (const TVector3& at : points) {
         // A click on an own unit would take it back.
         const TCombatantList& units = Seated().GetWorld().GetUnits();
-        if (units.FindAtPoint(at) != nullptr || units.FindAtPoint(TVector3(at.x + 0.1f, at.y + 0.1f, 0.0f)) != nullptr) {
-          continue;
-        }
+        const TVector3 inside(at.x + 0.1f, at.y + 0.1f, 0.0f);
+        if (units.FindAtPoint(at) != nullptr || units.FindAtPoint(inside) != nullptr) continue;
         ClickAt(at);
       }
     }
@@ -215,6 +214,7 @@ TEST_F(DeploymentRulesTest, ARefusedSendSaysWhyAndTheDeploymentGoesOn) {
   H().Frame();
   EXPECT_EQ(LastSound(), "Error");
   EXPECT_FALSE(H().Manager().IsDialogueShown());
+  EXPECT_TRUE(Screen().IsSendRefusalShown());
   EXPECT_TRUE(H().Drew(refusal));
   EXPECT_FALSE(H().Drew(help));
   EXPECT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
@@ -225,6 +225,7 @@ TEST_F(DeploymentRulesTest, ARefusedSendSaysWhyAndTheDeploymentGoesOn) {
   ClickAt(squares[0]);
   EXPECT_EQ(ForcePoints(), 54);
   H().Frame();
+  EXPECT_FALSE(Screen().IsSendRefusalShown());
   EXPECT_TRUE(H().Drew(help));
   EXPECT_FALSE(H().Drew(refusal));
 }
