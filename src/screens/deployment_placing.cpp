@@ -1,7 +1,10 @@
 // The rules of buying and placing on the deployment screen: what the cursor
 // offers, where the previewed unit may stand, what a placement gives the
 // battle, and the names new units take.
+#include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/config_parser.h"
@@ -67,6 +70,34 @@ std::vector<std::string> NameCandidates(const std::string& typeName) {
   return SplitString(parser.GetSectionBody(), "|");
 }
 
+// Every point the cursor can stand on over the player's deploy tiles: the
+// cursor snaps to whole or half units, so each tile is sampled on that grid
+// around it.
+std::vector<TVector3> CursorPointsOnDeployTiles(const TBattleSession& session) {
+  const TInterfaceCursor* cursor = session.GetCursor();
+  const float step = cursor != nullptr && cursor->GetWholeUnits() ? 1.0f : 0.5f;
+  const float z = cursor != nullptr ? cursor->GetTopPosition().z : 0.0f;
+  const int32_t player = session.GetPlayerNumber();
+  const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
+  std::set<std::pair<int64_t, int64_t>> seen;
+  std::vector<TVector3> points;
+  constexpr int32_t kReach = 2;
+  for (int32_t i = 0; i < tiles.Count(); ++i) {
+    const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
+    if (tile == nullptr || tile->GetOwner() != player) continue;
+    const auto column = static_cast<int64_t>(std::floor(tile->Position().x / step));
+    const auto row = static_cast<int64_t>(std::floor(tile->Position().y / step));
+    for (int64_t y = row - kReach; y <= row + kReach; ++y) {
+      for (int64_t x = column - kReach; x <= column + kReach; ++x) {
+        const TVector3 at(static_cast<float>(x) * step, static_cast<float>(y) * step, z);
+        if (!tile->Covers(at, player) || !seen.insert({x, y}).second) continue;
+        points.push_back(at);
+      }
+    }
+  }
+  return points;
+}
+
 }  // namespace
 
 // --- the slots --------------------------------------------------------------------------
@@ -115,6 +146,16 @@ int32_t TDeploymentSlots::SlotForChoice(int32_t choice) const {
   return 0;
 }
 
+int32_t TDeploymentSlots::ValidSlotCount() const {
+  const TGameData* data = SessionGameData();
+  const int32_t count = data != nullptr ? data->GetUnitTypeCount() : 0;
+  int32_t valid = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (IsValidSlot(i)) ++valid;
+  }
+  return valid;
+}
+
 std::unique_ptr<TGameObject> TDeploymentSlots::MakeSelected(int32_t index, const TVector3& /*position*/) {
   TBattleSession* session = TMapViewScreen::GetShownSession();
   const TGameData* data = SessionGameData();
@@ -138,6 +179,23 @@ bool TDeploymentScreen::IsPlaceAllowed(TGameObject& preview) const {
   return world.GetMap().IsPlaceFree(at, volume) && world.GetUnits().IsClearOf(volume) &&
          DumpsClearOf(world.GetAmmoDumps(), volume) && world.GetEggs().IsClearOf(volume) &&
          world.GetDeployTiles().AnyCovers(at, session->GetPlayerNumber());
+}
+
+bool TDeploymentScreen::CanPlaceAnotherUnit() {
+  TBattleSession* session = GetShownSession();
+  const TGameData* data = SessionGameData();
+  if (session == nullptr || data == nullptr || slots_->SlotCount() == 0) return false;
+  const std::vector<TVector3> squares = CursorPointsOnDeployTiles(*session);
+  for (int32_t index = 0; index < data->GetUnitTypeCount(); ++index) {
+    if (!slots_->IsValidSlot(index) || !slots_->IsSelectableSlot(index)) continue;
+    std::unique_ptr<TGameObject> probe = slots_->MakeSelected(index, TVector3());
+    if (probe == nullptr) continue;
+    for (const TVector3& at : squares) {
+      probe->SetPosition(at);
+      if (IsPlaceAllowed(*probe)) return true;
+    }
+  }
+  return false;
 }
 
 void TDeploymentScreen::PlaceAtCursor() {

@@ -21,6 +21,8 @@ const char* const TDeploymentScreen::kScreenName = "Deployment Screen";
 const char* const TDeploymentScreen::kNamesFile = "Configs\\name.cfg";
 const char* const TDeploymentScreen::kRenameWindowName = "RenameWindow";
 const char* const TDeploymentScreen::kRenameBoxName = "RenameEB";
+const char* const TDeploymentScreen::kHelpLineName = "DeployHelp";
+const char* const TDeploymentScreen::kSendRefusedName = "SendRefused";
 
 namespace {
 
@@ -81,7 +83,13 @@ void TDeploymentScreen::Think() {
     CarryOutSend();
     sendPending_ = false;
   }
-  if (renameWindow_ == nullptr) EnsureCursor();
+  if (renameWindow_ == nullptr) {
+    ShowPanel(true);
+    EnsureCursor();
+  }
+  // Each frame: a new layout builds the panel afresh.
+  ForgetSendRefusal();
+  ShowSendRefusal(refusedAtPoints_.has_value());
   TMapViewScreen::Think();
 }
 
@@ -172,7 +180,11 @@ std::string TDeploymentScreen::UnitLimitText(int32_t n) const {
          (limit == -1 ? std::string("-") : IntToString(limit));
 }
 
-int32_t TDeploymentScreen::SetDeploy(int32_t n) { return selection_->Select(n); }
+int32_t TDeploymentScreen::SetDeploy(int32_t n) {
+  // A place the panel does not show has no type of the race to choose.
+  if (n < 0 || n >= slots_->ValidSlotCount()) return 0;
+  return selection_->Select(n);
+}
 
 int32_t TDeploymentScreen::GetDeploy(int32_t n) const { return selection_->SelectionState(n); }
 
@@ -187,26 +199,68 @@ int32_t TDeploymentScreen::DeployGraphic() const {
   return session != nullptr ? session->GetPlayerNumber() : 0;
 }
 
-void TDeploymentScreen::DeploymentSend() {
+bool TDeploymentScreen::CanAffordOneOfTheFirstTypes() const {
   const TBattleSession* session = GetShownSession();
   const TGameData* data = ShownGameData();
-  if (session == nullptr || data == nullptr) return;
+  if (session == nullptr || data == nullptr) return false;
   const int32_t remaining = session->GetScenarioForcePoints();
   // Only the entries the table has: a short table must not be read past
   // its end.
   const int32_t count = std::min(kSendRuleTypes, data->GetUnitTypeCount());
   for (int32_t i = 0; i < count; ++i) {
     const TUnitType* type = data->GetUnitType(i);
-    if (type != nullptr && type->GetCost() <= static_cast<float>(remaining)) return;
+    if (type != nullptr && type->GetCost() <= static_cast<float>(remaining)) return true;
   }
-  sendPending_ = true;
+  return false;
+}
+
+void TDeploymentScreen::DeploymentSend() {
+  if (GetShownSession() == nullptr || ShownGameData() == nullptr) return;
+  // The first types of the table may be of another race, beyond the cost
+  // cap or the limits, or find no square left: points the player cannot
+  // spend must not hold the deployment open.
+  if (!CanAffordOneOfTheFirstTypes() || !CanPlaceAnotherUnit()) {
+    sendPending_ = true;
+    return;
+  }
+  // A line in the panel rather than a dialogue: the send key may be pressed
+  // between placements, and a dialogue would take the next click.
+  PlayInterfaceSound("Error");
+  refusedAtPoints_ = GetShownSession()->GetScenarioForcePoints();
+  ShowSendRefusal(true);
+}
+
+void TDeploymentScreen::ShowSendRefusal(bool shown) {
+  if (TWidget* help = FindByName(kHelpLineName)) {
+    if (shown) {
+      help->Hide();
+    } else {
+      help->Show();
+    }
+  }
+  if (TWidget* refusal = FindByName(kSendRefusedName)) {
+    if (shown) {
+      refusal->Show();
+    } else {
+      refusal->Hide();
+    }
+  }
+}
+
+void TDeploymentScreen::ForgetSendRefusal() {
+  const TBattleSession* session = GetShownSession();
+  if (!refusedAtPoints_ || (session != nullptr && session->GetScenarioForcePoints() == *refusedAtPoints_)) return;
+  refusedAtPoints_.reset();
 }
 
 void TDeploymentScreen::ShowPanel(bool shown) {
+  // A race with fewer types than the panel has places leaves the rest
+  // empty: such a place would name a type of another race.
+  const int32_t types = slots_->ValidSlotCount();
   for (int32_t slot = 0; slot < kPanelSlots; ++slot) {
     TWidget* element = FindByName(PanelSlotName(slot));
     if (element == nullptr) continue;
-    if (shown) {
+    if (shown && slot < types) {
       element->Show();
     } else {
       element->Hide();

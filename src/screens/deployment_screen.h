@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ class TDeploymentSlots : public TSelectionSlots {
   // The index of the choice-th valid slot; the first type when there are
   // fewer, and -1 when the table holds no type at all.
   int32_t SlotForChoice(int32_t choice) const override;
+  // How many unit types the player's race has.
+  int32_t ValidSlotCount() const;
   // An ammunition store or a unit of the type for the player, not part of
   // the world, at the map cursor's square; null without the type.
   std::unique_ptr<TGameObject> MakeSelected(int32_t index, const TVector3& position) override;
@@ -57,6 +60,10 @@ class TDeploymentScreen : public TMapViewScreen {
   // The send rule reads this many entries from the start of the unit table.
   static constexpr int32_t kSendRuleTypes = 5;
   static constexpr int32_t kPanelSlots = 6;
+  // The panel's help line, and the line that stands in its place from a
+  // refused send until the force points change.
+  static const char* const kHelpLineName;
+  static const char* const kSendRefusedName;
   static const char* const kRenameWindowName;
   static const char* const kRenameBoxName;
 
@@ -90,7 +97,8 @@ class TDeploymentScreen : public TMapViewScreen {
   std::string DeployText() const;
   int32_t DeployGraphic() const;
   // Marks the send when the player can afford none of the first unit types
-  // of the table any more.
+  // of the table any more, or can no longer buy a unit and place it on a
+  // free square; otherwise tells the player why the deployment goes on.
   void DeploymentSend();
 
   // --- placing ---------------------------------------------------------------
@@ -99,6 +107,9 @@ class TDeploymentScreen : public TMapViewScreen {
   void PlaceAtCursor();
   // Whether the previewed object may stand where it is.
   bool IsPlaceAllowed(TGameObject& preview) const;
+  // Whether some unit type the player may still buy has a square of the
+  // player's where the cursor could put it.
+  bool CanPlaceAnotherUnit();
   // The first name of the unit type's list in name.cfg (cut to the longest
   // name) that no unit bears yet goes to the unit and its Deploy order.
   void AssignDefaultName(Combatant& unit);
@@ -121,6 +132,7 @@ class TDeploymentScreen : public TMapViewScreen {
   TMapSelection& GetCursorSelection() { return *selection_; }
   TDeploymentSlots& GetSlots() { return *slots_; }
   bool IsSendPending() const { return sendPending_; }
+  bool IsSendRefusalShown() const { return refusedAtPoints_.has_value(); }
   TWidget* GetRenameWindow() const { return renameWindow_; }
   TEditBox* GetRenameEditBox() const { return renameEditBox_; }
 
@@ -133,7 +145,12 @@ class TDeploymentScreen : public TMapViewScreen {
   void CarryOutSend();
   // Selects the player's unit, else ammunition store, else egg at the point.
   bool SelectOwnObjectAt(const TVector3& point);
+  // The panel's places of the race's unit types; the rest stay hidden.
   void ShowPanel(bool shown);
+  bool CanAffordOneOfTheFirstTypes() const;
+  void ShowSendRefusal(bool shown);
+  // The refusal goes once the player has placed or taken back a unit.
+  void ForgetSendRefusal();
   void FillRenameBox();
   TVector3 CursorPoint() const;
 
@@ -142,4 +159,7 @@ class TDeploymentScreen : public TMapViewScreen {
   TWidget* renameWindow_ = nullptr;
   TEditBox* renameEditBox_ = nullptr;
   bool sendPending_ = false;
+  // The force points left when a send was refused; none while the help
+  // line shows.
+  std::optional<int32_t> refusedAtPoints_;
 };

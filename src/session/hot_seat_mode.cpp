@@ -1,6 +1,8 @@
 #include "session/hot_seat_mode.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/config_parser.h"
 #include "app/files.h"
@@ -34,6 +36,38 @@ std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
   table->EnsureSection(kInterfaceSection);
   return table->TranslateIn(kInterfaceSection, reference);
+}
+
+TScreenPosition FromCentre(float x, float y) {
+  return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],
+                         TScreenPosition::kYModeNames[TScreenPosition::kCentred]);
+}
+
+// The players at the machine learn which of their orders the turn's
+// computation left out, instead of finding units missing.
+void TellDroppedOrders(const std::vector<std::string>& dropped) {
+  if (dropped.empty()) return;
+  // A whole force of another race gives one reason per unit: each reason
+  // is told once with its count, and the box holds a few lines only.
+  constexpr std::size_t kMostLines = 6;
+  std::vector<std::pair<std::string, int32_t>> reasons;
+  for (const std::string& reason : dropped) {
+    auto same =
+        std::find_if(reasons.begin(), reasons.end(), [&reason](const auto& told) { return told.first == reason; });
+    if (same != reasons.end()) {
+      ++same->second;
+    } else {
+      reasons.emplace_back(reason, 1);
+    }
+  }
+  std::string text = InterfaceText("@1108");
+  for (std::size_t i = 0; i < reasons.size() && i < kMostLines; ++i) {
+    const auto& [reason, count] = reasons[i];
+    text += "\n" + (count > 1 ? IntToString(count) + " x " : std::string()) + reason;
+  }
+  if (reasons.size() > kMostLines) text += "\n...";
+  TGame::Instance()->ShowMessageDialogue(text, {FromCentre(-300, -90), FromCentre(300, 90), FromCentre(-280, -80),
+                                                FromCentre(280, 50), FromCentre(0, 50), FromCentre(0, 54)});
 }
 
 }  // namespace
@@ -364,6 +398,9 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   RequestScreen(modeNumber_ == 1 ? "Splash Screen" : "Game Screen");
   // The sessions the old screen showed are gone: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
+  // Over the screen the turn opens on: a dialogue shown before the switch
+  // would hold the old screen, whose sessions are gone.
+  if (modeNumber_ == 1) TellDroppedOrders(server_->GetDroppedOrders());
   return loaded;
 }
 

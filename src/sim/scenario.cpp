@@ -326,6 +326,8 @@ bool TScenario::CanBuyUnit(int32_t unitTypeIndex, const std::string& race, const
   const TUnitType* type = gameData.GetUnitType(unitTypeIndex);
   const TScenarioValues* first = GetPlayer(0);
   if (type == nullptr || first == nullptr) return false;
+  // A force is of one race: the turn's computation drops a unit of another.
+  if (type->GetRace() != race) return false;
   const int32_t cost = CostOf(*type);
   // A free unit (or one that pays back) would make the force-point budget
   // meaningless.

@@ -85,7 +85,8 @@ class TScenario {
   virtual int32_t EndReason(const TWorld& world, int32_t player, int32_t turn) const = 0;
 
   // --- deployment ------------------------------------------------------------
-  // Whether the first player may buy one more unit of the type now.
+  // Whether the first player, playing the race, may buy one more unit of
+  // the type now; never one of another race.
   virtual bool CanBuyUnit(int32_t unitTypeIndex, const std::string& race, const TGameData& gameData) const;
   // Books a purchase (bought true) or its undoing.
   virtual void UnitBought(const TUnitType& unitType, bool bought);

@@ -275,6 +275,12 @@ TEST_F(DeploymentScreenTest, TheSendRuleWaitsUntilNoneOfTheFirstTypesIsAffordabl
   EXPECT_FALSE(Screen().IsSendPending());
   harness_.Frame();
   EXPECT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
+  // The refusal is told in the panel, in place of the help line, and
+  // takes nothing from the placing.
+  EXPECT_EQ(LastSound(), "Error");
+  EXPECT_FALSE(harness_.Manager().IsDialogueShown());
+  EXPECT_TRUE(harness_.Drew("You can still buy and place a unit: spend your force points first."));
+  EXPECT_FALSE(harness_.Drew("Click a square to place"));
   // Five grenadiers spend all 30 points.
   for (std::size_t i = 0; i < 5; ++i) ClickSquare(squares_[i]);
   ASSERT_EQ(ForcePoints(), 0);

@@ -356,8 +356,12 @@ TEST_F(ScenarioTest, CanBuyUnitKeepsPointsForUnmetMinimums) {
   EXPECT_TRUE(scenario.CanBuyUnit(Index("Scout"), "marn", data_));
   // Buying toward the minimum is always allowed.
   EXPECT_TRUE(scenario.CanBuyUnit(Index("Trooper"), "marn", data_));
-  // Minimums of another race reserve nothing.
-  EXPECT_TRUE(scenario.CanBuyUnit(Index("Sniper"), "mech", data_));
+  // Minimums of another race reserve nothing: 3 marines at 3 would hold
+  // back 9 of the 10 points, which leave a drone of 3 for the machines.
+  TWipeOutScenario machines;
+  SetUpDeployment(machines, 10, 10);
+  machines.SetUnitLimit("Trooper", 3, false, 0);
+  EXPECT_TRUE(machines.CanBuyUnit(Index("Bomb Drone"), "mech", data_));
 
   scenario.UnitBought(Type("Trooper"), true);
   scenario.UnitBought(Type("Trooper"), true);
@@ -396,6 +400,13 @@ TEST_F(ScenarioTest, CanBuyUnitRefusals) {
   }
   TWipeOutScenario empty;
   EXPECT_FALSE(empty.CanBuyUnit(Index("Trooper"), "marn", data_));
+  // Affordable, within every limit, but of another race than the player's.
+  TWipeOutScenario ample;
+  SetUpDeployment(ample, 20, 10);
+  EXPECT_TRUE(ample.CanBuyUnit(Index("Bomb Drone"), "mech", data_));
+  EXPECT_FALSE(ample.CanBuyUnit(Index("Bomb Drone"), "marn", data_));
+  EXPECT_FALSE(ample.CanBuyUnit(Index("Trooper"), "mech", data_));
+  EXPECT_FALSE(ample.CanBuyUnit(Index("Trooper"), "", data_));
   TWipeOutScenario scenario;
   SetUpDeployment(scenario, 10, 10);
   EXPECT_FALSE(scenario.CanBuyUnit(-1, "marn", data_));
