@@ -142,6 +142,8 @@ class THotSeatMode : public TGameMode {
   // Whether the current session's orders of this turn are stored.
   bool CurrentOrdersStored() const;
   void OnOrdersSent();
+  // The seat screen on show is made again for the side now seated.
+  void RemakeSeatScreen();
 
   int modeNumber_ = 1;
   std::unique_ptr<TPlayerController> controller_;
