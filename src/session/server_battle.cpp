@@ -1,5 +1,6 @@
 #include "session/server_battle.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -318,20 +319,44 @@ void TServerBattle::CrossOpponentNames() {
 }
 
 void TServerBattle::RecordGameOver() {
-  TTurnSimulator& sim = GetSimulator();
-  const TWorld& world = sim.GetWorld();
-  const int32_t turn = sim.GetClock().GetTurn();
-  const TScenario& scenario = *sim.GetScenario();
-  const bool over = scenario.IsGameOver(world, turn);
+  const TWorld& world = GetSimulator().GetWorld();
+  const TOutcome outcome = Outcome();
   for (int32_t i = 0; i < static_cast<int32_t>(records_.size()); ++i) {
     TGameRecord& record = *records_[static_cast<std::size_t>(i)];
     // The scores are the game's own, never what a player's file claimed.
     for (int32_t side = 0; side < SideCount(); ++side) record.SetSideValue(world.GetScore(side), side);
-    if (!over) continue;
+    if (!outcome.over) continue;
     record.SetGameOver(true);
-    record.SetWinner(scenario.Winner(world));
-    record.SetEndReason(scenario.EndReason(world, i, turn));
+    record.SetWinner(outcome.winner);
+    record.SetEndReason(outcome.reasons[static_cast<std::size_t>(i)]);
   }
+}
+
+TServerBattle::TOutcome TServerBattle::Outcome() const {
+  TTurnSimulator& sim = GetSimulator();
+  const TWorld& world = sim.GetWorld();
+  const int32_t turn = sim.GetClock().GetTurn();
+  const TScenario& scenario = *sim.GetScenario();
+  TOutcome outcome;
+  std::vector<bool> conceded;
+  for (const auto& record : records_) conceded.push_back(record->IsConceded());
+  const auto conceders = static_cast<int32_t>(std::count(conceded.begin(), conceded.end(), true));
+  if (conceders == 0) {
+    outcome.over = scenario.IsGameOver(world, turn);
+    if (!outcome.over) return outcome;
+    outcome.winner = scenario.Winner(world);
+    for (int32_t i = 0; i < static_cast<int32_t>(records_.size()); ++i) {
+      outcome.reasons.push_back(scenario.EndReason(world, i, turn));
+    }
+    return outcome;
+  }
+  outcome.over = true;
+  // When every side gave up, nobody won.
+  for (std::size_t i = 0; i < conceded.size(); ++i) {
+    if (!conceded[i] && conceders < static_cast<int32_t>(conceded.size())) outcome.winner = static_cast<int32_t>(i);
+    outcome.reasons.push_back(conceded[i] ? kConcededReason : kOpponentConcededReason);
+  }
+  return outcome;
 }
 
 void TServerBattle::Simulate() {
@@ -438,10 +463,10 @@ std::string TServerBattle::StatusText() const {
   const TWorld& world = sim.GetWorld();
   const TScenario& scenario = *sim.GetScenario();
   const int32_t turn = sim.GetClock().GetTurn();
-  const bool over = scenario.IsGameOver(world, turn);
-  std::string text = std::string("gameover = ") + (over ? "t" : "f") + "\n";
-  if (over) {
-    const int32_t winner = scenario.Winner(world);
+  const TOutcome outcome = Outcome();
+  std::string text = std::string("gameover = ") + (outcome.over ? "t" : "f") + "\n";
+  if (outcome.over) {
+    const int32_t winner = outcome.winner;
     text += "winner = " + (winner == -1 ? std::string(" d") : IntToString(winner + 1)) + "\n";
   } else {
     text += "winner = d\n";
@@ -465,7 +490,9 @@ std::string TServerBattle::StatusText() const {
     text += "score" + IntToString(side + 1) + " = " + IntToString(static_cast<int64_t>(world.GetScore(side))) + "\n";
   }
   for (int32_t side = 0; side < 2; ++side) {
-    text += "reason" + IntToString(side + 1) + " = " + IntToString(scenario.EndReason(world, side, turn)) + "\n";
+    const auto index = static_cast<std::size_t>(side);
+    const int32_t reason = index < outcome.reasons.size() ? outcome.reasons[index] : scenario.EndReason(world, side, turn);
+    text += "reason" + IntToString(side + 1) + " = " + IntToString(reason) + "\n";
   }
   return text;
 }

@@ -75,6 +75,10 @@ class TServerBattle : public TBattle {
   void WriteEvents(TDataStream& stream, int32_t player);
   bool WriteStatus();
   std::string StatusText() const;
+  // The reasons a conceded game ended for, beside those of the scenarios:
+  // the side that played on won, the side that gave up lost.
+  static constexpr int32_t kOpponentConcededReason = 14;
+  static constexpr int32_t kConcededReason = 15;
   std::string UnitCountText(int32_t player);
   void DeleteGameRecords();
 
@@ -96,6 +100,15 @@ class TServerBattle : public TBattle {
   bool CreateDeployTiles(std::vector<std::unique_ptr<class TEvent>>& events, float time);
   void CrossOpponentNames();
   void RecordGameOver();
+  // How the computed turn leaves the game: over or not, the winner (-1 for
+  // none or a draw) and each side's reason. A side whose orders gave the
+  // game up loses it there and then, whatever the scenario says.
+  struct TOutcome {
+    bool over = false;
+    int32_t winner = -1;
+    std::vector<int32_t> reasons;
+  };
+  TOutcome Outcome() const;
   void EraseOrder(std::size_t index, const std::string& reason);
   // Drops what the player may not order: other players' units, deploys for
   // others, deploys after the first turn (outside single-player), deploys

@@ -1,7 +1,8 @@
 // The end of a hot-seat game as the seated player meets it: the turn that
 // ends the game is played back, the orders key leads to the game-over
 // screen, and that screen says who won, why, and the scores the status
-// file of the turn holds, in English and in German.
+// file of the turn holds, in English and in German. A side that gives the
+// game up with its orders loses it in that turn.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,8 +44,11 @@ struct TEnding {
   int32_t turnLimit;
   TPlacements marines;
   TPlacements greys;
-  // The status file's winner line of the last turn.
+  // The side whose last orders give the game up; -1 for none.
+  int32_t conceding;
+  // The status file's lines of the last turn: the winner, each side's reason.
   const char* winnerLine;
+  int32_t reasons[2];
   const char* result;
   const char* reason;
   const char* players;
@@ -52,20 +56,27 @@ struct TEnding {
 };
 
 const TEnding kEndings[] = {
-    {"WipedOutENG", "ENG", "WipeOut", 15, kMarines, {}, "winner = 1", "Winner: Player 1",
+    {"WipedOutENG", "ENG", "WipeOut", 15, kMarines, {}, -1, "winner = 1", {1, 7}, "Winner: Player 1",
      "The defeated force was wiped out.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
-    {"WipedOutDEU", "DEU", "WipeOut", 15, kMarines, {}, "winner = 1", "Sieger: Spieler 1",
+    {"WipedOutDEU", "DEU", "WipeOut", 15, kMarines, {}, -1, "winner = 1", {1, 7}, "Sieger: Spieler 1",
      "Die unterlegene Truppe wurde ausgel\xF6scht.", "Spieler 1 gegen Spieler 2", {"Spieler 1: ", "Spieler 2: "}},
-    {"HeadquartersLostENG", "ENG", "HQ", 15, kMarinesWithHeadquarters, kGreys, "winner = 1", "Winner: Player 1",
+    {"HeadquartersLostENG", "ENG", "HQ", 15, kMarinesWithHeadquarters, kGreys, -1, "winner = 1", {10, 13},
+     "Winner: Player 1",
      "The defeated side lost its headquarters.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
-    {"HeadquartersLostDEU", "DEU", "HQ", 15, kMarinesWithHeadquarters, kGreys, "winner = 1", "Sieger: Spieler 1",
+    {"HeadquartersLostDEU", "DEU", "HQ", 15, kMarinesWithHeadquarters, kGreys, -1, "winner = 1", {10, 13},
+     "Sieger: Spieler 1",
      "Die unterlegene Seite hat ihr Hauptquartier verloren.", "Spieler 1 gegen Spieler 2",
      {"Spieler 1: ", "Spieler 2: "}},
-    {"TurnLimitENG", "ENG", "WipeOut", 1, kMarines, kGreys, "winner =  d", "The game is drawn.",
+    {"TurnLimitENG", "ENG", "WipeOut", 1, kMarines, kGreys, -1, "winner =  d", {6, 6}, "The game is drawn.",
      "The turn limit was reached with the scores level.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
-    {"TurnLimitDEU", "DEU", "WipeOut", 1, kMarines, kGreys, "winner =  d", "Das Spiel endet unentschieden.",
+    {"TurnLimitDEU", "DEU", "WipeOut", 1, kMarines, kGreys, -1, "winner =  d", {6, 6},
+     "Das Spiel endet unentschieden.",
      "Das Zuglimit wurde erreicht, die Punktzahlen sind gleich.", "Spieler 1 gegen Spieler 2",
      {"Spieler 1: ", "Spieler 2: "}},
+    {"ConcessionENG", "ENG", "WipeOut", 15, kMarines, kGreys, 1, "winner = 1", {14, 15}, "Winner: Player 1",
+     "The defeated side conceded the game.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
+    {"ConcessionDEU", "DEU", "WipeOut", 15, kMarines, kGreys, 1, "winner = 1", {14, 15}, "Sieger: Spieler 1",
+     "Die unterlegene Seite hat aufgegeben.", "Spieler 1 gegen Spieler 2", {"Spieler 1: ", "Spieler 2: "}},
 };
 
 std::string ReadText(const fs::path& path) {
@@ -115,6 +126,8 @@ class GameOverScreenTest : public ::testing::TestWithParam<TEnding> {
     for (int32_t side = 0; side < 2; ++side) {
       ASSERT_EQ(driver_->Side(), side);
       ASSERT_TRUE(driver_->PlayUntilOrders());
+      // What the concede control stores before the orders go.
+      if (side == ending.conceding) driver_->Session().GetGameRecord().SetConceded(true);
       ASSERT_TRUE(driver_->SendOrders()) << driver_->Session().GetFailure();
     }
     ASSERT_EQ(mode_->GetFailure(), "");
@@ -133,6 +146,10 @@ TEST_P(GameOverScreenTest, TheGameOverScreenNamesTheWinnerTheReasonAndTheScores)
       ReadText(fs::path(hot_seat_game::kFolder) / hot_seat_game::FileOf("status", 2));
   ASSERT_NE(status.find("gameover = t"), std::string::npos) << status;
   ASSERT_NE(status.find(std::string(ending.winnerLine) + "\n"), std::string::npos) << status;
+  for (int32_t side = 0; side < 2; ++side) {
+    const std::string key = "reason" + std::to_string(side + 1);
+    EXPECT_EQ(StatusValue(status, key), std::to_string(ending.reasons[side])) << key;
+  }
   const std::string scores[2] = {StatusValue(status, "score1"), StatusValue(status, "score2")};
   ASSERT_FALSE(scores[0].empty());
   ASSERT_FALSE(scores[1].empty());
