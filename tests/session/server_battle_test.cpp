@@ -486,15 +486,21 @@ TEST_F(ServerBattleTest, DroppedOrdersPassUnlessTheBattleRefusesThem) {
 TEST_F(ServerBattleTest, TheStatusAndResultsTellHowTheGameStands) {
   struct Case {
     int32_t grunts[2];
+    // Whose orders give the game up.
+    bool conceded[2];
     const char* head;
     int32_t winner;
     int32_t reasons[2];
   };
   const Case cases[] = {
-      {{1, 1}, "gameover = f\nwinner = d\n", -1, {0, 0}},
-      {{0, 0}, "gameover = t\nwinner =  d\n", -1, {4, 4}},
-      {{1, 0}, "gameover = t\nwinner = 1\n", 0, {1, 7}},
-      {{0, 1}, "gameover = t\nwinner = 2\n", 1, {7, 1}},
+      {{1, 1}, {false, false}, "gameover = f\nwinner = d\n", -1, {0, 0}},
+      {{0, 0}, {false, false}, "gameover = t\nwinner =  d\n", -1, {4, 4}},
+      {{1, 0}, {false, false}, "gameover = t\nwinner = 1\n", 0, {1, 7}},
+      {{0, 1}, {false, false}, "gameover = t\nwinner = 2\n", 1, {7, 1}},
+      // A concession ends the game whatever the forces: the other side won.
+      {{1, 1}, {false, true}, "gameover = t\nwinner = 1\n", 0, {14, 15}},
+      {{1, 1}, {true, false}, "gameover = t\nwinner = 2\n", 1, {15, 14}},
+      {{1, 1}, {true, true}, "gameover = t\nwinner =  d\n", -1, {15, 15}},
   };
   std::string error;
   ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
@@ -510,6 +516,7 @@ TEST_F(ServerBattleTest, TheStatusAndResultsTellHowTheGameStands) {
           << error;
       record.FillFromPlayer();
       record.SetRace("marn");
+      record.SetConceded(c.conceded[player]);
       TOrderList orders;
       for (int32_t i = 0; i < c.grunts[player]; ++i) {
         const TVector3 at(2.0f + static_cast<float>(i), player == 0 ? 17.0f : 31.0f, 0.0f);
