@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "screens/commands/game_command_table.h"
 #include "screens/game_screen.h"
@@ -21,6 +22,8 @@
 namespace {
 
 const char* const kWaitName = "WaitID";
+const char* const kInterfaceSection = "Interface";
+const char* const kThinkingText = "@317";
 
 TScreenPosition Centred(float x, float y) { return TScreenPosition(x, y, "CentrePosX", "CentrePosY"); }
 
@@ -32,11 +35,17 @@ bool NamesWidgetType(const std::string& line) {
   return !fields.empty() && TInterfaceLoader::TypeIndex(fields[0]) >= 0;
 }
 
+std::string InterfaceText(const char* reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection(kInterfaceSection);
+  return table->TranslateIn(kInterfaceSection, reference);
+}
+
 std::unique_ptr<TNode> BuildWaitDialogue() {
   auto dialogue = std::make_unique<TNode>(kWaitName);
   dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), Centred(-200.0f, -150.0f),
                                                       Centred(200.0f, 150.0f), "ResizeBox"));
-  dialogue->AddChild(std::make_unique<TText>(std::string(), Centred(0.0f, -10.0f), "@344", true, "^1"));
+  dialogue->AddChild(std::make_unique<TText>(std::string(), Centred(0.0f, -10.0f), InterfaceText("@344"), true, "^1"));
   return dialogue;
 }
 
@@ -60,7 +69,10 @@ class TThinkingScreen {
       box.Think();
       box.Draw();
     }
-    if (!text_) text_ = std::make_unique<TText>(std::string(), Centred(0.0f, -150.0f), "@317", true, "^1");
+    if (!text_) text_ = std::make_unique<TText>(std::string(), Centred(0.0f, -150.0f), std::string(), true, "^1");
+    // Looked up in its own section each time: loading the battles makes
+    // other text sections current, and the language may have changed.
+    text_->SetText(InterfaceText(kThinkingText));
     text_->Relayout();
     text_->Draw();
   }

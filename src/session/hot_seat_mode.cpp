@@ -29,8 +29,25 @@ namespace {
 
 constexpr const char* kInterfaceSection = "Interface";
 constexpr int32_t kSinglePlayerMode = 6;
+// The screen between the seats of a hot-seat game.
+constexpr const char* kSeatScreen = "Splash Screen";
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
+
+// Each side's battle puts its visuals into a draw layer of its own, and the
+// computing battle, which knows both sides, into one that is never drawn:
+// the map view draws the seated side's layer alone, so a seat never sees
+// the other side's units, selection, order markers or deployment.
+uint32_t SideLayer(int32_t side) { return static_cast<uint32_t>(side) + 1; }
+uint32_t ServerLayer() { return SideLayer(SideCount()); }
+// The layer of the modes that show one battle.
+constexpr uint32_t kSharedLayer = 0;
+
+void SelectLayer(uint32_t layer) {
+  if (TMapView::Exists()) TMapView::Instance()->SetLayer(layer);
+}
+
+void SelectSideLayer() { SelectLayer(SideLayer(TSides::Instance()->GetCurrentSide())); }
 
 std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
@@ -90,7 +107,10 @@ THotSeatMode::THotSeatMode(int modeNumber, std::string gamesFolder)
   CreateSessions();
 }
 
-THotSeatMode::~THotSeatMode() { DestroySessions(); }
+THotSeatMode::~THotSeatMode() {
+  DestroySessions();
+  SelectLayer(kSharedLayer);
+}
 
 std::string THotSeatMode::GetPlayer1Name() const { return InterfaceText("@318"); }
 
@@ -101,15 +121,19 @@ std::string THotSeatMode::GetPlayer2Name() const { return InterfaceText("@319");
 void THotSeatMode::CreateSessions() {
   const bool singlePlayer = modeNumber_ == kSinglePlayerMode;
   for (int32_t side = 0; side < SideCount(); ++side) {
+    // A session's cursor is made with it.
+    SelectLayer(SideLayer(side));
     sessions_.push_back(std::make_unique<TBattleSession>(side));
     // The sides write their orders where the turn exchange looks for them:
     // in the mode's own games folder.
     sessions_.back()->SetGamesFolderName(gamesFolder_);
     sessions_.back()->GetMovementResolver().SetSinglePlayer(singlePlayer);
   }
+  SelectLayer(ServerLayer());
   server_ = std::make_unique<TServerBattle>();
   server_->GetMovementResolver().SetSinglePlayer(singlePlayer);
   server_->SetRevealMode(revealMode_);
+  SelectSideLayer();
 }
 
 void THotSeatMode::SetBattlesKeepEvents(bool keep) {
@@ -146,7 +170,10 @@ void THotSeatMode::SetGamesFolder(const std::string& folder) {
   for (const auto& session : sessions_) session->SetGamesFolderName(folder);
 }
 
-void THotSeatMode::SetCurrentSide(int32_t side) { TSides::Instance()->SetCurrentSide(side); }
+void THotSeatMode::SetCurrentSide(int32_t side) {
+  TSides::Instance()->SetCurrentSide(side);
+  SelectSideLayer();
+}
 
 // --- the frame --------------------------------------------------------------------------
 
@@ -194,12 +221,23 @@ void THotSeatMode::OnOrdersSent() {
   if (TSides::Instance()->GetCurrentSide() == 0) {
     opponentMoving_ = true;
     SetCurrentSide(1);
+    RemakeSeatScreen();
   } else {
     TSessionMute mute;
     ExchangeTurn(kGameId);
     opponentMoving_ = false;
   }
   AfterTurnChange();
+}
+
+void THotSeatMode::RemakeSeatScreen() {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || host->GetScreenName() != kSeatScreen) return;
+  // The screen that hands the seat on was made, and bound to its battle,
+  // while the side that finished still had the seat: it must name the side
+  // whose seat it is now.
+  RequestScreen(kSeatScreen);
+  host->ApplyPendingSwitch();
 }
 
 void THotSeatMode::AfterTurnChange() {
@@ -333,7 +371,9 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
 bool THotSeatMode::Compute(const std::vector<std::string>& names) {
   computing_ = true;
   SetBattlesKeepEvents(true);
+  SelectLayer(ServerLayer());
   const bool computed = RunServerCode(names);
+  SelectSideLayer();
   computing_ = false;
   SetBattlesKeepEvents(false);
   if (!computed) return Fail(server_->GetError());
@@ -395,7 +435,7 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     RequestScreen("Game Screen");
     return false;
   }
-  RequestScreen(modeNumber_ == 1 ? "Splash Screen" : "Game Screen");
+  RequestScreen(modeNumber_ == 1 ? kSeatScreen : "Game Screen");
   // The sessions the old screen showed are gone: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
   // Over the screen the turn opens on: a dialogue shown before the switch

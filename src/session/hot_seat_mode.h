@@ -161,6 +161,8 @@ class THotSeatMode : public TGameMode {
   bool CurrentOrdersStored() const;
   void OnOrdersSent();
   void CarryOutConcession();
+  // The seat screen on show is made again for the side now seated.
+  void RemakeSeatScreen();
 
   int modeNumber_ = 1;
   std::unique_ptr<TPlayerController> controller_;
