@@ -11,6 +11,7 @@
 #include "app/system_clock.h"
 #include "app/text_utils.h"
 #include "display/map_view.h"
+#include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -26,9 +27,16 @@
 namespace {
 
 constexpr const char* kInterfaceSection = "Interface";
+constexpr int32_t kHotSeatModeNumber = 1;
 constexpr int32_t kSinglePlayerMode = 6;
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
+
+// Each battle of the mode builds its scene in a draw layer of its own, so
+// that a seat is shown its own battle alone: side n in layer n (side 0 in
+// the layer every other screen uses), the computation past them.
+uint32_t SideLayer(int32_t side) { return static_cast<uint32_t>(side); }
+constexpr uint32_t kServerLayer = 2;
 
 std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
@@ -56,7 +64,11 @@ THotSeatMode::THotSeatMode(int modeNumber, std::string gamesFolder)
   CreateSessions();
 }
 
-THotSeatMode::~THotSeatMode() { DestroySessions(); }
+THotSeatMode::~THotSeatMode() {
+  DestroySessions();
+  // The screens after the game draw in the first layer again.
+  ShowMapLayer(SideLayer(0));
+}
 
 std::string THotSeatMode::GetPlayer1Name() const { return InterfaceText("@318"); }
 
@@ -67,12 +79,14 @@ std::string THotSeatMode::GetPlayer2Name() const { return InterfaceText("@319");
 void THotSeatMode::CreateSessions() {
   const bool singlePlayer = modeNumber_ == kSinglePlayerMode;
   for (int32_t side = 0; side < SideCount(); ++side) {
+    TMapLayerScope layer(SideLayer(side));
     sessions_.push_back(std::make_unique<TBattleSession>(side));
     // The sides write their orders where the turn exchange looks for them:
     // in the mode's own games folder.
     sessions_.back()->SetGamesFolderName(gamesFolder_);
     sessions_.back()->GetMovementResolver().SetSinglePlayer(singlePlayer);
   }
+  TMapLayerScope layer(kServerLayer);
   server_ = std::make_unique<TServerBattle>();
   server_->GetMovementResolver().SetSinglePlayer(singlePlayer);
   server_->SetRevealMode(revealMode_);
@@ -112,11 +126,17 @@ void THotSeatMode::SetGamesFolder(const std::string& folder) {
   for (const auto& session : sessions_) session->SetGamesFolderName(folder);
 }
 
-void THotSeatMode::SetCurrentSide(int32_t side) { TSides::Instance()->SetCurrentSide(side); }
+void THotSeatMode::SetCurrentSide(int32_t side) {
+  TSides::Instance()->SetCurrentSide(side);
+  ShowMapLayer(SideLayer(side));
+}
+
+uint32_t THotSeatMode::ServerLayer() { return kServerLayer; }
 
 // --- the frame --------------------------------------------------------------------------
 
 void THotSeatMode::Update() {
+  ShowMapLayer(computing_ ? kServerLayer : SideLayer(TSides::Instance()->GetCurrentSide()));
   Render();
   if (TScreenHost* host = GetScreenHost()) host->Think();
   TBattle& view = GetViewSession();
@@ -295,7 +315,11 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
 bool THotSeatMode::Compute(const std::vector<std::string>& names) {
   computing_ = true;
   SetBattlesKeepEvents(true);
-  const bool computed = RunServerCode(names);
+  bool computed = false;
+  {
+    TMapLayerScope layer(kServerLayer);
+    computed = RunServerCode(names);
+  }
   computing_ = false;
   SetBattlesKeepEvents(false);
   if (!computed) return Fail(server_->GetError());
@@ -357,10 +381,19 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     RequestScreen("Game Screen");
     return false;
   }
-  RequestScreen(modeNumber_ == 1 ? "Splash Screen" : "Game Screen");
+  RequestScreen(modeNumber_ == kHotSeatModeNumber ? "Splash Screen" : "Game Screen");
   // The sessions the old screen showed are gone: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
   return loaded;
+}
+
+bool THotSeatMode::SeatNextForGameEnd() {
+  if (modeNumber_ != kHotSeatModeNumber || HasSideController()) return false;
+  const int32_t next = TSides::Instance()->GetCurrentSide() + 1;
+  if (next >= GetSessionCount()) return false;
+  SetCurrentSide(next);
+  AfterTurnChange();
+  return true;
 }
 
 void THotSeatMode::ExitScenario() {
