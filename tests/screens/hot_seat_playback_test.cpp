@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "sim/corpse.h"
+#include "world/object_list.h"
 #include "world/world.h"
 
 namespace {
@@ -136,6 +138,27 @@ class HotSeatPlaybackTest : public ::testing::Test {
     return marks;
   }
 
+  // How many pictures the map view draws now of the objects (units, shots,
+  // tiles, effects...) of the mode's battles other than the seated side's.
+  int32_t DrawnOfOtherBattles() const {
+    std::set<const TVisual*> others;
+    const TBattle* battles[] = {&mode_->GetSideSession(1 - driver_->Side()), &mode_->GetServerBattle()};
+    for (const TBattle* battle : battles) {
+      const TWorld& world = battle->GetWorld();
+      for (int32_t list = 0; list < TWorld::GetListCount(); ++list) {
+        const TObjectList* objects = world.GetList(list);
+        for (int32_t i = 0; objects != nullptr && i < objects->Count(); ++i) {
+          for (const TVisual* visual : objects->GetAt(i)->GetVisuals()) others.insert(visual);
+        }
+      }
+    }
+    int32_t drawn = 0;
+    for (const TVisual* visual : TMapView::Instance()->GetCurrentLayer()->DrawOrder()) {
+      if (others.count(visual) != 0 && !visual->IsHidden()) ++drawn;
+    }
+    return drawn;
+  }
+
   ScreenHarness harness_{battle_screens::ShippedInterface()};
   THotSeatMode* mode_ = nullptr;
   std::unique_ptr<THotSeatDriver> driver_;
@@ -161,7 +184,9 @@ TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItO
         ASSERT_FALSE(seenAtOrders_[side].empty());
         EXPECT_EQ(DrawnUnits(), seenAtOrders_[side]);
       }
+      EXPECT_EQ(DrawnOfOtherBattles(), 0);
       ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+      EXPECT_EQ(DrawnOfOtherBattles(), 0) << "at the end of the playback";
       if (turn < 4) {
         ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
       } else {
