@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "battle_screens.h"
@@ -159,6 +160,30 @@ class HotSeatPlaybackTest : public ::testing::Test {
     return drawn;
   }
 
+  // The objects of the seated side's world, units apart, that are over (a
+  // shot that hit, a blast that has burnt out) and how many of them the map
+  // view still draws.
+  std::pair<int32_t, int32_t> SpentAndDrawn() const {
+    std::set<const TVisual*> drawn;
+    for (const TVisual* visual : TMapView::Instance()->GetCurrentLayer()->DrawOrder()) {
+      if (!visual->IsHidden()) drawn.insert(visual);
+    }
+    const TWorld& world = driver_->Session().GetWorld();
+    int32_t spent = 0;
+    int32_t shown = 0;
+    for (int32_t list = 0; list < TWorld::GetListCount(); ++list) {
+      const TObjectList* objects = world.GetList(list);
+      if (objects == nullptr || objects == &world.GetUnits()) continue;
+      for (int32_t i = 0; i < objects->Count(); ++i) {
+        const TGameObject* object = objects->GetAt(i);
+        if (!object->IsDestroyed()) continue;
+        ++spent;
+        if (drawn.count(object->GetVisual()) != 0) ++shown;
+      }
+    }
+    return {spent, shown};
+  }
+
   ScreenHarness harness_{battle_screens::ShippedInterface()};
   THotSeatMode* mode_ = nullptr;
   std::unique_ptr<THotSeatDriver> driver_;
@@ -185,6 +210,12 @@ TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItO
         EXPECT_EQ(DrawnUnits(), seenAtOrders_[side]);
       }
       EXPECT_EQ(DrawnOfOtherBattles(), 0);
+      if (turn == 4) {
+        // Turn 3 ended with shots and blasts over; none hangs in the air.
+        const auto [spent, shown] = SpentAndDrawn();
+        EXPECT_GT(spent, 0);
+        EXPECT_EQ(shown, 0);
+      }
       ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
       EXPECT_EQ(DrawnOfOtherBattles(), 0) << "at the end of the playback";
       if (turn < 4) {
