@@ -117,7 +117,8 @@ void TGameScreen::Leave() {
   if (leavingFor_.empty()) {
     if (gameOverPending_) {
       FinishTurnPlayback();
-      leavingFor_ = "Game Over Screen";
+      TGameMode* mode = TGame::Instance()->GetCurrentMode();
+      leavingFor_ = mode != nullptr && mode->SeatNextForGameEnd() ? "Splash Screen" : "Game Over Screen";
     } else {
       leavingFor_ = FinishTurn();
     }
@@ -269,7 +270,7 @@ void TGameScreen::ShowHoverName() {
   TBattleSession& session = *GetShownSession();
   const Combatant* unit = nullptr;
   if (const TInterfaceCursor* cursor = GetCursor()) {
-    unit = session.GetCombatantList().FindAtPoint(cursor->GetBottomPosition());
+    unit = session.GetCombatantList().FindLivingAtPoint(cursor->GetBottomPosition());
   }
   if (unit == nullptr || !TMapView::Exists()) {
     hoverName_->SetText(std::string());

@@ -123,7 +123,8 @@ bool TBattleSession::SelectById(int32_t id) {
 bool TBattleSession::SelectAtPoint(const TVector3& point) {
   TWorld& world = GetWorld();
   const int32_t player = GetPlayerNumber();
-  if (const Combatant* unit = world.GetUnits().FindAtPoint(point); unit != nullptr && unit->GetOwner() == player) {
+  if (const Combatant* unit = world.GetUnits().FindLivingAtPoint(point);
+      unit != nullptr && unit->GetOwner() == player) {
     return SelectById(unit->GetId());
   }
   if (const AmmoDump* dump = world.GetAmmoDumps().FindAtPoint(point); dump != nullptr && dump->GetOwner() == player) {

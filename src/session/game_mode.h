@@ -46,6 +46,11 @@ class TGameMode {
   // just before the screen finishes them, the single-player mode adds the
   // deployments its level gives for the turn. The other modes add none.
   virtual void StartDeployment() {}
+  // The seated player leaves the playback of the turn that ended the game:
+  // when a player at this machine has yet to see that turn, the mode seats
+  // him and answers true (his playback comes next); otherwise false, and
+  // the game's end is shown.
+  virtual bool SeatNextForGameEnd() { return false; }
   // Starts the mode's lessons afresh (the tutorial); the other modes have
   // nothing to reset.
   virtual void Reset() {}

@@ -13,6 +13,7 @@
 #include "app/system_clock.h"
 #include "app/text_utils.h"
 #include "display/map_view.h"
+#include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -28,26 +29,18 @@
 namespace {
 
 constexpr const char* kInterfaceSection = "Interface";
+constexpr int32_t kHotSeatModeNumber = 1;
 constexpr int32_t kSinglePlayerMode = 6;
 // The screen between the seats of a hot-seat game.
 constexpr const char* kSeatScreen = "Splash Screen";
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
-// Each side's battle puts its visuals into a draw layer of its own, and the
-// computing battle, which knows both sides, into one that is never drawn:
-// the map view draws the seated side's layer alone, so a seat never sees
-// the other side's units, selection, order markers or deployment.
-uint32_t SideLayer(int32_t side) { return static_cast<uint32_t>(side) + 1; }
-uint32_t ServerLayer() { return SideLayer(SideCount()); }
-// The layer of the modes that show one battle.
-constexpr uint32_t kSharedLayer = 0;
-
-void SelectLayer(uint32_t layer) {
-  if (TMapView::Exists()) TMapView::Instance()->SetLayer(layer);
-}
-
-void SelectSideLayer() { SelectLayer(SideLayer(TSides::Instance()->GetCurrentSide())); }
+// Each battle of the mode builds its scene in a draw layer of its own, so
+// that a seat is shown its own battle alone: side n in layer n (side 0 in
+// the layer every other screen uses), the computation past them.
+uint32_t SideLayer(int32_t side) { return static_cast<uint32_t>(side); }
+constexpr uint32_t kServerLayer = 2;
 
 std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
@@ -109,7 +102,8 @@ THotSeatMode::THotSeatMode(int modeNumber, std::string gamesFolder)
 
 THotSeatMode::~THotSeatMode() {
   DestroySessions();
-  SelectLayer(kSharedLayer);
+  // The screens after the game draw in the first layer again.
+  ShowMapLayer(SideLayer(0));
 }
 
 std::string THotSeatMode::GetPlayer1Name() const { return InterfaceText("@318"); }
@@ -121,19 +115,17 @@ std::string THotSeatMode::GetPlayer2Name() const { return InterfaceText("@319");
 void THotSeatMode::CreateSessions() {
   const bool singlePlayer = modeNumber_ == kSinglePlayerMode;
   for (int32_t side = 0; side < SideCount(); ++side) {
-    // A session's cursor is made with it.
-    SelectLayer(SideLayer(side));
+    TMapLayerScope layer(SideLayer(side));
     sessions_.push_back(std::make_unique<TBattleSession>(side));
     // The sides write their orders where the turn exchange looks for them:
     // in the mode's own games folder.
     sessions_.back()->SetGamesFolderName(gamesFolder_);
     sessions_.back()->GetMovementResolver().SetSinglePlayer(singlePlayer);
   }
-  SelectLayer(ServerLayer());
+  TMapLayerScope layer(kServerLayer);
   server_ = std::make_unique<TServerBattle>();
   server_->GetMovementResolver().SetSinglePlayer(singlePlayer);
   server_->SetRevealMode(revealMode_);
-  SelectSideLayer();
 }
 
 void THotSeatMode::SetBattlesKeepEvents(bool keep) {
@@ -172,12 +164,15 @@ void THotSeatMode::SetGamesFolder(const std::string& folder) {
 
 void THotSeatMode::SetCurrentSide(int32_t side) {
   TSides::Instance()->SetCurrentSide(side);
-  SelectSideLayer();
+  ShowMapLayer(SideLayer(side));
 }
+
+uint32_t THotSeatMode::ServerLayer() { return kServerLayer; }
 
 // --- the frame --------------------------------------------------------------------------
 
 void THotSeatMode::Update() {
+  ShowMapLayer(computing_ ? kServerLayer : SideLayer(TSides::Instance()->GetCurrentSide()));
   Render();
   if (TScreenHost* host = GetScreenHost()) host->Think();
   TBattle& view = GetViewSession();
@@ -371,9 +366,11 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
 bool THotSeatMode::Compute(const std::vector<std::string>& names) {
   computing_ = true;
   SetBattlesKeepEvents(true);
-  SelectLayer(ServerLayer());
-  const bool computed = RunServerCode(names);
-  SelectSideLayer();
+  bool computed = false;
+  {
+    TMapLayerScope layer(kServerLayer);
+    computed = RunServerCode(names);
+  }
   computing_ = false;
   SetBattlesKeepEvents(false);
   if (!computed) return Fail(server_->GetError());
@@ -435,13 +432,22 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     RequestScreen("Game Screen");
     return false;
   }
-  RequestScreen(modeNumber_ == 1 ? kSeatScreen : "Game Screen");
+  RequestScreen(modeNumber_ == kHotSeatModeNumber ? kSeatScreen : "Game Screen");
   // The sessions the old screen showed are gone: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
-  if (modeNumber_ == 1) TellDroppedOrders(server_->GetDroppedOrders());
+  if (modeNumber_ == kHotSeatModeNumber) TellDroppedOrders(server_->GetDroppedOrders());
   return loaded;
+}
+
+bool THotSeatMode::SeatNextForGameEnd() {
+  if (modeNumber_ != kHotSeatModeNumber || HasSideController()) return false;
+  const int32_t next = TSides::Instance()->GetCurrentSide() + 1;
+  if (next >= GetSessionCount()) return false;
+  SetCurrentSide(next);
+  AfterTurnChange();
+  return true;
 }
 
 void THotSeatMode::ExitScenario() {

@@ -77,6 +77,10 @@ class THotSeatMode : public TGameMode {
   std::string ChooseMap();
   // Back to the front end.
   void ExitScenario() override;
+  // Two people at one machine both see the last turn played back: the first
+  // side hands the seat on. A side played by a controller has no one to show
+  // it to.
+  bool SeatNextForGameEnd() override;
 
   // --- a game taken up again, a game given up (hot_seat_resume.cpp) -----------------
   // The last turn whose results both sides have in the game folder; -1
@@ -139,7 +143,11 @@ class THotSeatMode : public TGameMode {
   void SetGamesFolder(const std::string& folder);
   bool Fail(const std::string& message);
   void RequestScreen(const std::string& screen);
+  // Seats the side: its battle is the one shown from now on.
   void SetCurrentSide(int32_t side);
+  // The draw layer of the game's own computation: a mode that changes the
+  // server battle outside a computation does it in that layer.
+  static uint32_t ServerLayer();
   bool LoadSideResults(int32_t side, const std::string& file, const std::string& playerName);
 
   // No thinking panel while the controller plays (a debugging aid).

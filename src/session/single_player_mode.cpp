@@ -14,6 +14,7 @@
 #include "app/text_utils.h"
 #include "display/mapview/map_camera.h"
 #include "display/map_view.h"
+#include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -305,7 +306,12 @@ bool TSinglePlayerMode::ContinueLevel(const std::string& scenarioFolder) {
   // computed turn holds that turn's end; a fresh program reads it back from
   // the turn's gamestate.
   const std::string gameState = gameFolder + "gamestate_G" + kGameId + "_T" + IntToString(played) + ".dvx";
-  if (played > 0 && !GetServerBattle().LoadGameState(gameState)) {
+  bool serverLoaded = true;
+  if (played > 0) {
+    TMapLayerScope layer(ServerLayer());
+    serverLoaded = GetServerBattle().LoadGameState(gameState);
+  }
+  if (!serverLoaded) {
     WriteLog("The level's last gamestate does not load (" + GetServerBattle().GetError() +
              "); the computer sees only its own side's view\n");
   }

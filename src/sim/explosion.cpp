@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "display/effect_visuals.h"
+#include "display/visual_registry.h"
 #include "sim/damage_event.h"
 #include "sim/smoke.h"
 #include "sound/effect_sounds.h"
@@ -59,6 +60,10 @@ float Explosion::GetSoundVolume() const {
 void Explosion::Update(float time) {
   sound_.Update(time);
   if (startTime_ + GetDuration() < time) finished_ = true;
+  // A blast that is over stays in its list while a turn plays back, and in
+  // the turn's saved state: it is no longer drawn, or its last picture would
+  // hang over the ground into the next turn.
+  if (finished_) SetMapVisualShown(visual_.get(), false);
 }
 
 std::unique_ptr<TGameObjectRecord> Explosion::MakeRecord() const {

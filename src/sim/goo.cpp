@@ -6,6 +6,7 @@
 
 #include "app/random.h"
 #include "display/effect_visuals.h"
+#include "display/visual_registry.h"
 #include "sound/effect_sounds.h"
 #include "world/finite_values.h"
 
@@ -176,6 +177,10 @@ GooExplosion::~GooExplosion() = default;
 void GooExplosion::Update(float time) {
   sound_.Update(time);
   if (startTime_ + kDuration < time) finished_ = true;
+  // A blast that is over stays in its list while a turn plays back, and in
+  // the turn's saved state: it is no longer drawn, or its last picture would
+  // hang over the ground into the next turn.
+  if (finished_) SetMapVisualShown(visual_.get(), false);
 }
 
 std::unique_ptr<TGameObjectRecord> GooExplosion::MakeRecord() const {

@@ -7,6 +7,7 @@
 
 #include "app/random.h"
 #include "display/effect_visuals.h"
+#include "display/visual_registry.h"
 #include "sim/explosion.h"
 #include "sim/goo.h"
 #include "sim/projectile.h"
@@ -56,6 +57,10 @@ void Projectile::Update(float time) {
   FollowPath(time);
   TMobileObject::Update(time);
   if (IsOutOfRange(time)) Detonate();
+  // A spent shot stays in its list while a turn plays back, and in the
+  // turn's saved state; it is no longer drawn, or it would hang in the air
+  // where it ended, into the next turn.
+  if (IsDestroyed()) SetMapVisualShown(visual_.get(), false);
   RefreshEffectVisual(visual_.get());
   if (IsQuiet()) return;
   // A projectile restored later in its turn stays silent.

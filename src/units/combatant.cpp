@@ -163,6 +163,10 @@ void Combatant::ResetToStand() {
 }
 
 void Combatant::Update(float time) {
+  // A unit that died while a turn plays back stays in its list, and in the
+  // turn's saved state, for the events are all that playback knows; the
+  // corpse shows where it fell, and the unit itself is no longer drawn.
+  if (IsDestroyed()) animator_->HideAll();
   if (warping_ == 0) animator_->Advance(time);
   if (weapon_ != nullptr && type_->IsGreyRace()) ShowWeaponFraction();
   if (canFire_ != 0 && (weapon_ == nullptr || !weapon_->HasAmmunition())) canFire_ = 0;

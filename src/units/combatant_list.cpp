@@ -45,12 +45,16 @@ void TCombatantList::ClearSelection() {
   selection_->Reset();
 }
 
-Combatant* TCombatantList::FindAtPoint(const TVector3& point) const {
+Combatant* TCombatantList::FindAtPoint(const TVector3& point) const { return NearestAt(point, false); }
+
+Combatant* TCombatantList::FindLivingAtPoint(const TVector3& point) const { return NearestAt(point, true); }
+
+Combatant* TCombatantList::NearestAt(const TVector3& point, bool livingOnly) const {
   Combatant* nearest = nullptr;
   float nearestDistance = 0.0f;
   for (int32_t i = 0; i < Count(); ++i) {
     Combatant* unit = UnitAt(i);
-    if (unit == nullptr) continue;
+    if (unit == nullptr || (livingOnly && unit->IsDestroyed())) continue;
     const float distance = unit->Position().DistanceTo(point);
     if (distance > std::max(unit->GetRadius(), kMinPickRadius)) continue;
     if (nearest == nullptr || distance < nearestDistance) {

@@ -35,6 +35,9 @@ class TCombatantList : public TObjectList {
   // The nearest unit whose pick radius (its radius, at least kMinPickRadius)
   // covers the point; the earlier one of two at the same distance.
   Combatant* FindAtPoint(const TVector3& point) const;
+  // The same among the units still alive: a unit that died stays in the
+  // list while a turn plays back, and is no unit to pick.
+  Combatant* FindLivingAtPoint(const TVector3& point) const;
   // Selects the unit at the point when it is the player's.
   bool SelectAt(const TVector3& point, int32_t player);
   // Whether no unit's line-of-fire volume (other than the given volume
@@ -52,5 +55,7 @@ class TCombatantList : public TObjectList {
   Combatant* UnitAt(int32_t index) const { return AsCombatant(GetAt(index)); }
 
  private:
+  Combatant* NearestAt(const TVector3& point, bool livingOnly) const;
+
   std::unique_ptr<TObjectRef> selection_;
 };

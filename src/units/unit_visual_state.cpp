@@ -86,6 +86,12 @@ TUnitAnimator::~TUnitAnimator() {
   ReleaseUnitVisual(unitVisual_);
 }
 
+void TUnitAnimator::HideAll() {
+  HideVisual(unitVisual_);
+  HideVisual(poseVisual_);
+  HideVisual(groundMarker_);
+}
+
 TVisual* TUnitAnimator::Part(int32_t index) const {
   // Visual definitions may carry fewer parts than the layout names.
   if (!display_.HasPart(index) || index >= GetVisualPartCount(unitVisual_)) return nullptr;

@@ -110,6 +110,9 @@ class TUnitAnimator {
   void ShowCombatColour(const TColour* colour);
   // Shows or hides the selection marker.
   void ShowSelected(bool selected);
+  // Takes the unit out of the picture: the body with its bars and markers,
+  // the pose and the ground marker are no longer drawn.
+  void HideAll();
 
   TVisual* GetVisual() const { return unitVisual_; }
   TVisual* GetPoseVisual() const { return poseVisual_; }

@@ -15,6 +15,25 @@ void RecomputeMapLighting() {
   if (TMapView::Exists()) TMapView::Instance()->RecomputeLighting();
 }
 
+void ShowMapLayer(uint32_t layer) {
+  if (!TMapView::Exists()) return;
+  TMapView& view = *TMapView::Instance();
+  const TDrawLayer* shown = view.GetCurrentLayer();
+  const bool lit = shown == nullptr || shown->GetLightGrid().IsEnabled();
+  if (view.SetLayer(layer)) view.SetLighting(lit);
+}
+
+TMapLayerScope::TMapLayerScope(uint32_t layer) {
+  if (!TMapView::Exists()) return;
+  TMapView& view = *TMapView::Instance();
+  previous_ = view.GetCurrentLayerIndex();
+  active_ = view.SetLayer(layer);
+}
+
+TMapLayerScope::~TMapLayerScope() {
+  if (active_ && TMapView::Exists()) TMapView::Instance()->SetLayer(previous_);
+}
+
 TMapLight::TMapLight(const TVector3& position, float intensity) : light_(TLight::Following(position, intensity)) {
   if (TMapView::Exists()) TMapView::Instance()->AddLight(light_.get());
 }

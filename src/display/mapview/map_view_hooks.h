@@ -4,6 +4,7 @@
 // when no map view exists (headless simulation, tests, the server).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class TLight;
@@ -17,6 +18,28 @@ void SetMapCameraBounds(const TVector3& corner1, const TVector3& corner2);
 void MarkGroundLight(const TVector3& position, bool ground);
 // Every square back to not ground, before the world's ground is built again.
 void RecomputeMapLighting();
+
+// Several battles may live side by side (the two seats of a game at one
+// machine, and the game's own computation): each keeps its scene in a draw
+// layer of its own, and only the scene of the battle shown is drawn.
+//
+// Shows the layer's scene from now on; what is built next goes there. The
+// player's lighting choice stays as it was.
+void ShowMapLayer(uint32_t layer);
+
+// While it lives, what is built goes into the layer's scene; the layer
+// current before is current again at its end.
+class TMapLayerScope {
+ public:
+  explicit TMapLayerScope(uint32_t layer);
+  ~TMapLayerScope();
+  TMapLayerScope(const TMapLayerScope&) = delete;
+  TMapLayerScope& operator=(const TMapLayerScope&) = delete;
+
+ private:
+  uint32_t previous_ = 0;
+  bool active_ = false;
+};
 
 // A light of a world object that follows the object's position and shines
 // on the map view's lighting for as long as it lives.

@@ -155,4 +155,47 @@ TEST_F(MapViewLayersTest, ALightLeavesItsLayerEvenWhenAnotherIsCurrent) {
   EXPECT_FALSE(first.HasLight(seen));
 }
 
+TEST_F(MapViewLayersTest, AScopedLayerTakesWhatIsBuiltAndGivesTheShownLayerBack) {
+  const auto shown = Make("shown", 1.0f);
+  const auto elsewhere = Make("elsewhere", 2.0f);
+  ShowMapLayer(1);
+  {
+    TMapLayerScope scope(2);
+    EXPECT_EQ(view_->GetCurrentLayerIndex(), 2u);
+    AddVisualToMapView(elsewhere.get(), 0.0f);
+  }
+  EXPECT_EQ(view_->GetCurrentLayerIndex(), 1u);
+  AddVisualToMapView(shown.get(), 0.0f);
+  EXPECT_EQ(Frame(), (Names{"shown"}));
+  {
+    // A layer past the last there can be changes nothing, and its end
+    // gives nothing back.
+    TMapLayerScope refused(TMapView::kMaxLayers);
+    EXPECT_EQ(view_->GetCurrentLayerIndex(), 1u);
+    view_->SetLayer(0);
+  }
+  EXPECT_EQ(view_->GetCurrentLayerIndex(), 0u);
+  ShowMapLayer(2);
+  EXPECT_EQ(Frame(), (Names{"elsewhere"}));
+}
+
+TEST_F(MapViewLayersTest, TheShownLayerKeepsThePlayersLightingChoice) {
+  // Lighting switched off in one seat's scene stays off in the next shown.
+  EXPECT_FALSE(view_->ToggleLighting());
+  ShowMapLayer(1);
+  EXPECT_FALSE(view_->GetLightGrid().IsEnabled());
+  EXPECT_TRUE(view_->ToggleLighting());
+  ShowMapLayer(0);
+  EXPECT_TRUE(view_->GetLightGrid().IsEnabled());
+  // A scope lends a layer for building only: the lighting is left alone.
+  view_->SetLayer(3);
+  EXPECT_FALSE(view_->ToggleLighting());
+  view_->SetLayer(0);
+  {
+    TMapLayerScope scope(3);
+    EXPECT_FALSE(view_->GetLightGrid().IsEnabled());
+  }
+  EXPECT_TRUE(view_->GetLightGrid().IsEnabled());
+}
+
 }  // namespace

@@ -1,0 +1,335 @@
+// The playback of a hot-seat game's turns on the game screen, read from the
+// world the screen draws: each seat is shown its own battle alone, as it
+// stood at the turn's start, and the playback controls set it back to that
+// time; both seats see the turn that ended the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "battle_screens.h"
+#include "display/map_view.h"
+#include "display/mapview/draw_layer.h"
+#include "display/visuals/visual.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "session/hot_seat_game.h"
+#include "session/hot_seat_mode.h"
+#include "session/server_battle.h"
+#include "session/sides.h"
+#include "sim/clock.h"
+#include "support/hot_seat_driver.h"
+#include "support/screen_harness.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "sim/corpse.h"
+#include "world/object_list.h"
+#include "world/world.h"
+
+namespace {
+
+using testing_screens::ScreenHarness;
+
+// A unit as the screen shows it: its id and its place in hundredths.
+using TUnitMark = std::tuple<int32_t, int32_t, int32_t>;
+using TUnitMarks = std::vector<TUnitMark>;
+
+int32_t Hundredths(float value) { return static_cast<int32_t>(std::lround(value * 100.0f)); }
+
+class HotSeatPlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness_.Frame();
+    auto mode = std::make_unique<THotSeatMode>();
+    mode_ = mode.get();
+    TGame::Instance()->AdoptMode(std::move(mode));
+    driver_ = std::make_unique<THotSeatDriver>(*mode_);
+  }
+
+  // Both sides deploy (through the sessions: the deployment screen stands
+  // elsewhere); the first turn is computed.
+  void StartAndDeploy(int32_t turnLimit = 0) {
+    if (turnLimit > 0) driver_->Session().GetGameRecord().SetTurns(turnLimit);
+    ASSERT_TRUE(driver_->StartGame("Foundry", hot_seat_game::kForcePoints, hot_seat_game::kMaxPerUnit))
+        << mode_->GetFailure();
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(driver_->Side(), side);
+      ASSERT_TRUE(driver_->PlayUntilOrders());
+      hot_seat_game::GiveOrders(*driver_, 1);
+      ASSERT_TRUE(driver_->SendOrders()) << driver_->Session().GetFailure();
+    }
+    ASSERT_EQ(mode_->GetFailure(), "");
+  }
+
+  // The splash screen's Continue: the game screen opens on the playback.
+  void ContinueToPlayback() {
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+    ASSERT_TRUE(harness_.ClickElement("Continue"));
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  }
+
+  // The orders key, the script's orders for the seated side, then the
+  // finish key. What the side saw while giving the orders is kept.
+  void GiveOrdersAndFinish(int32_t turn) {
+    harness_.Press('O');
+    harness_.Frame(2);
+    seenAtOrders_[driver_->Side()] = LivingUnits(driver_->Session());
+    hot_seat_game::GiveOrders(*driver_, turn);
+    harness_.Press('S');
+    harness_.Frame(2);
+  }
+
+  // The play button, then frames until the shown clock stops at the end of
+  // the turns played back.
+  void PlayToTheEnd() {
+    ASSERT_TRUE(harness_.ClickElement("Play"));
+    harness_.Frame();
+    for (int32_t frame = 0; frame < THotSeatDriver::kMaxFrames; ++frame) {
+      if (driver_->Session().GetTurnClock().IsPaused()) return;
+      harness_.Frame();
+    }
+    FAIL() << "the playback never ended";
+  }
+
+  static TUnitMarks LivingUnits(const TBattleSession& session) {
+    TUnitMarks marks;
+    const TCombatantList& units = session.GetWorld().GetUnits();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit->IsDestroyed()) continue;
+      marks.emplace_back(unit->GetId(), Hundredths(unit->Position().x), Hundredths(unit->Position().y));
+    }
+    std::sort(marks.begin(), marks.end());
+    return marks;
+  }
+
+  // The units the map view draws now, whichever battle of the mode they
+  // belong to, at the places their pictures stand; a hidden picture is not
+  // drawn.
+  TUnitMarks DrawnUnits() const {
+    std::map<const TVisual*, int32_t> owners;
+    const TBattle* battles[] = {&mode_->GetSideSession(0), &mode_->GetSideSession(1), &mode_->GetServerBattle()};
+    for (const TBattle* battle : battles) {
+      const TCombatantList& units = battle->GetWorld().GetUnits();
+      for (int32_t i = 0; i < units.Count(); ++i) {
+        const Combatant* unit = units.UnitAt(i);
+        if (unit != nullptr && unit->GetVisual() != nullptr) owners[unit->GetVisual()] = unit->GetId();
+      }
+    }
+    TUnitMarks marks;
+    for (const TVisual* visual : TMapView::Instance()->GetCurrentLayer()->DrawOrder()) {
+      const auto owner = owners.find(visual);
+      if (owner == owners.end() || visual->IsHidden()) continue;
+      const TVector3& at = *visual->GetPositionObject();
+      marks.emplace_back(owner->second, Hundredths(at.x), Hundredths(at.y));
+    }
+    std::sort(marks.begin(), marks.end());
+    return marks;
+  }
+
+  // How many pictures the map view draws now of the objects (units, shots,
+  // tiles, effects...) of the mode's battles other than the seated side's.
+  int32_t DrawnOfOtherBattles() const {
+    std::set<const TVisual*> others;
+    const TBattle* battles[] = {&mode_->GetSideSession(1 - driver_->Side()), &mode_->GetServerBattle()};
+    for (const TBattle* battle : battles) {
+      const TWorld& world = battle->GetWorld();
+      for (int32_t list = 0; list < TWorld::GetListCount(); ++list) {
+        const TObjectList* objects = world.GetList(list);
+        for (int32_t i = 0; objects != nullptr && i < objects->Count(); ++i) {
+          for (const TVisual* visual : objects->GetAt(i)->GetVisuals()) others.insert(visual);
+        }
+      }
+    }
+    int32_t drawn = 0;
+    for (const TVisual* visual : TMapView::Instance()->GetCurrentLayer()->DrawOrder()) {
+      if (others.count(visual) != 0 && !visual->IsHidden()) ++drawn;
+    }
+    return drawn;
+  }
+
+  // The objects of the seated side's world, units apart, that are over (a
+  // shot that hit, a blast that has burnt out) and how many of them the map
+  // view still draws.
+  std::pair<int32_t, int32_t> SpentAndDrawn() const {
+    std::set<const TVisual*> drawn;
+    for (const TVisual* visual : TMapView::Instance()->GetCurrentLayer()->DrawOrder()) {
+      if (!visual->IsHidden()) drawn.insert(visual);
+    }
+    const TWorld& world = driver_->Session().GetWorld();
+    int32_t spent = 0;
+    int32_t shown = 0;
+    for (int32_t list = 0; list < TWorld::GetListCount(); ++list) {
+      const TObjectList* objects = world.GetList(list);
+      if (objects == nullptr || objects == &world.GetUnits()) continue;
+      for (int32_t i = 0; i < objects->Count(); ++i) {
+        const TGameObject* object = objects->GetAt(i);
+        if (!object->IsDestroyed()) continue;
+        ++spent;
+        if (drawn.count(object->GetVisual()) != 0) ++shown;
+      }
+    }
+    return {spent, shown};
+  }
+
+  ScreenHarness harness_{battle_screens::ShippedInterface()};
+  THotSeatMode* mode_ = nullptr;
+  std::unique_ptr<THotSeatDriver> driver_;
+  std::map<int32_t, TUnitMarks> seenAtOrders_;
+};
+
+TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  // Turn 1 places the units; in turn 3 two units of each side die. Each
+  // seat finishes the last turn without orders.
+  for (int32_t turn = 1; turn <= 4; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
+      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      ASSERT_EQ(driver_->Side(), side);
+      if (turn == 1) {
+        // The first turn starts before any unit stands on the map.
+        EXPECT_EQ(DrawnUnits(), TUnitMarks());
+      } else {
+        // The units the seat gave its orders to, and the enemies it saw
+        // then, each once and where they stood: nothing of the other seat's
+        // battle or of the computation, and no unit that died before.
+        ASSERT_FALSE(seenAtOrders_[side].empty());
+        EXPECT_EQ(DrawnUnits(), seenAtOrders_[side]);
+      }
+      EXPECT_EQ(DrawnOfOtherBattles(), 0);
+      if (turn == 4) {
+        // Turn 3 ended with shots and blasts over; none hangs in the air.
+        const auto [spent, shown] = SpentAndDrawn();
+        EXPECT_GT(spent, 0);
+        EXPECT_EQ(shown, 0);
+      }
+      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+      EXPECT_EQ(DrawnOfOtherBattles(), 0) << "at the end of the playback";
+      if (turn < 4) {
+        ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
+      } else {
+        harness_.Press('S');
+        harness_.Frame(2);
+      }
+    }
+  }
+  // The deaths of turn 3 left fewer units at the start of turn 4 than the
+  // six that were placed.
+  EXPECT_LT(seenAtOrders_[0].size(), 6U);
+  EXPECT_LT(seenAtOrders_[1].size(), 6U);
+}
+
+TEST_F(HotSeatPlaybackTest, TheStepBackButtonsShowTheWorldAsItWasThen) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  for (int32_t turn = 1; turn <= 2; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+      ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
+    }
+  }
+  // Turn 3 of the first side: its grunts walk up.
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  const TUnitMarks start = seenAtOrders_[0];
+  ASSERT_EQ(DrawnUnits(), start);
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  const TUnitMarks end = DrawnUnits();
+  ASSERT_NE(end, start) << "the turn moves units";
+  const TTurnClock& clock = driver_->Session().GetTurnClock();
+  EXPECT_FLOAT_EQ(clock.GetTime(), 40.0f);
+
+  // "<": back to the start of the turn shown.
+  ASSERT_TRUE(harness_.ClickElement("PreviousTurn"));
+  harness_.Frame();
+  EXPECT_FLOAT_EQ(clock.GetTime(), 30.0f);
+  EXPECT_EQ(DrawnUnits(), start);
+
+  // "<<", twice: the start of the first turn, before the units were placed.
+  for (int32_t press = 0; press < 2; ++press) {
+    ASSERT_TRUE(harness_.ClickElement("FirstTurn"));
+    harness_.Frame();
+    EXPECT_FLOAT_EQ(clock.GetTime(), 10.0f);
+    EXPECT_EQ(DrawnUnits(), TUnitMarks()) << "press " << press + 1;
+  }
+
+  // Played on from there, the turns come back to the same end.
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  EXPECT_FLOAT_EQ(clock.GetTime(), 40.0f);
+  EXPECT_EQ(DrawnUnits(), end);
+}
+
+TEST_F(HotSeatPlaybackTest, AUnitThatDiedIsNoUnitToPick) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  for (int32_t turn = 1; turn <= 2; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+      ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(4));
+  // The second side watches turn 3, in which two of its units die.
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  ASSERT_EQ(driver_->Side(), 1);
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  const TCorpseList& corpses = driver_->Session().GetWorld().GetCorpses();
+  ASSERT_EQ(corpses.Count(), 2);
+  for (int32_t i = 0; i < corpses.Count(); ++i) {
+    const TVector3 at = corpses.GetAt(i)->Position();
+    TMapView::Instance()->CentreOn(at);
+    harness_.Frame();
+    harness_.ClickWorld(at);
+    harness_.Frame();
+    const Combatant* picked = driver_->Session().GetCombatantList().GetSelected();
+    EXPECT_TRUE(picked == nullptr || !picked->IsDestroyed()) << "a dead unit was picked where corpse " << i << " lies";
+  }
+}
+
+TEST_F(HotSeatPlaybackTest, BothSeatsSeeTheTurnThatEndedTheGame) {
+  // The game ends with turn 2.
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy(2));
+  for (int32_t side = 0; side < 2; ++side) {
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+    ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
+  }
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  ASSERT_EQ(driver_->Side(), 0);
+  ASSERT_TRUE(TGame::Instance()->GetGameRecord()->IsGameOver());
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  harness_.Press('S');
+  harness_.Frame(2);
+  // The second seat's turn to watch comes first.
+  ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+  ASSERT_EQ(driver_->Side(), 1);
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  auto* screen = dynamic_cast<TGameScreen*>(&harness_.Screen());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->GetMode(), TGameScreen::kResults);
+  const TTurnClock& clock = driver_->Session().GetTurnClock();
+  EXPECT_FLOAT_EQ(clock.GetTime(), 20.0f) << "the last turn from its start";
+  EXPECT_EQ(DrawnUnits(), seenAtOrders_[1]);
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  EXPECT_FLOAT_EQ(clock.GetTime(), 30.0f);
+  harness_.Press('S');
+  harness_.Frame(2);
+  EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
+  EXPECT_EQ(driver_->Side(), 1);
+}
+
+}  // namespace
