@@ -51,32 +51,33 @@ struct TEnding {
   int32_t reasons[2];
   const char* result;
   const char* reason;
+  // As the second seat reads it: the Game Over screen follows its playback.
   const char* players;
   const char* scoreLabels[2];
 };
 
 const TEnding kEndings[] = {
     {"WipedOutENG", "ENG", "WipeOut", 15, kMarines, {}, -1, "winner = 1", {1, 7}, "Winner: Player 1",
-     "The defeated force was wiped out.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
+     "The defeated force was wiped out.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
     {"WipedOutDEU", "DEU", "WipeOut", 15, kMarines, {}, -1, "winner = 1", {1, 7}, "Sieger: Spieler 1",
-     "Die unterlegene Truppe wurde ausgel\xF6scht.", "Spieler 1 gegen Spieler 2", {"Spieler 1: ", "Spieler 2: "}},
+     "Die unterlegene Truppe wurde ausgel\xF6scht.", "Spieler 2 gegen Spieler 1", {"Spieler 1: ", "Spieler 2: "}},
     {"HeadquartersLostENG", "ENG", "HQ", 15, kMarinesWithHeadquarters, kGreys, -1, "winner = 1", {10, 13},
      "Winner: Player 1",
-     "The defeated side lost its headquarters.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
+     "The defeated side lost its headquarters.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
     {"HeadquartersLostDEU", "DEU", "HQ", 15, kMarinesWithHeadquarters, kGreys, -1, "winner = 1", {10, 13},
      "Sieger: Spieler 1",
-     "Die unterlegene Seite hat ihr Hauptquartier verloren.", "Spieler 1 gegen Spieler 2",
+     "Die unterlegene Seite hat ihr Hauptquartier verloren.", "Spieler 2 gegen Spieler 1",
      {"Spieler 1: ", "Spieler 2: "}},
     {"TurnLimitENG", "ENG", "WipeOut", 1, kMarines, kGreys, -1, "winner =  d", {6, 6}, "The game is drawn.",
-     "The turn limit was reached with the scores level.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
+     "The turn limit was reached with the scores level.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
     {"TurnLimitDEU", "DEU", "WipeOut", 1, kMarines, kGreys, -1, "winner =  d", {6, 6},
      "Das Spiel endet unentschieden.",
-     "Das Zuglimit wurde erreicht, die Punktzahlen sind gleich.", "Spieler 1 gegen Spieler 2",
+     "Das Zuglimit wurde erreicht, die Punktzahlen sind gleich.", "Spieler 2 gegen Spieler 1",
      {"Spieler 1: ", "Spieler 2: "}},
     {"ConcessionENG", "ENG", "WipeOut", 15, kMarines, kGreys, 1, "winner = 1", {14, 15}, "Winner: Player 1",
-     "The defeated side conceded the game.", "Player 1 versus Player 2", {"Player 1: ", "Player 2: "}},
+     "The defeated side conceded the game.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
     {"ConcessionDEU", "DEU", "WipeOut", 15, kMarines, kGreys, 1, "winner = 1", {14, 15}, "Sieger: Spieler 1",
-     "Die unterlegene Seite hat aufgegeben.", "Spieler 1 gegen Spieler 2", {"Spieler 1: ", "Spieler 2: "}},
+     "Die unterlegene Seite hat aufgegeben.", "Spieler 2 gegen Spieler 1", {"Spieler 1: ", "Spieler 2: "}},
 };
 
 std::string ReadText(const fs::path& path) {
@@ -160,7 +161,14 @@ TEST_P(GameOverScreenTest, TheGameOverScreenNamesTheWinnerTheReasonAndTheScores)
   ASSERT_TRUE(h.ClickElement("Continue"));
   h.Frame(2);
   ASSERT_EQ(h.ScreenName(), "Game Screen");
-  // The player turns to his orders: the game is over.
+  // The first player turns to his orders: the game is over, and the second
+  // seat is handed the turn that ended it before both are told.
+  h.Press('O');
+  h.Frame(3);
+  ASSERT_EQ(h.ScreenName(), "Splash Screen");
+  ASSERT_TRUE(h.ClickElement("Continue"));
+  h.Frame(2);
+  ASSERT_EQ(h.ScreenName(), "Game Screen");
   h.Press('O');
   h.Frame(3);
   ASSERT_EQ(h.ScreenName(), "Game Over Screen");

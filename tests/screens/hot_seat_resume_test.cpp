@@ -405,7 +405,14 @@ TEST_F(HotSeatResumeTest, EscapeOnTheBattleOffersToLeaveTheGameForLaterOrToConce
   ASSERT_TRUE(H().ClickElement("Continue"));
   H().Frame(3);
   ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
-  // The orders key of a game that is over leads to its end.
+  // The orders key of a game that is over hands the last turn to the other
+  // seat, and then leads to the game's end.
+  H().Press('O');
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), "Splash Screen");
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
   H().Press('O');
   H().Frame(3);
   EXPECT_EQ(H().ScreenName(), "Game Over Screen");
