@@ -13,6 +13,7 @@
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "platform/file_system.h"
+#include "platform/folder_lock.h"
 #include "session/game_query.h"
 #include "session/game_record.h"
 #include "session/id_mapper.h"
@@ -104,21 +105,36 @@ bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
   // Every computation starts from the same generator state, so that a turn
   // computed in a fresh server process and in a long-running program agree.
   GetRandom()->Seed(kSeed);
-  bool ok = false;
-  if (!names.empty() && NamesNewGame(names[0])) {
-    if (names.size() != 2) return Fail("a new game takes a set-up file and an output folder");
-    SetOutputFolder(names[1]);
-    ok = NewGame(names[0]);
-  } else {
-    if (names.size() != 4) return Fail("a turn takes a gamestate file, two orders files and an output folder");
-    SetOutputFolder(names[3]);
-    ok = ProcessTurn(names);
-  }
+  const bool newGame = !names.empty() && NamesNewGame(names[0]);
+  if (newGame && names.size() != 2) return Fail("a new game takes a set-up file and an output folder");
+  if (!newGame && names.size() != 4) return Fail("a turn takes a gamestate file, two orders files and an output folder");
+  SetOutputFolder(names.back());
+  platform::FolderLock lock;
+  if (!TakeOutputFolder(lock)) return false;
+  const bool ok = newGame ? NewGame(names[0]) : ProcessTurn(names);
   if (!ok) {
     staged_->Discard();
     return false;
   }
+  if (refuseLostLog_ && LogWasLost()) {
+    staged_->Discard();
+    return Fail("the log could not be written; no file of the run was given its name");
+  }
   if (!staged_->Commit()) return Fail("the output files could not be given their names in " + outputFolder_);
+  return true;
+}
+
+bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
+  const std::string shown = outputFolder_.empty() ? std::string(".") : outputFolder_;
+  switch (lock.TryTake(outputFolder_, kOutputFolderLock)) {
+    case platform::FolderLock::ETake::kTaken:
+      break;
+    case platform::FolderLock::ETake::kBusy:
+      return Fail("the output folder " + shown + " is in use by another run");
+    case platform::FolderLock::ETake::kUnavailable:
+      return Fail("the output folder " + shown + " cannot be written");
+  }
+  RecoverStagedFiles(outputFolder_);
   return true;
 }
 

@@ -25,6 +25,9 @@ class TDataStream;
 class TGameRecord;
 class TIdMapperTable;
 class TStagedFiles;
+namespace platform {
+class FolderLock;
+}
 
 class TServerBattle : public TBattle {
  public:
@@ -54,6 +57,9 @@ class TServerBattle : public TBattle {
   // beyond the budget, of another race, outside the deploy squares, after
   // the first turn) fail the turn instead: the game server's setting.
   void SetRefuseDroppedOrders(bool refuse) { refuseDropped_ = refuse; }
+  // Whether a run whose log could not be written gives its files no names:
+  // the game server's setting, whose log is the only account of a run.
+  void SetRefuseLostLog(bool refuse) { refuseLostLog_ = refuse; }
   // Where the files go; a separator is added when missing.
   void SetOutputFolder(const std::string& folder);
   const std::string& GetOutputFolder() const { return outputFolder_; }
@@ -89,6 +95,9 @@ class TServerBattle : public TBattle {
 
  private:
   bool Fail(const std::string& message);
+  // Holds the output folder for the computation and sets right what a
+  // killed run left there; false when another run holds it.
+  bool TakeOutputFolder(platform::FolderLock& lock);
   bool SaveStream(TDataStream& stream, const std::string& name);
   // The start vision and the deployment squares of a new game.
   bool LoadAreaLists(std::vector<std::unique_ptr<class TAreaList>>& lists) const;
@@ -113,6 +122,7 @@ class TServerBattle : public TBattle {
   std::map<int32_t, std::map<std::string, int32_t>> unitCounts_;
   int32_t revealMode_ = kRevealAll;
   bool refuseDropped_ = false;
+  bool refuseLostLog_ = false;
   std::string outputFolder_;
   std::string error_;
   std::vector<std::string> dropped_;
