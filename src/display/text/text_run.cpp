@@ -192,6 +192,75 @@ void TTextRun::SetMinimum(float width) {
   BreakLine(w, w);
 }
 
+namespace {
+
+// Characters a line breaker is handed at a time: a break copies what
+// follows it in its run, so a bounded window keeps each break's copy short.
+constexpr std::size_t kWrapWindow = 4096;
+
+// Reads a chain's characters window by window as fresh runs of the same
+// styles.
+class TChainWindows {
+ public:
+  explicit TChainWindows(const TTextRun* chain) : run_(chain) {}
+  bool AtEnd() const { return run_ == nullptr; }
+
+  std::unique_ptr<TTextRun> Next() {
+    std::unique_ptr<TTextRun> head;
+    std::size_t taken = 0;
+    while (run_ != nullptr && taken < kWrapWindow) {
+      const std::string& text = run_->GetText();
+      const std::size_t count = std::min(kWrapWindow - taken, text.size() - offset_);
+      auto piece = std::make_unique<TTextRun>(run_->GetStyle(), text.substr(offset_, count));
+      taken += count;
+      offset_ += count;
+      if (offset_ == text.size()) {
+        run_ = run_->GetNext();
+        offset_ = 0;
+      }
+      if (head) {
+        head->Append(std::move(piece));
+      } else {
+        head = std::move(piece);
+      }
+    }
+    return head;
+  }
+
+ private:
+  const TTextRun* run_;
+  std::size_t offset_ = 0;
+};
+
+std::size_t ChainLength(const TTextRun* chain, std::size_t enough) {
+  std::size_t length = 0;
+  for (const TTextRun* run = chain; run != nullptr && length < enough; run = run->GetNext()) length += run->GetText().size();
+  return length;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TTextRun>> TTextRun::WrapLines(float width) const {
+  std::vector<std::unique_ptr<TTextRun>> lines;
+  TChainWindows windows(this);
+  std::unique_ptr<TTextRun> line = windows.Next();
+  while (line) {
+    std::unique_ptr<TTextRun> rest = line->BreakLine(width, width);
+    if (!windows.AtEnd()) {
+      // A line that took its whole window may go on past it: broken again
+      // with what follows, it breaks where the whole text would.
+      if (!rest) {
+        line->Append(windows.Next());
+        continue;
+      }
+      if (ChainLength(rest.get(), kWrapWindow) < kWrapWindow) rest->Append(windows.Next());
+    }
+    lines.push_back(std::move(line));
+    line = std::move(rest);
+  }
+  return lines;
+}
+
 std::string TTextRun::ChainText() const {
   std::string all;
   for (const TTextRun* run = this; run; run = run->next_.get()) all += run->text_;
