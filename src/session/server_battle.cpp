@@ -182,7 +182,11 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnClock& clock = sim.GetClock();
   clock.SetTurn(0);
   TWorld& world = sim.GetWorld();
-  if (!world.LoadMapFileKeepView(mapFile)) return Fail("Unable to open file " + mapFile);
+  if (!world.LoadMapFileKeepView(mapFile)) {
+    if (!FileExists(mapFile)) return Fail("Unable to open file " + mapFile);
+    return Fail("the map " + mapFile + " does not load: it is damaged or larger than " + IntToString(TMap::kMaxSize) +
+                " x " + IntToString(TMap::kMaxSize) + " cells");
+  }
   TMap& map = world.GetMap();
   for (int32_t i = 0; i < map.Count(); ++i) {
     for (int32_t side = 0; side < SideCount(); ++side) map.At(i)->SetFlag(side, true);
@@ -272,6 +276,19 @@ bool TServerBattle::LoadAreas(TEventVector& events, float time) {
 bool TServerBattle::CreateDeployTiles(TEventVector& events, float time) {
   std::vector<std::unique_ptr<TAreaList>> areas;
   if (!LoadAreaLists(areas)) return Fail("the deployment areas " + MapPath(".ara") + " do not read");
+  // The players' programs would skip what lies beyond the bound; a game
+  // whose squares are not what its map says is refused here instead.
+  int64_t squares = 0;
+  std::vector<TVector3> points;
+  for (const auto& list : areas) {
+    for (std::size_t i = 0; i < list->Count(); ++i) {
+      if (!TDeploymentEvent::AreaPoints(*list->At(i), points) ||
+          (squares += static_cast<int64_t>(points.size())) > TDeploymentEvent::kMaxSquares) {
+        return Fail("the deployment areas " + MapPath(".ara") + " lay more than " +
+                    IntToString(TDeploymentEvent::kMaxSquares) + " squares");
+      }
+    }
+  }
   // The event lays the squares as it is recorded: the server's world holds
   // each square once, as the players' worlds do.
   events.push_back(std::make_unique<TDeploymentEvent>(time, std::move(areas), GetSimulator().GetWorld()));

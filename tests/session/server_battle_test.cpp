@@ -694,4 +694,51 @@ TEST(TurnFilesTest, StagedFilesTakeTheirNamesOnlyWhenCommitted) {
   EXPECT_FALSE(fs::exists("a.dvx.part"));
 }
 
+// A map larger than a battle may be, or deployment areas that would lay more
+// squares than a battle may hold, refuse the new game with the reason and
+// write nothing.
+TEST_F(ServerBattleTest, MapsAndDeploymentAreasBeyondTheBoundsAreRefused) {
+  {
+    TDataStream map("Vorhelm-3-10");
+    TStringList names;
+    names.Save(map);
+    map.WriteString("city");
+    map.WriteInt(300);
+    map.WriteInt(300);
+    map.WriteByte(1);
+    map.WriteInt(0);
+    ASSERT_TRUE(map.Save("Map/Huge.map"));
+    fs::copy_file("Map/Foundry.ara", "Map/Huge.ara");
+  }
+  {
+    // Foundry's map with one box of 141 x 141 squares for player 1.
+    fs::copy_file("Map/Foundry.map", "Map/Boxed.map");
+    TDataStream areas;
+    areas.WriteInt(2);
+    for (const float far : {142.0f, 3.0f}) {
+      TAreaList list;
+      list.Add(std::make_unique<TBoundingBox>(TVector3(2, 2, 0), TVector3(far, far, 0)));
+      list.Save(areas);
+    }
+    ASSERT_TRUE(areas.Save("Map/Boxed.ara"));
+  }
+  const struct {
+    const char* map;
+    const char* message;
+  } cases[] = {
+      {"Huge", "the map Map\\Huge.map does not load: it is damaged or larger than 256 x 256 cells"},
+      {"Boxed", "the deployment areas Map\\Boxed.ara lay more than 4096 squares"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map);
+    std::ofstream("start_bounds.cfg") << "# test\n[GameStart]\nscenario = WipeOut\nmap = " << c.map
+                                      << "\nplayer1 = A\nplayer2 = B\nforcePoints1 = 30\nforcePoints2 = 30\n"
+                                      << "maxFPPerUnit1 = 10\nmaxFPPerUnit2 = 10\nturnLimit = 25\n";
+    TServerBattle battle;
+    EXPECT_FALSE(battle.ProcessFile({"start_bounds.cfg", "out"}));
+    EXPECT_EQ(battle.GetError(), c.message);
+    EXPECT_TRUE(fs::is_empty("out"));
+  }
+}
+
 }  // namespace
