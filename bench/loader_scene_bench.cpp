@@ -20,6 +20,7 @@
 #include "support/fixed_font.h"
 #include "support/map_view_library.h"
 #include "world/bounding_box.h"
+#include "world/deploy_tile.h"
 #include "world/world.h"
 
 namespace {
