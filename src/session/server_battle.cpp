@@ -111,12 +111,13 @@ bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
   SetOutputFolder(names.back());
   platform::FolderLock lock;
   if (!TakeOutputFolder(lock)) return false;
+  const bool logWhole = !LogWasLost();
   const bool ok = newGame ? NewGame(names[0]) : ProcessTurn(names);
   if (!ok) {
     staged_->Discard();
     return false;
   }
-  if (refuseLostLog_ && LogWasLost()) {
+  if (refuseLostLog_ && logWhole && LogWasLost()) {
     staged_->Discard();
     return Fail("the log could not be written; no file of the run was given its name");
   }
