@@ -38,6 +38,10 @@ class TServerBattle : public TBattle {
   static constexpr float kProgressPerStep = 0.3333f;
   // The random generator's seed at the start of every computation.
   static constexpr uint32_t kSeed = 0;
+  // The most units a side lands in a game: with the squares (one unit each)
+  // and the force points it bounds the largest battle, whose turns stay
+  // within seconds.
+  static constexpr int32_t kMaxDeployedUnits = 100;
 
   TServerBattle();
   ~TServerBattle() override;
@@ -57,7 +61,7 @@ class TServerBattle : public TBattle {
   // beyond the budget, of another race, outside the deploy squares, after
   // the first turn) fail the turn instead: the game server's setting.
   void SetRefuseDroppedOrders(bool refuse) { refuseDropped_ = refuse; }
-  // Whether a run whose log could not be written gives its files no names:
+  // Whether a computation whose log lost a line gives its files no names:
   // the game server's setting, whose log is the only account of a run.
   void SetRefuseLostLog(bool refuse) { refuseLostLog_ = refuse; }
   // Where the files go; a separator is added when missing.
@@ -114,7 +118,8 @@ class TServerBattle : public TBattle {
   // The squares each player may deploy on, from the map's areas (the
   // gamestate does not keep them).
   bool LoadDeploySquares();
-  bool OnDeploySquare(const TVector3& position, int32_t player) const;
+  // The index of the player's square the position stands on, or -1.
+  int32_t DeploySquareAt(const TVector3& position, int32_t player) const;
 
   std::unique_ptr<TIdMapperTable> mappers_;
   TOrderVector orders_;
