@@ -191,7 +191,7 @@ void BM_LoaderMapFloorTiles(benchmark::State& state) { RunMapLoad(state, EMapSha
 void BM_LoaderMapDoorRows(benchmark::State& state) { RunMapLoad(state, EMapShape::kDoorRows); }
 BENCHMARK(BM_LoaderMapFloorTiles)
     ->RangeMultiplier(4)
-    ->Range(1 << 10, 1 << 18)
+    ->Range(1 << 10, 1 << 16)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 BENCHMARK(BM_LoaderMapDoorRows)

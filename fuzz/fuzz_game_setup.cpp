@@ -92,6 +92,13 @@ void ReadSetUpText(const std::string& text, const char* tag) {
     Check(!error.empty());
     return;
   }
+  // A game that reads can be played: turns to play in, points to deploy with.
+  Check(scenario->GetTurnLimit() >= 1 && scenario->GetTurnLimit() <= TScenario::kMaxTurnLimit);
+  for (int32_t player = 0; player < scenario->GetPlayerCount(); ++player) {
+    for (const int32_t points : {scenario->GetForcePoints(player), scenario->GetMaxFPPerUnit(player)}) {
+      Check(points >= 1 && points <= TScenario::kMaxForcePoints);
+    }
+  }
   const std::vector<uint8_t> saved = SaveScenario(*scenario, tag);
   TDataStream stream(tag);
   stream.Body() = saved;

@@ -18,6 +18,7 @@ const char* const kBattleLogPath = "Logs/BugSearch.log";
 struct TLogDestination {
   bool chosen = false;
   std::string path;
+  bool lost = false;
 };
 
 TLogDestination& Destination() {
@@ -26,6 +27,18 @@ TLogDestination& Destination() {
 }
 
 bool ToStandardError() { return Destination().chosen && Destination().path.empty(); }
+
+bool AppendLine(const std::string& text) {
+  if (ToStandardError()) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
+    return std::fflush(stderr) == 0 && written;
+  }
+  // Appending in one write keeps every earlier line even when this one fails.
+  if (platform::AppendToFile(GetLogPath(), text)) return true;
+  if (Destination().chosen) return false;
+  platform::MakeDirectory(GetDocsFolder());
+  return platform::AppendToFile(GetLogPath(), text);
+}
 
 }  // namespace
 
@@ -37,9 +50,11 @@ std::string GetLogPath() {
 void SetLogDestination(const std::string& path) {
   Destination().chosen = true;
   Destination().path = path;
+  Destination().lost = false;
 }
 
 bool ResetLog() {
+  Destination().lost = false;
   if (ToStandardError()) return true;
   // Nothing else creates the documents folder, and the log must never be lost
   // for want of it.
@@ -50,16 +65,12 @@ bool ResetLog() {
 }
 
 bool WriteLog(const std::string& text) {
-  if (ToStandardError()) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
-    return std::fflush(stderr) == 0 && written;
-  }
-  // Appending in one write keeps every earlier line even when this one fails.
-  if (platform::AppendToFile(GetLogPath(), text)) return true;
-  if (Destination().chosen) return false;
-  platform::MakeDirectory(GetDocsFolder());
-  return platform::AppendToFile(GetLogPath(), text);
+  if (AppendLine(text)) return true;
+  Destination().lost = true;
+  return false;
 }
+
+bool LogWasLost() { return Destination().lost; }
 
 void ReportProblem(const std::string& line) {
   WriteLog(line + "\n");

@@ -10,6 +10,9 @@ bool ResetLog();
 // Appends the text (which carries its own line end) to the log file; false
 // when it could not be written.
 bool WriteLog(const std::string& text);
+// Whether a line of this run's log was lost (a full disk, a file that went
+// away): a run whose log is its only account must not pass as complete.
+bool LogWasLost();
 // A problem the player must hear of even when the log is lost: the line goes
 // to the log and to standard error.
 void ReportProblem(const std::string& line);

@@ -28,7 +28,9 @@
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/smtp_session.h"
+#include "screens/intro_screen.h"
 #include "sound/sound_system.h"
+#include "ui/interface_loader.h"
 
 namespace {
 
@@ -135,6 +137,14 @@ void TGameApplication::SetSmtpServer(const std::string& value) {
 // TGameApplication: start-up, frame, shutdown
 
 bool TGameApplication::Init() {
+  // Without its interface the game shows an empty window a player can only
+  // close: the run ends at once, saying why.
+  const std::string interfaceProblem = TInterfaceLoader::FileProblem(TIntroScreen::kScreenName);
+  if (!interfaceProblem.empty()) {
+    ShowMessageText(interfaceProblem);
+    TGame::Instance()->RequestQuit(1);
+    return false;
+  }
   GetStringTable()->EnsureSection("HardCoded");
   CreateVersionInfo(std::make_unique<TWin32VersionInfo>(window_));
   CreateDisplayAndMapView();

@@ -18,6 +18,7 @@
 #include "session/game.h"
 #include "session/game_record.h"
 #include "session/screen_host.h"
+#include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
 #include "sim/scenario.h"
@@ -204,7 +205,7 @@ bool TBattleSession::BuildGame(const std::string& fileName) {
 bool TBattleSession::OpenRebuildFile(const TRebuildSource& source, int32_t turn, TDataStream& stream,
                                      const char* tag) {
   const std::string path = source.fileOf(turn);
-  if (!stream.LoadFromFile(path)) return Fail("Unable to open file " + path, false);
+  if (!stream.LoadFromFile(path)) return Fail(UnloadableFileText(path), false);
   if (!ReadTurnHeader(stream)) return false;
   // A file of another game or turn under this name would mix two games.
   if (GetName() != source.gameId || turn_ != turn) return Fail(path + " holds another game's or turn's state.", false);

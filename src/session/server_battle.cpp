@@ -14,6 +14,7 @@
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "platform/file_system.h"
+#include "platform/folder_lock.h"
 #include "session/game_query.h"
 #include "session/game_record.h"
 #include "session/id_mapper.h"
@@ -106,21 +107,37 @@ bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
   // Every computation starts from the same generator state, so that a turn
   // computed in a fresh server process and in a long-running program agree.
   GetRandom()->Seed(kSeed);
-  bool ok = false;
-  if (!names.empty() && NamesNewGame(names[0])) {
-    if (names.size() != 2) return Fail("a new game takes a set-up file and an output folder");
-    SetOutputFolder(names[1]);
-    ok = NewGame(names[0]);
-  } else {
-    if (names.size() != 4) return Fail("a turn takes a gamestate file, two orders files and an output folder");
-    SetOutputFolder(names[3]);
-    ok = ProcessTurn(names);
-  }
+  const bool newGame = !names.empty() && NamesNewGame(names[0]);
+  if (newGame && names.size() != 2) return Fail("a new game takes a set-up file and an output folder");
+  if (!newGame && names.size() != 4) return Fail("a turn takes a gamestate file, two orders files and an output folder");
+  SetOutputFolder(names.back());
+  platform::FolderLock lock;
+  if (!TakeOutputFolder(lock)) return false;
+  const bool logWhole = !LogWasLost();
+  const bool ok = newGame ? NewGame(names[0]) : ProcessTurn(names);
   if (!ok) {
     staged_->Discard();
     return false;
   }
+  if (refuseLostLog_ && logWhole && LogWasLost()) {
+    staged_->Discard();
+    return Fail("the log could not be written; no file of the run was given its name");
+  }
   if (!staged_->Commit()) return Fail("the output files could not be given their names in " + outputFolder_);
+  return true;
+}
+
+bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
+  const std::string shown = outputFolder_.empty() ? std::string(".") : outputFolder_;
+  switch (lock.TryTake(outputFolder_, kOutputFolderLock)) {
+    case platform::FolderLock::ETake::kTaken:
+      break;
+    case platform::FolderLock::ETake::kBusy:
+      return Fail("the output folder " + shown + " is in use by another run");
+    case platform::FolderLock::ETake::kUnavailable:
+      return Fail("the output folder " + shown + " cannot be written");
+  }
+  RecoverStagedFiles(outputFolder_);
   return true;
 }
 
@@ -168,7 +185,11 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnClock& clock = sim.GetClock();
   clock.SetTurn(0);
   TWorld& world = sim.GetWorld();
-  if (!world.LoadMapFileKeepView(mapFile)) return Fail("Unable to open file " + mapFile);
+  if (!world.LoadMapFileKeepView(mapFile)) {
+    if (!FileExists(mapFile)) return Fail("Unable to open file " + mapFile);
+    return Fail("the map " + mapFile + " does not load: it is damaged or larger than " + IntToString(TMap::kMaxSize) +
+                " x " + IntToString(TMap::kMaxSize) + " cells");
+  }
   TMap& map = world.GetMap();
   for (int32_t i = 0; i < map.Count(); ++i) {
     for (int32_t side = 0; side < SideCount(); ++side) map.At(i)->SetFlag(side, true);
@@ -258,6 +279,19 @@ bool TServerBattle::LoadAreas(TEventVector& events, float time) {
 bool TServerBattle::CreateDeployTiles(TEventVector& events, float time) {
   std::vector<std::unique_ptr<TAreaList>> areas;
   if (!LoadAreaLists(areas)) return Fail("the deployment areas " + MapPath(".ara") + " do not read");
+  // The players' programs would skip what lies beyond the bound; a game
+  // whose squares are not what its map says is refused here instead.
+  int64_t squares = 0;
+  std::vector<TVector3> points;
+  for (const auto& list : areas) {
+    for (std::size_t i = 0; i < list->Count(); ++i) {
+      if (!TDeploymentEvent::AreaPoints(*list->At(i), points) ||
+          (squares += static_cast<int64_t>(points.size())) > TDeploymentEvent::kMaxSquares) {
+        return Fail("the deployment areas " + MapPath(".ara") + " lay more than " +
+                    IntToString(TDeploymentEvent::kMaxSquares) + " squares");
+      }
+    }
+  }
   // The event lays the squares as it is recorded: the server's world holds
   // each square once, as the players' worlds do.
   events.push_back(std::make_unique<TDeploymentEvent>(time, std::move(areas), GetSimulator().GetWorld()));

@@ -25,6 +25,9 @@ class TDataStream;
 class TGameRecord;
 class TIdMapperTable;
 class TStagedFiles;
+namespace platform {
+class FolderLock;
+}
 
 class TServerBattle : public TBattle {
  public:
@@ -35,6 +38,10 @@ class TServerBattle : public TBattle {
   static constexpr float kProgressPerStep = 0.3333f;
   // The random generator's seed at the start of every computation.
   static constexpr uint32_t kSeed = 0;
+  // The most units a side lands in a game: with the squares (one unit each)
+  // and the force points it bounds the largest battle, whose turns stay
+  // within seconds.
+  static constexpr int32_t kMaxDeployedUnits = 100;
 
   TServerBattle();
   ~TServerBattle() override;
@@ -54,6 +61,9 @@ class TServerBattle : public TBattle {
   // beyond the budget, of another race, outside the deploy squares, after
   // the first turn) fail the turn instead: the game server's setting.
   void SetRefuseDroppedOrders(bool refuse) { refuseDropped_ = refuse; }
+  // Whether a computation whose log lost a line gives its files no names:
+  // the game server's setting, whose log is the only account of a run.
+  void SetRefuseLostLog(bool refuse) { refuseLostLog_ = refuse; }
   // Where the files go; a separator is added when missing.
   void SetOutputFolder(const std::string& folder);
   const std::string& GetOutputFolder() const { return outputFolder_; }
@@ -89,6 +99,9 @@ class TServerBattle : public TBattle {
 
  private:
   bool Fail(const std::string& message);
+  // Holds the output folder for the computation and sets right what a
+  // killed run left there; false when another run holds it.
+  bool TakeOutputFolder(platform::FolderLock& lock);
   bool SaveStream(TDataStream& stream, const std::string& name);
   // The start vision and the deployment squares of a new game.
   bool LoadAreaLists(std::vector<std::unique_ptr<class TAreaList>>& lists) const;
@@ -114,7 +127,8 @@ class TServerBattle : public TBattle {
   // The squares each player may deploy on, from the map's areas (the
   // gamestate does not keep them).
   bool LoadDeploySquares();
-  bool OnDeploySquare(const TVector3& position, int32_t player) const;
+  // The index of the player's square the position stands on, or -1.
+  int32_t DeploySquareAt(const TVector3& position, int32_t player) const;
 
   std::unique_ptr<TIdMapperTable> mappers_;
   TOrderVector orders_;
@@ -122,6 +136,7 @@ class TServerBattle : public TBattle {
   std::map<int32_t, std::map<std::string, int32_t>> unitCounts_;
   int32_t revealMode_ = kRevealAll;
   bool refuseDropped_ = false;
+  bool refuseLostLog_ = false;
   std::string outputFolder_;
   std::string error_;
   std::vector<std::string> dropped_;

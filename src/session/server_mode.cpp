@@ -45,6 +45,7 @@ void TServerMode::Enter() {
   // The game server's files are outside data: what a player may not order
   // fails the turn rather than vanishing from it.
   battle_->SetRefuseDroppedOrders(true);
+  battle_->SetRefuseLostLog(true);
   if (!battle_->ProcessFile(FileList(argument_))) failure_ = battle_->GetError();
 }
 
@@ -120,8 +121,9 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   if (!programFolder.empty() && !platform::ChangeDirectory(programFolder)) {
     return Refuse("cannot enter the program's folder " + programFolder);
   }
-  if (!ResetLog()) return Refuse("the log " + logFile + " cannot be written");
-  WriteLog("Server run\n");
+  // The log is a run's only account: one that cannot be written ends the
+  // run before anything is computed.
+  if (!ResetLog() || !WriteLog("Server run\n")) return Refuse("the log " + logFile + " cannot be written");
   std::string failure;
   if (!TGame::Instance()->SetMode(5, argument)) {
     failure = "the server mode is not available";
@@ -130,7 +132,7 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   }
   if (end == ERunEnd::kFreeSingletons) DestroySingletons();
   if (!failure.empty()) return Refuse(failure);
-  WriteLog("Server run finished\n");
+  if (!WriteLog("Server run finished\n")) return Refuse("the log " + logFile + " lost the run's last line");
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The players' orders as the server takes them: each orders file must come
 // from the player of its place, and only what that player may order reaches
 // the simulation.
+#include <set>
 #include <string>
 
 #include "app/data_stream.h"
@@ -102,29 +103,35 @@ bool TServerBattle::LoadDeploySquares() {
   return true;
 }
 
-bool TServerBattle::OnDeploySquare(const TVector3& position, int32_t player) const {
-  if (player < 0 || static_cast<std::size_t>(player) >= deploySquares_.size()) return false;
-  for (const TVector3& square : deploySquares_[static_cast<std::size_t>(player)]) {
-    if (square.DistanceTo(position) < DeployTile::kCoverDistance) return true;
+int32_t TServerBattle::DeploySquareAt(const TVector3& position, int32_t player) const {
+  if (player < 0 || static_cast<std::size_t>(player) >= deploySquares_.size()) return -1;
+  const std::vector<TVector3>& squares = deploySquares_[static_cast<std::size_t>(player)];
+  for (std::size_t i = 0; i < squares.size(); ++i) {
+    if (squares[i].DistanceTo(position) < DeployTile::kCoverDistance) return static_cast<int32_t>(i);
   }
-  return false;
+  return -1;
 }
 
 void TServerBattle::CheckOwnership(int32_t player) {
   TTurnSimulator& sim = GetSimulator();
   const bool firstTurn = sim.GetClock().GetTurn() == 1 || RunningGameMode() == kSinglePlayerMode;
   const std::string who = "player " + IntToString(player + 1);
+  // A square holds one unit: a side's squares bound the units it lands.
+  std::set<int32_t> taken;
   for (std::size_t i = 0; i < orders_.size();) {
     TOrder& order = *orders_[i];
     std::string reason;
     if (IsDeploy(order)) {
       const auto& deploy = static_cast<const TDeployOrder&>(order);
+      const int32_t square = deploy.GetPlayer() == player && firstTurn ? DeploySquareAt(deploy.GetPosition(), player) : -1;
       if (deploy.GetPlayer() != player) {
         reason = who + " deploys for another player";
       } else if (!firstTurn) {
         reason = who + " deploys after the first turn";
-      } else if (!OnDeploySquare(deploy.GetPosition(), player)) {
+      } else if (square < 0) {
         reason = who + " deploys outside its deployment squares";
+      } else if (!taken.insert(square).second) {
+        reason = who + " deploys two units on one square";
       }
     } else {
       const Combatant* unit = order.GetUnit();
@@ -145,6 +152,7 @@ void TServerBattle::CheckDeployment(int32_t player) {
   const TGameData& data = sim.GetWorld().GetGameData();
   const std::string who = "player " + IntToString(player + 1);
   float spent = 0.0f;
+  int32_t deployed = 0;
   for (std::size_t i = 0; i < orders_.size();) {
     if (!IsDeploy(*orders_[i])) {
       ++i;
@@ -164,8 +172,11 @@ void TServerBattle::CheckDeployment(int32_t player) {
       EraseOrder(i, who + " deploys a " + typeName + " of another race");
     } else if (!(spent + cost < static_cast<float>(record.GetForcePoints()) + 0.01f)) {
       EraseOrder(i, who + " deploys beyond its force points");
+    } else if (deployed >= kMaxDeployedUnits) {
+      EraseOrder(i, who + " deploys more than " + IntToString(kMaxDeployedUnits) + " units");
     } else {
       spent += cost;
+      ++deployed;
       ++unitCounts_[player][typeName];
       ++i;
     }

@@ -2,6 +2,7 @@
 
 #include "app/data_stream.h"
 #include "session/game_record.h"
+#include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
@@ -44,7 +45,7 @@ bool LoadTurnFile(TTurnSimulator& sim, TGameRecord& record, const std::string& p
                   std::string& error) {
   TDataStream stream;
   if (!stream.LoadFromFile(path)) {
-    error = "Unable to open file " + path;
+    error = UnloadableFileText(path);
     return false;
   }
   if (!record.Load(stream)) {

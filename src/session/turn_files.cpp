@@ -1,11 +1,14 @@
 #include "session/turn_files.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "app/data_stream.h"
+#include "app/files.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "platform/file_system.h"
+#include "platform/folder_lock.h"
 
 bool IsPlainName(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return false;
@@ -39,6 +42,11 @@ std::string FileNamePart(const std::string& path) {
 }
 
 bool NamesNewGame(const std::string& firstName) { return ContainsText(FileNamePart(firstName), "start_"); }
+
+std::string UnloadableFileText(const std::string& path) {
+  if (IsPathAbsent(path)) return "Unable to open file " + path;
+  return "The file " + path + " is damaged: it does not read as a game file.";
+}
 
 bool IsAcceptedVersionTag(const std::string& tag) {
   static const std::string kPrefix = "Vorhelm-";
@@ -81,10 +89,17 @@ std::string TStagedFiles::Stage(const std::string& finalPath) {
 
 bool TStagedFiles::Commit() {
   std::size_t done = 0;
-  for (; done < files_.size(); ++done) {
-    if (std::rename(platform::ResolvePath(files_[done].first).c_str(), platform::ResolvePath(files_[done].second).c_str()) != 0) break;
+  bool ok = true;
+  for (; ok && done < files_.size(); ++done) {
+    const bool mark = done + 1 == files_.size();
+    const std::string folder = files_[done].second.substr(0, files_[done].second.find_last_of("/\\") + 1);
+    // Every other name must be on the disk before the mark is.
+    if (mark && done > 0) ok = platform::SyncFolder(folder);
+    ok = ok && platform::RenameFile(files_[done].first, files_[done].second);
+    if (ok && mark) platform::SyncFolder(folder);
+    if (!ok) break;
   }
-  if (done == files_.size()) {
+  if (ok) {
     files_.clear();
     return true;
   }
@@ -96,4 +111,71 @@ bool TStagedFiles::Commit() {
 void TStagedFiles::Discard() {
   for (const auto& file : files_) platform::RemoveFile(file.first);
   files_.clear();
+}
+
+namespace {
+
+constexpr std::string_view kStagedEnd = ".part";
+constexpr std::string_view kStatusName = "status";
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A writer's temporary beside a staged file: ".part.tmp" then the writer's
+// process and count.
+bool IsStagedTemporary(const std::string& name) {
+  const std::size_t at = name.rfind(".part.tmp");
+  if (at == std::string::npos || at == 0) return false;
+  const std::string rest = name.substr(at + 9);
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) return false;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (i != dot && (rest[i] < '0' || rest[i] > '9')) return false;
+  }
+  return true;
+}
+
+// Whether a final name belongs to the set whose status text ends in the
+// suffix: a results file of a player or the gamestate.
+bool InSet(const std::string& finalName, const std::string& suffix) {
+  if (!EndsWith(finalName, suffix)) return false;
+  const std::string head = finalName.substr(0, finalName.size() - suffix.size());
+  if (head == "gamestate") return true;
+  const std::string results = "results";
+  if (head.size() <= results.size() || head.compare(0, results.size(), results) != 0) return false;
+  for (std::size_t i = results.size(); i < head.size(); ++i) {
+    if (head[i] < '0' || head[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RecoverStagedFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (platform::ListDirectory(folder.empty() ? "." : folder, names) != 0) return;
+  std::vector<std::string> staged;
+  for (const std::string& name : names) {
+    if (IsStagedTemporary(name)) {
+      platform::RemoveFile(folder + name);
+    } else if (EndsWith(name, kStagedEnd) && name.size() > kStagedEnd.size()) {
+      staged.push_back(name.substr(0, name.size() - kStagedEnd.size()));
+    }
+  }
+  bool renamed = false;
+  for (const std::string& status : staged) {
+    if (status.size() <= kStatusName.size() || status.compare(0, kStatusName.size(), kStatusName) != 0) continue;
+    const std::string suffix = status.substr(kStatusName.size());
+    for (const std::string& member : staged) {
+      if (InSet(member, suffix)) {
+        renamed = platform::RenameFile(folder + member + std::string(kStagedEnd), folder + member) || renamed;
+      }
+    }
+    platform::SyncFolder(folder.empty() ? "." : folder);
+    renamed = platform::RenameFile(folder + status + std::string(kStagedEnd), folder + status) || renamed;
+  }
+  // What is left staged never reached its renames.
+  for (const std::string& name : staged) platform::RemoveFile(folder + name + std::string(kStagedEnd));
+  if (renamed) platform::SyncFolder(folder.empty() ? "." : folder);
 }

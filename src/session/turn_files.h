@@ -29,6 +29,10 @@ std::string FileNamePart(const std::string& path);
 // under a folder such as "restart_games" still computes turns).
 bool NamesNewGame(const std::string& firstName);
 
+// Why a game file did not load: "Unable to open file" and its name when it
+// is not there, else that it is damaged (cut short or no game file).
+std::string UnloadableFileText(const std::string& path);
+
 // A version tag a player's program may ask its results in: "Vorhelm-" then
 // two numbers, between the oldest version this program reads and its own.
 bool IsAcceptedVersionTag(const std::string& tag);
@@ -40,9 +44,15 @@ std::string StatusValue(const std::string& value);
 // Unit type name ";" count, in ascending name order, ", " between entries.
 std::string UnitCountText(const std::map<std::string, int32_t>& counts);
 
+// The lock file a computation holds in its output folder while it works
+// there, so that two runs never write one folder's files at once.
+inline constexpr const char* kOutputFolderLock = ".dvx-output.lock";
+
 // The files of one computation. Each is written under a temporary name in
-// its folder; Commit renames them all; whatever was not committed is
-// removed when the object goes.
+// its folder (the final name + ".part"); Commit renames them all, the last
+// staged one last: it is the set's commit mark (the server stages its status
+// text last), so a reader that finds it finds every other file of the set.
+// Whatever was not committed is removed when the object goes.
 class TStagedFiles {
  public:
   TStagedFiles() = default;
@@ -52,8 +62,9 @@ class TStagedFiles {
 
   // The temporary name to write the final file under.
   std::string Stage(const std::string& finalPath);
-  // Renames every staged file to its final name. False when one rename
-  // failed; the files renamed before it are removed again.
+  // Renames every staged file to its final name, the mark last, and makes
+  // the renames durable. False when one rename failed; the files renamed
+  // before it are removed again.
   bool Commit();
   void Discard();
   const std::vector<std::pair<std::string, std::string>>& Files() const { return files_; }
@@ -62,3 +73,10 @@ class TStagedFiles {
   // (temporary, final)
   std::vector<std::pair<std::string, std::string>> files_;
 };
+
+// What a killed computation left in a folder, set right by the next one
+// that holds the folder: a set whose status text was staged had every file
+// complete when its renames began, so its remaining staged files take their
+// names (the status text last); staged files of a set that never reached
+// its renames, and the temporaries of writes cut short, are removed.
+void RecoverStagedFiles(const std::string& folder);

@@ -102,6 +102,13 @@ std::string MissingKeyMessage(const std::string& key) {
   return "[GameStart] set-up text rejected: the key \"" + key + "\" is missing";
 }
 
+// Empty when the key's value lies in 1..most, else why the text is refused.
+std::string OutOfRangeMessage(const std::string& key, int32_t value, int32_t most) {
+  if (value >= 1 && value <= most) return std::string();
+  return "[GameStart] set-up text rejected: the key \"" + key + "\" is " + std::to_string(value) + ", not 1 to " +
+         std::to_string(most);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- player values
@@ -197,6 +204,8 @@ bool TScenario::ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTyp
     error = MissingKeyMessage("turnLimit");
     return false;
   }
+  error = OutOfRangeMessage("turnLimit", turnLimit_, kMaxTurnLimit);
+  if (!error.empty()) return false;
   parser.GetString("map", mapName_);
   parser.GetString("scenarioName", scenarioName_);
   if (!ParsePlayers(parser, error)) return false;
@@ -220,6 +229,8 @@ bool TScenario::ParsePlayers(TConfigParser& parser, std::string& error) {
         error = MissingKeyMessage(key);
         return false;
       }
+      error = OutOfRangeMessage(key, *field, kMaxForcePoints);
+      if (!error.empty()) return false;
     }
     values->race = std::string(kAnyRace);
     parser.GetString(PlayerKey("race", number), values->race);

@@ -60,6 +60,11 @@ class TScenario {
   static constexpr int32_t kDefaultForcePoints = 20;
   static constexpr int32_t kDefaultMaxFPPerUnit = 4;
   static constexpr int32_t kDefaultTurnLimit = 30;
+  // What a set-up text may give: a side needs force points to deploy with
+  // and a game needs a turn to be played in; the shipped games use a few
+  // dozen of each.
+  static constexpr int32_t kMaxForcePoints = 1000;
+  static constexpr int32_t kMaxTurnLimit = 1000;
   static constexpr std::string_view kAnyRace = "any";
   static constexpr std::string_view kSectionName = "GameStart";
   // No game is over before this turn: the first turns are deployment.

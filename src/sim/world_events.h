@@ -44,9 +44,11 @@ class TDeploymentEvent : public TEvent {
   // An area's walk moves on along an axis while it is at least this much
   // short of the area's far side; the last step stops on that side.
   static constexpr float kEdgeTolerance = 0.0001f;
-  // More squares than any map has room for: an area that would take the
-  // event beyond it comes only from a damaged or crafted stream and lays none.
-  static constexpr int64_t kMaxSquares = int64_t{1} << 16;
+  // Squares of all players together: far more than a battle's forces
+  // need (a shipped map lays a few dozen), and few enough that laying and
+  // drawing them stays quick. An area that would take the event beyond it
+  // comes only from a damaged or crafted file and lays none.
+  static constexpr int64_t kMaxSquares = 4096;
 
   // Seen by every player; the event owns the lists and lays the squares.
   TDeploymentEvent(float time, std::vector<std::unique_ptr<TAreaList>> areas, TWorld& world);

@@ -53,12 +53,7 @@ void TBoxText::Layout() {
   if (!(width > 0.0f) || !(height > 0.0f)) return;
   lines_.clear();
   if (GetRun() == nullptr || ShownText().empty()) return;
-  std::unique_ptr<TTextRun> line = GetRun()->Clone();
-  while (line) {
-    std::unique_ptr<TTextRun> rest = line->BreakLine(width, width);
-    lines_.push_back(std::move(line));
-    line = std::move(rest);
-  }
+  lines_ = GetRun()->WrapLines(width);
 }
 
 // The first line at which the characters counted so far (of each line's

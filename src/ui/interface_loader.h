@@ -91,6 +91,10 @@ class TInterfaceLoader {
   // unreadable file loads as empty) with every widget type registered.
   static TInterfaceLoader* Instance();
   static void Free();
+  // Why the game's interface file cannot show the first screen: missing,
+  // unreadable or too large, empty, or without that screen's section (a
+  // damaged file or no interface file at all); empty when it can.
+  static std::string FileProblem(const std::string& firstScreen);
 
   // A loader of the given interface text with no widget type registered.
   explicit TInterfaceLoader(const std::string& text);

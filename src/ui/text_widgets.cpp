@@ -21,9 +21,23 @@ int32_t TruncateToPixel(float value) {
 // ---------------------------------------------------------------------------
 // TText
 
+namespace {
+
+std::string HeadOfText(std::string text) {
+  if (text.size() > TText::kMaxTextLength) text.resize(TText::kMaxTextLength);
+  return text;
+}
+
+std::string TailOfText(std::string text) {
+  if (text.size() > TText::kMaxTextLength) text.erase(0, text.size() - TText::kMaxTextLength);
+  return text;
+}
+
+}  // namespace
+
 TText::TText(const std::string& name, const TScreenPosition& position, const std::string& text, bool centred,
              const std::string& style)
-    : TWidget(name, position), text_(GetStringTable()->Translate(text)), centred_(centred), style_(style) {
+    : TWidget(name, position), text_(HeadOfText(GetStringTable()->Translate(text))), centred_(centred), style_(style) {
   run_ = LayoutText(text_);
   UpdateWidth(run_.get());
 }
@@ -56,7 +70,7 @@ void TText::DrawRun(const TTextRun* run, bool refreshWidth, float yOffset) {
 }
 
 void TText::SetText(const std::string& text) {
-  text_ = text;
+  text_ = HeadOfText(text);
   run_ = LayoutText(text_);
   UpdateWidth(run_.get());
 }
@@ -89,6 +103,7 @@ void TInteractiveText::Think() {
   command_->Execute();
   std::string result;
   if (TResultCommand* answer = command_->AsResultCommand()) answer->GetResult(result);
+  result = TailOfText(std::move(result));
   if (result != result_) {
     result_ = std::move(result);
     Rebuild();
@@ -103,6 +118,6 @@ void TInteractiveText::Rebuild() {
 }
 
 void TInteractiveText::SetResult(const std::string& result) {
-  result_ = result;
+  result_ = TailOfText(result);
   Rebuild();
 }

@@ -4,6 +4,7 @@
 // can show live values (a turn number, a unit's name) after a fixed label.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,11 @@ class TTextRun;
 
 class TText : public TWidget {
  public:
+  // The most characters a label or a result holds: more than any box of the
+  // screen shows, and a crafted text of any size costs no more to lay out.
+  // A label keeps its beginning, a result (the newest of a stream) its end.
+  static constexpr std::size_t kMaxTextLength = 16384;
+
   // The label is translated: "@" and a number becomes that text of the
   // current language section.
   TText(const std::string& name, const TScreenPosition& position, const std::string& text, bool centred,

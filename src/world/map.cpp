@@ -315,7 +315,8 @@ bool TMap::LoadRecord(TDataStream& stream, const TGameData& gameData, const TStr
   const auto width = static_cast<int32_t>(stream.ReadInt());
   const auto height = static_cast<int32_t>(stream.ReadInt());
   if (stream.HasFailed() || width < kMinSize || width > kMaxSize || height < kMinSize || height > kMaxSize) {
-    WriteLog("Map size " + std::to_string(width) + " x " + std::to_string(height) + " refused\n");
+    WriteLog("Map size " + std::to_string(width) + " x " + std::to_string(height) + " refused: a map is " +
+             std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) + " cells on each side\n");
     stream.SetFailed();
     return false;
   }

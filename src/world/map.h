@@ -33,9 +33,11 @@ class TStringList;
 
 class TMap : public TObjectList {
  public:
-  // The sizes a map may have on each axis.
+  // The sizes a map may have on each axis. The shipped maps are at most 50
+  // across; a battle on a far larger map costs minutes a turn in sight and
+  // route work, so a file asking for more is refused.
   static constexpr int32_t kMinSize = 1;
-  static constexpr int32_t kMaxSize = 1024;
+  static constexpr int32_t kMaxSize = 256;
   // What a map read from a file may hold: a few objects per cell of its size
   // in all (ground, a wall, an object, a field), and no cell more crowded
   // than this. A file asking for more is refused before anything is built.

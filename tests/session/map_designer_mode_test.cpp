@@ -178,15 +178,15 @@ TEST_F(MapDesignerModeTest, RemovingABoxKeepsTheSquaresOfTheBoxesThatStay) {
 // battle lays, and a box beyond that is kept without squares.
 TEST_F(MapDesignerModeTest, TheSquaresOfAllBoxesStayBounded) {
   TMapDesignerMode mode;
-  ASSERT_NE(mode.AddPoint(0, {0, 0, 0}, {199, 199, 0}), nullptr);
-  EXPECT_EQ(Squares(mode).size(), 40000u);
-  EXPECT_NE(mode.AddPoint(1, {300, 0, 0}, {499, 199, 0}), nullptr);
-  EXPECT_EQ(Squares(mode).size(), 40000u);
+  ASSERT_NE(mode.AddPoint(0, {0, 0, 0}, {63, 63, 0}), nullptr);
+  EXPECT_EQ(Squares(mode).size(), 4096u);
+  EXPECT_NE(mode.AddPoint(1, {300, 0, 0}, {363, 63, 0}), nullptr);
+  EXPECT_EQ(Squares(mode).size(), 4096u);
   EXPECT_NE(mode.AddPoint(1, {0, 500, 0}, {1e9f, 501, 0}), nullptr);
-  EXPECT_EQ(Squares(mode).size(), 40000u);
+  EXPECT_EQ(Squares(mode).size(), 4096u);
   // Removing the first box makes room for the second's squares.
   mode.RemovePoint(mode.GetPointList(0)->At(0));
-  EXPECT_EQ(Squares(mode).size(), 40000u);
+  EXPECT_EQ(Squares(mode).size(), 4096u);
   EXPECT_EQ(std::get<0>(Squares(mode).front()), 1);
 }
 

@@ -702,4 +702,167 @@ TEST(TurnFilesTest, StagedFilesTakeTheirNamesOnlyWhenCommitted) {
   EXPECT_FALSE(fs::exists("a.dvx.part"));
 }
 
+// A map larger than a battle may be, or deployment areas that would lay more
+// squares than a battle may hold, refuse the new game with the reason and
+// write nothing.
+TEST_F(ServerBattleTest, MapsAndDeploymentAreasBeyondTheBoundsAreRefused) {
+  {
+    TDataStream map("Vorhelm-3-10");
+    TStringList names;
+    names.Save(map);
+    map.WriteString("city");
+    map.WriteInt(300);
+    map.WriteInt(300);
+    map.WriteByte(1);
+    map.WriteInt(0);
+    ASSERT_TRUE(map.Save("Map/Huge.map"));
+    fs::copy_file("Map/Foundry.ara", "Map/Huge.ara");
+  }
+  {
+    // Foundry's map with one box of 141 x 141 squares for player 1.
+    fs::copy_file("Map/Foundry.map", "Map/Boxed.map");
+    TDataStream areas;
+    areas.WriteInt(2);
+    for (const float far : {142.0f, 3.0f}) {
+      TAreaList list;
+      list.Add(std::make_unique<TBoundingBox>(TVector3(2, 2, 0), TVector3(far, far, 0)));
+      list.Save(areas);
+    }
+    ASSERT_TRUE(areas.Save("Map/Boxed.ara"));
+  }
+  const struct {
+    const char* map;
+    const char* message;
+  } cases[] = {
+      {"Huge", "the map Map\\Huge.map does not load: it is damaged or larger than 256 x 256 cells"},
+      {"Boxed", "the deployment areas Map\\Boxed.ara lay more than 4096 squares"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map);
+    std::ofstream("start_bounds.cfg") << "# test\n[GameStart]\nscenario = WipeOut\nmap = " << c.map
+                                      << "\nplayer1 = A\nplayer2 = B\nforcePoints1 = 30\nforcePoints2 = 30\n"
+                                      << "maxFPPerUnit1 = 10\nmaxFPPerUnit2 = 10\nturnLimit = 25\n";
+    TServerBattle battle;
+    EXPECT_FALSE(battle.ProcessFile({"start_bounds.cfg", "out"}));
+    EXPECT_EQ(battle.GetError(), c.message);
+    EXPECT_TRUE(fs::is_empty("out"));
+  }
+}
+
+// Set-up values no game can be played with: force points nobody deploys
+// with or more than a battle holds, a turn limit of no turn.
+TEST_F(ServerBattleTest, SetUpValuesOutsideTheirRangeAreRefused) {
+  const struct {
+    const char* key;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"forcePoints1", "-5", "the key \"forcePoints1\" is -5, not 1 to 1000"},
+      {"forcePoints2", "0", "the key \"forcePoints2\" is 0, not 1 to 1000"},
+      {"forcePoints1", "2147483647", "the key \"forcePoints1\" is 2147483647, not 1 to 1000"},
+      {"maxFPPerUnit2", "-1", "the key \"maxFPPerUnit2\" is -1, not 1 to 1000"},
+      {"turnLimit", "-1", "the key \"turnLimit\" is -1, not 1 to 1000"},
+      {"turnLimit", "0", "the key \"turnLimit\" is 0, not 1 to 1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    std::map<std::string, std::string> values = {{"forcePoints1", "30"},  {"forcePoints2", "30"}, {"maxFPPerUnit1", "10"},
+                                                 {"maxFPPerUnit2", "10"}, {"turnLimit", "25"}};
+    values[c.key] = c.value;
+    std::ofstream setup("start_range.cfg");
+    setup << "# test\n[GameStart]\nscenario = WipeOut\nmap = Foundry\nplayer1 = A\nplayer2 = B\n";
+    for (const auto& [key, value] : values) setup << key << " = " << value << "\n";
+    setup.close();
+    TServerBattle battle;
+    EXPECT_FALSE(battle.ProcessFile({"start_range.cfg", "out"}));
+    EXPECT_EQ(battle.GetError(), std::string("the set-up start_range.cfg does not read: [GameStart] set-up text rejected: ") +
+                                     c.message);
+    EXPECT_TRUE(fs::is_empty("out"));
+  }
+}
+
+// A side lands one unit on a square and at most a hundred units, whatever
+// its force points: two on one square, or a hundred and one, refuse the
+// turn; a hundred on their own squares are computed.
+TEST_F(ServerBattleTest, DeploymentsAreBoundedBySquaresAndByTheUnitLimit) {
+  fs::copy_file("Map/Foundry.map", "Map/Wide.map");
+  {
+    // 11 x 11 squares for player 1, a row of 12 for player 2.
+    TDataStream areas;
+    areas.WriteInt(2);
+    for (const auto& [near, far] : {std::pair{TVector3(2, 2, 0), TVector3(12, 12, 0)},
+                                    std::pair{TVector3(2, 31, 0), TVector3(13, 31, 0)}}) {
+      TAreaList list;
+      list.Add(std::make_unique<TBoundingBox>(near, far));
+      list.Save(areas);
+    }
+    ASSERT_TRUE(areas.Save("Map/Wide.ara"));
+  }
+  std::ofstream("start_wide.cfg") << "# test\n[GameStart]\nscenario = WipeOut\nmap = Wide\nplayer1 = A\nplayer2 = B\n"
+                                  << "forcePoints1 = 1000\nforcePoints2 = 1000\nmaxFPPerUnit1 = 10\n"
+                                  << "maxFPPerUnit2 = 10\nturnLimit = 25\n";
+  fs::create_directories("W0");
+  TServerBattle first;
+  ASSERT_TRUE(first.ProcessFile({"start_wide.cfg", "W0"})) << first.GetError();
+
+  // Grunts of player 1 on the squares (2 + i % 11, 2 + i / 11).
+  const auto ordersOfOne = [this](const std::vector<int32_t>& squares, const std::string& file) {
+    TTurnSimulator client;
+    TGameRecord record;
+    TTurnFileHead head;
+    std::string error;
+    ASSERT_TRUE(LoadTurnFile(client, record, "W0/results1_Gwide_T0.dvx", head, error)) << error;
+    record.FillFromPlayer();
+    record.SetRace("marn");
+    TOrderList orders;
+    for (const int32_t i : squares) {
+      const TVector3 at(2.0f + static_cast<float>(i % 11), 2.0f + static_cast<float>(i / 11), 0.0f);
+      orders.Add(std::make_unique<TDeployOrder>("Grunt", 0, client.GetResolver(), at));
+    }
+    ASSERT_TRUE(SaveOrdersFile(file, record, orders, 1));
+  };
+  {
+    TTurnSimulator client;
+    TGameRecord record;
+    TTurnFileHead head;
+    std::string error;
+    ASSERT_TRUE(LoadTurnFile(client, record, "W0/results2_Gwide_T0.dvx", head, error)) << error;
+    record.FillFromPlayer();
+    record.SetRace("marn");
+    ASSERT_TRUE(SaveOrdersFile("none2.dvx", record, TOrderList(), 1));
+  }
+  std::vector<int32_t> hundred;
+  for (int32_t i = 0; i < 100; ++i) hundred.push_back(i);
+  std::vector<int32_t> hundredAndOne = hundred;
+  hundredAndOne.push_back(100);
+  const struct {
+    const char* what;
+    std::vector<int32_t> squares;
+    const char* refusal;  // none: computed
+  } cases[] = {
+      {"two on one square", {0, 1, 1}, "orders refused: player 1 deploys two units on one square"},
+      {"a hundred and one", hundredAndOne, "orders refused: player 1 deploys more than 100 units"},
+      {"a hundred", hundred, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ordersOfOne(c.squares, "one.dvx");
+    if (HasFatalFailure()) return;
+    fs::remove_all("W1");
+    fs::create_directories("W1");
+    TServerBattle battle;
+    battle.SetRefuseDroppedOrders(true);
+    const bool computed = battle.ProcessFile({"W0/gamestate_Gwide_T0.dvx", "one.dvx", "none2.dvx", "W1"});
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(computed) << battle.GetError();
+      EXPECT_NE(folder_.Read("W1/status_Gwide_T1.dvx").find("units1 = Grunt;100\n"), std::string::npos)
+          << folder_.Read("W1/status_Gwide_T1.dvx");
+    } else {
+      EXPECT_FALSE(computed);
+      EXPECT_EQ(battle.GetError(), c.refusal);
+      EXPECT_TRUE(fs::is_empty("W1"));
+    }
+  }
+}
+
 }  // namespace

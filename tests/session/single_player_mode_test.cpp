@@ -326,4 +326,36 @@ TEST_F(SinglePlayerModeTest, ALevelContinuedBeforeItsFirstTurnTakesUpTheStart) {
   EXPECT_NE(empty.GetFailure(), "");
 }
 
+// A level whose saved files were cut short (a full disk, a killed program)
+// is refused as damaged, not as missing: the player learns the file is
+// there but broken.
+TEST_F(SinglePlayerModeTest, ALevelWhoseSavedFilesAreCutShortIsRefusedAsDamaged) {
+  WriteLevel(Description("Force Points = 30,30,30\nMaxFPPerUnit = 8\n"), DialogueLine("x", 2));
+  {
+    TSinglePlayerMode& mode = Enter(1);
+    ASSERT_TRUE(mode.LoadLevel(kScenarioFolder)) << mode.GetFailure();
+    THotSeatDriver driver(mode);
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_TRUE(driver.PlayUntilOrders());
+      hot_seat_game::GiveOrders(driver, 1);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(driver.SendOrders()) << driver.Session().GetFailure();
+    }
+    ASSERT_EQ(mode.GetFailure(), "");
+  }
+  // Player 1's results of the turn and the events its side has played.
+  for (const std::string name : {"results1_G00000001_T1.dvx", "events1_G00000001"}) {
+    SCOPED_TRACE(name);
+    const std::string path = GameFolder(1) + name;
+    const std::string whole = folder_.Read(path);
+    ASSERT_GT(whole.size(), 16U);
+    folder_.Write(path, whole.substr(0, whole.size() / 2));
+    TSinglePlayerMode& mode = Enter(1);
+    EXPECT_FALSE(mode.ContinueLevel(kScenarioFolder));
+    EXPECT_NE(mode.GetFailure().find(name + " is damaged"), std::string::npos) << mode.GetFailure();
+    EXPECT_EQ(mode.GetFailure().find("Unable to open"), std::string::npos) << mode.GetFailure();
+    folder_.Write(path, whole);
+  }
+}
+
 }  // namespace

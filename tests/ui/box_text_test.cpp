@@ -164,4 +164,63 @@ TEST_F(BoxTextTest, TheMessageStreamBoxFollowsTheStream) {
   TMessageStream::Instance()->Clear();
 }
 
+std::string Repeated(const std::string& piece, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+struct TLongWrap {
+  const char* what;
+  std::string text;
+  std::string line;   // every line but the last
+  std::size_t lines;
+  std::string last;
+};
+
+// Texts far longer than a line, wrapped in the same lines a short one is:
+// words, one long word, and lines ended by newlines, each over many
+// thousands of characters.
+TEST_F(BoxTextTest, LongTextsWrapLineByLineAsShortOnesDo) {
+  const std::vector<TLongWrap> cases = {
+      {"words", Repeated("abcd ", 3000), "abcd abcd ", 1500, "abcd abcd "},
+      {"one word", std::string(12345, 'x'), std::string(10, 'x'), 1235, std::string(5, 'x')},
+      {"newlines", Repeated("ab\n", 5000), "ab\n", 5000, "ab\n"},
+      {"words and newlines", Repeated("abc def ghi\n", 1300), "abc def ", 2600, "ghi\n"},
+  };
+  for (const TLongWrap& wrap : cases) {
+    SCOPED_TRACE(wrap.what);
+    auto box = Box(wrap.text);
+    box->Layout();
+    ASSERT_EQ(box->LineCount(), wrap.lines);
+    std::size_t wrong = 0;
+    std::string all;
+    for (std::size_t i = 0; i < box->LineCount(); ++i) {
+      const std::string text = box->LineAt(i)->ChainText();
+      all += text;
+      const bool alternate = std::string(wrap.what) == "words and newlines" && i % 2 == 1;
+      const std::string& expected = i + 1 == box->LineCount() || alternate ? wrap.last : wrap.line;
+      if (text != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0U);
+    EXPECT_EQ(all, wrap.text);
+  }
+}
+
+// A crafted label of 120,000 characters keeps its first characters up to
+// the bound and wraps them all; a result keeps its newest characters.
+TEST_F(BoxTextTest, ALabelAndAResultAreBoundedInLength) {
+  const std::string label = Repeated("0123456789", 12000);
+  auto box = Box(label);
+  ASSERT_EQ(box->GetText().size(), 16384U);
+  EXPECT_EQ(box->GetText(), label.substr(0, 16384));
+  box->Layout();
+  EXPECT_EQ(box->LineCount(), 1639U);
+
+  auto streamed = Box("");
+  streamed->SetResult(Repeated("a", 100000) + "newest");
+  ASSERT_EQ(streamed->GetResult().size(), 16384U);
+  EXPECT_EQ(streamed->GetResult().substr(16384 - 6), "newest");
+}
+
 }  // namespace

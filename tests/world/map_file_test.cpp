@@ -199,12 +199,12 @@ void WriteMapHeader(TDataStream& stream, int32_t width, int32_t height) {
   stream.WriteInt(0);
 }
 
-TEST_F(MapFileTest, SizesOutsideOneTo1024AreRefused) {
+TEST_F(MapFileTest, SizesOutsideOneTo256AreRefused) {
   const struct {
     int32_t width, height;
     bool loads;
-  } cases[] = {{1, 1, true}, {1024, 1024, true}, {0, 5, false}, {5, 0, false},
-               {1025, 5, false}, {5, -1, false}, {-2147483647 - 1, 3, false}};
+  } cases[] = {{1, 1, true},     {256, 256, true}, {0, 5, false},  {5, 0, false},  {257, 5, false},
+               {5, 257, false},  {1024, 1024, false}, {5, -1, false}, {-2147483647 - 1, 3, false}};
   for (const auto& c : cases) {
     WriteBody("sized.map", "Vorhelm-3-10", [&](TDataStream& s) { WriteMapHeader(s, c.width, c.height); });
     TMap map(1, 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/vector3.h"
 #include "display/visuals/visual.h"
@@ -39,12 +40,12 @@ void TDrawLayer::Add(TVisual* visual, float depthOffset) {
   entry->depthOffset = depthOffset;
   entry->depthKey = DepthKey(*visual, depthOffset);
   entry->serial = nextSerial_++;
-  ++entryCounts_[visual];
+  entriesOf_[visual].push_back(entry.get());
   Insert(std::move(entry));
 }
 
 void TDrawLayer::Insert(std::unique_ptr<Entry> entry) {
-  if (entry->depthOffset < kBackgroundOffset) {
+  if (InBackground(*entry)) {
     background_.push_back(std::move(entry));
     return;
   }
@@ -56,60 +57,85 @@ void TDrawLayer::Insert(std::unique_ptr<Entry> entry) {
   sorted_.insert(place, std::move(entry));
 }
 
-bool TDrawLayer::TakeFirst(EntryList& list, const TVisual* visual) {
-  const auto found = std::find_if(list.begin(), list.end(),
-                                  [visual](const std::unique_ptr<Entry>& entry) { return entry->visual == visual; });
-  if (found == list.end()) return false;
-  list.erase(found);
-  return true;
-}
-
-void TDrawLayer::CountOut(const TVisual* visual, std::size_t taken) {
-  const auto count = entryCounts_.find(visual);
-  if (count == entryCounts_.end()) return;
-  if (count->second <= taken) {
-    entryCounts_.erase(count);
-  } else {
-    count->second -= taken;
-  }
+void TDrawLayer::Empty(Entry& entry) {
+  entry.visual = nullptr;
+  ++emptied_;
 }
 
 bool TDrawLayer::Remove(const TVisual* visual) {
-  if (!Contains(visual)) return false;
-  const bool taken = TakeFirst(background_, visual) || TakeFirst(sorted_, visual);
-  if (taken) CountOut(visual, 1);
-  return taken;
+  const auto found = entriesOf_.find(visual);
+  if (found == entriesOf_.end()) return false;
+  std::vector<Entry*>& entries = found->second;
+  // The first of the background (the earliest added), else the first of the
+  // sorted list (the one that precedes the others).
+  auto first = entries.end();
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (InBackground(**it)) {
+      first = it;
+      break;
+    }
+  }
+  if (first == entries.end()) {
+    first = std::min_element(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return Precedes(*a, *b); });
+  }
+  Empty(**first);
+  entries.erase(first);
+  if (entries.empty()) entriesOf_.erase(found);
+  CompactIfSparse();
+  return true;
 }
 
 std::size_t TDrawLayer::RemoveAll(const TVisual* visual) {
-  if (!Contains(visual)) return 0;
-  const auto held = [visual](const std::unique_ptr<Entry>& entry) { return entry->visual == visual; };
-  const std::size_t before = EntryCount();
-  background_.erase(std::remove_if(background_.begin(), background_.end(), held), background_.end());
-  sorted_.erase(std::remove_if(sorted_.begin(), sorted_.end(), held), sorted_.end());
-  const std::size_t taken = before - EntryCount();
-  entryCounts_.erase(visual);
+  const auto found = entriesOf_.find(visual);
+  if (found == entriesOf_.end()) return 0;
+  const std::size_t taken = found->second.size();
+  for (Entry* entry : found->second) Empty(*entry);
+  entriesOf_.erase(found);
+  CompactIfSparse();
   return taken;
 }
 
-bool TDrawLayer::Contains(const TVisual* visual) const { return entryCounts_.count(visual) != 0; }
+bool TDrawLayer::Contains(const TVisual* visual) const { return entriesOf_.count(visual) != 0; }
+
+void TDrawLayer::CompactIfSparse() {
+  if (!drawing_ && emptied_ > 0 && emptied_ >= EntryCount()) Compact();
+}
+
+void TDrawLayer::Compact() {
+  const auto emptied = [](const std::unique_ptr<Entry>& entry) { return entry->visual == nullptr; };
+  background_.erase(std::remove_if(background_.begin(), background_.end(), emptied), background_.end());
+  sorted_.erase(std::remove_if(sorted_.begin(), sorted_.end(), emptied), sorted_.end());
+  emptied_ = 0;
+}
 
 void TDrawLayer::Resort() {
+  Compact();
   // A single entry has nowhere else to go; its key is left as it is.
   if (sorted_.size() < 2) return;
+  // The unchanged entries keep their order; the changed ones, with their new
+  // keys, are sorted and merged in. The order is total (ties go by serial),
+  // so this is the order of taking each out and putting it back.
+  EntryList kept;
   EntryList changed;
-  for (std::size_t index = 0; index < sorted_.size();) {
-    if (sorted_[index]->visual->IsChanged()) {
-      changed.push_back(std::move(sorted_[index]));
-      sorted_.erase(sorted_.begin() + static_cast<std::ptrdiff_t>(index));
+  kept.reserve(sorted_.size());
+  for (std::unique_ptr<Entry>& entry : sorted_) {
+    if (entry->visual->IsChanged()) {
+      changed.push_back(std::move(entry));
     } else {
-      ++index;
+      kept.push_back(std::move(entry));
     }
   }
-  for (std::unique_ptr<Entry>& entry : changed) {
-    entry->depthKey = DepthKey(*entry->visual, entry->depthOffset);
-    Insert(std::move(entry));
+  if (changed.empty()) {
+    sorted_ = std::move(kept);
+    return;
   }
+  for (std::unique_ptr<Entry>& entry : changed) entry->depthKey = DepthKey(*entry->visual, entry->depthOffset);
+  const auto precedes = [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) { return Precedes(*a, *b); };
+  std::sort(changed.begin(), changed.end(), precedes);
+  sorted_.clear();
+  std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()),
+             std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()), std::back_inserter(sorted_),
+             precedes);
 }
 
 void TDrawLayer::DrawEntry(Entry& entry) {
@@ -122,17 +148,29 @@ void TDrawLayer::DrawEntry(Entry& entry) {
 
 void TDrawLayer::DrawAll() {
   lightGrid_->UpdateMovedLights();
-  // By index: a visual that takes something out of the layer while it draws
-  // shortens the list under the loop, which must not run past its end.
-  for (std::size_t index = 0; index < background_.size(); ++index) DrawEntry(*background_[index]);
+  // By index: a visual that adds to the layer while it draws lengthens the
+  // list under the loop; one that takes something out empties its entry,
+  // which is passed over.
+  drawing_ = true;
+  for (std::size_t index = 0; index < background_.size(); ++index) {
+    if (background_[index]->visual != nullptr) DrawEntry(*background_[index]);
+  }
   Resort();
-  for (std::size_t index = 0; index < sorted_.size(); ++index) DrawEntry(*sorted_[index]);
+  for (std::size_t index = 0; index < sorted_.size(); ++index) {
+    if (sorted_[index]->visual != nullptr) DrawEntry(*sorted_[index]);
+  }
+  drawing_ = false;
+  CompactIfSparse();
 }
 
 std::vector<const TVisual*> TDrawLayer::DrawOrder() const {
   std::vector<const TVisual*> order;
   order.reserve(EntryCount());
-  for (const auto& entry : background_) order.push_back(entry->visual);
-  for (const auto& entry : sorted_) order.push_back(entry->visual);
+  for (const auto& entry : background_) {
+    if (entry->visual != nullptr) order.push_back(entry->visual);
+  }
+  for (const auto& entry : sorted_) {
+    if (entry->visual != nullptr) order.push_back(entry->visual);
+  }
   return order;
 }

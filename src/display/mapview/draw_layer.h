@@ -7,6 +7,10 @@
 //
 // The layer never owns its visuals: a visual must leave every layer before it
 // is deleted (the map view's ForgetVisual does that for a dying visual).
+// Taking a visual out costs no search of the lists: its entries are found
+// through an index and marked empty, and the lists drop empty entries when
+// they are walked or when those outnumber the rest, so that a scene of many
+// thousand visuals is torn down in time linear in their number.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +54,7 @@ class TDrawLayer {
   // Takes out every entry of the visual; the number taken out.
   std::size_t RemoveAll(const TVisual* visual);
   bool Contains(const TVisual* visual) const;
-  std::size_t EntryCount() const { return background_.size() + sorted_.size(); }
+  std::size_t EntryCount() const { return background_.size() + sorted_.size() - emptied_; }
 
   // Moves the lights, draws the background, repairs the order of the
   // changed visuals and draws the sorted entries.
@@ -80,17 +84,22 @@ class TDrawLayer {
   using EntryList = std::vector<std::unique_ptr<Entry>>;
 
   static bool Precedes(const Entry& a, const Entry& b);
+  static bool InBackground(const Entry& entry) { return entry.depthOffset < kBackgroundOffset; }
   void Insert(std::unique_ptr<Entry> entry);
   void Resort();
   void DrawEntry(Entry& entry);
-  static bool TakeFirst(EntryList& list, const TVisual* visual);
-  void CountOut(const TVisual* visual, std::size_t taken);
+  void Empty(Entry& entry);
+  // Drops the emptied entries once they outnumber the held ones (never
+  // while the lists are being drawn).
+  void CompactIfSparse();
+  void Compact();
 
   EntryList background_;
   EntryList sorted_;
   std::unique_ptr<TLightGrid> lightGrid_;
-  // How many entries each visual has, so that asking about a visual the
-  // layer does not hold costs no search.
-  std::unordered_map<const TVisual*, std::size_t> entryCounts_;
+  // The entries of each visual held, in the order they were added.
+  std::unordered_map<const TVisual*, std::vector<Entry*>> entriesOf_;
+  std::size_t emptied_ = 0;
+  bool drawing_ = false;
   uint64_t nextSerial_ = 0;
 };

@@ -138,6 +138,8 @@ std::unique_ptr<TTextRun> TTextRun::SplitAt(std::size_t position) {
   if (position >= text_.size()) return std::move(next_);
   auto after = std::make_unique<TTextRun>(*style_, text_.substr(position));
   text_.resize(position);
+  // A line cut from a long text keeps only its own characters.
+  text_.shrink_to_fit();
   UpdateHeight();
   after->Append(std::move(next_));
   return after;
@@ -190,6 +192,78 @@ std::unique_ptr<TTextRun> TTextRun::BreakWithin(float widthLeft, float lineWidth
 void TTextRun::SetMinimum(float width) {
   const float w = std::max(width, MinimumWidth());
   BreakLine(w, w);
+}
+
+namespace {
+
+// Characters a line breaker is handed at a time: a break copies what
+// follows it in its run, so a short window keeps each break's copy short.
+constexpr std::size_t kWrapWindow = 256;
+
+// Reads a chain's characters window by window as fresh runs of the same
+// styles.
+class TChainWindows {
+ public:
+  explicit TChainWindows(const TTextRun* chain) : run_(chain) {}
+  bool AtEnd() const { return run_ == nullptr; }
+
+  // About `wanted` characters (a run of none counts as one).
+  std::unique_ptr<TTextRun> Next(std::size_t wanted) {
+    std::unique_ptr<TTextRun> head;
+    std::size_t taken = 0;
+    while (run_ != nullptr && taken < wanted) {
+      const std::string& text = run_->GetText();
+      const std::size_t count = std::min(wanted - taken, text.size() - offset_);
+      auto piece = std::make_unique<TTextRun>(run_->GetStyle(), text.substr(offset_, count));
+      taken += std::max<std::size_t>(count, 1);
+      offset_ += count;
+      if (offset_ == text.size()) {
+        run_ = run_->GetNext();
+        offset_ = 0;
+      }
+      if (head) {
+        head->Append(std::move(piece));
+      } else {
+        head = std::move(piece);
+      }
+    }
+    return head;
+  }
+
+ private:
+  const TTextRun* run_;
+  std::size_t offset_ = 0;
+};
+
+std::size_t ChainLength(const TTextRun* chain, std::size_t enough) {
+  std::size_t length = 0;
+  for (const TTextRun* run = chain; run != nullptr && length < enough; run = run->GetNext()) length += run->GetText().size();
+  return length;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TTextRun>> TTextRun::WrapLines(float width) const {
+  std::vector<std::unique_ptr<TTextRun>> lines;
+  TChainWindows windows(this);
+  std::unique_ptr<TTextRun> line = windows.Next(kWrapWindow);
+  while (line) {
+    std::unique_ptr<TTextRun> rest = line->BreakLine(width, width);
+    if (!windows.AtEnd()) {
+      // A line that took its whole window may go on past it: broken again
+      // with as much again of what follows, it breaks where the whole text
+      // would, and a line of any length is scanned a bounded number of times
+      // over.
+      if (!rest) {
+        line->Append(windows.Next(std::max(kWrapWindow, ChainLength(line.get(), static_cast<std::size_t>(-1)))));
+        continue;
+      }
+      if (ChainLength(rest.get(), kWrapWindow) < kWrapWindow) rest->Append(windows.Next(kWrapWindow));
+    }
+    lines.push_back(std::move(line));
+    line = std::move(rest);
+  }
+  return lines;
 }
 
 std::string TTextRun::ChainText() const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TFontManager;
 struct TFontStyle;
@@ -51,6 +52,9 @@ class TTextRun {
   // breaking a text again and again ends even when no character fits.
   std::unique_ptr<TTextRun> BreakLine(float widthLeft, float lineWidth);
   void SetMinimum(float width);
+  // The chain (left as it is) broken into lines `width` wide, as breaking
+  // a copy again and again would, in time and memory linear in its length.
+  std::vector<std::unique_ptr<TTextRun>> WrapLines(float width) const;
 
   float GetHeight() const { return height_; }
   const std::string& GetText() const { return text_; }

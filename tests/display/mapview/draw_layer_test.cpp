@@ -223,4 +223,32 @@ TEST_F(DrawLayerTest, TheLayerMovesItsLightsBeforeDrawing) {
   EXPECT_FLOAT_EQ(grid.CornerValue(9, 9), 0.0f);
 }
 
+// A scene torn down visual by visual and repaired after many moves keeps the
+// painter's order: the emptied entries of the taken-out visuals are dropped
+// without disturbing it, and the moved visuals land among the others.
+TEST_F(DrawLayerTest, ManyRemovalsAndMovesKeepThePaintersOrder) {
+  std::vector<ProbeVisual*> made;
+  for (int i = 0; i < 1000; ++i) made.push_back(AtKey("v" + std::to_string(i), static_cast<float>(i)));
+  // Added from the far end, so that each lands at the front.
+  for (int i = 999; i >= 0; --i) layer_.Add(made[static_cast<std::size_t>(i)], 0.0f);
+  // The odd ones leave, one at a time.
+  for (int i = 1; i < 1000; i += 2) EXPECT_EQ(layer_.RemoveAll(made[static_cast<std::size_t>(i)]), 1u);
+  EXPECT_EQ(layer_.EntryCount(), 500u);
+  // v0, v100, ..., v900 move behind everything, the farther first.
+  for (int i = 0; i < 1000; i += 100) {
+    made[static_cast<std::size_t>(i)]->SetPosition(Ground(static_cast<float>(3000 - i), 0.0f));
+    made[static_cast<std::size_t>(i)]->SetChanged(true);
+  }
+  Names expected;
+  for (int i = 2; i < 1000; i += 2) {
+    if (i % 100 != 0) expected.push_back("v" + std::to_string(i));
+  }
+  for (int i = 900; i >= 0; i -= 100) expected.push_back("v" + std::to_string(i));
+  EXPECT_EQ(Frame(), expected);
+  // Taking out the rest leaves nothing to draw.
+  for (int i = 0; i < 1000; i += 2) EXPECT_TRUE(layer_.Remove(made[static_cast<std::size_t>(i)]));
+  EXPECT_EQ(layer_.EntryCount(), 0u);
+  EXPECT_EQ(Frame(), Names{});
+}
+
 }  // namespace

@@ -1,0 +1,37 @@
+// One writer at a time in a folder: a lock file inside it held with an
+// advisory lock, which the system drops when the holder dies, so a killed
+// run never keeps the folder from the next.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class FolderLock {
+ public:
+  enum class ETake { kTaken, kBusy, kUnavailable };
+
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Takes the folder without waiting: busy when another holder has it,
+  // unavailable when the lock file cannot be made there.
+  ETake TryTake(std::string_view gameFolder, std::string_view lockName);
+  // Removes the lock file and lets the folder go.
+  void Release();
+  bool IsHeld() const { return fd_ >= 0; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// Makes the folder's entries (names created, renamed or removed) durable.
+bool SyncFolder(std::string_view gameFolder);
+// Renames within one file system; false when the rename failed.
+bool RenameFile(std::string_view fromGamePath, std::string_view toGamePath);
+
+}  // namespace platform

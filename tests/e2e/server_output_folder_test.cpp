@@ -1,0 +1,211 @@
+// The output folder of `dvx --server` as a game server meets it: runs
+// started at once into one folder, runs killed before their files took
+// their names, and a log that cannot be written.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/game_data.h"
+#include "app/version_info.h"
+#include "platform/folder_lock.h"
+#include "session/server_game.h"  // tests/session
+#include "session/turn_files.h"
+#include "support/program_copy.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kBattle = "infantry";
+const char* const kKinds[] = {"results1", "results2", "gamestate", "status"};
+
+std::vector<char> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The four names a game's computation of `turn` writes.
+std::set<std::string> SetOf(const std::string& game, int32_t turn) {
+  std::set<std::string> names;
+  for (const char* kind : kKinds) names.insert(std::string(kind) + "_G" + game + "_T" + std::to_string(turn) + ".dvx");
+  return names;
+}
+
+class ServerOutputFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = test_program::CopyProgramWithData(folder_.Path());
+    DestroyGameDataConfig();
+    DestroyVersionInfo();
+  }
+  void TearDown() override {
+    DestroyGameDataConfig();
+    DestroyVersionInfo();
+  }
+
+  pid_t Start(const std::vector<std::string>& names, const fs::path& errors) {
+    const pid_t child = fork();
+    if (child == 0) {
+      std::freopen(errors.c_str(), "w", stderr);
+      std::vector<std::string> arguments = {program_.string(), "--server"};
+      arguments.insert(arguments.end(), names.begin(), names.end());
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return child;
+  }
+
+  static int Finish(pid_t child, const fs::path& errors, std::string& text) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream in(errors);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  int Serve(const std::vector<std::string>& names) {
+    const fs::path errors = folder_.Path() / "stderr.txt";
+    return Finish(Start(names, errors), errors, error_);
+  }
+
+  // The infantry game's first turn made ready: its set-up computed into T0
+  // and both players' orders written.
+  void PrepareFirstTurn() {
+    fs::create_directories("T0");
+    fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
+    ASSERT_EQ(Serve({std::string("start_") + kBattle + ".cfg", "T0"}), 0) << error_;
+    std::string error;
+    ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  }
+
+  std::vector<std::string> FirstTurnInto(const std::string& folder) const {
+    return {server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1), server_game::OrdersFile(1, 1),
+            folder};
+  }
+
+  // Each file of the first turn in `folder` is the golden file.
+  static void ExpectGoldenFirstTurn(const fs::path& folder) {
+    const fs::path golden = fs::path(DVX_TEST_FIXTURES) / "server" / kBattle;
+    for (const char* kind : kKinds) {
+      const std::string file = fs::path(server_game::FileOf(kBattle, kind, 1)).filename().string();
+      SCOPED_TRACE(file);
+      const std::vector<char> written = Bytes(folder / file);
+      EXPECT_FALSE(written.empty());
+      EXPECT_TRUE(written == Bytes(golden / "T1" / file));
+    }
+  }
+
+  // The message of a run refused a folder of the test's folder.
+  std::string InUse(const std::string& folder) const {
+    return "dvx --server: the output folder " + (folder_.Path() / folder).string() + "/ is in use by another run\n";
+  }
+
+  TTempFolder folder_;
+  fs::path program_;
+  std::string error_;
+};
+
+// Identical runs started together into one folder: the folder is taken by
+// one run at a time, a run that finds it taken fails and says so, and the
+// folder ends with one whole set of files.
+TEST_F(ServerOutputFolderTest, RunsStartedTogetherIntoOneFolderLeaveOneWholeSet) {
+  PrepareFirstTurn();
+  if (HasFatalFailure()) return;
+  fs::create_directories("T1");
+  std::vector<pid_t> runs;
+  for (int i = 0; i < 6; ++i) runs.push_back(Start(FirstTurnInto("T1"), folder_.Path("run" + std::to_string(i) + ".err")));
+  int succeeded = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::string errors;
+    const int status = Finish(runs[i], folder_.Path("run" + std::to_string(i) + ".err"), errors);
+    SCOPED_TRACE("run " + std::to_string(i) + ": " + errors);
+    if (status == 0) {
+      ++succeeded;
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(errors.find(InUse("T1")), std::string::npos);
+    }
+  }
+  EXPECT_GE(succeeded, 1);
+  EXPECT_EQ(Names("T1"), SetOf(kBattle, 1));
+  ExpectGoldenFirstTurn("T1");
+}
+
+TEST_F(ServerOutputFolderTest, AFolderAnotherRunHoldsIsRefusedUntilItIsLetGo) {
+  PrepareFirstTurn();
+  if (HasFatalFailure()) return;
+  fs::create_directories("T1");
+  {
+    platform::FolderLock holder;
+    ASSERT_EQ(holder.TryTake("T1", kOutputFolderLock), platform::FolderLock::ETake::kTaken);
+    EXPECT_EQ(Serve(FirstTurnInto("T1")), 1);
+    EXPECT_NE(error_.find(InUse("T1")), std::string::npos) << error_;
+    EXPECT_EQ(Names("T1"), std::set<std::string>{kOutputFolderLock});
+  }
+  // Once let go the folder is free, and the run leaves no lock behind.
+  EXPECT_TRUE(fs::is_empty("T1"));
+  ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
+  EXPECT_EQ(Names("T1"), SetOf(kBattle, 1));
+  ExpectGoldenFirstTurn("T1");
+}
+
+// A run killed during its renames left player 1's results under its final
+// name and the rest staged; a run killed earlier left staged files and a
+// writer's temporary. The next run into the folder finishes the set whose
+// renames had begun and clears the rest.
+TEST_F(ServerOutputFolderTest, WhatKilledRunsLeftIsSetRightByTheNextRun) {
+  PrepareFirstTurn();
+  if (HasFatalFailure()) return;
+  fs::create_directories("T1");
+  fs::create_directories("out");
+  ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
+  for (const std::string& name : SetOf(kBattle, 1)) {
+    const bool renamed = name.rfind("results1", 0) == 0;
+    fs::copy_file(fs::path("T1") / name, fs::path("out") / (renamed ? name : name + ".part"));
+  }
+  folder_.Write("out/results2_Ginfantry_T1.dvx.part.tmp4242.3", "cut short");
+  folder_.Write("out/results1_Gother_T5.dvx.part", "a set that never reached its renames");
+  folder_.Write("out/gamestate_Gother_T5.dvx.part.tmp77.1", "cut short");
+  folder_.Write("out/notes.txt", "the caller's own");
+
+  fs::copy_file(server_game::SetupSource(kBattle), "start_duel.cfg");
+  ASSERT_EQ(Serve({"start_duel.cfg", "out"}), 0) << error_;
+
+  std::set<std::string> expected = SetOf(kBattle, 1);
+  const std::set<std::string> duel = SetOf("duel", 0);
+  expected.insert(duel.begin(), duel.end());
+  expected.insert("notes.txt");
+  EXPECT_EQ(Names("out"), expected);
+  ExpectGoldenFirstTurn("out");
+}
+
+// A log on a full disk: the run says so and fails, and gives no file its
+// name.
+TEST_F(ServerOutputFolderTest, ALogThatCannotBeWrittenFailsTheRun) {
+  fs::create_directories("out");
+  fs::copy_file(server_game::SetupSource(kBattle), "start_duel.cfg");
+  EXPECT_EQ(Serve({"--log=/dev/full", "start_duel.cfg", "out"}), 1);
+  EXPECT_NE(error_.find("dvx --server: the log /dev/full cannot be written"), std::string::npos) << error_;
+  EXPECT_TRUE(fs::is_empty("out"));
+}
+
+}  // namespace
