@@ -103,7 +103,11 @@ std::unique_ptr<TGlyphImage> TFontFace::Rasterise(uint8_t character, int32_t& ad
   FT_Face face = library_->face;
   const bool mono = rendering_ == TGlyphRendering::kMono;
   const FT_UInt index = FT_Get_Char_Index(face, Windows1252ToCodePoint(character));
-  const FT_Int32 flags = FT_LOAD_DEFAULT | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+  // On-off pixels take FreeType's own hinter: the fonts' bytecode, meant
+  // for a rasteriser of another make, leaves lone pixels beside the round
+  // letters at the small sizes of the panels (a zero then looks struck
+  // through) and gives bold strokes no more width than regular ones.
+  const FT_Int32 flags = mono ? (FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO) : (FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL);
   if (FT_Load_Glyph(face, index, flags) != 0) return image;
   FT_GlyphSlot slot = face->glyph;
   advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
