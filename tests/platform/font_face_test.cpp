@@ -145,7 +145,8 @@ TEST(FontFace, MonoGlyphsAreOnOrOffAndAntiAliasedOnesHaveEdges) {
 // The zero of the panels' sizes in on-off pixels is a ring: its outermost
 // column on each side is a stroke of at least two pixels, not a lone pixel
 // sticking out (that reads as a line through the zero), its middle row has
-// the hole between two sides, and a bold zero's sides are two pixels thick.
+// the hole between two sides, a bold zero's sides are two pixels thick, and
+// every digit stays within its advance.
 TEST(FontFace, MonoZerosAreRingsAtThePanelSizes) {
   struct Weight {
     bool bold;
@@ -191,6 +192,13 @@ TEST(FontFace, MonoZerosAreRingsAtThePanelSizes) {
       if (weight.bold) {
         EXPECT_GE(hole, 2u) << "[" << row << "]";
         EXPECT_GE(row.size() - rightSide, 2u) << "[" << row << "]";
+      }
+      // Each digit's ink lies within its advance: the glyph sheets cut a
+      // glyph at its advance, which would take a side off.
+      for (char digit = '0'; digit <= '9'; ++digit) {
+        const platform::TGlyphImage& image = face->RenderGlyph(static_cast<uint8_t>(digit));
+        EXPECT_GE(image.left, 0) << digit;
+        EXPECT_LE(image.left + image.width, face->GetAdvance(static_cast<uint8_t>(digit))) << digit;
       }
     }
   }
