@@ -52,6 +52,7 @@ constexpr std::array<TDifficultySwitch, TPlayScreen::kDifficulties> kDifficultyS
 }};
 
 constexpr int32_t kSelectorY = -205;
+constexpr int32_t kTitleY = -233;
 
 // A row's title in the style of its state, in the order of the states.
 constexpr std::array<const char*, 4> kStateStyles = {"^R", "^G", "^1", "^5"};
@@ -168,20 +169,26 @@ void TPlayScreen::ShowHelp() { TScreenManager::Instance()->RequestScreen(kHelpSc
 
 void TPlayScreen::BuildMenu() {
   MakeCurrentSection("Interface");
-  AddChild(std::make_unique<TText>(std::string(), Centred(0, -240), "@329", true, "^4"));
+  // Below the bronze band that frames the smallest screen, above the
+  // difficulty row.
+  AddChild(std::make_unique<TText>(std::string(), Centred(0, kTitleY), "@329", true, "^4"));
   BuildLevelSelector();
   for (int32_t campaign = 1; campaign <= kCampaigns; ++campaign) BuildCampaign(campaign);
   MakeCurrentSection("Interface");
-  AddChild(std::make_unique<TButton>(std::string(), Centred(0, 210), "Centred_Button",
+  // Help beside Quit: both within the smallest screen.
+  AddChild(std::make_unique<TButton>(std::string(), Centred(-80, 210), "Centred_Button",
                                      MakeCallbackCommand(this, [](TPlayScreen*) { QuitTutorial(); }), std::string()));
-  AddChild(std::make_unique<TText>(std::string(), Centred(0, 214), "@26", true, "^3"));
-  AddChild(std::make_unique<TButton>(std::string(), Centred(310, -250), "Tiny_button",
+  AddChild(std::make_unique<TText>(std::string(), Centred(-80, 214), "@26", true, "^3"));
+  AddChild(std::make_unique<TButton>(kHelpButtonName, Centred(80, 210), "Centred_Button",
                                      MakeCallbackCommand(this, &TPlayScreen::ShowHelp), std::string()));
-  AddChild(std::make_unique<TText>(std::string(), Centred(334, -246), "@18", true, "^3"));
+  AddChild(std::make_unique<TText>(std::string(), Centred(80, 214), "@18", true, "^3"));
 }
 
 void TPlayScreen::BuildCampaign(int32_t campaign) {
   const TCampaignLayout& layout = kCampaignLayouts[static_cast<std::size_t>(campaign - 1)];
+  // A campaign the data set does not ship has no heading over an empty
+  // column.
+  if (!FolderExists(ScenarioFolder(campaign, 1))) return;
   MakeCurrentSection("Interface");
   AddChild(std::make_unique<TText>(std::string(), Centred(layout.headingX, layout.headingY), layout.heading, false,
                                    "^1"));

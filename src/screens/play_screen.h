@@ -32,6 +32,7 @@ class TPlayScreen : public TScreen {
   static constexpr std::string_view kTypeName = "TPlayScreen";
   static constexpr const char* kScreenName = "Play";
   static constexpr const char* kHelpScreenName = "Campaign Screen Help";
+  static constexpr const char* kHelpButtonName = "CampaignHelp";
   // The roots of the confirmation dialogue and of the wait message.
   static constexpr const char* kConfirmationName = "ConfirmationID";
   static constexpr const char* kWaitName = "WaitID";

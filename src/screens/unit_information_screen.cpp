@@ -13,6 +13,7 @@
 #include "screens/commands/game_command_table.h"
 #include "screens/unit_descriptions.h"
 #include "session/game.h"
+#include "ui/button.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/panel.h"
 #include "ui/text_widgets.h"
@@ -27,13 +28,15 @@ namespace {
 struct TPage {
   const char* screenName;
   const char* race;
+  // The race's tab: the button that opens the page.
+  const char* tab;
 };
 
 // In the order of the picture sets.
-constexpr std::array<TPage, 4> kPages = {{{"Marines Information", "marn"},
-                                          {"Machina Information", "mech"},
-                                          {"Spawn Information", "spwn"},
-                                          {"Greys Information", "grey"}}};
+constexpr std::array<TPage, 4> kPages = {{{"Marines Information", "marn", "MarinesPage"},
+                                          {"Machina Information", "mech", "MachinaPage"},
+                                          {"Spawn Information", "spwn", "SpawnPage"},
+                                          {"Greys Information", "grey", "GreysPage"}}};
 
 constexpr float kRadiansToDegrees = 57.29578f;
 
@@ -41,18 +44,20 @@ std::string Whole(float value) { return IntToString(TruncatedFigure(value)); }
 
 std::string Translated(const std::string& text) { return GetStringTable()->TranslateIn(kUnitDescriptionTexts, text); }
 
+// The words for the sizes 1 to 6 of the unit data, smallest first; a size
+// the data should never give still reads as a word of the language.
+constexpr std::array<const char*, 6> kSizeTexts = {"@56", "@57", "@58", "@1600", "@1601", "@1602"};
+constexpr const char* kUnknownSizeText = "@1603";
+
 std::string SizeText(int32_t size) {
-  switch (size) {
-    case 1:
-      return GetStringTable()->TranslateIn("Interface", "@56");
-    case 2:
-      return GetStringTable()->TranslateIn("Interface", "@57");
-    case 3:
-      return GetStringTable()->TranslateIn("Interface", "@58");
-    default:
-      return "Not Filled";
-  }
+  const bool known = size >= 1 && size <= static_cast<int32_t>(kSizeTexts.size());
+  return GetStringTable()->TranslateIn("Interface", known ? kSizeTexts[static_cast<std::size_t>(size - 1)]
+                                                          : kUnknownSizeText);
 }
+
+// The unit data's speed is squares per time unit; a square is 2 m and the
+// page gives times in seconds, as it does the ranges and aim times.
+std::string SpeedText(float squaresPerTimeUnit) { return FloatToString(2.0f * squaresPerTimeUnit, 1) + " m/s"; }
 
 std::string Numbered(const char* head, int32_t i) { return head + IntToString(i); }
 
@@ -72,6 +77,7 @@ TUnitInformationScreen::TUnitInformationScreen(const std::string& screenName)
     WriteLog("\"" + screenName + "\" is no unit information page; the marines are shown\n");
   }
   SelectPictureSet();
+  MarkRaceTab();
   BuildUnitButtons();
   ReadDescriptions();
   SetUnitInfo(0);
@@ -113,6 +119,18 @@ void TUnitInformationScreen::SelectPictureSet() {
   auto* panel = dynamic_cast<TPanel*>(FindByName("UnitPiccy"));
   auto* sets = panel != nullptr ? dynamic_cast<TVisualSwitch*>(panel->GetVisual()) : nullptr;
   if (sets != nullptr) sets->Select(pictureSet_);
+}
+
+void TUnitInformationScreen::MarkRaceTab() {
+  // The tab of the race shown stays down and deaf: it says which race this
+  // is, and opening the page again would only rebuild it.
+  for (std::size_t i = 0; i < kPages.size(); ++i) {
+    auto* tab = dynamic_cast<TButton*>(FindByName(kPages[i].tab));
+    if (tab == nullptr) continue;
+    const bool shown = static_cast<int32_t>(i) == pictureSet_;
+    tab->SetPressed(shown);
+    tab->SetEnabled(!shown);
+  }
 }
 
 void TUnitInformationScreen::BuildUnitButtons() {
@@ -158,7 +176,7 @@ void TUnitInformationScreen::ShowFigures(const TUnitType& unit) {
   SetElementText("CostText", Whole(unit.GetCost()));
   SetElementText("HealthText", Whole(unit.GetEndurance()));
   SetElementText("ArmourText", Whole(unit.GetArmour()));
-  SetElementText("SpeedText", FloatToString(2.0f * unit.GetSpeed(), 1) + " ms");
+  SetElementText("SpeedText", SpeedText(unit.GetSpeed()));
   SetElementText("AttackTime", FloatToString(unit.GetAimTime(), 1) + " s");
   SetElementText("Accuracy", FloatToString(unit.GetAccuracy() * kRadiansToDegrees, 2));
   SetElementText("VisionRange", IntToString(2 * TruncatedFigure(unit.GetVision())) + " m");

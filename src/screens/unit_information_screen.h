@@ -52,6 +52,7 @@ class TUnitInformationScreen : public TScreen {
 
  private:
   void SelectPictureSet();
+  void MarkRaceTab();
   void BuildUnitButtons();
   void ReadDescriptions();
   void ShowFigures(const TUnitType& unit);

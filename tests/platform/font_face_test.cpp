@@ -142,6 +142,68 @@ TEST(FontFace, MonoGlyphsAreOnOrOffAndAntiAliasedOnesHaveEdges) {
                           [](uint8_t c) { return c == 0; }));
 }
 
+// The zero of the panels' sizes in on-off pixels is a ring: its outermost
+// column on each side is a stroke of at least two pixels, not a lone pixel
+// sticking out (that reads as a line through the zero), its middle row has
+// the hole between two sides, a bold zero's sides are two pixels thick, and
+// every digit stays within its advance.
+TEST(FontFace, MonoZerosAreRingsAtThePanelSizes) {
+  struct Weight {
+    bool bold;
+    const char* file;
+  };
+  for (const Weight weight : {Weight{false, "LiberationSans-Regular.ttf"}, Weight{true, "LiberationSans-Bold.ttf"}}) {
+    const std::string path = PinnedFile("Arial", weight.bold, false, weight.file);
+    if (path.empty()) GTEST_SKIP() << weight.file << " is not installed";
+    for (const int32_t cell : {12, 13, 16}) {
+      SCOPED_TRACE(std::string(weight.file) + " at " + std::to_string(cell));
+      const auto face = TFontFace::Open(path, cell, TGlyphRendering::kMono);
+      ASSERT_NE(face, nullptr);
+      const platform::TGlyphImage& zero = face->RenderGlyph('0');
+      ASSERT_GT(zero.width, 2);
+      ASSERT_GT(zero.height, 4);
+      const auto ink = [&zero](int32_t x, int32_t y) { return zero.At(x, y) != 0; };
+      int32_t left = zero.width;
+      int32_t right = -1;
+      for (int32_t y = 0; y < zero.height; ++y) {
+        for (int32_t x = 0; x < zero.width; ++x) {
+          if (!ink(x, y)) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+      ASSERT_LT(left, right);
+      int32_t leftRows = 0;
+      int32_t rightRows = 0;
+      for (int32_t y = 0; y < zero.height; ++y) {
+        leftRows += ink(left, y) ? 1 : 0;
+        rightRows += ink(right, y) ? 1 : 0;
+      }
+      EXPECT_GE(leftRows, 2) << "a lone pixel stands out on the left";
+      EXPECT_GE(rightRows, 2) << "a lone pixel stands out on the right";
+      // The middle row: ink, a hole, ink.
+      const int32_t middle = zero.height / 2;
+      std::string row;
+      for (int32_t x = left; x <= right; ++x) row += ink(x, middle) ? '#' : ' ';
+      const std::size_t hole = row.find(' ');
+      ASSERT_NE(hole, std::string::npos) << "[" << row << "]";
+      const std::size_t rightSide = row.find('#', hole);
+      ASSERT_NE(rightSide, std::string::npos) << "[" << row << "]";
+      if (weight.bold) {
+        EXPECT_GE(hole, 2u) << "[" << row << "]";
+        EXPECT_GE(row.size() - rightSide, 2u) << "[" << row << "]";
+      }
+      // Each digit's ink lies within its advance: the glyph sheets cut a
+      // glyph at its advance, which would take a side off.
+      for (char digit = '0'; digit <= '9'; ++digit) {
+        const platform::TGlyphImage& image = face->RenderGlyph(static_cast<uint8_t>(digit));
+        EXPECT_GE(image.left, 0) << digit;
+        EXPECT_LE(image.left + image.width, face->GetAdvance(static_cast<uint8_t>(digit))) << digit;
+      }
+    }
+  }
+}
+
 TEST(FontFace, Windows1252BytesReachTheirUnicodeCharacters) {
   const std::string facePath = PinnedFile("Arial", false, false, "LiberationSans-Regular.ttf");
   if (facePath.empty()) GTEST_SKIP() << "LiberationSans-Regular.ttf" << " is not installed";

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/string_table.h"
 #include "program/mission_runner.h"
@@ -18,6 +19,8 @@
 #include "support/game_folder_test.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "ui/box_text.h"
+#include "ui/text_widgets.h"
 #include "units/unit_type.h"
 #include "world/world.h"
 
@@ -39,6 +42,19 @@ int CountPlayerUnitsNear(const TMissionRunner& runner, const std::string& type, 
 TWidget* ShownElement(const std::string& name) {
   if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return nullptr;
   return TScreenManager::Instance()->GetCurrentScreen().FindByName(name);
+}
+
+// The one-line texts of the dialogue, its boxed message left out.
+std::vector<std::string> DialogueTexts(TWidget* dialogue) {
+  std::vector<std::string> texts;
+  auto* node = dynamic_cast<TNode*>(dialogue);
+  if (node == nullptr) return texts;
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+    TWidget* child = node->ChildAt(i);
+    if (dynamic_cast<TBoxText*>(child) != nullptr) continue;
+    if (auto* text = dynamic_cast<TText*>(child)) texts.push_back(text->GetText());
+  }
+  return texts;
 }
 
 class SinglePlayerMissionTest : public GameFolderTest {};
@@ -79,6 +95,8 @@ TEST_F(SinglePlayerMissionTest, ALevelsDirectionsRunThroughTheScreensUntilTheGam
   }
   ASSERT_TRUE(opened);
   EXPECT_NE(ShownElement("StandardDialogueID"), nullptr);
+  // The box's button says what it does, in the player's language.
+  EXPECT_EQ(DialogueTexts(ShownElement("StandardDialogueID")), (std::vector<std::string>{"Continue"}));
   EXPECT_EQ(runner.Mode().GetDirectionIndex(), 3U);
   // The level's grunt of difficulty 3 landed with the player's force; the
   // grenadier of the lower difficulties did not.

@@ -16,6 +16,7 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "app/text_utils.h"
+#include "display/display.h"
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
 #include "session/game.h"
@@ -116,6 +117,8 @@ Widget* PlacedAt(TNode& node, float x, float y) {
   return nullptr;
 }
 
+void CollectWidgets(TNode& node, std::vector<TWidget*>& widgets);
+
 class PlayScreenTest : public ::testing::Test {
  protected:
   explicit PlayScreenTest(HarnessSetup setup = battle_screens::ShippedInterface()) : harness_(Prepared(std::move(setup))) {
@@ -193,10 +196,13 @@ TEST_F(PlayScreenTest, RowsFollowTheFoldersAndTheirTitlesTheStatus) {
   for (const auto& [title, face] : faces) {
     EXPECT_EQ(harness_.FacesOf(title), std::vector<std::string>{face}) << title;
   }
-  for (const char* text : {"Single Player", "Campaign One", "Campaign Two", "Campaign Three", "Campaign Four",
-                           "Difficulty:", "Easy", "Normal", "Hard", "Quit", "Help"}) {
+  for (const char* text : {"Single Player", "Campaign One", "Campaign Two", "Difficulty:", "Easy", "Normal", "Hard",
+                           "Quit", "Help"}) {
     EXPECT_TRUE(harness_.Drew(text)) << text;
   }
+  // Campaign 3 has no scenario and campaign 4 no folder: no heading stands
+  // over an empty column.
+  for (const char* text : {"Campaign Three", "Campaign Four"}) EXPECT_FALSE(harness_.Drew(text)) << text;
 
   // A game played since the menu was built shows at the next state pass
   // (the battle modes draw a frame before its pass).
@@ -218,7 +224,7 @@ TEST_F(PlayScreenTest, TheDifficultyChosenHoldsThroughTheHelpScreen) {
   EXPECT_EQ(Rows(Menu())[0].state, TPlayScreen::kStateStart);
   EXPECT_EQ(Rows(Menu())[3].state, TPlayScreen::kStateStart);
 
-  TButton* help = PlacedAt<TButton>(Menu(), 310.0f, -250.0f);
+  auto* help = dynamic_cast<TButton*>(Menu().FindByName(TPlayScreen::kHelpButtonName));
   ASSERT_NE(help, nullptr);
   ClickCorner(*help);
   harness_.Frame();
@@ -234,6 +240,58 @@ TEST_F(PlayScreenTest, TheDifficultyChosenHoldsThroughTheHelpScreen) {
 
 // Campaign 3's rows stand under the dialogue's buttons: scenario 4's button
 // under "Start it again", scenario 3's under the first.
+// The menu over the campaigns the game ships, on the smallest screen: no
+// part of it, buttons, texts or the banner, stands off the screen.
+class ShippedCampaignsMenuTest : public PlayScreenTest {
+ protected:
+  ShippedCampaignsMenuTest() : PlayScreenTest(ShippedCampaigns()) {}
+  static HarnessSetup ShippedCampaigns() {
+    HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.prepare = [](TTempFolder&) {};
+    setup.userSettings += "  WindowWidth = 640\n  WindowHeight = 480\n";
+    return setup;
+  }
+};
+
+TEST_F(ShippedCampaignsMenuTest, EveryPartStandsOnA640By480Screen) {
+  OpenMenu();
+  harness_.Frame();
+  const TDisplay* display = TMapView::Instance()->GetDisplay();
+  ASSERT_EQ(display->GetWidth(), 640);
+  ASSERT_EQ(display->GetHeight(), 480);
+  auto onScreen = [](float x, float y) { return x >= 0.0f && x <= 640.0f && y >= 0.0f && y <= 480.0f; };
+  std::vector<TWidget*> widgets;
+  CollectWidgets(Menu(), widgets);
+  ASSERT_GT(widgets.size(), 20u);
+  for (TWidget* widget : widgets) {
+    const TVector3 at = widget->ScreenPosition();
+    EXPECT_TRUE(onScreen(at.x, at.y)) << "a widget stands at " << at.x << ", " << at.y;
+    if (auto* text = dynamic_cast<TText*>(widget); text != nullptr && !text->GetText().empty()) {
+      const float left = text->IsCentred() ? at.x - text->GetWidth() * 0.5f : at.x;
+      EXPECT_TRUE(onScreen(left, at.y) && onScreen(left + text->GetWidth(), at.y)) << text->GetText();
+    }
+  }
+  // The bronze band framing the smallest screen runs along rows 2 to 4; the
+  // title stands below it.
+  TText* title = nullptr;
+  for (TWidget* widget : widgets) {
+    if (auto* text = dynamic_cast<TText*>(widget); text != nullptr && text->GetText() == "Single Player") title = text;
+  }
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(title->ScreenPosition().y, 5.0f);
+  // Only the shipped campaigns have headings.
+  EXPECT_TRUE(harness_.Drew("Campaign One"));
+  EXPECT_TRUE(harness_.Drew("Campaign Two"));
+  EXPECT_FALSE(harness_.Drew("Campaign Three"));
+  EXPECT_FALSE(harness_.Drew("Campaign Four"));
+  // The help button is reached on this screen and opens the help.
+  auto* help = dynamic_cast<TButton*>(Menu().FindByName(TPlayScreen::kHelpButtonName));
+  ASSERT_NE(help, nullptr);
+  ClickCorner(*help);
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kHelpScreenName);
+}
+
 class PlayScreenDialogueTest : public PlayScreenTest {
  protected:
   PlayScreenDialogueTest() : PlayScreenTest(CampaignThreeSetup()) {}
@@ -491,8 +549,9 @@ TEST(PlayScreenLookTest, EveryTextHasItsFontAndEveryButtonShowsItsState) {
       if (button->IsPressed()) ++pressed;
     }
   }
-  // Title, selector, four headings, eight rows of four styles, two labels.
-  EXPECT_EQ(texts, 1 + 4 + 4 + 8 * 4 + 2);
+  // Title, selector, the headings of the two campaigns, eight rows of four
+  // styles, two labels.
+  EXPECT_EQ(texts, 1 + 4 + 2 + 8 * 4 + 2);
   // The first difficulty alone.
   EXPECT_EQ(pressed, 1);
 

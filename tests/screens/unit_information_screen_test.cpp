@@ -62,25 +62,25 @@ class UnitInformationTest : public ::testing::Test {
 };
 
 // Every race's page through its button, a unit through its button, and the
-// figures: whole numbers truncated, speed doubled with " ms", times with
+// figures: whole numbers truncated, speed doubled with " m/s", times with
 // " s", accuracy in degrees with two decimals, ranges doubled with " m",
 // and the size in words.
 TEST_F(UnitInformationTest, EachRacesUnitsShowTheirFiguresInThePagesFormats) {
   const UnitCase cases[] = {
       {"MarinesPage", "UnitSwitch1",
-       {"Grunt", "4", "100", "3", "1.0 ms", "22", "1.0 s", "3.00", "40", "24 m", "28 m", "0.4 s", "Medium"},
+       {"Grunt", "4", "100", "3", "1.0 m/s", "22", "1.0 s", "3.00", "40", "24 m", "28 m", "0.4 s", "Medium"},
        {"Cheap enough to field in numbers."}},
       {"MarinesPage", "UnitSwitch2",
-       {"Marine HQ", "8", "500", "10", "0.0 ms", "0", "0.0 s", "0.00", "0", "0 m", "20 m", "1.0 s", "Not Filled"},
+       {"Marine HQ", "8", "500", "10", "0.0 m/s", "0", "0.0 s", "0.00", "0", "0 m", "20 m", "1.0 s", "Massive"},
        {"Resupplies the marines' ammunition.", "Explodes when destroyed, dealing 80 damage."}},
       {"MachinaPage", "UnitSwitch0",
-       {"Spiker", "6", "150", "9", "1.2 ms", "18", "0.8 s", "4.00", "50", "18 m", "26 m", "0.3 s", "Large"},
+       {"Spiker", "6", "150", "9", "1.2 m/s", "18", "0.8 s", "4.00", "50", "18 m", "26 m", "0.3 s", "Large"},
        {"Explodes when destroyed, dealing 30 damage."}},
       {"GreysPage", "UnitSwitch2",
-       {"Scanner", "4", "50", "0", "1.3 ms", "8", "1.0 s", "6.00", "40", "16 m", "40 m", "0.2 s", "Small"},
+       {"Scanner", "4", "50", "0", "1.3 m/s", "8", "1.0 s", "6.00", "40", "16 m", "40 m", "0.2 s", "Small"},
        {"Scans for enemies within 12 squares.", "Heals once every 3.0 time units."}},
       {"SpawnPage", "UnitSwitch4",
-       {"Goo Spitter", "5", "80", "2", "0.9 ms", "30", "1.2 s", "6.00", "10", "20 m", "26 m", "0.4 s", "Medium"},
+       {"Goo Spitter", "5", "80", "2", "0.9 m/s", "30", "1.2 s", "6.00", "10", "20 m", "26 m", "0.4 s", "Medium"},
        {"Its goo deals 2 damage a turn to all but Drones.", "Senses enemies within 5 squares."}},
   };
   for (const UnitCase& c : cases) {
@@ -129,6 +129,93 @@ TEST_F(UnitInformationTest, TheUnitButtonsFollowTheRaceAndAUnitBeyondItIsIgnored
   EXPECT_TRUE(shown->IsPressed()) << "the button of the unit shown is down";
 }
 
+// Every unit of the data set, page by page, with its size in words of each
+// language and its speed in metres a second (a square is 2 m).
+struct SizeCase {
+  const char* pageButton;
+  const char* unitButton;
+  const char* english;
+  const char* german;
+  const char* speed;
+};
+
+constexpr SizeCase kSizes[] = {
+    {"MarinesPage", "UnitSwitch0", "Medium", "Mittel", "0.9 m/s"},
+    {"MarinesPage", "UnitSwitch1", "Medium", "Mittel", "1.0 m/s"},
+    {"MarinesPage", "UnitSwitch2", "Massive", "Gewaltig", "0.0 m/s"},
+    {"MachinaPage", "UnitSwitch0", "Large", "Gro\xDF", "1.2 m/s"},
+    {"MachinaPage", "UnitSwitch1", "Huge", "Riesig", "0.7 m/s"},
+    {"MachinaPage", "UnitSwitch2", "Massive", "Gewaltig", "0.0 m/s"},
+    {"GreysPage", "UnitSwitch0", "Medium", "Mittel", "1.0 m/s"},
+    {"GreysPage", "UnitSwitch1", "Medium", "Mittel", "0.9 m/s"},
+    {"GreysPage", "UnitSwitch2", "Small", "Klein", "1.3 m/s"},
+    {"GreysPage", "UnitSwitch3", "Massive", "Gewaltig", "0.0 m/s"},
+    {"SpawnPage", "UnitSwitch0", "Very large", "Sehr gro\xDF", "0.5 m/s"},
+    {"SpawnPage", "UnitSwitch1", "Huge", "Riesig", "0.6 m/s"},
+    {"SpawnPage", "UnitSwitch2", "Small", "Klein", "0.0 m/s"},
+    {"SpawnPage", "UnitSwitch3", "Small", "Klein", "1.4 m/s"},
+    {"SpawnPage", "UnitSwitch4", "Medium", "Mittel", "0.9 m/s"},
+    {"SpawnPage", "UnitSwitch5", "Small", "Klein", "1.3 m/s"},
+};
+
+TEST_F(UnitInformationTest, EveryUnitHasASizeInWordsAndASpeedInMetresASecond) {
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(std::string(c.pageButton) + " " + c.unitButton);
+    ASSERT_TRUE(harness_.ClickElement(c.pageButton));
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement(c.unitButton));
+    harness_.Frame();
+    EXPECT_EQ(Text("Size"), c.english);
+    EXPECT_EQ(Text("SpeedText"), c.speed);
+    EXPECT_TRUE(harness_.Drew(c.english));
+  }
+}
+
+// The tab of the race shown stays down and does nothing; the others open
+// their race, and each tells what it opens while the pointer rests on it.
+TEST_F(UnitInformationTest, TheRaceTabShowsTheRaceAndTheTabsAnswerThePointer) {
+  struct Tab {
+    const char* button;
+    const char* screen;
+    const char* tooltip;
+  };
+  const Tab tabs[] = {{"MarinesPage", "Marines Information", "The marines' units"},
+                      {"MachinaPage", "Machina Information", "The machina's units"},
+                      {"GreysPage", "Greys Information", "The greys' units"},
+                      {"SpawnPage", "Spawn Information", "The spawn's units"}};
+  auto tabButton = [this](const char* name) {
+    auto* button = dynamic_cast<TButton*>(Page().FindByName(name));
+    EXPECT_NE(button, nullptr) << name;
+    return button;
+  };
+  for (const Tab& shown : tabs) {
+    SCOPED_TRACE(shown.screen);
+    ASSERT_TRUE(harness_.ClickElement(shown.button));
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), shown.screen);
+    for (const Tab& tab : tabs) {
+      TButton* button = tabButton(tab.button);
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->IsPressed(), &tab == &shown) << tab.button;
+    }
+    // A click on the shown tab leaves the page and its unit as they are.
+    ASSERT_TRUE(harness_.ClickElement(shown.button));
+    harness_.Frame();
+    EXPECT_EQ(harness_.ScreenName(), shown.screen);
+    EXPECT_TRUE(tabButton(shown.button)->IsPressed());
+  }
+  for (const Tab& tab : tabs) {
+    SCOPED_TRACE(tab.button);
+    const TVector3 at = Page().FindByName(tab.button)->ScreenPosition();
+    harness_.MoveMouse(static_cast<int32_t>(at.x) + 4, static_cast<int32_t>(at.y) + 4);
+    harness_.Frame(2);
+    EXPECT_TRUE(harness_.Drew(tab.tooltip));
+  }
+  harness_.MoveMouse(2, 2);
+  harness_.Frame(2);
+  for (const Tab& tab : tabs) EXPECT_FALSE(harness_.Drew(tab.tooltip)) << "the pointer left " << tab.button;
+}
+
 // A page whose descriptions give the first unit three ability lines and the
 // second one: showing the second blanks all three before filling its one.
 class UnitAbilityLinesTest : public UnitInformationTest {
@@ -170,7 +257,7 @@ TEST_F(UnitAbilityLinesTest, AShorterListOfAbilitiesLeavesNothingOfTheUnitBefore
   ASSERT_TRUE(harness_.ClickElement("UnitSwitch2"));
   harness_.Frame();
   EXPECT_EQ(Text("SpecialAbility0"), "Heals 3.0 then 2 rests");
-  EXPECT_EQ(Text("SpeedText"), "2.0 ms");
+  EXPECT_EQ(Text("SpeedText"), "2.0 m/s");
   ASSERT_TRUE(harness_.ClickElement("UnitSwitch3"));
   harness_.Frame();
   EXPECT_EQ(Text("UnitName"), "Regenerator");
@@ -239,9 +326,21 @@ TEST_F(UnitPageInGermanTest, TheDescriptionAndSizeAreGerman) {
   ASSERT_TRUE(harness_.ClickElement("UnitSwitch1"));
   harness_.Frame();
   EXPECT_EQ(Text("Size"), "Mittel");
-  EXPECT_EQ(Text("SpeedText"), "1.0 ms");
+  EXPECT_EQ(Text("SpeedText"), "1.0 m/s");
   EXPECT_EQ(Text("Description"), "Das R\xFC" "ckgrat der Marines: billige, z\xE4" "he Infanterie mit einem weitreichenden Gewehr.");
   EXPECT_EQ(Text("SpecialAbility0"), "Billig genug, um in gro\xDF" "er Zahl aufzutreten.");
+}
+
+TEST_F(UnitPageInGermanTest, EveryUnitHasASizeInGermanWords) {
+  for (const SizeCase& c : kSizes) {
+    SCOPED_TRACE(std::string(c.pageButton) + " " + c.unitButton);
+    ASSERT_TRUE(harness_.ClickElement(c.pageButton));
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement(c.unitButton));
+    harness_.Frame();
+    EXPECT_EQ(Text("Size"), c.german);
+    EXPECT_EQ(Text("SpeedText"), c.speed);
+  }
 }
 
 }  // namespace
