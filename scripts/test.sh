@@ -72,6 +72,12 @@ challenge_runs() {
 }
 step "a challenge set up and mailed through the front end of a real window on each display under Xvfb" challenge_runs
 
+settings_runs() {
+  scripts/xvfb-settings.sh build DIRECTDRAW_2D && scripts/xvfb-settings.sh build DD8_3D
+}
+step "sound, display type and mail server chosen on the settings screen of a real window on each display under Xvfb" \
+  settings_runs
+
 deployment_runs() {
   scripts/xvfb-deploy.sh build DIRECTDRAW_2D && scripts/xvfb-deploy.sh build DD8_3D
 }

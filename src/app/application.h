@@ -13,6 +13,9 @@
 
 class TSettingsStore;
 
+// The mail server setting's value while the player has chosen none.
+inline constexpr const char* kNoSmtpServer = "NotSet";
+
 class TApplication {
  public:
   explicit TApplication(std::string name);
@@ -50,10 +53,14 @@ class TApplication {
   virtual int GetExitStatus() { return 0; }
   // Whether the shutdown wrote the user's settings.
   virtual bool HasSavedSettings() const { return false; }
-  // The mail server of the user's settings ("NotSet" when there is none);
-  // an application without settings has none and keeps none.
+  // The mail server of the user's settings (kNoSmtpServer when there is
+  // none); an application without settings has none and keeps none.
   virtual std::string GetSmtpServer() { return std::string(); }
   virtual void SetSmtpServer(const std::string& /*value*/) {}
+  // Writes the user's settings, the display's requested ones among them, to
+  // disk now rather than at shutdown; false when they could not be written
+  // (or the application keeps none).
+  virtual bool SaveSettings() { return false; }
   // The user's settings; null for an application that keeps none.
   virtual TSettingsStore* GetSettings() const { return nullptr; }
 

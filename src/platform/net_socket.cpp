@@ -238,6 +238,37 @@ int WinsockLookupErrorNumber(int lookupError) {
   }
 }
 
+std::string LookupFailureText(int lookupError) {
+  switch (lookupError) {
+    case 0: return "no failure";
+    case EAI_AGAIN: return "the name could not be looked up just now (try again later)";
+    case EAI_FAIL: return "the name servers could not be asked";
+#ifdef EAI_NODATA
+    case EAI_NODATA: return "the name has no address";
+#endif
+    case EAI_NONAME: return "no host of that name was found";
+    case EAI_SYSTEM: return SocketFailureText(errno);
+    default: return "no host of that name was found";
+  }
+}
+
+std::string SocketFailureText(int errnoValue) {
+  switch (errnoValue) {
+    case 0: return "no failure";
+    case ECONNREFUSED: return "the connection was refused (nothing answers on that port)";
+    case ETIMEDOUT: return "there was no answer in time (timed out)";
+    case ENETUNREACH: case ENETDOWN: return "the network cannot be reached";
+    case EHOSTUNREACH: case EHOSTDOWN: return "the host cannot be reached";
+    case ECONNRESET: case EPIPE: case ECONNABORTED: return "the server dropped the connection";
+    case ENOTCONN: return "the connection was already closed";
+    case EADDRNOTAVAIL: return "the address cannot be used from this computer";
+    case EAFNOSUPPORT: return "this computer cannot reach that kind of address";
+    case EACCES: case EPERM: return "the connection was not allowed by this computer";
+    case EMFILE: case ENFILE: case ENOBUFS: case ENOMEM: return "this computer has run out of connections";
+    default: return "the connection failed (system error " + std::to_string(errnoValue) + ")";
+  }
+}
+
 std::string LocalHostName() {
   char name[256] = {};
   if (gethostname(name, sizeof(name) - 1) != 0) return "";

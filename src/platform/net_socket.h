@@ -87,6 +87,11 @@ int WinsockErrorNumber(int errnoValue);
 // 11001 host not found, 11002 try again, 11003 no recovery.
 int WinsockLookupErrorNumber(int lookupError);
 
+// What went wrong, in words a player can act on: a failed name look-up
+// (getaddrinfo code) and a failed socket call (errno value).
+std::string LookupFailureText(int lookupError);
+std::string SocketFailureText(int errnoValue);
+
 // The local host name; empty when the system gives none.
 std::string LocalHostName();
 

@@ -11,6 +11,7 @@
 #include "app/key_map.h"
 #include "app/log.h"
 #include "app/message_box.h"
+#include "app/message_stream.h"
 #include "app/mouse.h"
 #include "app/random.h"
 #include "app/settings_store.h"
@@ -25,6 +26,7 @@
 #include "platform/window.h"
 #include "session/game.h"
 #include "session/game_query.h"
+#include "session/mail_server_address.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/smtp_session.h"
@@ -127,10 +129,14 @@ std::string TGameApplication::GetSmtpServer() {
 }
 
 void TGameApplication::SetSmtpServer(const std::string& value) {
-  std::string server = TrimText(value);
-  if (server.empty()) server = "NotSet";
+  std::string server = MailServerStoredText(value);
+  if (server.empty()) server = kNoSmtpServer;
   settings_->SelectSection(kSettingsSection);
-  GetUserSettingsFile().SetValue("SMTPServer", server);
+  if (GetUserSettingsFile().SetValue("SMTPServer", server)) return;
+  // A text the settings file cannot hold is not kept in its place silently.
+  WriteLog("The mail server setting could not be stored: " + server + "\n");
+  TMessageStream::Instance()->Write("The mail server " + server +
+                                    " cannot be kept in the settings; write host or host:port.\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -207,6 +213,12 @@ void TGameApplication::Shutdown() {
   TMapView::Destroy();
   tSoundSystem::Destroy();
   DestroyVersionInfo();
+}
+
+bool TGameApplication::SaveSettings() {
+  if (!settings_) return false;
+  WriteDisplaySettings();
+  return settings_->SaveUserFile();
 }
 
 void TGameApplication::WriteDisplaySettings() {

@@ -52,6 +52,7 @@ class TGameApplication : public TApplication {
   TConfigFile& GetUserSettingsFile();
   std::string GetSmtpServer() override;
   void SetSmtpServer(const std::string& value) override;
+  bool SaveSettings() override;
 
   bool IsInitialised() const { return initialised_; }
   bool HasSavedSettings() const override { return settingsSaved_; }

@@ -15,6 +15,7 @@
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/send_screens.h"
+#include "screens/settings_screen.h"
 #include "screens/start_screen.h"
 #include "screens/tutorial_menu_screen.h"
 #include "screens/unit_information_screen.h"
@@ -41,8 +42,8 @@ Maker Named() {
 }
 
 // In the order the names are compared.
-const std::array<TScreenClass, 16>& ScreenClasses() {
-  static const std::array<TScreenClass, 16> classes = {{
+const std::array<TScreenClass, 17>& ScreenClasses() {
+  static const std::array<TScreenClass, 17> classes = {{
       {"Choose Race Screen", Fixed<TChooseRaceScreen>()},
       {"Deployment Screen", Fixed<TDeploymentScreen>()},
       {"Game Screen", Fixed<TGameScreen>()},
@@ -59,6 +60,7 @@ const std::array<TScreenClass, 16>& ScreenClasses() {
       {"Play", Fixed<TPlayScreen>()},
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
       {"Bounty Screen", Fixed<TBountyScreen>()},
+      {"Settings Screen", Fixed<TSettingsScreen>()},
   }};
   return classes;
 }

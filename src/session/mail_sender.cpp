@@ -1,5 +1,6 @@
 #include "session/mail_sender.h"
 
+#include "app/application.h"
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/message_stream.h"
@@ -59,7 +60,7 @@ void TMailSender::ReadSmtpServerSetting() {
   if (settings_ == nullptr) return;
   std::string server;
   settings_->SelectSection("APP");
-  if (!settings_->GetString("SMTPServer", server) || server == "NotSet") return;
+  if (!settings_->GetString("SMTPServer", server) || server == kNoSmtpServer) return;
   servers_.push_back(server);
   recipients_.push_back(ordersMailbox_);
 }

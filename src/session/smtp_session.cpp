@@ -4,6 +4,7 @@
 
 #include "app/files.h"
 #include "app/log.h"
+#include "app/text_utils.h"
 #include "session/mail_message.h"
 
 namespace {
@@ -34,36 +35,36 @@ TSmtpSocket::TSmtpSocket(const platform::TcpConnection::Timeouts& timeouts) {
 
 TSmtpSocket::~TSmtpSocket() { CloseSocket(); }
 
-void TSmtpSocket::LogSocketError(const std::string& text, int code) const {
-  WriteLog(text + ". Error Code: " + std::to_string(code) + "\n");
+// The log says in words what failed, never a bare system code.
+void TSmtpSocket::Fail(const std::string& text, const std::string& reason) {
+  problem_ = reason;
+  WriteLog(text + ": " + reason + "\n");
 }
 
 bool TSmtpSocket::Resolve(const std::string& server, uint16_t port) {
   int error = 0;
   if (platform::ResolveTcpHost(server, port, addresses_, error)) return true;
-  LogSocketError("Failed to get Host", platform::WinsockLookupErrorNumber(error));
+  Fail("Failed to get Host " + server, platform::LookupFailureText(error));
   return false;
 }
 
 bool TSmtpSocket::Open() {
   if (connection_.Connect(addresses_)) return true;
-  const int code = platform::WinsockErrorNumber(connection_.LastError());
   const bool noSocket = connection_.LastFailure() == platform::TcpConnection::Failure::kSocket;
-  LogSocketError(noSocket ? "Failed to create the socket" : "Failed to connect to server", code);
+  Fail(noSocket ? "Failed to create the socket" : "Failed to connect to server",
+       platform::SocketFailureText(connection_.LastError()));
   return false;
 }
 
 bool TSmtpSocket::SendBytes(const std::string& text) {
   if (connection_.SendAll(text)) return true;
-  LogSocketError("Failed to send data", platform::WinsockErrorNumber(connection_.LastError()));
+  Fail("Failed to send data", platform::SocketFailureText(connection_.LastError()));
   return false;
 }
 
 long TSmtpSocket::Receive(char* buffer, std::size_t length, int timeoutMs) {
   const long received = connection_.Receive(buffer, length, timeoutMs);
-  if (received < 0) {
-    LogSocketError("Failed to receive data", platform::WinsockErrorNumber(connection_.LastError()));
-  }
+  if (received < 0) Fail("Failed to receive data", platform::SocketFailureText(connection_.LastError()));
   return received;
 }
 
@@ -98,21 +99,37 @@ void TSmtpSession::Trace(const std::string& text) const {
 }
 
 uint16_t TSmtpSession::ServerPort(const std::string& server) const {
-  return server == GetGameServerHost() ? kGameServerPort : kSmtpPort;
+  const std::optional<TMailServerAddress> address = WrittenAddress(server);
+  return address ? address->port : kSmtpPort;
+}
+
+std::optional<TMailServerAddress> TSmtpSession::AddressOf(const std::string& server) const {
+  const auto endpoint = endpoints_.find(server);
+  if (endpoint != endpoints_.end()) return TMailServerAddress{endpoint->second.host, endpoint->second.port};
+  return WrittenAddress(server);
+}
+
+std::optional<TMailServerAddress> TSmtpSession::WrittenAddress(const std::string& server) const {
+  const std::optional<TMailServerAddress> address = ParseMailServerAddress(server, kSmtpPort);
+  if (!address) return std::nullopt;
+  // Without a port of its own the game server's host is reached on its own port.
+  if (address->host == GetGameServerHost() && TrimText(server) == address->host) {
+    return TMailServerAddress{address->host, kGameServerPort};
+  }
+  return address;
 }
 
 std::string TSmtpSession::Connect(const std::string& server, const std::string& from) {
   (void)from;
   ResetSocket();
-  std::string host = server;
-  uint16_t port = ServerPort(server);
-  const auto endpoint = endpoints_.find(server);
-  if (endpoint != endpoints_.end()) {
-    host = endpoint->second.host;
-    port = endpoint->second.port;
+  const std::optional<TMailServerAddress> address = AddressOf(server);
+  if (!address) {
+    return "Couldn't read the mail server " + server + ": write host or host:port, the port a number from 1 to 65535";
   }
-  if (!socket_->Resolve(host, port)) return "Couldn't get host " + server;
-  if (!socket_->Open()) return "Couldn't connect to server";
+  if (!socket_->Resolve(address->host, address->port)) {
+    return "Couldn't get host " + server + ": " + socket_->Problem();
+  }
+  if (!socket_->Open()) return "Couldn't connect to server " + server + ": " + socket_->Problem();
   return "";
 }
 

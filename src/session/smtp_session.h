@@ -8,12 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/net_socket.h"
 #include "session/mail_sender.h"
+#include "session/mail_server_address.h"
 
 // One connection to one server.
 class TSmtpSocket {
@@ -30,9 +32,13 @@ class TSmtpSocket {
   // or when nothing came within the time-out.
   long Receive(char* buffer, std::size_t length, int timeoutMs);
   void CloseSocket();
+  // What the last failure was, in plain words.
+  const std::string& Problem() const { return problem_; }
 
  private:
-  void LogSocketError(const std::string& text, int code) const;
+  void Fail(const std::string& text, const std::string& reason);
+
+  std::string problem_;
 
   std::vector<platform::NetAddress> addresses_;
   platform::TcpConnection connection_;
@@ -53,10 +59,11 @@ class TSmtpSession : public TMailSender {
   // attachment cannot be read (nothing is sent then).
   bool BuildMessage(const std::string& from, const std::string& to, std::string& message);
 
+  // The port a server is reached on: the one its name gives after a colon,
+  // else 443 for the game server's own host and 25 for any other.
+  uint16_t ServerPort(const std::string& server) const;
   // A fixed address and port for a server name, used instead of the name
   // look-up and the standard port (a local relay, or a test server).
-  // 443 for the game server's own host, 25 for any other.
-  uint16_t ServerPort(const std::string& server) const;
   void SetServerEndpoint(const std::string& server, const std::string& host, uint16_t port);
   void SetTimeouts(const platform::TcpConnection::Timeouts& timeouts);
   // Receives one line per command verb and reply code when set; nothing of
@@ -74,6 +81,11 @@ class TSmtpSession : public TMailSender {
     uint16_t port = 0;
   };
 
+  // Where a server name leads: a fixed endpoint, else the host and port
+  // its text gives; nothing for a text that names no usable server.
+  std::optional<TMailServerAddress> AddressOf(const std::string& server) const;
+  // The host and port the text itself gives.
+  std::optional<TMailServerAddress> WrittenAddress(const std::string& server) const;
   void ResetSocket();
   bool Command(std::string& reply, const std::string& command, const std::string& code);
   bool ReadReply(std::string& reply, const std::string& code);

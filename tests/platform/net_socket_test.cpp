@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/web_opener.h"
 #include "support/temp_folder.h"
@@ -132,6 +133,24 @@ TEST(NetSocket, WinsockNumbers) {
   EXPECT_EQ(platform::WinsockErrorNumber(EPIPE), 10054);
   EXPECT_EQ(platform::WinsockLookupErrorNumber(EAI_NONAME), 11001);
   EXPECT_EQ(platform::WinsockLookupErrorNumber(EAI_AGAIN), 11002);
+}
+
+// What a failure means, as a player reads it: the name not found, the
+// connection refused, no answer in time.
+TEST(NetSocket, FailuresInPlainWords) {
+  const std::pair<int, const char*> socketCases[] = {
+      {ECONNREFUSED, "the connection was refused (nothing answers on that port)"},
+      {ETIMEDOUT, "there was no answer in time (timed out)"},
+      {ENETUNREACH, "the network cannot be reached"},
+      {EHOSTUNREACH, "the host cannot be reached"},
+      {ECONNRESET, "the server dropped the connection"},
+      {EPIPE, "the server dropped the connection"},
+  };
+  for (const auto& [code, text] : socketCases) EXPECT_EQ(platform::SocketFailureText(code), text) << code;
+  EXPECT_EQ(platform::LookupFailureText(EAI_NONAME), "no host of that name was found");
+  EXPECT_EQ(platform::LookupFailureText(EAI_AGAIN), "the name could not be looked up just now (try again later)");
+  // An unlisted failure still says what kind it was, with the system's number.
+  EXPECT_EQ(platform::SocketFailureText(EILSEQ), "the connection failed (system error " + std::to_string(EILSEQ) + ")");
 }
 
 // The opener gets the address as one argument, untouched by any shell.

@@ -232,7 +232,8 @@ TEST_F(SmtpSessionTest, ServersAreTriedInOrderUntilOneTakesTheMail) {
   ASSERT_TRUE(session_.SendGameMail(kPlayer));
   EXPECT_EQ(Messages(),
             "Attempting to connect to mail server:\nmine.test\n"
-            "Connection error: Couldn't connect to server\n"
+            "Connection error: Couldn't connect to server mine.test: the connection was refused (nothing answers on "
+            "that port)\n"
             "Attempting to connect to mail server:\ngame.test\n"
             "Connection succeeded.\n"
             "Sending error: Bad greeting received\n"
@@ -372,9 +373,13 @@ TEST_F(SmtpSessionTest, TraceShowsVerbsAndCodesOnly) {
 
 TEST_F(SmtpSessionTest, UnknownHostsAndPorts) {
   session_.SetServerEndpoint("nowhere.test", "", 25);
-  EXPECT_EQ(session_.Connect("nowhere.test", kPlayer), "Couldn't get host nowhere.test");
+  EXPECT_EQ(session_.Connect("nowhere.test", kPlayer), "Couldn't get host nowhere.test: no host of that name was found");
   EXPECT_EQ(session_.ServerPort("game.test"), 443);
   EXPECT_EQ(session_.ServerPort("smtp.example.org"), 25);
+  // A port written after the name is the one used, for any server.
+  EXPECT_EQ(session_.ServerPort("relay.example.org:2525"), 2525);
+  EXPECT_EQ(session_.ServerPort("[::1]:587"), 587);
+  EXPECT_EQ(session_.ServerPort("game.test:25"), 25);
 }
 
 // The player's setting fails, the mail program's stored server takes the

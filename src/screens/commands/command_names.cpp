@@ -46,6 +46,9 @@ const char* const kNames[] = {
     // The ways out that ask first: the battle's menu (leave or concede) and
     // the front end's quit.
     /* 201 */ "GameMenu", "AskQuitGame",
+    // The mail server as the settings screen shows it: empty while none is
+    // chosen.
+    /* 202 */ "GetMailServer",
 };
 
 }  // namespace

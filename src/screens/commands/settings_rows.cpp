@@ -9,6 +9,7 @@
 #include "app/version_info.h"
 #include "display/map_view.h"
 #include "screens/commands/command_rows.h"
+#include "session/mail_server_address.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -33,6 +34,13 @@ auto Answering0(void (TMapView::*set)(Value)) {
 int32_t SetSmtpServer(TApplication* application, const std::string& server) {
   application->SetSmtpServer(server);
   return 0;
+}
+
+// The setting as the player reads it: nothing while no server is chosen,
+// so that typing a server does not add to the placeholder.
+std::string ShownSmtpServer(TApplication* application) {
+  const std::string server = application->GetSmtpServer();
+  return server == kNoSmtpServer ? std::string() : MailServerShownText(server);
 }
 
 void WriteTestText(TMessageStream* messages) {
@@ -67,6 +75,7 @@ void AddSettingsRows(TCommandRows& rows) {
   rows["GetSound"] = ArgumentRow<bool, bool>(Sound, &tSoundSystem::IsSoundOnEqual);
   rows["GetSMTP"] = ResultRow<std::string>(Application, &TApplication::GetSmtpServer);
   rows["SetSMTP"] = WidgetTextRow<int32_t>(Application, SetSmtpServer);
+  rows["GetMailServer"] = ResultRow<std::string>(Application, ShownSmtpServer);
   AddDisplayRows(rows);
   rows["GetMessageStream"] = ResultRow<std::string>(Messages, &TMessageStream::GetText);
   rows["ClearMessageStreamText"] = CallbackRow(Messages, &TMessageStream::Clear);

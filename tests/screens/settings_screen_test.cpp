@@ -1,0 +1,232 @@
+// The settings screen as a player meets it: reached from the main menu,
+// sound switched at once, the display's mode applied by a press and its type
+// at the next start, the mail server typed in; every choice on disk when the
+// player leaves, and read again by the next run.
+#include "screens/settings_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "app/config_parser.h"
+#include "display/display.h"
+#include "display/map_view.h"
+#include "screens/intro_screen.h"
+#include "sound/sound_system.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+
+namespace {
+
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+constexpr uint32_t kEscape = 0x1B;
+constexpr uint32_t kBackspace = 0x08;
+
+std::string Shipped(const std::string& relative) {
+  std::ifstream in(std::filesystem::path(DVX_DATA_DIR) / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The shipped screens, for a player whose sound is on and who has chosen no
+// mail server; `userSettings` replaces those settings when given.
+HarnessSetup ShippedSetup(const std::string& userSettings = std::string()) {
+  HarnessSetup setup;
+  setup.interfaceText = Shipped("Configs/Interface.cfg");
+  setup.commandText = Shipped("Configs/Command.cfg");
+  setup.interfaceTexts.clear();
+  setup.userSettings =
+      userSettings.empty() ? "[APP]\n  SMTPServer = NotSet\n  Language = ENG\n  SoundOn = Yes\n" : userSettings;
+  return setup;
+}
+
+std::string SettingOf(const std::string& fileText, const std::string& key) {
+  TConfigParser file(fileText);
+  std::string value;
+  if (file.SelectSection("APP")) file.GetString(key, value);
+  return value;
+}
+
+class SettingsScreenTest : public ::testing::Test {
+ protected:
+  explicit SettingsScreenTest(const std::string& userSettings = std::string()) : harness_(ShippedSetup(userSettings)) {
+    harness_.Frame();
+  }
+
+  void Click(const std::string& element) {
+    ASSERT_TRUE(harness_.ClickElement(element)) << element << " on " << harness_.ScreenName();
+    harness_.Frame();
+  }
+  void OpenSettings() {
+    ASSERT_EQ(harness_.ScreenName(), TIntroScreen::kScreenName);
+    Click("Settings");
+    ASSERT_EQ(harness_.ScreenName(), TSettingsScreen::kScreenName);
+  }
+  bool IsChosen(const std::string& element) {
+    auto* button = dynamic_cast<TButton*>(harness_.Screen().FindByName(element));
+    EXPECT_NE(button, nullptr) << element;
+    return button != nullptr && button->IsPressed();
+  }
+  // Clicks into the mail server box, clears what it holds and types the text;
+  // the next click elsewhere hands it on.
+  void TypeMailServer(const std::string& text) {
+    Click(TSettingsScreen::kMailServerBox);
+    // One key a frame, as a player's presses come.
+    for (int i = 0; i < 20; ++i) {
+      harness_.Press(kBackspace);
+      harness_.Frame();
+    }
+    harness_.Type(text);
+  }
+  std::string UserFile() { return harness_.Folder().Read("Configs/UserData.cfg"); }
+  TDisplay& Display() { return *TMapView::Instance()->GetDisplay(); }
+
+  ScreenHarness harness_;
+};
+
+TEST_F(SettingsScreenTest, TheMainMenuLeadsThereAndBackByButtonAndEscape) {
+  OpenSettings();
+  EXPECT_EQ(harness_.Screen().GetTypeName(), TSettingsScreen::kTypeName);
+  for (const char* text : {"Settings", "Sound", "Mail server", "Apply", "Back", "Full screen", "1024 x 768"}) {
+    EXPECT_TRUE(harness_.Drew(text)) << text;
+  }
+  Click("Back");
+  EXPECT_EQ(harness_.ScreenName(), TIntroScreen::kScreenName);
+  OpenSettings();
+  harness_.Press(kEscape);
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), TIntroScreen::kScreenName);
+}
+
+// The switches start on what runs now: sound on, the 2D display in a window,
+// the shipped low textures, and no mail server (an empty box, not a
+// placeholder).
+TEST_F(SettingsScreenTest, TheSwitchesStartOnWhatRunsNow) {
+  OpenSettings();
+  harness_.Frame();
+  const std::pair<const char*, bool> expected[] = {
+      {"SoundOn", true},       {"SoundOff", false},   {"Display2D", true}, {"Display3D", false},
+      {"Windowed", true},      {"FullScreen", false}, {"HighTextures", false}, {"LowTextures", true},
+  };
+  for (const auto& [element, chosen] : expected) EXPECT_EQ(IsChosen(element), chosen) << element;
+  EXPECT_FALSE(harness_.Drew("NotSet"));
+}
+
+TEST_F(SettingsScreenTest, SoundGoesOffAndOnAtOnceAndTheChoiceIsOnDiskOnLeaving) {
+  ASSERT_TRUE(tSoundSystem::Instance()->IsSoundOn());
+  OpenSettings();
+  Click("SoundOff");
+  EXPECT_FALSE(tSoundSystem::Instance()->IsSoundOn());
+  EXPECT_TRUE(IsChosen("SoundOff"));
+  EXPECT_FALSE(IsChosen("SoundOn"));
+  Click("Back");
+  EXPECT_EQ(SettingOf(UserFile(), "SoundOn"), "No");
+  OpenSettings();
+  Click("SoundOn");
+  EXPECT_TRUE(tSoundSystem::Instance()->IsSoundOn());
+  harness_.Press(kEscape);
+  harness_.Frame();
+  EXPECT_EQ(SettingOf(UserFile(), "SoundOn"), "Yes");
+}
+
+// Apply changes the running display's mode and size; the size counts only
+// for full screen, a window keeps its own.
+TEST_F(SettingsScreenTest, ApplySwitchesToFullScreenAtTheChosenSizeAndBackToAWindow) {
+  OpenSettings();
+  ASSERT_FALSE(Display().IsFullScreen());
+  Click("FullScreen");
+  Click("Size800");
+  EXPECT_FALSE(Display().IsFullScreen()) << "nothing changes before Apply";
+  Click("Apply");
+  EXPECT_TRUE(Display().IsFullScreen());
+  EXPECT_EQ(Display().GetWidth(), 800);
+  EXPECT_EQ(Display().GetHeight(), 600);
+  EXPECT_TRUE(IsChosen("Size800"));
+  EXPECT_FALSE(IsChosen("Size640"));
+  Click("Back");
+  EXPECT_EQ(SettingOf(UserFile(), "FullScreen"), "true");
+  EXPECT_EQ(SettingOf(UserFile(), "ScreenWidth"), "800");
+  EXPECT_EQ(SettingOf(UserFile(), "ScreenHeight"), "600");
+
+  OpenSettings();
+  Click("Windowed");
+  Click("Apply");
+  EXPECT_FALSE(Display().IsFullScreen());
+  ASSERT_FALSE(TMapView::Instance()->GetTextureResolutionFlag());
+  Click("HighTextures");
+  EXPECT_TRUE(TMapView::Instance()->GetTextureResolutionFlag());
+  Click("Apply");
+  Click("Back");
+  EXPECT_EQ(SettingOf(UserFile(), "FullScreen"), "false");
+  EXPECT_EQ(SettingOf(UserFile(), "HighTextureResolution"), "true");
+}
+
+// The display type is a choice for the next start: this run goes on with
+// its display, the next one starts on the type chosen, and the choice back
+// is kept the same way.
+TEST_F(SettingsScreenTest, TheDisplayTypeChangesAtTheNextStartAndBack) {
+  OpenSettings();
+  ASSERT_EQ(Display().GetTypeName(), kDirectDrawTypeName);
+  Click("Display3D");
+  Click("Apply");
+  EXPECT_EQ(Display().GetTypeName(), kDirectDrawTypeName);
+  EXPECT_TRUE(IsChosen("Display3D"));
+  Click("Back");
+  const std::string written = UserFile();
+  EXPECT_EQ(SettingOf(written, "DisplayType"), kDirect3DTypeName);
+
+  {
+    ScreenHarness next(ShippedSetup(written));
+    next.Frame();
+    EXPECT_EQ(TMapView::Instance()->GetDisplay()->GetTypeName(), kDirect3DTypeName)
+        << written << next.Folder().Read("VorhelmDocs/DVX.log");
+    ASSERT_TRUE(next.ClickElement("Settings"));
+    next.Frame();
+    ASSERT_EQ(next.ScreenName(), TSettingsScreen::kScreenName);
+    auto* chosen3D = dynamic_cast<TButton*>(next.Screen().FindByName("Display3D"));
+    ASSERT_NE(chosen3D, nullptr);
+    next.Frame();
+    EXPECT_TRUE(chosen3D->IsPressed());
+    ASSERT_TRUE(next.ClickElement("Display2D"));
+    next.Frame();
+    ASSERT_TRUE(next.ClickElement("Back"));
+    next.Frame();
+    EXPECT_EQ(SettingOf(next.Folder().Read("Configs/UserData.cfg"), "DisplayType"), kDirectDrawTypeName);
+  }
+}
+
+// What is typed is handed on when the player clicks elsewhere or leaves by
+// escape while still typing; a blank box means no server.
+TEST_F(SettingsScreenTest, TheMailServerTypedIsKeptAndABlankOneIsNone) {
+  OpenSettings();
+  TypeMailServer("127.0.0.1:2525");
+  Click("Back");
+  EXPECT_EQ(SettingOf(UserFile(), "SMTPServer"), "127.0.0.1:2525");
+
+  OpenSettings();
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("127.0.0.1:2525"));
+  TypeMailServer("[::1]:587");
+  harness_.Press(kEscape);
+  harness_.Frame();
+  EXPECT_EQ(harness_.ScreenName(), TIntroScreen::kScreenName);
+  // The settings file cannot hold a bracket: the address and its port are
+  // kept apart there, and shown in the form typed.
+  EXPECT_EQ(SettingOf(UserFile(), "SMTPServer"), "::1 587");
+  OpenSettings();
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("[::1]:587"));
+  Click("Back");
+
+  OpenSettings();
+  TypeMailServer("   ");
+  Click("Back");
+  EXPECT_EQ(SettingOf(UserFile(), "SMTPServer"), "NotSet");
+}
+
+}  // namespace
