@@ -354,13 +354,12 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   if (!computed) {
     failure_ = problem;
     ShowMessageBox("The turn could not be computed: %s", problem.c_str());
-    RequestScreen("Game Screen");
-    return false;
   }
-  RequestScreen(modeNumber_ == 1 ? "Splash Screen" : "Game Screen");
-  // The sessions the old screen showed are gone: it must not see another frame.
+  RequestScreen(!computed || modeNumber_ != 1 ? "Game Screen" : "Splash Screen");
+  // The sessions the old screen showed are gone, whether the turn was
+  // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
-  return loaded;
+  return computed && loaded;
 }
 
 void THotSeatMode::ExitScenario() {
