@@ -93,6 +93,12 @@ class TNodeGraph {
   static constexpr int32_t kPendingPerCall = 4;
   // The class whose connections the designer shows at first.
   static constexpr int32_t kDefaultShownClass = 3;
+  // What a file may bring: several times the nodes a designer sets on the
+  // largest map, and links enough for every node to join a few dozen. The
+  // opponent scans every node for each start node it looks for, so a
+  // graph beyond these would stall its turns.
+  static constexpr int32_t kMaxNodes = 16384;
+  static constexpr int32_t kMaxLinks = 32 * kMaxNodes;
 
   TNodeGraph();
   ~TNodeGraph();
@@ -107,10 +113,11 @@ class TNodeGraph {
   // cannot be written.
   bool Save(const std::string& fileName) const;
   // The body alone, under the stream's version. A body that does not read
-  // whole (counts beyond the bytes left, a node index outside the graph, a
-  // cost list that is neither empty nor one per class, a cost below zero or
-  // a cost or position that is not finite) leaves the graph empty and marks
-  // the stream failed.
+  // whole (counts beyond the bytes left or beyond kMaxNodes nodes and
+  // kMaxLinks connections in all, a queue longer than the graph, a node
+  // index outside the graph, a cost list that is neither empty nor one per
+  // class, a cost below zero or a cost or position that is not finite)
+  // leaves the graph empty and marks the stream failed.
   bool ReadBody(TDataStream& stream);
   void WriteBody(TDataStream& stream) const;
 
@@ -173,7 +180,8 @@ class TNodeGraph {
 
  private:
   bool IsNodeIndex(int32_t index) const { return index >= 0 && index < NodeCount(); }
-  bool ReadNode(TDataStream& stream, int32_t nodeCount);
+  // `links` counts the connections read so far, across the nodes.
+  bool ReadNode(TDataStream& stream, int32_t nodeCount, int32_t& links);
   // The fine route's length from one point to the other for the class's
   // shape within the range; 0 when it does not get there.
   static float FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,
