@@ -337,8 +337,13 @@ int32_t TNodeGraph::NearestReachableNode(const TVector3& point, int32_t movement
     const float squared = dx * dx + dy * dy + dz * dz;
     if (squared < kCandidateRadius * kCandidateRadius) candidates.push_back({i, squared});
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const TCandidate& a, const TCandidate& b) { return a.squaredDistance < b.squaredDistance; });
+  const auto nearer = [](const TCandidate& a, const TCandidate& b) {
+    return a.squaredDistance < b.squaredDistance || (a.squaredDistance == b.squaredDistance && a.index < b.index);
+  };
+  const std::size_t tried = std::min(candidates.size(), kMaxStartCandidates);
+  std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(tried), candidates.end(),
+                    nearer);
+  candidates.resize(tried);
 
   int32_t best = -1;
   float bestLength = 0.0f;

@@ -10,6 +10,7 @@
 // designer and are not kept here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +91,10 @@ class TNodeGraph {
   static constexpr float kRequeueRadius = 6.0f;
   // Reach of the route search that finds a start node.
   static constexpr float kStartSearchRange = kCandidateRadius + 2.0f;
+  // The nearest candidates a start node is sought among: each costs a fine
+  // route search, and a designer's graph has a few dozen nodes within the
+  // radius at most, where a crafted one could crowd thousands.
+  static constexpr std::size_t kMaxStartCandidates = 64;
   static constexpr int32_t kPendingPerCall = 4;
   // The class whose connections the designer shows at first.
   static constexpr int32_t kDefaultShownClass = 3;
@@ -149,8 +154,9 @@ class TNodeGraph {
   float ConnectionCost(int32_t node, int32_t other, int32_t movementClass) const;
 
   // --- routes ----------------------------------------------------------------
-  // The node a unit of the class at the point starts from: the candidate
-  // within 8.0 with the shortest fine route to it; -1 when none is reachable.
+  // The node a unit of the class at the point starts from: among the
+  // kMaxStartCandidates nearest within 8.0 (the earlier of two as near),
+  // the one with the shortest fine route to it; -1 when none is reachable.
   int32_t NearestReachableNode(const TVector3& point, int32_t movementClass, TWorld& world) const;
   int32_t NodeIndexForUnitType(const TVector3& point, const std::string& unitTypeName, TWorld& world) const;
   // Appends the route over the graph between the two nodes; true when it
