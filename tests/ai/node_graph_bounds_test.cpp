@@ -115,7 +115,8 @@ TEST_F(NodeGraphCrowdTest, AStartNodeIsSoughtAmongTheNearest64Candidates) {
     SCOPED_TRACE(c.crowd);
     TNodeGraph graph;
     for (int32_t i = 0; i < c.crowd; ++i) {
-      graph.AddNode(TVector3(10.0f + 0.01f * static_cast<float>(i % 8), 10.0f + 0.01f * static_cast<float>(i / 8), 0.0f));
+      const float x = 10.0f + 0.01f * static_cast<float>(i % 8);
+      graph.AddNode(TVector3(x, 10.0f + 0.01f * static_cast<float>(i / 8), 0.0f));
     }
     graph.AddNode(TVector3(4.0f, 3.0f, 0.0f));
     EXPECT_EQ(graph.NearestReachableNode(point, kSmallWalker, *world_), c.expected);
