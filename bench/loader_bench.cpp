@@ -1,7 +1,8 @@
 // Loaders of outside data on large crafted inputs: each file shape that once
 // cost time or memory beyond its size (unclosed headers, many sections, a
 // compressed body of zeros, many doors, many tiles, a long node graph,
-// events in falling time order, many ids) at growing sizes. The fitted
+// events in falling time order, many ids, the lines of the computer's
+// script) at growing sizes. The fitted
 // complexity of each family ("BigO") must stay at N log N or below, and
 // "heap/byte" (memory still held after the load, per input byte) must not
 // grow with N.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_player.h"
 #include "ai/movement_class.h"
 #include "ai/node_graph.h"
 #include "app/config_parser.h"
@@ -21,8 +23,10 @@
 #include "app/files.h"
 #include "app/string_table.h"
 #include "display/text/font_manager.h"
+#include "session/battle_session.h"
 #include "session/game_record.h"
 #include "session/id_mapper.h"
+#include "sim/clock.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
@@ -286,5 +290,49 @@ void BM_LoaderIdMapperManyIds(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LoaderIdMapperManyIds)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity();
+
+// --- the computer's script
+// ------------------------------------------------------------------
+
+struct TScriptRun {
+  TBattleSession session{1};
+  TAIPlayer player;
+};
+
+// A script of n lines of the first turn, up to the section's line bound:
+// "Deploy" lines and lines commanding groups, each group declared with its
+// member named three times. Deployments once made every later one walk the
+// orders, and each command searched the groups from the front.
+void BM_LoaderAIScriptLines(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  std::string instructions = "# bench\n[Instructions]\n";
+  std::string groups = "[Groups]\n";
+  for (int64_t i = 0; i < n; ++i) {
+    const std::string id = std::to_string(i);
+    if (i % 2 == 0) {
+      instructions += "Deploy|Grunt|id = d" + id + "|" + std::to_string(2 + i % 30) + ",5|level = 1,2,3|turn = 1\n";
+    } else {
+      instructions += "Hold|id = g" + id + "|1|turn = 1\n";
+      groups += "Group|id = g" + id + "|id = u" + id + "|id = u" + id + "|id = u" + id + "\n";
+    }
+  }
+  const std::string text = instructions + groups;
+  MeasureLoads(state, text.size(), [&text]() -> std::shared_ptr<void> {
+    auto run = std::make_shared<TScriptRun>();
+    int64_t told = 0;
+    run->player.SetErrorSink([&told](const std::string&) { ++told; });
+    run->player.SetScenarioText(text);
+    run->player.LoadGroups();
+    run->session.GetTurnClock().SetTurn(1);
+    run->player.RunInstructions(run->session);
+    benchmark::DoNotOptimize(told);
+    return run;
+  });
+}
+BENCHMARK(BM_LoaderAIScriptLines)
+    ->RangeMultiplier(2)
+    ->Range(1 << 5, TAIPlayer::kMaxSectionLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "ai/ai_player.h"
@@ -63,6 +64,14 @@ void CheckScript(const std::string& text) {
   player.SetScenarioText(text);
   player.LoadPatrolRoutes();
   player.LoadGroups();
+  // A group holds each member once, and no more than its bound.
+  for (const auto& group : player.Groups()) {
+    const int32_t count = group->GetMemberCount();
+    if (count > TAIGroup::kMaxMembers) std::abort();
+    std::set<std::string> members;
+    for (int32_t i = 0; i < count; ++i) members.insert(group->GetMember(i));
+    if (members.size() != static_cast<std::size_t>(count)) std::abort();
+  }
   for (int32_t turn = 0; turn <= 3; ++turn) {
     session->GetTurnClock().SetTurn(turn);
     player.RunInstructions(*session);

@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
 
-  // A graph that loaded is whole: its connections lead to its own nodes.
+  // A graph that loaded is whole and within the bounds: its connections
+  // lead to its own nodes.
   const int32_t count = graph.NodeCount();
+  if (count > TNodeGraph::kMaxNodes || graph.PendingNodes().size() > static_cast<std::size_t>(count)) std::abort();
   for (int32_t i = 0; i < count && i < 32; ++i) {
     const TAINode& node = *graph.Node(i);
     for (int32_t c = 0; c < node.ConnectionCount(); ++c) {

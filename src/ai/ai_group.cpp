@@ -10,6 +10,12 @@ constexpr std::size_t kLeastMemberBytes = 4;
 
 }  // namespace
 
+bool TAIGroup::AddMember(const std::string& scriptId) {
+  if (members_.size() >= static_cast<std::size_t>(kMaxMembers) || !memberSet_.insert(scriptId).second) return false;
+  members_.push_back(scriptId);
+  return true;
+}
+
 std::unique_ptr<TAIGroup> TAIGroup::Read(TDataStream& stream) {
   auto group = std::make_unique<TAIGroup>(stream.ReadString());
   int32_t count = 0;

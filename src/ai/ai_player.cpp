@@ -5,6 +5,7 @@
 #include "ai/player_input.h"
 #include "ai/sighting_memory.h"
 #include "app/config_parser.h"
+#include "app/log.h"
 #include "app/random.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
@@ -180,19 +181,9 @@ int32_t TAIPlayer::GetDifficulty() const {
 
 // --- lookups ---------------------------------------------------------------------------
 
-int32_t TAIPlayer::FindGroup(const std::string& name) const {
-  for (std::size_t i = 0; i < groups_.size(); ++i) {
-    if (groups_[i]->Name() == name) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
+int32_t TAIPlayer::FindGroup(const std::string& name) const { return groupIndex_.Find(groups_, name); }
 
-int32_t TAIPlayer::FindUnitById(const std::string& scriptId) const {
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    if (records_[i]->Name() == scriptId) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
+int32_t TAIPlayer::FindUnitById(const std::string& scriptId) const { return recordIndex_.Find(records_, scriptId); }
 
 int32_t TAIPlayer::FindUnitRecord(int32_t objectId) const {
   for (std::size_t i = 0; i < records_.size(); ++i) {
@@ -203,13 +194,21 @@ int32_t TAIPlayer::FindUnitRecord(int32_t objectId) const {
 
 // --- the configuration -----------------------------------------------------------------
 
-std::vector<std::vector<std::string>> TAIPlayer::SectionLines(const std::string& section) const {
-  std::vector<std::vector<std::string>> lines;
+const std::vector<std::vector<std::string>>& TAIPlayer::SectionLines(const std::string& section) const {
+  const auto cached = sectionLines_.find(section);
+  if (cached != sectionLines_.end()) return cached->second;
+  std::vector<std::vector<std::string>>& lines = sectionLines_[section];
   if (config_ == nullptr || !config_->SelectSection(section)) return lines;
   for (const std::string& line : SplitString(config_->GetSectionBody(), "\n")) {
     std::vector<std::string> fields = SplitString(line, "|");
     // A line of separators alone has no keyword to read.
-    if (!fields.empty()) lines.push_back(std::move(fields));
+    if (fields.empty()) continue;
+    if (lines.size() == static_cast<std::size_t>(kMaxSectionLines)) {
+      WriteLog("AI: the section \"" + section + "\" of the scenario has more than " +
+               IntToString(kMaxSectionLines) + " lines; the rest are not read.\n");
+      break;
+    }
+    lines.push_back(std::move(fields));
   }
   return lines;
 }

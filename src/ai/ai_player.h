@@ -21,11 +21,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ai/ai_group.h"
 #include "ai/ai_unit_record.h"
+#include "ai/first_name_index.h"
 #include "app/vector3.h"
 #include "session/player_controller.h"
 
@@ -83,6 +86,10 @@ class TAIPlayer : public TPlayerController {
   static constexpr int32_t kMaxCommandCount = 100;
   // The most points a ".pts" list may hold.
   static constexpr int32_t kMaxPoints = 100000;
+  // The most lines a section of the script may have; the rest are not read.
+  // Each line is read anew every turn, and a unit that arrives looks at
+  // every "Deploy" line: far more than any mission says.
+  static constexpr int32_t kMaxSectionLines = 2048;
 
   TAIPlayer();
   ~TAIPlayer() override;
@@ -101,7 +108,7 @@ class TAIPlayer : public TPlayerController {
   bool IsGameModeBusy() const;
   // The mission's difficulty level: the current game mode's level number.
   int32_t GetDifficulty() const;
-  // Linear searches from the front, exact and case-sensitive; -1 when none.
+  // The first match, exact and case-sensitive; -1 when none.
   int32_t FindGroup(const std::string& name) const;
   int32_t FindUnitById(const std::string& scriptId) const;
   int32_t FindUnitRecord(int32_t objectId) const;
@@ -258,8 +265,9 @@ class TAIPlayer : public TPlayerController {
  private:
   // Side 1's race for the mission, then the deployment screen.
   void StartMission(TBattleSession& battle);
-  // The lines of a section, each split into its trimmed, non-empty fields.
-  std::vector<std::vector<std::string>> SectionLines(const std::string& section) const;
+  // The lines of a section, each split into its trimmed, non-empty fields;
+  // at most kMaxSectionLines. Split once for each scenario configuration.
+  const std::vector<std::vector<std::string>>& SectionLines(const std::string& section) const;
   // The map path of the "Description" section, without extension.
   std::string MissionMap() const;
 
@@ -325,5 +333,9 @@ class TAIPlayer : public TPlayerController {
   TAIErrorSink errorSink_;
   const TBattle* gameBattle_ = nullptr;
   // The error texts told in the current turn.
-  std::vector<std::string> reportedErrors_;
+  std::unordered_set<std::string> reportedErrors_;
+  // The configuration's sections as SectionLines gives them, by name.
+  mutable std::map<std::string, std::vector<std::vector<std::string>>> sectionLines_;
+  mutable TFirstNameIndex<TAIGroup> groupIndex_;
+  mutable TFirstNameIndex<TAIUnitRecord> recordIndex_;
 };

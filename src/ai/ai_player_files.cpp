@@ -59,6 +59,7 @@ void TAIPlayer::LoadMission(const std::string& scenarioFile, const std::string& 
 
 void TAIPlayer::LoadScenarioConfig(const std::string& path) {
   config_.reset();
+  sectionLines_.clear();
   if (ContainsText(path, ".cfg")) {
     auto config = std::make_unique<TConfigParser>();
     if (!config->LoadFile(path)) WriteLog("AI: the scenario " + path + " could not be read.\n");
@@ -77,7 +78,10 @@ void TAIPlayer::LoadScenarioConfig(const std::string& path) {
   SetScenarioText(text);
 }
 
-void TAIPlayer::SetScenarioText(const std::string& configText) { config_ = std::make_unique<TConfigParser>(configText); }
+void TAIPlayer::SetScenarioText(const std::string& configText) {
+  config_ = std::make_unique<TConfigParser>(configText);
+  sectionLines_.clear();
+}
 
 void TAIPlayer::LoadPatrolRoutes() {
   for (const std::vector<std::string>& fields : SectionLines("Patrol Routes")) {
@@ -104,7 +108,17 @@ void TAIPlayer::LoadGroups() {
   for (const std::vector<std::string>& fields : SectionLines("Groups")) {
     if (fields[0] != "Group" || fields.size() < 2) continue;
     auto group = std::make_unique<TAIGroup>(GetFieldValue(fields[1], "id"));
-    for (std::size_t i = 2; i < fields.size(); ++i) group->AddMember(GetFieldValue(fields[i], "id"));
+    // A member named twice is commanded once.
+    std::size_t refused = 0;
+    for (std::size_t i = 2; i < fields.size(); ++i) {
+      if (!group->AddMember(GetFieldValue(fields[i], "id")) && group->GetMemberCount() == TAIGroup::kMaxMembers) {
+        ++refused;
+      }
+    }
+    if (refused > 0) {
+      WriteLog("AI: the group \"" + group->Name() + "\" has more than " + IntToString(TAIGroup::kMaxMembers) +
+               " members; " + IntToString(static_cast<int64_t>(refused)) + " are left out.\n");
+    }
     groups_.push_back(std::move(group));
   }
 }
@@ -113,6 +127,8 @@ void TAIPlayer::Clear() {
   routes_.clear();
   records_.clear();
   groups_.clear();
+  groupIndex_.Reset();
+  recordIndex_.Reset();
   pointsA_.clear();
   pointsB_.clear();
 }

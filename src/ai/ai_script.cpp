@@ -264,8 +264,7 @@ void TAIPlayer::ReportAIScriptError(const std::string& message, const std::vecto
   if (at != std::string::npos) text.replace(at, 2, JoinFields(fields));
   // The script is read anew each turn: an error is told once in the turn,
   // however many members of a group meet it.
-  if (std::find(reportedErrors_.begin(), reportedErrors_.end(), text) != reportedErrors_.end()) return;
-  reportedErrors_.push_back(text);
+  if (!reportedErrors_.insert(text).second) return;
   if (errorSink_) {
     errorSink_(text);
     return;

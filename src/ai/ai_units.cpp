@@ -145,7 +145,7 @@ void TAIPlayer::SetUpUnit(const TGameObject& object, TBattleSession& battle) {
   if (FindUnitRecord(object.GetId()) >= 0) return;
   // The deploy order went out in the previous computer turn.
   const int32_t deployTurn = battle.GetTurnClock().GetTurn() - 1;
-  const std::vector<std::vector<std::string>> lines = SectionLines("Instructions");
+  const std::vector<std::vector<std::string>>& lines = SectionLines("Instructions");
   const std::vector<std::string>* line = FindDeployLine(*this, object, lines, GetDifficulty(), deployTurn);
   if (line == nullptr) {
     const std::string scriptId = FreeGeneratedId(*this, object.SubtypeName());

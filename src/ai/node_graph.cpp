@@ -228,11 +228,16 @@ bool TNodeGraph::Save(const std::string& fileName) const {
   return stream.Save(fileName);
 }
 
-bool TNodeGraph::ReadNode(TDataStream& stream, int32_t nodeCount) {
+bool TNodeGraph::ReadNode(TDataStream& stream, int32_t nodeCount, int32_t& links) {
   const TVector3 position(stream);
   RequireFinite(stream, position);
   int32_t connectionCount = 0;
   if (!ReadAICount(stream, 4 + AIPointBytes(stream) + 4, connectionCount)) return false;
+  if (connectionCount > kMaxLinks - links) {
+    stream.SetFailed();
+    return false;
+  }
+  links += connectionCount;
   TAINode& node = *nodes_[static_cast<std::size_t>(AddNode(position))];
   for (int32_t c = 0; c < connectionCount; ++c) {
     const auto target = static_cast<int32_t>(stream.ReadInt());
@@ -263,11 +268,13 @@ bool TNodeGraph::ReadNode(TDataStream& stream, int32_t nodeCount) {
 bool TNodeGraph::ReadBody(TDataStream& stream) {
   DeleteAll();
   int32_t nodeCount = 0;
-  bool whole = ReadAICount(stream, AIPointBytes(stream) + 4, nodeCount);
-  for (int32_t i = 0; whole && i < nodeCount; ++i) whole = ReadNode(stream, nodeCount);
+  bool whole = ReadAICount(stream, AIPointBytes(stream) + 4, nodeCount) && nodeCount <= kMaxNodes;
+  int32_t links = 0;
+  for (int32_t i = 0; whole && i < nodeCount; ++i) whole = ReadNode(stream, nodeCount, links);
   if (whole && stream.GetVersion() > kPendingListAbove) {
     int32_t pendingCount = 0;
-    whole = ReadAICount(stream, 4, pendingCount);
+    // The queue holds each node once at most.
+    whole = ReadAICount(stream, 4, pendingCount) && pendingCount <= nodeCount;
     for (int32_t i = 0; whole && i < pendingCount; ++i) {
       const auto index = static_cast<int32_t>(stream.ReadInt());
       whole = !stream.HasFailed() && IsNodeIndex(index);
@@ -330,8 +337,13 @@ int32_t TNodeGraph::NearestReachableNode(const TVector3& point, int32_t movement
     const float squared = dx * dx + dy * dy + dz * dz;
     if (squared < kCandidateRadius * kCandidateRadius) candidates.push_back({i, squared});
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const TCandidate& a, const TCandidate& b) { return a.squaredDistance < b.squaredDistance; });
+  const auto nearer = [](const TCandidate& a, const TCandidate& b) {
+    return a.squaredDistance < b.squaredDistance || (a.squaredDistance == b.squaredDistance && a.index < b.index);
+  };
+  const std::size_t tried = std::min(candidates.size(), kMaxStartCandidates);
+  std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(tried), candidates.end(),
+                    nearer);
+  candidates.resize(tried);
 
   int32_t best = -1;
   float bestLength = 0.0f;

@@ -10,6 +10,7 @@
 // designer and are not kept here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,9 +91,19 @@ class TNodeGraph {
   static constexpr float kRequeueRadius = 6.0f;
   // Reach of the route search that finds a start node.
   static constexpr float kStartSearchRange = kCandidateRadius + 2.0f;
+  // The nearest candidates a start node is sought among: each costs a fine
+  // route search, and a designer's graph has a few dozen nodes within the
+  // radius at most, where a crafted one could crowd thousands.
+  static constexpr std::size_t kMaxStartCandidates = 64;
   static constexpr int32_t kPendingPerCall = 4;
   // The class whose connections the designer shows at first.
   static constexpr int32_t kDefaultShownClass = 3;
+  // What a file may bring: several times the nodes a designer sets on the
+  // largest map, and links enough for every node to join a few dozen. The
+  // opponent scans every node for each start node it looks for, so a
+  // graph beyond these would stall its turns.
+  static constexpr int32_t kMaxNodes = 16384;
+  static constexpr int32_t kMaxLinks = 32 * kMaxNodes;
 
   TNodeGraph();
   ~TNodeGraph();
@@ -107,10 +118,11 @@ class TNodeGraph {
   // cannot be written.
   bool Save(const std::string& fileName) const;
   // The body alone, under the stream's version. A body that does not read
-  // whole (counts beyond the bytes left, a node index outside the graph, a
-  // cost list that is neither empty nor one per class, a cost below zero or
-  // a cost or position that is not finite) leaves the graph empty and marks
-  // the stream failed.
+  // whole (counts beyond the bytes left or beyond kMaxNodes nodes and
+  // kMaxLinks connections in all, a queue longer than the graph, a node
+  // index outside the graph, a cost list that is neither empty nor one per
+  // class, a cost below zero or a cost or position that is not finite)
+  // leaves the graph empty and marks the stream failed.
   bool ReadBody(TDataStream& stream);
   void WriteBody(TDataStream& stream) const;
 
@@ -142,8 +154,9 @@ class TNodeGraph {
   float ConnectionCost(int32_t node, int32_t other, int32_t movementClass) const;
 
   // --- routes ----------------------------------------------------------------
-  // The node a unit of the class at the point starts from: the candidate
-  // within 8.0 with the shortest fine route to it; -1 when none is reachable.
+  // The node a unit of the class at the point starts from: among the
+  // kMaxStartCandidates nearest within 8.0 (the earlier of two as near),
+  // the one with the shortest fine route to it; -1 when none is reachable.
   int32_t NearestReachableNode(const TVector3& point, int32_t movementClass, TWorld& world) const;
   int32_t NodeIndexForUnitType(const TVector3& point, const std::string& unitTypeName, TWorld& world) const;
   // Appends the route over the graph between the two nodes; true when it
@@ -173,7 +186,8 @@ class TNodeGraph {
 
  private:
   bool IsNodeIndex(int32_t index) const { return index >= 0 && index < NodeCount(); }
-  bool ReadNode(TDataStream& stream, int32_t nodeCount);
+  // `links` counts the connections read so far, across the nodes.
+  bool ReadNode(TDataStream& stream, int32_t nodeCount, int32_t& links);
   // The fine route's length from one point to the other for the class's
   // shape within the range; 0 when it does not get there.
   static float FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,

@@ -62,6 +62,9 @@ bool TBattleSession::SelectedIsRanged() const {
 
 bool TBattleSession::AddOrder(std::unique_ptr<TOrder> order, bool vetted) {
   if (vetted && !MatchesExpectedOrder(*order)) return false;
+  // An order beyond what an orders file may hold would have the whole
+  // turn's orders refused when they are computed.
+  if (!GetOrderList().HasRoomFor(order->GetUnitId())) return false;
   GetOrderList().Add(std::move(order));
   return true;
 }

@@ -429,16 +429,15 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   if (!computed) {
     failure_ = problem;
     ShowMessageBox("The turn could not be computed: %s", problem.c_str());
-    RequestScreen("Game Screen");
-    return false;
   }
-  RequestScreen(modeNumber_ == kHotSeatModeNumber ? kSeatScreen : "Game Screen");
-  // The sessions the old screen showed are gone: it must not see another frame.
+  RequestScreen(!computed || modeNumber_ != kHotSeatModeNumber ? "Game Screen" : kSeatScreen);
+  // The sessions the old screen showed are gone, whether the turn was
+  // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
-  if (modeNumber_ == kHotSeatModeNumber) TellDroppedOrders(server_->GetDroppedOrders());
-  return loaded;
+  if (computed && modeNumber_ == kHotSeatModeNumber) TellDroppedOrders(server_->GetDroppedOrders());
+  return computed && loaded;
 }
 
 bool THotSeatMode::SeatNextForGameEnd() {

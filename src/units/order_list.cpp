@@ -121,6 +121,20 @@ bool TOrderList::ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMap
   return true;
 }
 
+bool TOrderList::HasRoomFor(int32_t unitId) const {
+  int32_t all = 0;
+  int32_t own = 0;
+  for (const std::unique_ptr<TOrderChain>& chain : chains_) {
+    const bool unitsChain = unitId != -1 && chain->UnitId() == unitId;
+    for (const TOrder* order = chain->Head(); order != nullptr && order != chain->ReactionMark();
+         order = order->Next()) {
+      ++all;
+      if (unitsChain) ++own;
+    }
+  }
+  return all < kMaxOrders && own < kMaxOrdersPerUnit;
+}
+
 bool TOrderList::HasOrders(int32_t unitId) const {
   return std::any_of(chains_.begin(), chains_.end(), [unitId](const std::unique_ptr<TOrderChain>& chain) {
     return chain->UnitId() == unitId && chain->IsRunning();

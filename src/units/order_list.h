@@ -61,6 +61,10 @@ class TOrderList {
   static constexpr int32_t kMaxOrdersPerUnit = 64;
   static constexpr int32_t kMaxOrders = 1024;
   static bool ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMapper& ids, TDataStream& stream);
+  // Whether one more order of the unit (-1: an order of no unit yet, a
+  // deployment) still leaves the written orders within what ReadOrders
+  // takes: a player's orders must never be refused by the game.
+  bool HasRoomFor(int32_t unitId) const;
 
   // Whether some chain of the unit is running.
   bool HasOrders(int32_t unitId) const;

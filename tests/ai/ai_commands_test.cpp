@@ -118,6 +118,8 @@ TEST_F(AICommandsTest, TerrainFireAttacksTheTopObjectAtThePointAndNothingWithout
 }
 
 // Counts are truncated; one too large to be meant is held to 100 and told.
+// The unit's orders stop where an orders file stops taking them (64 a
+// unit): the game would refuse the computer's whole turn beyond that.
 TEST_F(AICommandsTest, HoldCountsAreTruncatedAndHeldToOneHundred) {
   struct TCase {
     const char* count;
@@ -125,7 +127,7 @@ TEST_F(AICommandsTest, HoldCountsAreTruncatedAndHeldToOneHundred) {
     bool told;
   };
   const std::vector<TCase> cases = {{"2.9", 2, false}, {"0", 0, false}, {"-3", 0, false},
-                                    {"100", 100, false}, {"1e9", 100, true}};
+                                    {"64", 64, false}, {"65", 64, false}, {"100", 64, false}, {"1e9", 64, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.count);
     errors_.clear();

@@ -1,0 +1,127 @@
+// The first mission of the data set played headless through the screens
+// with crafted files in place of its own: a group that names one unit many
+// times, and a node graph of one long chain given with the map or as the
+// saved graph of a level that is continued. The computer's turns are
+// computed and the game goes on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ai/ai_group.h"
+#include "ai/ai_player.h"
+#include "ai/movement_class.h"
+#include "ai/node_graph.h"
+#include "app/files.h"
+#include "app/log.h"
+#include "program/mission_runner.h"
+#include "support/game_folder_test.h"
+#include "support/sanitizer_sample.h"
+
+namespace {
+
+constexpr const char* kScenario = "SinglePlayer/Campaign1/Scenario1/scenario1.cfg";
+constexpr int32_t kChainNodes = 300000;
+
+// A chain of nodes, each joined to the next at a twentieth of a tile, in
+// rows that turn at the map's sides; every class may pass.
+void WriteChainGraph(const std::string& path) {
+  constexpr int32_t kRow = 600;
+  TNodeGraph chain;
+  for (int32_t i = 0; i < kChainNodes; ++i) {
+    const int32_t row = i / kRow;
+    const int32_t column = row % 2 == 0 ? i % kRow : kRow - 1 - i % kRow;
+    chain.AddNode(TVector3(0.5f + 0.05f * static_cast<float>(column), 0.5f + 0.06f * static_cast<float>(row), 0.0f));
+  }
+  const std::vector<float> open(kMovementClassCount, 0.05f);
+  for (int32_t i = 0; i + 1 < kChainNodes; ++i) {
+    ASSERT_TRUE(chain.Connect(i, i + 1));
+    chain.Node(i)->SetCostsOfConnectionTo(i + 1, open);
+    chain.Node(i + 1)->SetCostsOfConnectionTo(i, open);
+  }
+  ASSERT_TRUE(chain.Save(path));
+}
+
+std::string Log() {
+  TTextBuffer log;
+  return log.Load(GetLogPath()) ? log.Text() : std::string();
+}
+
+class CraftedMissionFilesTest : public GameFolderTest {
+ protected:
+  static TMissionSetup AtLevelThree() {
+    TMissionSetup setup;
+    setup.level = 3;
+    setup.seed = 1;
+    return setup;
+  }
+  // The shipped scenario with a first group line of its own.
+  void PutGroupFirst(const std::string& groupLine) {
+    std::string text = folder_.Read(kScenario);
+    const std::size_t groups = text.find("[Groups]\n");
+    ASSERT_NE(groups, std::string::npos);
+    text.insert(groups + 9, groupLine + "\n");
+    folder_.Write(kScenario, text);
+  }
+  static int32_t ShippedGraphNodes() {
+    TNodeGraph shipped;
+    EXPECT_TRUE(shipped.Load("Map/Foundry.nde"));
+    return shipped.NodeCount();
+  }
+};
+
+// The strike group names s1 65 times: its commands reach s1 once, and the
+// computer's orders of every turn are computed.
+TEST_F(CraftedMissionFilesTest, AGroupNamingOneUnitManyTimesCommandsItOnce) {
+  std::string group = "Group | id = strike";
+  for (int32_t i = 0; i < 65; ++i) group += " | id = s1";
+  PutGroupFirst(group);
+  ASSERT_FALSE(HasFailure());
+  TMissionRunner runner(AtLevelThree());
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  const TMissionOutcome outcome = runner.Run(5);
+  EXPECT_EQ(outcome.failure, "");
+  // The computer's force may have won by then.
+  EXPECT_TRUE(outcome.over || runner.Turn() == 5);
+  const TAIPlayer& computer = *runner.Computer();
+  const int32_t strike = computer.FindGroup("strike");
+  ASSERT_GE(strike, 0);
+  const TAIGroup& members = *computer.Groups()[static_cast<std::size_t>(strike)];
+  ASSERT_EQ(members.GetMemberCount(), 1);
+  EXPECT_EQ(members.GetMember(0), "s1");
+}
+
+// A chain of 300,000 nodes with the map: the graph is refused with a word
+// in the log, and the computer plays without one.
+TEST_F(CraftedMissionFilesTest, AMapGraphOfAVeryLongChainIsRefusedAndTheMissionPlaysOn) {
+  WriteChainGraph("Map/Foundry.nde");
+  ASSERT_FALSE(HasFailure());
+  TMissionRunner runner(AtLevelThree());
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  EXPECT_EQ(runner.Computer()->GetNodeGraph().NodeCount(), 0);
+  EXPECT_NE(Log().find("AI: the mission map \"Map\\Foundry\" has no node graph"), std::string::npos);
+  const TMissionOutcome outcome = runner.Run(5);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(runner.Turn(), 5);
+}
+
+// The same chain as the saved graph of a level that is continued: the
+// computer takes the map's own graph instead and plays on.
+TEST_F(CraftedMissionFilesTest, ASavedGraphOfAVeryLongChainGivesWayToTheMapsGraph) {
+  if (!sanitizer_sample::Keeps(1, 2)) GTEST_SKIP() << "sampled out under the sanitizers";
+  TMissionRunner runner(AtLevelThree());
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  ASSERT_EQ(runner.Run(3).failure, "");
+  WriteChainGraph(runner.GameFolder() + TAIPlayer::kNodeFile);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(runner.ContinueComputerFromFiles()) << runner.GetFailure();
+  const int32_t shipped = ShippedGraphNodes();
+  EXPECT_GT(shipped, 0);
+  EXPECT_EQ(runner.Computer()->GetNodeGraph().NodeCount(), shipped);
+  const TMissionOutcome outcome = runner.Run(5);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(runner.Turn(), 5);
+}
+
+}  // namespace
