@@ -94,6 +94,14 @@ class TurnExchangeFaultsTest : public ::testing::Test {
     return log.Load(GetLogPath()) ? log.Text() : std::string();
   }
 
+  static constexpr const char* kGameScreenShown = "Screen shown: Game Screen\n";
+
+  static std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+  }
+
   static bool TurnComputed(int32_t turn) {
     return fs::exists(fs::path(hot_seat_game::kFolder) / hot_seat_game::FileOf("results1", turn)) &&
            fs::exists(fs::path(hot_seat_game::kFolder) / hot_seat_game::FileOf("results2", turn));
@@ -110,7 +118,7 @@ TEST_F(TurnExchangeFaultsTest, ATurnThatFailsLeavesTheScreensOnLiveSessionsAndTh
   ASSERT_EQ(driver_->Side(), 1);
   TakeSeat();
   mode_->failCompute = true;
-  const TScreen* screenOfTheFailedTurn = &harness_.Screen();
+  const std::size_t gameScreensShown = CountOf(Log(), kGameScreenShown);
   Finish();
   ASSERT_EQ(mode_->failedComputes, 1);
   // Told, and the seat is side 0's again.
@@ -118,9 +126,10 @@ TEST_F(TurnExchangeFaultsTest, ATurnThatFailsLeavesTheScreensOnLiveSessionsAndTh
   EXPECT_NE(Log().find(kToldText + mode_->GetFailure()), std::string::npos);
   EXPECT_EQ(driver_->Side(), 0);
   EXPECT_FALSE(TurnComputed(2));
-  // The screen that showed the sessions the exchange let go is gone before
-  // any further frame draws it.
-  EXPECT_NE(&harness_.Screen(), screenOfTheFailedTurn);
+  // The screen that showed the sessions the exchange let go is replaced
+  // before any further frame draws it (a new screen may well take the old
+  // one's address, so the log tells the switch).
+  EXPECT_EQ(CountOf(Log(), kGameScreenShown), gameScreensShown + 1);
   EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
   harness_.Frame(5);
   EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
