@@ -208,6 +208,8 @@ const std::string& GetWebLoginAddress() {
 }
 
 std::string GetStartPrefix() { return "start_"; }
+std::string ShownPath(const std::string& gamePath) { return platform::ResolvePath(gamePath); }
+
 std::string MakeGameFolderPath(const std::string& name) { return GetGamesFolder() + name + GetPathSeparator(); }
 std::string GetUserDataConfigPath() { return GetConfigsFolder() + "UserData.cfg"; }
 std::string GetGeneralConfigPath() { return GetConfigsFolder() + "General.cfg"; }

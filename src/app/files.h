@@ -66,6 +66,9 @@ bool RemoveFile(const std::string& path);
 void DeleteFolderFiles(const std::string& folder);
 void ListFolder(const std::string& folder, std::vector<std::string>& names);
 std::string GetGameNumberText(const std::string& fileName);
+// A game path as the player finds it on this system: "/" between the
+// folders and each name in the case it has on disk.
+std::string ShownPath(const std::string& gamePath);
 
 // Fixed path names.
 const std::string& GetGamesFolder();

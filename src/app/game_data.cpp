@@ -58,8 +58,8 @@ bool TPlayerData::Save(TDataStream& stream) const {
 }
 
 bool TPlayerData::Load(TDataStream& stream) {
-  playerName = stream.ReadString();
-  emailAddress = stream.ReadString();
-  password = stream.ReadString();
+  playerName = stream.ReadString().substr(0, kMaxNameLength);
+  emailAddress = stream.ReadString().substr(0, kMaxEmailLength);
+  password = stream.ReadString().substr(0, kMaxPasswordLength);
   return !stream.HasFailed();
 }

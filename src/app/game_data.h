@@ -3,6 +3,7 @@
 // same text, and the player's account record kept in "player.dat".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class TDataStream;
@@ -23,6 +24,13 @@ std::string GetTestGameDataConfigPath();
 
 class TPlayerData {
  public:
+  // The longest name, address and password the account keeps; the intro
+  // screen's boxes take no more, and a longer field read from an older file
+  // is cut to it.
+  static constexpr std::size_t kMaxNameLength = 20;
+  static constexpr std::size_t kMaxEmailLength = 64;
+  static constexpr std::size_t kMaxPasswordLength = 32;
+
   TPlayerData() = default;
 
   void SetName(const std::string& name) { playerName = name; }

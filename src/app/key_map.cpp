@@ -79,6 +79,7 @@ void TKeyMap::BuildKeyTable() {
       {38, "up", true},     {37, "left", true},   {40, "down", true},    {39, "right", true},
       {16, "shift", true},  {17, "control", true}, {32, "space", false}, {46, "delete", true},
       {8, "back", true},    {13, "return", true}, {9, "tab", true},      {27, "esc", true},
+      {36, "home", true},   {35, "end", true},    {33, "prior", true},   {34, "next", true},
   };
   for (const auto& named : kNamedKeys) {
     keyTable_[named.code] = TKey(named.name, named.special);

@@ -22,9 +22,47 @@ TMessageStream* TMessageStream::Instance() {
 void TMessageStream::DestroyInstance() { MessageStreamCell().reset(); }
 
 void TMessageStream::Write(const std::string& text) {
+  // The tip stays below the messages and never becomes one of them.
+  const std::string tip = TakeTipOut();
   text_.Append(text);
   TrimOldLines();
+  if (!tip.empty()) {
+    ShowTip(tip);
+    return;
+  }
   Refresh();
+}
+
+std::string TMessageStream::TakeTipOut() {
+  std::string& text = text_.Text();
+  const bool tipIsLast = tipStart_ != kNoTip && text.size() == tipStart_ + tipText_.size() &&
+                         text.compare(tipStart_, std::string::npos, tipText_) == 0;
+  std::string tip;
+  if (tipIsLast) {
+    tip = tipText_.front() == '\n' ? tipText_.substr(1) : tipText_;
+    text.erase(tipStart_);
+  }
+  tipStart_ = kNoTip;
+  tipText_.clear();
+  return tip;
+}
+
+void TMessageStream::ShowTip(const std::string& tip) {
+  TakeTipOut();
+  std::string& text = text_.Text();
+  tipStart_ = text.size();
+  tipText_ = (text.empty() || text.back() == '\n') ? tip : "\n" + tip;
+  text += tipText_;
+  Refresh();
+}
+
+void TMessageStream::HideTip(const std::string& tip) {
+  const bool ownTip = tipStart_ != kNoTip && tipText_.size() >= tip.size() &&
+                      tipText_.compare(tipText_.size() - tip.size(), std::string::npos, tip) == 0;
+  if (!ownTip) return;
+  const std::size_t before = text_.Text().size();
+  TakeTipOut();
+  if (text_.Text().size() != before) Refresh();
 }
 
 // Walks back from the last line feed over as many line feeds as the limit

@@ -25,7 +25,15 @@ class TMessageStream {
   // the view refresh and the game redraw.
   void Write(const std::string& text);
   std::string GetText() const { return text_.Text(); }
-  void Clear() { text_.Clear(); }
+  void Clear() {
+    text_.Clear();
+    tipStart_ = kNoTip;
+  }
+  // A button's tooltip goes below the messages, on a line of its own, so
+  // that no earlier message is lost to it; hiding it takes it away only
+  // while it is still the last thing in the stream.
+  void ShowTip(const std::string& tip);
+  void HideTip(const std::string& tip);
 
   void AttachView(TMessageView* view) { view_ = view; }
   void DetachView() { view_ = nullptr; }
@@ -40,9 +48,17 @@ class TMessageStream {
  private:
   TMessageStream() = default;
   void TrimOldLines();
+  // Takes the shown tip out of the text when it is still the last thing
+  // there, and gives it back (empty when none was).
+  std::string TakeTipOut();
   void Refresh();
 
+  static constexpr std::size_t kNoTip = static_cast<std::size_t>(-1);
+
   TTextBuffer text_;
+  // Where the shown tip (and the line break put before it) begins.
+  std::size_t tipStart_ = kNoTip;
+  std::string tipText_;
   int32_t lineLimit_ = kLineLimit;
   TMessageView* view_ = nullptr;
   std::function<void()> redraw_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "platform/window.h"
@@ -50,8 +51,20 @@ bool StartDetachedProgram(const std::string& program, const std::string& argumen
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+
+WebOpener& ReplacedOpener() {
+  static WebOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+void ReplaceWebOpener(WebOpener opener) { ReplacedOpener() = std::move(opener); }
+
 WebOpenResult OpenWebAddress(const std::string& address) {
   if (address.empty() || address.find('\0') != std::string::npos) return WebOpenResult::kFailed;
+  if (ReplacedOpener()) return ReplacedOpener()(address);
   if (IsHeadless()) return WebOpenResult::kHeadless;
   return StartDetachedProgram("xdg-open", address) ? WebOpenResult::kLaunched : WebOpenResult::kFailed;
 }

@@ -65,6 +65,7 @@ void TDeploymentScreen::OpenRenameWindow() {
       TScreenPosition(layout.editRow.right, layout.editRow.bottom),
       MakeArgumentCommand<int32_t, std::string>(this, &TDeploymentScreen::SetRenameText));
   TEditBox* editBox = box.get();
+  editBox->SetMaxLength(kMaxNameLength);
   window->AddChild(std::move(box));
   const float middleX = (layout.buttonRow.left + layout.buttonRow.right) / 2.0f;
   const float middleY = (layout.buttonRow.top + layout.buttonRow.bottom) / 2.0f;

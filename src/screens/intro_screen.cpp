@@ -41,30 +41,35 @@ const TKey& TabKey() {
 
 }  // namespace
 
-TIntroScreen::TIntroScreen() : TScreen(kScreenName, kLoadLater) { LoadOwnSection(); }
+TIntroScreen::TIntroScreen() : TScreen(kScreenName, kLoadLater) {
+  LoadOwnSection();
+  // The boxes stand in the order of the account's fields, and take no more
+  // than each field keeps.
+  const std::array<std::size_t, 3> bounds = {TPlayerData::kMaxNameLength, TPlayerData::kMaxEmailLength,
+                                             TPlayerData::kMaxPasswordLength};
+  const std::vector<TEditBox*> boxes = EditBoxes();
+  for (std::size_t i = 0; i < boxes.size() && i < bounds.size(); ++i) boxes[i]->SetMaxLength(bounds[i]);
+}
 
 TIntroScreen::~TIntroScreen() { SavePlayerInfo(); }
 
 bool TIntroScreen::IsAccountComplete() { return !TGame::Instance()->IsAccountIncomplete(); }
 
-void TIntroScreen::ShowAccountMessage() {
-  ShowInterfaceMessage("@347", CentredDialoguePositions({-200, -110, 200, 30, -180, -90, 180, -10, 0, -10, 0, -6}));
-}
+void TIntroScreen::ShowAccountMessage() { TGame::Instance()->ShowAccountDialogue(); }
 
 void TIntroScreen::IssueChallenge() {
-  if (IsAccountComplete()) {
-    TScreenManager::Instance()->RequestScreen("Start Screen");
-  } else {
-    ShowAccountMessage();
-  }
+  if (TGame::Instance()->RequireAccount()) TScreenManager::Instance()->RequestScreen("Start Screen");
 }
 
 void TIntroScreen::BountyScreen() {
-  if (IsAccountComplete()) {
-    TScreenManager::Instance()->RequestScreen("Bounty Screen");
-  } else {
-    ShowAccountMessage();
-  }
+  if (TGame::Instance()->RequireAccount()) TScreenManager::Instance()->RequestScreen("Bounty Screen");
+}
+
+void TIntroScreen::SaveAccount() {
+  if (!TGame::Instance()->RequireAccount()) return;
+  if (!SavePlayerInfo()) return;
+  GetStringTable()->EnsureSection("Interface");
+  TMessageStream::Instance()->Write(GetStringTable()->TranslateIn("Interface", "@1553") + "\n");
 }
 
 void TIntroScreen::ValidateLeaveIntro() {

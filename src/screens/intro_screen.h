@@ -35,6 +35,9 @@ class TIntroScreen : public TScreen {
   // False, told in the log and the message stream, when the file could not
   // be written; the file written before then stays as it was.
   bool SavePlayerInfo();
+  // The Save button: the same gate as the ways out, then the save, and the
+  // player is told that the account was saved.
+  void SaveAccount();
   void QuitGame();
   // Escape: the player is asked before the program ends.
   void AskQuitGame();

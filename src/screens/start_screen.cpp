@@ -1,6 +1,7 @@
 #include "screens/start_screen.h"
 
 #include "app/log.h"
+#include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -29,7 +30,13 @@ void TStartScreen::Think() {
 }
 
 void TStartScreen::StartGame() {
-  if (IsComplete()) startRequested_ = true;
+  if (IsComplete()) {
+    startRequested_ = true;
+    return;
+  }
+  // The player hears which entry the chosen opponent still needs.
+  ShowInterfaceMessage(opponent_ == kOpponentByEmail ? "@1555" : "@1554",
+                       CentredDialoguePositions({-200, -110, 200, 30, -180, -90, 180, -10, 0, -10, 0, -6}));
 }
 
 bool TStartScreen::IsComplete() const {

@@ -35,7 +35,8 @@ class TStartScreen : public TScreen {
   void Think() override;
 
   void CancelStart() { cancelRequested_ = true; }
-  // Only with the entries complete; otherwise nothing at all happens.
+  // Only with the entries complete; otherwise a message names the entry
+  // that is missing.
   void StartGame();
   // An opponent by name needs the name, one by address the address; a
   // search by the server needs nothing.

@@ -274,10 +274,10 @@ bool TBattleSession::SaveOrders() {
   const std::string fileName = OrdersFileName();
   // A failed save is told to the player, never reported as saved.
   if (!WriteOrders(stream) || !stream.SaveToFile(fileName)) {
-    TMessageStream::Instance()->Write("Could not save the orders as: " + fileName + "\n");
+    TMessageStream::Instance()->Write("Could not save the orders as: " + ShownPath(fileName) + "\n");
     return Fail("Could not save " + fileName, false);
   }
-  TMessageStream::Instance()->Write("Orders saved as: " + fileName + "\n");
+  TMessageStream::Instance()->Write("Orders saved as: " + ShownPath(fileName) + "\n");
   return true;
 }
 
@@ -300,10 +300,11 @@ bool TBattleSession::ChallengeSave(const TGameRecord& record) {
   const std::string fileName = gamesFolder_ + kChallengeFile;
   CreateFolder(gamesFolder_);
   if (!stream.SaveToFile(fileName)) {
-    TMessageStream::Instance()->Write("Could not save the challenge as \"" + fileName + "\"\n");
+    TMessageStream::Instance()->Write("Could not save the challenge as \"" + ShownPath(fileName) + "\"\n");
     return Fail("Could not save " + fileName, false);
   }
-  TMessageStream::Instance()->Write("Challenge saved as \"" + fileName + "\"\n    for manual attachment and sending.\n");
+  TMessageStream::Instance()->Write("Challenge saved as \"" + ShownPath(fileName) +
+                                    "\"\n    for manual attachment and sending.\n");
   return true;
 }
 

@@ -51,6 +51,11 @@ class TGame : private TKeyListener, private TMouseListener {
   // object is made.
   TPlayerData& GetPlayerData() { return playerData_; }
   bool IsAccountIncomplete() const;
+  // The one gate of every way that needs the account (the challenges, the
+  // invitation, the account page and saving it): true when name, address
+  // and password are all given, else the dialogue asking for them is shown.
+  bool RequireAccount();
+  void ShowAccountDialogue();
   void LoadPlayerData();
   // Keys and mouse are refused while the tutorial's scripted second side
   // moves.
@@ -141,8 +146,12 @@ class TGame : private TKeyListener, private TMouseListener {
   // The home screen of the current mode: "Play" in mode 6, "Tutorial Menu"
   // in mode 4, else "Intro Screen" (a hot-seat game ends first).
   void InitialScreen();
+  // Opens the address of the docs folder's "Website.url"; the player is told
+  // when the file holds none or no browser could be opened.
   void Website();
-  // Opens the game server's account page for the player and quits.
+  // Opens the game server's account page for the player and quits once it
+  // is open; an incomplete account or a browser that could not be opened
+  // keeps the game, and the player is told.
   void WebInterface();
   // The free-challenge screen, or the dialogue asking for an address.
   void FreeChallenge();

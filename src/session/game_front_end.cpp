@@ -41,6 +41,11 @@ TDialogueLayout MissingAddressLayout() {
           FromCentre(280, -185),  FromCentre(0, -185),   FromCentre(0, -181)};
 }
 
+TDialogueLayout AccountLayout() {
+  return {FromCentre(-200, -110), FromCentre(200, 30), FromCentre(-180, -90),
+          FromCentre(180, -10),   FromCentre(0, -10),  FromCentre(0, -6)};
+}
+
 std::string InterfaceText(const std::string& reference) {
   TStringTable* table = GetStringTable();
   table->EnsureSection("Interface");
@@ -82,6 +87,14 @@ bool TGame::SavePlayerData() {
   TMessageStream::Instance()->Write(problem);
   return false;
 }
+
+bool TGame::RequireAccount() {
+  if (!IsAccountIncomplete()) return true;
+  ShowAccountDialogue();
+  return false;
+}
+
+void TGame::ShowAccountDialogue() { ShowMessageDialogue(InterfaceText("@347"), AccountLayout()); }
 
 // --- modes and their first screens ---------------------------------------------------------
 
@@ -175,15 +188,33 @@ void TGame::InitialScreen() {
 // --- web pages --------------------------------------------------------------------------
 
 void TGame::Website() {
-  const std::string path = platform::ResolvePath(GetDocsFolder() + kWebsiteFile);
-  if (platform::OpenWebAddress(path) == platform::WebOpenResult::kFailed) {
-    WriteLog("The web site link " + path + " could not be opened\n");
+  const std::string address = ReadWebsiteAddress(GetDocsFolder() + kWebsiteFile);
+  if (address.empty()) {
+    WriteLog("No web site address in " + platform::ResolvePath(GetDocsFolder() + kWebsiteFile) + "\n");
+    TMessageStream::Instance()->Write(InterfaceText("@1550") + "\n");
+    return;
   }
+  switch (platform::OpenWebAddress(address)) {
+    case platform::WebOpenResult::kLaunched:
+      return;
+    case platform::WebOpenResult::kHeadless:
+      WriteLog("No display: the web site " + address + " was not opened\n");
+      return;
+    case platform::WebOpenResult::kFailed:
+      break;
+  }
+  WriteLog("The web site " + address + " could not be opened\n");
+  TMessageStream::Instance()->Write(InterfaceText("@1551") + " " + address + "\n");
 }
 
 void TGame::WebInterface() {
+  if (!RequireAccount()) return;
   SavePlayerData();
-  OpenLoginCheckPage(playerData_.playerName, playerData_.password);
+  // Ending the game is only for a page the player can now see.
+  if (!OpenLoginCheckPage(playerData_.playerName, playerData_.password)) {
+    TMessageStream::Instance()->Write(InterfaceText("@1552") + "\n");
+    return;
+  }
   RequestQuit();
 }
 
@@ -228,9 +259,10 @@ bool TGame::SaveFree() {
   CreateFolder(GetGamesFolder());
   // The player is told where the file is only when it is there.
   if (!stream.SaveToFile(path)) {
-    TMessageStream::Instance()->Write("Could not save the challenge as \"" + path + "\".\n");
+    TMessageStream::Instance()->Write("Could not save the challenge as \"" + ShownPath(path) + "\".\n");
     return false;
   }
-  TMessageStream::Instance()->Write("Challenge saved as \"" + path + "\"\n    for manual attachment and sending.\n");
+  TMessageStream::Instance()->Write("Challenge saved as \"" + ShownPath(path) +
+                                    "\"\n    for manual attachment and sending.\n");
   return true;
 }

@@ -6,6 +6,7 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "app/message_stream.h"
+#include "app/string_table.h"
 #include "app/version_info.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -15,6 +16,12 @@
 namespace {
 
 void Tell(const std::string& text) { TMessageStream::Instance()->Write(text); }
+
+std::string InterfaceText(const std::string& reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Interface");
+  return table->TranslateIn("Interface", reference);
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -44,12 +51,18 @@ const TTurnRequester::TRequestKind TTurnRequester::kAllTurns = {kAllTurnsFile, "
 
 int TTurnRequester::SetGameID(const std::string& text) {
   gameId_.clear();
+  // Nothing typed is no game, not game 00000000.
+  if (text.empty()) return 0;
   while (gameId_.size() + text.size() < kGameIdLength) gameId_ += '0';
   gameId_ += text;
   return 0;
 }
 
 bool TTurnRequester::ValidateGameID() const {
+  if (gameId_.empty()) {
+    Tell(InterfaceText("@1556") + "\n");
+    return false;
+  }
   bool valid = gameId_.size() == kGameIdLength;
   for (const char c : gameId_) valid = valid && IsDigit(c);
   if (!valid) Tell("Game " + gameId_ + " doesn't exists\n");
@@ -67,6 +80,9 @@ bool TTurnRequester::PrepareGameRecord() const {
   record->FillFromPlayer();
   record->SetFromPlayerData(game->GetPlayerData());
   record->SetGameId(gameId_);
+  // A turn request has no message of its own: whatever an earlier challenge
+  // left in the record is not the player's word on this request.
+  record->SetMessage(std::string());
   return true;
 }
 
@@ -114,10 +130,10 @@ bool TTurnRequester::SaveRequest(const TRequestKind& kind) {
   CreateFolder(GetGamesFolder());
   // The player is told where the file is only when it is there.
   if (!stream.SaveToFile(path)) {
-    Tell(std::string("Could not save the ") + kind.savedWords + " request to: \n" + path + "\n");
+    Tell(std::string("Could not save the ") + kind.savedWords + " request to: \n" + ShownPath(path) + "\n");
     return false;
   }
-  Tell(std::string("Saving request ") + kind.savedWords + " file to: \n" + path + "\n");
+  Tell(std::string("Saving request ") + kind.savedWords + " file to: \n" + ShownPath(path) + "\n");
   return true;
 }
 
@@ -141,7 +157,7 @@ bool TTurnRequester::SendGameRequest() {
   const std::string path = folder + fileName;
   TDataStream stream;
   if (!stream.LoadFromFile(path)) {
-    Tell("The orders file " + path + " could not be read.\n");
+    Tell("The orders file " + ShownPath(path) + " could not be read.\n");
     return false;
   }
   // The file as it is goes out: it is not written again.

@@ -23,7 +23,7 @@ class TTurnRequester {
   static constexpr std::size_t kMaxTurnDigits = 9;
 
   // Left-padded with "0" to eight characters; a longer text is kept as it
-  // is (and then fails validation). 0.
+  // is (and then fails validation); an empty text leaves no id. 0.
   int SetGameID(const std::string& text);
   const std::string& GetGameID() const { return gameId_; }
 
@@ -38,8 +38,8 @@ class TTurnRequester {
   // Mails the orders file of the newest turn of the game again.
   bool SendGameRequest();
 
-  // Eight decimal digits; otherwise the message stream says the game does
-  // not exist.
+  // Eight decimal digits; otherwise the message stream asks for the number
+  // when none was typed, or says the game does not exist.
   bool ValidateGameID() const;
   // The version, the account and the game id in the game record of the game
   // shown; false when the current mode has no record.

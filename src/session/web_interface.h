@@ -15,3 +15,13 @@ bool OpenLoginCheckPage(const std::string& playerName, const std::string& passwo
 // Form encoding of a Windows-1252 text: letters, digits and "-._~" stay,
 // a blank becomes "+", every other byte of its UTF-8 form becomes "%XX".
 std::string FormEncode(const std::string& text);
+
+// The web site's address from the text of an Internet shortcut (its
+// "URL=" line). Only an http or https address of printable characters is
+// taken, so a crafted file cannot hand the opener a local file or an
+// option; anything else gives an empty text.
+std::string WebsiteAddressFromShortcut(const std::string& text);
+
+// The address of the shipped shortcut file; empty when the file is missing
+// or holds no address.
+std::string ReadWebsiteAddress(const std::string& path);

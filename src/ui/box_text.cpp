@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "app/key_map.h"
+#include "app/mouse.h"
 #include "display/text/text_run.h"
 #include "ui/commands/command.h"
 
@@ -81,6 +83,61 @@ void TBoxText::ScrollTo(std::size_t cursorLine, float height) {
   if (after <= cursorLine) firstLine_ += static_cast<uint32_t>(cursorLine - after + 1);
 }
 
+std::size_t TBoxText::LinesThatFit(std::size_t from, float height) const {
+  float used = 0.0f;
+  std::size_t count = 0;
+  for (std::size_t index = from; index < lines_.size(); ++index) {
+    used += lines_[index]->MaxHeight(0.0f);
+    if (!(used <= height)) break;
+    ++count;
+  }
+  return count;
+}
+
+std::size_t TBoxText::LinesThatFitBefore(std::size_t end, float height) const {
+  float used = 0.0f;
+  std::size_t count = 0;
+  for (std::size_t index = end; index > 0; --index) {
+    used += lines_[index - 1]->MaxHeight(0.0f);
+    if (!(used <= height)) break;
+    ++count;
+  }
+  return count;
+}
+
+bool TBoxText::ContainsMouse() const {
+  const TMouse* mouse = GetMouse();
+  const float x = static_cast<float>(mouse->GetX());
+  const float y = static_cast<float>(mouse->GetY());
+  TVector3 corner;
+  GetBottomRight(corner);
+  return x >= ScreenPosition().x && y >= ScreenPosition().y && x <= corner.x && y <= corner.y;
+}
+
+void TBoxText::ScrollBack(int32_t lines) {
+  const int64_t wanted = static_cast<int64_t>(linesBack_) + lines;
+  // Never past the first line: the lines above the newest ones in view.
+  linesBack_ = static_cast<uint32_t>(std::clamp<int64_t>(wanted, 0, firstLine_));
+}
+
+void TBoxText::Update() {
+  if (!IsActive() || !scrollable_) return;
+  const TMouse* mouse = GetMouse();
+  if (mouse->GetEventCode() != TMouse::kWheel || !ContainsMouse()) return;
+  // A notch up shows one older line.
+  ScrollBack(mouse->GetWheelDelta() / 120);
+}
+
+void TBoxText::HandleKeys() {
+  if (!IsActive() || !scrollable_) return;
+  TVector3 corner;
+  GetBottomRight(corner);
+  const auto page = static_cast<int32_t>(
+      std::max<std::size_t>(1, LinesThatFit(firstLine_ - linesBack_, corner.y - ScreenPosition().y)));
+  if (TKey("prior", true).IsDown()) ScrollBack(page);
+  if (TKey("next", true).IsDown()) ScrollBack(-page);
+}
+
 void TBoxText::Draw() {
   if (GetRun() == nullptr) return;
   Layout();
@@ -88,9 +145,15 @@ void TBoxText::Draw() {
   TVector3 corner;
   GetBottomRight(corner);
   const float height = corner.y - ScreenPosition().y;
-  ScrollTo(CursorLine(), height);
+  if (scrollable_) {
+    // The newest lines fill the box from its bottom line up.
+    firstLine_ = static_cast<uint32_t>(lines_.size() - LinesThatFitBefore(lines_.size(), height));
+  } else {
+    ScrollTo(CursorLine(), height);
+  }
+  linesBack_ = std::min(linesBack_, firstLine_);
   float used = 0.0f;
-  for (std::size_t index = firstLine_; index < lines_.size(); ++index) {
+  for (std::size_t index = firstLine_ - linesBack_; index < lines_.size(); ++index) {
     const float lineHeight = lines_[index]->MaxHeight(0.0f);
     if (!(used + lineHeight <= height)) break;
     DrawRun(lines_[index].get(), true, used);

@@ -3,7 +3,9 @@
 // height, scrolled so that the line holding the cursor stays in view. The
 // cursor stands at the end of the text (the newest lines show) except while
 // an edit box moves it. The box whose command reads the message stream is
-// the stream's view.
+// the stream's view; a scrollable box (the message view) can be scrolled
+// back to older lines with the wheel over it or page up, and forward again
+// with page down, until a new message brings the newest lines back.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +27,19 @@ class TBoxText : public TInteractiveText, public TMessageView {
   // While active: the interactive text's frame, the cursor to the end, and
   // the lines wrapped again.
   void Think() override;
-  // The message stream changed.
-  void Refresh() override { Think(); }
+  // The message stream changed: the newest lines come into view.
+  void Refresh() override {
+    linesBack_ = 0;
+    Think();
+  }
+  void Update() override;
+  void HandleKeys() override;
+  void SetScrollable(bool scrollable) { scrollable_ = scrollable; }
+  // Lines scrolled back from the newest ones in view.
+  uint32_t GetLinesBack() const { return linesBack_; }
+  // Scrolls back (positive) or forward (negative) by whole lines, never
+  // past the first line nor below the newest ones.
+  void ScrollBack(int32_t lines);
 
   // Puts the cursor at the end of the shown text.
   void ResetScroll();
@@ -50,9 +63,16 @@ class TBoxText : public TInteractiveText, public TMessageView {
   std::size_t CursorLine() const;
   void ScrollTo(std::size_t cursorLine, float height);
   uint32_t EndOfText() const;
+  bool ContainsMouse() const;
+  // How many lines fit the box's height from the line given.
+  std::size_t LinesThatFit(std::size_t from, float height) const;
+  // How many lines up to (not including) the line given fit the height.
+  std::size_t LinesThatFitBefore(std::size_t end, float height) const;
 
   TScreenPosition bottomRight_;
   uint32_t cursor_ = 0;
   uint32_t firstLine_ = 0;
+  bool scrollable_ = false;
+  uint32_t linesBack_ = 0;
   std::vector<std::unique_ptr<TTextRun>> lines_;
 };

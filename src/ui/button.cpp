@@ -55,16 +55,14 @@ void TButton::Hover(bool underMouse) {
   TMessageStream* messages = TMessageStream::Instance();
   if (IsHovered()) {
     if (underMouse) return;
-    if (messages->GetText() == tooltip_) messages->Clear();
+    messages->HideTip(tooltip_);
     SetHovered(false);
   } else if (underMouse) {
     SetHovered(true);
-    // A button with nothing to say leaves the messages as they are: the
-    // reason a mail was refused must not vanish as the pointer crosses a
-    // button on its way to the next try.
+    // The messages stay above the tip: the reason a mail was refused must
+    // not vanish as the pointer crosses a button on its way to the next try.
     if (tooltip_.empty()) return;
-    messages->Clear();
-    messages->Write(tooltip_);
+    messages->ShowTip(tooltip_);
   }
 }
 

@@ -13,8 +13,10 @@
 
 namespace {
 
-// Virtual-key code of the V key, which pastes with control.
+// Virtual-key codes of the V key, which pastes with control, and the A key,
+// which selects all with it.
 constexpr int32_t kKeyV = 0x56;
+constexpr int32_t kKeyA = 0x41;
 
 bool IsDown(const char* name) { return TKey(name, true).IsDown(); }
 
@@ -37,6 +39,7 @@ TEditBox::~TEditBox() = default;
 
 void TEditBox::Activate() {
   activated_ = 1;
+  allSelected_ = false;
   GetKeyMap()->ClearTypedChar();
   TInterfaceSounds::Instance()->Play("Activated");
 }
@@ -49,6 +52,7 @@ void TEditBox::Deactivate() {
   endCommand_->Execute();
   GetCommand()->Execute();
   activated_ = 0;
+  allSelected_ = false;
   TInterfaceSounds::Instance()->Play("Activated");
 }
 
@@ -101,32 +105,71 @@ void TEditBox::HandleKeys() {
   RetainFocusKeys();
 }
 
-bool TEditBox::EditForKeys() {
-  if (!IsDown("control") || !GetKeyMap()->GetKey(kKeyV).IsDown()) pasteHeld_ = false;
+bool TEditBox::MoveForKeys() {
   if (IsDown("left")) {
     CursorLeft();
   } else if (IsDown("right")) {
     CursorRight();
-  } else if (IsDown("delete")) {
+  } else if (IsDown("home")) {
+    SetCursor(static_cast<uint32_t>(GetText().size()));
+  } else if (IsDown("end")) {
+    ResetScroll();
+  } else {
+    return false;
+  }
+  allSelected_ = false;
+  return true;
+}
+
+void TEditBox::EraseSelection() {
+  if (!allSelected_) return;
+  allSelected_ = false;
+  SetResult(std::string());
+  ResetScroll();
+}
+
+bool TEditBox::EditForKeys() {
+  const bool control = IsDown("control");
+  if (!control || !GetKeyMap()->GetKey(kKeyV).IsDown()) pasteHeld_ = false;
+  if (MoveForKeys()) return true;
+  if (IsDown("delete")) {
     const std::size_t index = EditIndex();
-    if (index < GetResult().size()) EraseAt(index);
+    if (allSelected_) {
+      EraseSelection();
+    } else if (index < GetResult().size()) {
+      EraseAt(index);
+    }
   } else if (IsDown("back")) {
-    if (EditIndex() > 0) {
+    if (allSelected_) {
+      EraseSelection();
+    } else if (EditIndex() > 0) {
       CursorLeft();
       EraseAt(EditIndex());
     }
-  } else if (IsDown("control") && GetKeyMap()->GetKey(kKeyV).IsDown()) {
+    // The backspace character is no letter to type later.
+    GetKeyMap()->TakeTypedChar();
+  } else if (control && GetKeyMap()->GetKey(kKeyV).IsDown()) {
     // Keyboard repeats of a held control+V paste nothing more; the next
     // press of the chord pastes again.
-    if (!pasteHeld_) Paste();
+    if (!pasteHeld_) {
+      EraseSelection();
+      Paste();
+    }
     pasteHeld_ = true;
+  } else if (control && GetKeyMap()->GetKey(kKeyA).IsDown()) {
+    allSelected_ = !GetResult().empty();
+    ResetScroll();
+    // The control character the chord types is no letter of the text.
+    GetKeyMap()->TakeTypedChar();
   } else if (IsDown("return") || IsDown("tab")) {
     RetainFocusKeys();
     Deactivate();
     return false;
-  } else if (GetResult().size() < kMaxLength) {
+  } else if (allSelected_ || GetResult().size() < maxLength_) {
     // At the bound the character stays in the key map.
-    InsertTyped(GetKeyMap()->TakeTypedChar());
+    const uint8_t typed = GetKeyMap()->TakeTypedChar();
+    if (typed >= 0x20 && typed != static_cast<uint8_t>(kCaret)) EraseSelection();
+    InsertTyped(typed);
   }
   return true;
 }
@@ -169,7 +212,7 @@ void TEditBox::EraseAt(std::size_t index) {
 bool TEditBox::InsertTyped(uint8_t character) {
   if (character < 0x20 || character == static_cast<uint8_t>(kCaret)) return false;
   std::string text = GetResult();
-  if (text.size() >= kMaxLength) return false;
+  if (text.size() >= maxLength_) return false;
   text.insert(EditIndex(), 1, static_cast<char>(character));
   SetResult(text);
   CursorRight();

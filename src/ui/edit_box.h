@@ -1,6 +1,9 @@
 // A box text the player can click into and type in. While it is activated
-// it takes the keyboard: the cursor keys, delete and backspace, control+V
-// to paste (once per press), and typed characters; return or tab ends the
+// it takes the keyboard: the cursor keys, home and end, delete and
+// backspace, control+A to select the whole text (the next character, paste,
+// delete or backspace replaces it; a cursor key ends the selection),
+// control+V to paste (once per press), and typed characters; return or tab
+// ends the
 // editing and hands the edited text to the end command. While it is not
 // activated it shows the result of its first command like any box text (a
 // box without one keeps what was typed).
@@ -28,7 +31,8 @@ class Clipboard;
 
 class TEditBox : public TBoxText {
  public:
-  // Typing and pasting stop at this many characters of edited text.
+  // Typing and pasting stop at this many characters of edited text, unless
+  // the screen bounds the box to the length its record keeps.
   static constexpr std::size_t kMaxLength = 300;
   static constexpr char kCaret = '|';
 
@@ -47,6 +51,10 @@ class TEditBox : public TBoxText {
   bool IsEditBox() const override { return true; }
 
   bool IsActivated() const { return activated_ != 0; }
+  void SetMaxLength(std::size_t length) { maxLength_ = length; }
+  std::size_t GetMaxLength() const { return maxLength_; }
+  // Control+A chose the whole text, and nothing has ended the choice yet.
+  bool IsAllSelected() const { return allSelected_; }
   // Starts (or restarts) the editing; a character typed before does not
   // appear in the text.
   void Activate();
@@ -79,6 +87,10 @@ class TEditBox : public TBoxText {
   void EraseAt(std::size_t index);
   // The edit of one key event; false when it ended the editing.
   bool EditForKeys();
+  // Home, end and the arrows; false for any other key.
+  bool MoveForKeys();
+  // The whole text goes when it is selected and the key replaces it.
+  void EraseSelection();
   static void RetainFocusKeys();
 
   uint8_t activated_ = 0;
@@ -87,6 +99,8 @@ class TEditBox : public TBoxText {
   // Control+V has pasted and is still held: its keyboard repeats are not
   // further pastes.
   bool pasteHeld_ = false;
+  bool allSelected_ = false;
+  std::size_t maxLength_ = kMaxLength;
   static constexpr std::size_t kNoCaret = static_cast<std::size_t>(-1);
   // Where this box put the caret into the edited text.
   std::size_t caretAt_ = kNoCaret;

@@ -70,7 +70,10 @@ std::unique_ptr<TWidget> MakeBoxText(TElementLine& line) {
   if (read.hasCommand0) keys.GetString("ID", read.id);
   auto box = std::make_unique<TBoxText>(read.id, line.Position(1), read.text, read.centred, read.style,
                                         line.CommandNamed(read.command0), line.Position(6));
-  if (read.command0 == "GetMessageStream") TMessageStream::Instance()->AttachView(box.get());
+  if (read.command0 == "GetMessageStream") {
+    TMessageStream::Instance()->AttachView(box.get());
+    box->SetScrollable(true);
+  }
   return box;
 }
 

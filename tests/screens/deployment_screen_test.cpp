@@ -330,11 +330,12 @@ TEST_F(DeploymentScreenTest, TheRenameWindowStoresATypedNameCutToTwentyOnTheUnit
   ASSERT_NE(first, nullptr);
   TEditBox* box = Screen().GetRenameEditBox();
   EXPECT_EQ(box->GetEditedText(), first->GetName());
-  // The old name goes, a 30-character one comes.
+  // The old name goes; of a 30-character one the box takes the twenty a
+  // name keeps, so the player sees the whole of what will be stored.
   for (std::size_t i = 0; i < first->GetName().size(); ++i) harness_.Press(platform::VK_BACK);
   const std::string typed = "Abcdefghijklmnopqrstuvwxyz1234";
   harness_.Type(typed);
-  EXPECT_EQ(box->GetEditedText(), typed);
+  EXPECT_EQ(box->GetEditedText(), "Abcdefghijklmnopqrst");
   harness_.Press(platform::VK_RETURN);
   harness_.Frame();
   EXPECT_EQ(first->GetName(), typed.substr(0, 20));

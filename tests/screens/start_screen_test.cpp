@@ -101,18 +101,30 @@ TEST_F(StartScreenTest, EachOpponentChoiceFillsTheRecordAsChosenAndLeadsOn) {
   }
 }
 
-// Start does nothing while the choice lacks its entry: no message, no flag,
-// no record written; with the entry it goes on.
+// Start refuses while the choice lacks its entry and the player hears
+// which entry: no flag, no record written; with the entry it goes on.
 TEST_F(StartScreenTest, StartWaitsForTheEntryTheOpponentChoiceNeeds) {
-  EXPECT_TRUE(harness_.ClickElement("Start"));
-  harness_.Frame();
-  EXPECT_EQ(harness_.ScreenName(), "Start Screen") << "an opponent by name needs the name";
-  Click("OpponentByEmail");
-  Click("Start");
-  harness_.Frame(2);
-  EXPECT_EQ(harness_.ScreenName(), "Start Screen");
-  EXPECT_FALSE(Screen().IsStartRequested());
-  EXPECT_EQ(Record().GetPlayerName(), "") << "nothing was written to the record";
+  struct Refusal {
+    const char* choice;
+    const char* words;
+  };
+  const Refusal refusals[] = {{"OpponentByName", "Please enter the name of the player you want to challenge."},
+                              {"OpponentByEmail", "Please enter the e-mail address of the player you want to challenge."}};
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.choice);
+    Click(refusal.choice);
+    Click("Start");
+    harness_.Frame(2);
+    EXPECT_EQ(harness_.ScreenName(), "Start Screen");
+    ASSERT_TRUE(harness_.Manager().IsDialogueShown());
+    // The dialogue wraps the words; their start names the entry.
+    EXPECT_TRUE(harness_.Drew(std::string(refusal.words).substr(0, 24))) << refusal.words;
+    EXPECT_FALSE(Screen().IsStartRequested());
+    EXPECT_EQ(Record().GetPlayerName(), "") << "nothing was written to the record";
+    Click("Dialogue");
+    harness_.Frame();
+    EXPECT_FALSE(harness_.Manager().IsDialogueShown());
+  }
   TypeInto("OpponentEmail", "x");
   Click("Start");
   harness_.Frame();

@@ -108,8 +108,9 @@ TEST_F(TurnRequestsTest, ARefusedRequestStaysWithTheReason) {
   EXPECT_TRUE(harness_.Drew("Hit send to try again")) << "the reason shows in the screen's message box";
 }
 
-// Saving writes the request into the games folder and names the path; a
-// save that fails says so with the path and never claims it was saved.
+// Saving writes the request into the games folder and names the path as
+// it is on this system; a save that fails says so with the path and never
+// claims it was saved.
 TEST_F(TurnRequestsTest, SavingWritesTheRequestAndNamesThePathOnlyWhenItIsThere) {
   TypeGameId("1234");
   Press("SaveAllTurnsRequest");
@@ -117,7 +118,7 @@ TEST_F(TurnRequestsTest, SavingWritesTheRequestAndNamesThePathOnlyWhenItIsThere)
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(saved.at("actionReq"), "allTurns");
   EXPECT_EQ(saved.at("game_id"), "00001234");
-  EXPECT_TRUE(Contains(Messages(), "Saving request all turns file to: \nGames\\DVX All Turns Request.dvx\n"))
+  EXPECT_TRUE(Contains(Messages(), "Saving request all turns file to: \nGames/DVX All Turns Request.dvx\n"))
       << Messages();
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
 
@@ -127,7 +128,7 @@ TEST_F(TurnRequestsTest, SavingWritesTheRequestAndNamesThePathOnlyWhenItIsThere)
   TMessageStream::Instance()->Clear();
   Press("SaveLastTurnRequest");
   EXPECT_FALSE(Contains(Messages(), "Saving request")) << Messages();
-  EXPECT_TRUE(Contains(Messages(), "Could not save the last turn request to: \nGames\\DVX Last Turn Request.dvx\n"))
+  EXPECT_TRUE(Contains(Messages(), "Could not save the last turn request to: \nGames/DVX Last Turn Request.dvx\n"))
       << Messages();
 }
 
@@ -184,9 +185,10 @@ TEST_F(TurnRequestsTest, ResendWithoutAnOrdersFileOfATurnReportsTheGameMissing) 
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
 }
 
+// Nothing typed stays nothing: it is no game 00000000.
 TEST(TurnRequesterTest, TheGameIdIsPaddedToEightCharacters) {
   const std::pair<const char*, const char*> cases[] = {
-      {"42", "00000042"}, {"", "00000000"}, {"12345678", "12345678"}, {"123456789", "123456789"}, {"ab", "000000ab"}};
+      {"42", "00000042"}, {"", ""}, {"12345678", "12345678"}, {"123456789", "123456789"}, {"ab", "000000ab"}};
   TTurnRequester requester;
   for (const auto& [typed, stored] : cases) {
     EXPECT_EQ(requester.SetGameID(typed), 0);

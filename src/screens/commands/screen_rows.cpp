@@ -33,7 +33,7 @@ void AddIntroScreenRows(TCommandRows& rows) {
   rows["SetPrimaryEmail"] = ScreenTextSink<TIntroScreen>("SetPrimaryEmail", &TIntroScreen::SetPrimaryEmail);
   rows["SetPassword"] = ScreenTextSink<TIntroScreen>("SetPassword", &TIntroScreen::SetPassword);
   rows["ValidateLeaveIntro"] = ScreenCallback<TIntroScreen>("ValidateLeaveIntro", &TIntroScreen::ValidateLeaveIntro);
-  rows["SavePlayerInfo"] = ScreenCallback<TIntroScreen>("SavePlayerInfo", &TIntroScreen::SavePlayerInfo);
+  rows["SavePlayerInfo"] = ScreenCallback<TIntroScreen>("SavePlayerInfo", &TIntroScreen::SaveAccount);
   rows["IssueChallenge"] = ScreenCallback<TIntroScreen>("IssueChallenge", &TIntroScreen::IssueChallenge);
   rows["BountyScreen"] = ScreenCallback<TIntroScreen>("BountyScreen", &TIntroScreen::BountyScreen);
 }

@@ -231,7 +231,7 @@ TEST_F(GameRowsTest, SaveFreeWritesTheRequestOfTheAccount) {
   ASSERT_TRUE(stream.LoadFromFile("Games\\DVX Game Request.dvx"));
   EXPECT_EQ(stream.ReadString(), BuildFreeStartRequest(Record()));
   EXPECT_EQ(TMessageStream::Instance()->GetText(),
-            "Challenge saved as \"Games\\DVX Game Request.dvx\"\n    for manual attachment and sending.\n");
+            "Challenge saved as \"Games/DVX Game Request.dvx\"\n    for manual attachment and sending.\n");
 }
 
 TEST_F(GameRowsTest, SaveFreeThatCannotWriteSaysSo) {
