@@ -158,12 +158,13 @@ def grab(path):
 
 def side_of(r, g, b):
     """'red' or 'blue' for a pixel of a side mark, else None. The marks are
-    painted saturated red and the second side sees them with red and blue
-    exchanged; lighting darkens them, so the test is on how far the one
-    channel stands above the other two."""
-    if r >= 150 and g <= 60 and r - max(g, b) >= 120:
+    painted saturated red and the second side's drawn with red and blue
+    exchanged; light darkens them, so the test is on the share of the other
+    channels (the red of an ammunition dump holds three times as much
+    green)."""
+    if r >= 100 and 5 * g <= r and 4 * b <= r:
         return "red"
-    if b >= 150 and g <= 60 and b - max(r, g) >= 120:
+    if b >= 100 and 5 * g <= b and 4 * r <= b:
         return "blue"
     return None
 
@@ -212,12 +213,13 @@ def read_map(frame, box):
         row = rows[y]
         reds, greens, blues = row[3 * x0:3 * x1:3], row[3 * x0 + 1:3 * x1:3], row[3 * x0 + 2:3 * x1:3]
         for x, (r, g, b) in enumerate(zip(reds, greens, blues), x0):
-            if g <= 60:
+            if (g >= 247 or 94 <= g <= 110) and is_order_marker(r, g, b):
+                orders += 1
+            elif g <= 60 and r < 245 and b < 245:
+                # (The flat colours of the shots' lines are no marks.)
                 side = side_of(r, g, b)
                 if side:
                     found[side].append((x, y))
-            elif (g >= 247 or 94 <= g <= 110) and is_order_marker(r, g, b):
-                orders += 1
     marks = []
     for side, points in found.items():
         for group in clusters(points, REACH):
@@ -230,7 +232,7 @@ def read_map(frame, box):
 
 
 # The flat colours the orders of the selected unit are drawn in: the way of
-# a move and the line of an attack.
+# a move and the wedge of an attack.
 ORDER_COLOURS = ((51, 255, 51), (255, 102, 51))
 
 

@@ -229,6 +229,32 @@ give_orders() {
   done
 }
 
+processed() { grep -c "^Processed Turn\$" "$log" 2>/dev/null || true; }
+last_screen() { grep "^Screen shown: " "$log" | tail -n 1 | sed 's/^Screen shown: //'; }
+# Whether a splash screen was shown after the last computed turn was loaded.
+splash_after_exchange() {
+  awk '/^Processed Turn$/ { at = NR } /^Screen shown: Splash Screen$/ { splash = NR } END { exit !(splash > at) }' "$log"
+}
+
+# wait_for_seat SEAT: until the splash screen that hands the game to the
+# seat stands: for the first seat, once the turn has been computed (the
+# splash screen is also shown while it is computed). Notes what was seen.
+wait_for_seat() {
+  for _ in $(seq 1 300); do
+    if [ "$(last_screen)" = "Splash Screen" ] && [ "$(shown "Splash Screen")" -gt "$splashes" ]; then
+      if [ "$1" = 2 ] || { [ "$(processed)" -gt "$exchanges" ] && splash_after_exchange; }; then
+        sleep 0.3
+        splashes=$(shown "Splash Screen")
+        exchanges=$(processed)
+        return 0
+      fi
+    fi
+    running "$pid" || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # play GAME CLOSE_AFTER: both seats turn after turn until the game over
 # screen (or, with CLOSE_AFTER, until that many turns are sent: the game
 # is then left where it stands). Sets over=1 when the game ended.
@@ -240,8 +266,7 @@ play() {
   while [ "$sent" -lt 18 ]; do
     for seat in 1 2; do
       if [ "$seat" = 1 ]; then own=red other=blue; else own=blue other=red; fi
-      wait_shown "Splash Screen" "$splashes" 300 || { fail "game $game: seat $seat never got its splash screen"; return 1; }
-      splashes=$(shown "Splash Screen")
+      wait_for_seat "$seat" || { fail "game $game: seat $seat never got its splash screen"; return 1; }
       status=$(latest_status)
       turn=$(status_turn "$status")
       start="$(game_folder)/status_G00000001_T$((turn > 1 ? turn - 1 : 1)).dvx"
@@ -257,12 +282,16 @@ play() {
       else mine=$blues; theirs=$reds; alive_mine=$alive_blue; alive_theirs=$alive_red; fi
       note "$name: playback starts with $reds red and $blues blue marks; alive at the turn's start: $alive_red and $alive_blue"
       # Units walk out of the view, so fewer marks than units are no fault;
-      # more are: a unit drawn twice.
+      # more are: a unit drawn twice. Once units have fallen their bodies
+      # may still stand marked at the start of the turn, so the count is
+      # checked only while all live.
       [ "$mine" -ge 1 ] || fail "$name: at the start of the playback the seat sees none of its own units"
-      [ "$mine" -le "$alive_mine" ] ||
-        fail "$name: at the start of the playback $mine $own marks show for the seat's own $alive_mine units alive"
-      [ "$theirs" -le "$alive_theirs" ] ||
-        fail "$name: at the start of the playback $theirs $other marks show for $alive_theirs units of the other side"
+      if [ "$alive_red" -eq "$deployed_units" ] && [ "$alive_blue" -eq "$deployed_units" ]; then
+        [ "$mine" -le "$alive_mine" ] ||
+          fail "$name: at the start of the playback $mine $own marks show for the seat's own $alive_mine units alive"
+        [ "$theirs" -le "$alive_theirs" ] ||
+          fail "$name: at the start of the playback $theirs $other marks show for $alive_theirs units of the other side"
+      fi
       [ "$seat" = 1 ] || [ "$orders" -eq 0 ] ||
         fail "$name: the second seat's playback shows $orders pixels of order lines (the first seat's orders)"
       overs=$(shown "Game Over Screen")
@@ -308,7 +337,7 @@ hotseat_road() {
   work=$1
   shots=$2
   log="$work/VorhelmDocs/DVX.log"
-  intros=0 languages=0 splashes=0
+  intros=0 languages=0 splashes=0 exchanges=0
   rm -f "$shots/orders.count"
 
   note "game 1: from the intro screen to its end"
@@ -352,13 +381,13 @@ hotseat_road() {
   deploy 70 3 120 2 green "$deployed_units" "side 2" || { stop_program; return 1; }
   play 2 3 || { stop_program; return 1; }
   # The third turn computed, the first seat's splash screen up: closed.
-  wait_shown "Splash Screen" "$splashes" 300 || fail "game 2: the third turn was not computed"
+  wait_for_seat 1 || fail "game 2: the third turn was not computed"
   closed_at=$(status_turn "$(latest_status)")
   stop_program
 
   note "game 2: continued from the front end"
   mv "$log" "$shots/DVX-1.log"
-  intros=0 languages=0 splashes=0
+  intros=0 languages=0 splashes=0 exchanges=0
   start_program 2
   front_end_to_hot_seat || { stop_program; return 1; }
   # --- LEAD: ADAPT WHEN THE CONTINUATION IS MERGED ---------------------------
@@ -374,8 +403,11 @@ hotseat_road() {
   fi
   xdotool key Return
   # --- end of the part to adapt ---------------------------------------------
-  wait_shown "Splash Screen" 0 300 || { fail "game 2: the continued game shows no splash screen"; stop_program; return 1; }
-  splashes=0
+  exchanges=-1
+  wait_for_seat 1 || { fail "game 2: the continued game shows no splash screen"; stop_program; return 1; }
+  # The first seat's splash screen stands: play goes on from there.
+  splashes=$((splashes - 1))
+  exchanges=-1
   resumed_at=$(status_turn "$(latest_status)")
   [ "$resumed_at" = "$closed_at" ] || fail "game 2 was closed at turn $closed_at and continued at turn $resumed_at"
   play 2 || { stop_program; return 1; }
