@@ -99,7 +99,7 @@ status_turn() { basename "$1" .dvx | sed 's/.*_T//'; }
 # of this road costs the same.
 unit_cost=4
 deployed_units=4
-opening_turns=2
+opening_turns=3
 alive() {
   other=$((3 - $1))
   score=$(sed -n "s/^score$other = *//p" "$2" 2>/dev/null | head -n 1)
@@ -303,10 +303,17 @@ play() {
         look "g$game-gameover"
         return 0
       fi
-      look "$name-orders"
-      [ "$seat" = 1 ] || [ "$orders" -eq 0 ] ||
-        fail "$name: the second seat's orders start with $orders pixels of order lines drawn (the first seat's orders)"
-      give_orders "$name-orders" "$own" $((turn <= opening_turns ? 1 : 0))
+      if [ "$seat" = 2 ]; then
+        look "$name-orders"
+        [ "$orders" -eq 0 ] ||
+          fail "$name: the second seat's orders start with $orders pixels of order lines drawn (the first seat's orders)"
+      fi
+      # The view follows no unit: the tab key brings the next own unit to
+      # its middle, so that the force and the enemies near it are in view.
+      xdotool key Tab
+      sleep 0.3
+      look "$name-units"
+      give_orders "$name-units" "$own" $((turn <= opening_turns ? 1 : 0))
       park_mouse
       # Whether order lines are seen at all: the first seat's own, just given.
       if [ "$seat" = 1 ] && [ "$turn" -le 2 ]; then
@@ -357,7 +364,6 @@ hotseat_road() {
   wait_shown "Choose Race Screen" "$races" || { fail "no race choice for side 2"; stop_program; return 1; }
   deploy 70 3 120 2 green "$deployed_units" "side 2" || { stop_program; return 1; }
   play 1 || { stop_program; return 1; }
-  turns=$(grep -c . "$shots/orders.count" 2>/dev/null || echo 0)
   check_game_over 1
   first_turns=$(status_turn "$(latest_status)")
   [ "$first_turns" -gt 6 ] || fail "game 1 ended at turn $first_turns: fewer than six turns of orders"
