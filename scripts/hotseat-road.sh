@@ -99,7 +99,7 @@ status_turn() { basename "$1" .dvx | sed 's/.*_T//'; }
 # of this road costs the same.
 unit_cost=4
 deployed_units=4
-opening_turns=3
+opening_turns=4
 alive() {
   other=$((3 - $1))
   score=$(sed -n "s/^score$other = *//p" "$2" 2>/dev/null | head -n 1)
