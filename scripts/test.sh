@@ -83,6 +83,14 @@ deployment_runs() {
 }
 step "a hot-seat game started and a unit deployed in a real window on each display under Xvfb" deployment_runs
 
+# Each run lists every check that failed before it fails (the frames stay in
+# a temporary folder; DVX_ROAD_SHOTS keeps them).
+hot_seat_game_runs() {
+  scripts/xvfb-hotseat-game.sh build DIRECTDRAW_2D && scripts/xvfb-hotseat-game.sh build DD8_3D
+}
+step "hot-seat games played to their end, and one continued, by clicks in a real window on each display under Xvfb" \
+  hot_seat_game_runs
+
 designer_runs() {
   scripts/xvfb-designer.sh build DIRECTDRAW_2D && scripts/xvfb-designer.sh build DD8_3D
 }

@@ -2,9 +2,12 @@
 // the intro screen through the set-up, both sides' race choice and
 // deployment, and three turns of orders on the game screen (a hold by key,
 // a move by a click on the ground), by clicks and keys alone. The game folder it leaves is byte for byte the one the same
-// game leaves when it is played through the sessions' own operations.
+// game leaves when it is played through the sessions' own operations. A
+// second game is fought by clicks to its end (attacks by right clicks on
+// enemies), through the game over screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +34,7 @@
 #include "support/local_game_files.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
+#include "units/attack_orders.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
@@ -74,6 +78,16 @@ struct TScript {
   std::vector<TTurnOrder> orders;
 };
 
+// An order of the played-out game: a right click on an enemy (an attack on
+// it) or a left click on the ground (a move there).
+struct TFightOrder {
+  int32_t side = 0;
+  int32_t turn = 0;
+  int32_t unitId = 0;
+  int32_t targetId = -1;
+  TVector3 to;
+};
+
 TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
 int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
 
@@ -82,7 +96,95 @@ class HotSeatThroughScreensTest : public ::testing::Test {
   std::unique_ptr<ScreenHarness> harness_;
   TScript script_;
 
+  std::vector<TFightOrder> fight_;
+
   ScreenHarness& H() { return *harness_; }
+
+  // Where the mouse must stand over the world point, when that is on the
+  // map above the panel of the game screen (640 x 480).
+  static bool OnMapView(const TVector3& point) {
+    const auto [x, y] = ScreenHarness::DisplayPointOf(point);
+    return x > 8 && x < 632 && y > 8 && y < 320;
+  }
+
+  // The nearest enemy the seat can see and aim at on the view, or null.
+  static const Combatant* NearestEnemyInView(const Combatant& unit) {
+    const TCombatantList& units = Seated().GetWorld().GetUnits();
+    const Combatant* nearest = nullptr;
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* other = units.UnitAt(i);
+      if (other == nullptr || other->IsDestroyed() || other->GetOwner() == unit.GetOwner()) continue;
+      if (!OnMapView(other->Position())) continue;
+      if (nearest == nullptr || unit.Position().DistanceTo(other->Position()) <
+                                    unit.Position().DistanceTo(nearest->Position())) {
+        nearest = other;
+      }
+    }
+    return nearest;
+  }
+
+  // The turns in which both sides draw back out of each other's sight
+  // before they close in: the areas of the Foundry lie in sight of each
+  // other, and a fight from the first turn on is over in four.
+  static constexpr int32_t kOpeningTurns = 1;
+
+  // One seat's turn of the fight: from the splash screen to the game
+  // screen; the orders key, which ends the game when it is over (false
+  // then); every own unit in turn by the tab key, a right click on the
+  // nearest enemy in view, else a left click on the ground towards the
+  // other side (away from it in the opening); then send.
+  bool FightTurn(int32_t turn) {
+    EXPECT_EQ(H().ScreenName(), "Splash Screen");
+    EXPECT_TRUE(H().ClickElement("Continue"));
+    H().Frame(3);
+    EXPECT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+    H().Press('O');
+    H().Frame(2);
+    if (H().ScreenName() != TGameScreen::kScreenName) return false;
+    std::vector<int32_t> done;
+    const int32_t own = Seated().GetWorld().GetUnits().Count();
+    for (int32_t i = 0; i < own; ++i) {
+      H().Press(platform::VK_TAB);
+      H().Frame();
+      const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
+      if (unit == nullptr || unit->IsDestroyed()) continue;
+      const int32_t id = unit->GetId();
+      if (std::find(done.begin(), done.end(), id) != done.end()) continue;
+      done.push_back(id);
+      const bool opening = turn <= kOpeningTurns;
+      const Combatant* enemy = opening ? nullptr : NearestEnemyInView(*unit);
+      if (enemy != nullptr) {
+        const int32_t targetId = enemy->GetId();
+        H().MoveMouseToWorld(TVector3(enemy->Position().x, enemy->Position().y, 0.0f));
+        H().Frame();
+        H().RightClick();
+        H().Frame();
+        const TOrder* last = Seated().GetOrderList().LastOrder(id);
+        EXPECT_NE(last, nullptr);
+        if (last == nullptr) continue;
+        EXPECT_NE(last->Name(), "Movement");
+        if (const auto* attack = dynamic_cast<const TAttackElementOrder*>(last)) {
+          EXPECT_EQ(attack->GetOriginalTargetId(), targetId);
+        }
+        fight_.push_back({SeatedSide(), turn, id, targetId, TVector3()});
+        continue;
+      }
+      // Towards the other side's area, clear of the own units; in the
+      // opening away from it.
+      const float step = (SeatedSide() == 0 ? 3.0f : -3.0f) * (opening ? -1.0f : 1.0f);
+      const TVector3 ground(unit->Position().x + 0.1f, unit->Position().y + step + 0.1f, 0.0f);
+      if (!OnMapView(ground)) continue;
+      H().ClickWorld(ground);
+      const TOrder* last = Seated().GetOrderList().LastOrder(id);
+      if (last == nullptr || last->Name() != "Movement") continue;
+      const TVector3 to = Seated().GetMap().ClampToMap(Seated().GetCursor()->GetTopPosition());
+      H().Frame();
+      fight_.push_back({SeatedSide(), turn, id, -1, to});
+    }
+    H().Press('S');
+    H().Frame(2);
+    return true;
+  }
 
   // The race by its key, then each slot key followed by clicks on fresh
   // squares; then "D".
@@ -267,6 +369,148 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
   ASSERT_EQ(playedNames, referenceNames);
   for (const auto& [name, bytes] : played) {
     EXPECT_TRUE(bytes == reference.at(name)) << name << " differs";
+  }
+}
+
+// Four grunts against four scanners, each seat sending every unit at the
+// nearest enemy it sees by a right click and the others forward by a left
+// click, until the scanners are gone: the marines win the wipe-out, the
+// game over screen names their player, and every file the game leaves on
+// the way is the one the sessions' own operations leave for the same
+// orders.
+TEST_F(HotSeatThroughScreensTest, AGameFoughtToItsEndByClicksLeavesTheFilesOfTheSameGamePlayedThroughTheSessions) {
+  constexpr int32_t kMinimumTurns = 6;
+  constexpr int32_t kTurnLimit = 15;
+  TFolderFiles played;
+  std::string map;
+  std::string scenarioType;
+  int32_t forcePoints = 0;
+  int32_t turnLimit = 0;
+  // The orders turn at which the orders key showed the game over screen.
+  int32_t endedAt = 0;
+  std::vector<std::string> gameOverTexts;
+  {
+    harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("HotseatGame"));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), "Scenario Screen");
+    for (const char* choice : {"ScenarioMapFoundry", "WipeOut", "FP20", "Turns15"}) {
+      ASSERT_TRUE(H().ClickElement(choice)) << choice;
+      H().Frame();
+    }
+    map = TGame::Instance()->GetGameRecord()->GetMap();
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    ASSERT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "");
+    const TGameRecord& setUp = *TGame::Instance()->GetGameRecord();
+    scenarioType = setUp.GetScenarioTypeName();
+    forcePoints = setUp.GetForcePoints();
+    turnLimit = setUp.GetTurnLimit();
+    ASSERT_EQ(scenarioType, "WipeOut");
+    ASSERT_EQ(forcePoints, 20);
+    ASSERT_EQ(turnLimit, kTurnLimit);
+    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'1', 4}}));
+    ASSERT_EQ(H().ScreenName(), "MidDeploySplash Screen");
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'2', 4}}));
+    for (int32_t turn = 1; turn <= kTurnLimit + 1 && endedAt == 0; ++turn) {
+      for (int32_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
+        ASSERT_EQ(SeatedSide(), side);
+        if (side == 0) played = ReadGameFolder();
+        const bool goesOn = FightTurn(turn);
+        ASSERT_FALSE(HasFailure());
+        if (!goesOn) {
+          ASSERT_EQ(side, 0) << "the game ends when its turn is played back to the first seat";
+          endedAt = turn;
+          break;
+        }
+      }
+      ASSERT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "");
+    }
+    ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+    H().Frame();
+    gameOverTexts = H().DrawnTexts();
+    harness_.reset();
+  }
+  for (const TPlacement& placement : script_.placements) {
+    EXPECT_EQ(placement.type, placement.side == 0 ? "Grunt" : "Scanner");
+  }
+  ASSERT_EQ(script_.placements.size(), 8U);
+  ASSERT_GT(endedAt, kMinimumTurns) << "the scanners fell too soon for a game of six turns";
+  ASSERT_LE(endedAt, kTurnLimit) << "the game ran to its turn limit: nobody was wiped out";
+  int32_t attacks = 0;
+  int32_t moves = 0;
+  for (const TFightOrder& order : fight_) (order.targetId >= 0 ? attacks : moves) += 1;
+  EXPECT_GT(attacks, 4);
+  EXPECT_GT(moves, 4);
+  // The last status names the marines' seat the winner of a finished game.
+  const std::string status = played.count("status_G00000001_T" + std::to_string(endedAt) + ".dvx") != 0U
+                                 ? played.at("status_G00000001_T" + std::to_string(endedAt) + ".dvx")
+                                 : std::string();
+  EXPECT_NE(status.find("gameover = t"), std::string::npos) << status;
+  EXPECT_NE(status.find("winner = 1"), std::string::npos) << status;
+  // The game over screen of the first seat: who won, and why.
+  const auto drew = [&gameOverTexts](const std::string& text) {
+    return std::find(gameOverTexts.begin(), gameOverTexts.end(), text) != gameOverTexts.end();
+  };
+  EXPECT_TRUE(drew(" The winner is Player 1")) << testing::PrintToString(gameOverTexts);
+  EXPECT_TRUE(drew("The enemy force was wiped out.")) << testing::PrintToString(gameOverTexts);
+  EXPECT_TRUE(drew("Player 1 against Player 2")) << testing::PrintToString(gameOverTexts);
+
+  // The same game through the sessions.
+  harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
+  H().Frame();
+  auto owned = std::make_unique<THotSeatMode>();
+  THotSeatMode& mode = *owned;
+  TGame::Instance()->AdoptMode(std::move(owned));
+  THotSeatDriver driver(mode);
+  TGameRecord& record = driver.Session().GetGameRecord();
+  record.SetScenarioType(scenarioType);
+  record.SetTurns(turnLimit);
+  ASSERT_TRUE(driver.StartGame(map, forcePoints, record.GetMaxFPPerUnit())) << mode.GetFailure();
+  for (int32_t side = 0; side < 2; ++side) {
+    ASSERT_TRUE(driver.PlayUntilOrders());
+    std::vector<THotSeatDriver::TNamedPlacement> units;
+    for (const TPlacement& placement : script_.placements) {
+      if (placement.side == side) units.push_back({placement.type, placement.at, placement.name});
+    }
+    ASSERT_TRUE(driver.DeployNamed(side == 0 ? "marn" : "grey", units));
+    ASSERT_TRUE(driver.SendOrders()) << driver.Session().GetFailure();
+  }
+  for (int32_t turn = 1; turn < endedAt; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_EQ(driver.Side(), side);
+      ASSERT_TRUE(driver.PlayUntilOrders());
+      for (const TFightOrder& order : fight_) {
+        if (order.side != side || order.turn != turn) continue;
+        ASSERT_TRUE(driver.Session().SelectById(order.unitId));
+        ASSERT_TRUE(order.targetId >= 0 ? driver.Session().GiveAttackOrder(order.targetId)
+                                        : driver.Session().GiveMovementOrder(order.to));
+      }
+      ASSERT_TRUE(driver.SendOrders()) << driver.Session().GetFailure();
+    }
+  }
+  // The first seat's splash screen after the last turn plays that turn back
+  // and stores it, as it does after every turn.
+  ASSERT_TRUE(driver.PlayUntilOrders());
+  const TFolderFiles reference = ReadGameFolder();
+  harness_.reset();
+
+  std::vector<std::string> playedNames;
+  std::vector<std::string> referenceNames;
+  for (const auto& [name, bytes] : played) playedNames.push_back(name);
+  for (const auto& [name, bytes] : reference) referenceNames.push_back(name);
+  for (const std::string& name : playedNames) {
+    EXPECT_EQ(reference.count(name), 1U) << name << " was left by the screens alone";
+  }
+  for (const std::string& name : referenceNames) {
+    EXPECT_EQ(played.count(name), 1U) << name << " was left by the sessions alone";
+  }
+  for (const auto& [name, bytes] : played) {
+    EXPECT_TRUE(reference.count(name) == 0U || bytes == reference.at(name)) << name << " differs";
   }
 }
 

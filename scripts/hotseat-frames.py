@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""Frames of a hot-seat game in a real window, read for what a player sees.
+
+  hotseat-frames.py grab OUT.png
+      writes the whole screen of the X server in $DISPLAY as a PNG (through
+      the X library itself, so that no screenshot program is needed).
+  hotseat-frames.py look OUT.png X0 Y0 X1 Y1
+      grabs the screen as above and reads the box (the map of the game
+      screen): "red R blue B orders O" (the units by the rings at their
+      feet, red for side 1 and blue for side 2, and the pixels of order
+      lines), then a line "unit SIDE X Y" for each unit.
+  hotseat-frames.py squares OUT.png X0 Y0 X1 Y1 blue|green SPACING
+      grabs the screen and prints points well inside the deployment squares
+      of that colour, at least SPACING pixels apart, one "X Y" a line, the
+      middle of the area first.
+  hotseat-frames.py winner FRAME.png WX WY WW WH N
+      whether the game over screen of the window at WX,WY (WW x WH) in the
+      saved frame names player N the winner (the last glyph of its result
+      line: a narrow 1 or a wide 2) and gives a reason.
+  hotseat-frames.py marks FRAME.png X0 Y0 X1 Y1
+      prints each patch of side colour in a saved frame:
+      "SIDE X Y PIXELS WIDTH HEIGHT".
+  hotseat-frames.py orders FRAME.png X0 Y0 X1 Y1
+      prints the number of pixels of order lines in a saved frame.
+"""
+import ctypes
+import ctypes.util
+import struct
+import sys
+import zlib
+
+
+# --- PNG ------------------------------------------------------------------
+
+def write_png(path, width, height, rgb_rows):
+    raw = b"".join(b"\x00" + bytes(row) for row in rgb_rows)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(raw, 1)))
+        out.write(chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG file")
+    at, idat, header = 8, b"", None
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        raise ValueError(f"{path}: unexpected PNG layout")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        if kind == 1:
+            for i in range(channels, stride):
+                line[i] = (line[i] + line[i - channels]) & 0xFF
+        elif kind == 2:
+            for i in range(stride):
+                line[i] = (line[i] + previous[i]) & 0xFF
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                line[i] = (line[i] + (left + previous[i]) // 2) & 0xFF
+        elif kind == 4:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                up = previous[i]
+                corner = previous[i - channels] if i >= channels else 0
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                guess = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + guess) & 0xFF
+        rows.append(line)
+        previous = line
+    if channels == 4:
+        rows = [bytearray(b for i, b in enumerate(row) if i % 4 != 3) for row in rows]
+    return width, height, rows
+
+
+# --- the X screen ---------------------------------------------------------
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+def grab(path):
+    """Writes the X screen to the file; its size and rows, or None."""
+    name = ctypes.util.find_library("X11") or "libX11.so.6"
+    x = ctypes.CDLL(name)
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XDefaultScreen.argtypes = [ctypes.c_void_p]
+    x.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XGetImage.restype = ctypes.POINTER(XImage)
+    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                            ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x.XDestroyImage = None
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(None)
+    if not display:
+        print("grab: no X display")
+        return None
+    screen = x.XDefaultScreen(display)
+    width, height = x.XDisplayWidth(display, screen), x.XDisplayHeight(display, screen)
+    all_planes, z_pixmap = 0xFFFFFFFF, 2
+    image = x.XGetImage(display, x.XDefaultRootWindow(display), 0, 0, width, height, all_planes, z_pixmap)
+    if not image:
+        print("grab: the X server gave no image")
+        return None
+    img = image.contents
+    if img.bits_per_pixel != 32:
+        print(f"grab: {img.bits_per_pixel} bits a pixel are not read")
+        return None
+    stride = img.bytes_per_line
+    data = ctypes.string_at(img.data, stride * height)
+    rows = []
+    for y in range(height):
+        line = data[y * stride:y * stride + width * 4]
+        row = bytearray(width * 3)
+        # X8R8G8B8 in the server's little-endian order: B, G, R, X.
+        row[0::3] = line[2::4]
+        row[1::3] = line[1::4]
+        row[2::3] = line[0::4]
+        rows.append(row)
+    x.XCloseDisplay(display)
+    write_png(path, width, height, rows)
+    return width, height, rows
+
+
+# --- reading the frame ----------------------------------------------------
+
+def side_of(r, g, b):
+    """'red' or 'blue' for a pixel of a side mark, else None. The marks are
+    painted saturated red and the second side's drawn with red and blue
+    exchanged; light darkens them, so the test is on the share of the other
+    channels (the red of an ammunition dump holds three times as much
+    green)."""
+    if r >= 100 and 5 * g <= r and 4 * b <= r:
+        return "red"
+    if b >= 100 and 5 * g <= b and 4 * r <= b:
+        return "blue"
+    return None
+
+
+def clusters(points, reach):
+    """Groups of points (x, y) closer than reach to some other member."""
+    cell = {}
+    for p in points:
+        cell.setdefault((p[0] // reach, p[1] // reach), []).append(p)
+    seen, groups = set(), []
+    for p in points:
+        if p in seen:
+            continue
+        seen.add(p)
+        group, todo = [], [p]
+        while todo:
+            q = todo.pop()
+            group.append(q)
+            cx, cy = q[0] // reach, q[1] // reach
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    for n in cell.get((cx + dx, cy + dy), ()):
+                        if n not in seen and abs(n[0] - q[0]) <= reach and abs(n[1] - q[1]) <= reach:
+                            seen.add(n)
+                            todo.append(n)
+        groups.append(group)
+    return groups
+
+
+# A mark is a group of at least this many pixels; the parts of one unit
+# (patches on its body, the ring at its feet) lie within this reach.
+MIN_PIXELS = 6
+REACH = 2
+
+
+def read_map(frame, box):
+    """The side marks inside the box, each (side, x, y, pixels, width,
+    height), and the number of pixels of order lines there. One pass over
+    the channels of each row: the frames are large for Python."""
+    width, height, rows = frame
+    x0, y0, x1, y1 = box
+    x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
+    found = {"red": [], "blue": []}
+    orders = 0
+    for y in range(y0, y1):
+        row = rows[y]
+        reds, greens, blues = row[3 * x0:3 * x1:3], row[3 * x0 + 1:3 * x1:3], row[3 * x0 + 2:3 * x1:3]
+        for x, (r, g, b) in enumerate(zip(reds, greens, blues), x0):
+            if (g >= 247 or 94 <= g <= 110) and is_order_marker(r, g, b):
+                orders += 1
+            elif g <= 60 and r < 245 and b < 245:
+                # (The flat colours of the shots' lines are no marks.)
+                side = side_of(r, g, b)
+                if side:
+                    found[side].append((x, y))
+    marks = []
+    for side, points in found.items():
+        for group in clusters(points, REACH):
+            if len(group) >= MIN_PIXELS:
+                xs = [p[0] for p in group]
+                ys = [p[1] for p in group]
+                marks.append((side, sum(xs) // len(xs), sum(ys) // len(ys), len(group),
+                              max(xs) - min(xs) + 1, max(ys) - min(ys) + 1))
+    return marks, orders
+
+
+# The flat colours the orders of the selected unit are drawn in: the way of
+# a move and the wedge of an attack.
+ORDER_COLOURS = ((51, 255, 51), (255, 102, 51))
+
+
+def is_order_marker(r, g, b):
+    return any(abs(r - c[0]) <= 8 and abs(g - c[1]) <= 8 and abs(b - c[2]) <= 8 for c in ORDER_COLOURS)
+
+
+def is_ring(mark):
+    """The ring at a unit's feet: wide and flat (its patches are small)."""
+    _, _, _, _, w, h = mark
+    return w >= 30 and w >= 2 * h
+
+
+def unit_marks(marks):
+    """One (side, x, y) a unit: the rings, a ring of two units standing
+    close counted twice."""
+    units = []
+    for mark in marks:
+        if is_ring(mark):
+            side, x, y, _, w, _ = mark
+            units += [(side, x, y)] * max(1, round(w / 46))
+    return units
+
+
+def square_side(r, g, b):
+    """'blue' or 'green' for a pixel of a deployment square (the first and
+    the second side's), else None."""
+    if b >= 180 and r <= 90 and 50 <= g <= 130:
+        return "blue"
+    if g >= 180 and r <= 90 and b <= 130:
+        return "green"
+    return None
+
+
+def find_squares(frame, box, colour, spacing):
+    """Points well inside the deployment squares of the colour, at least
+    spacing pixels apart, nearest the middle of their area first."""
+    width, height, rows = frame
+    x0, y0, x1, y1 = box
+    x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
+
+    # The squares are stippled over the floor, so a point is well inside
+    # when a good share of the pixels of a box about it are of the colour.
+    hits = [[0] * (x1 - x0 + 1) for _ in range(y1 - y0 + 1)]
+    for y in range(y0, y1):
+        row, sums, above = rows[y], hits[y - y0 + 1], hits[y - y0]
+        running = 0
+        for x in range(x0, x1):
+            running += square_side(row[3 * x], row[3 * x + 1], row[3 * x + 2]) == colour
+            sums[x - x0 + 1] = above[x - x0 + 1] + running
+    half_w, half_h = 14, 6
+    points = []
+    for y in range(y0 + half_h, y1 - half_h, 2):
+        for x in range(x0 + half_w, x1 - half_w, 2):
+            ax, ay, bx, by = x - half_w - x0, y - half_h - y0, x + half_w - x0, y + half_h - y0
+            share = hits[by][bx] - hits[ay][bx] - hits[by][ax] + hits[ay][ax]
+            if share * 10 >= (2 * half_w) * (2 * half_h) * 2:
+                points.append((x, y))
+    if not points:
+        return []
+    mx = sum(p[0] for p in points) / len(points)
+    my = sum(p[1] for p in points) / len(points)
+    points.sort(key=lambda p: (p[0] - mx) ** 2 + (p[1] - my) ** 2)
+    chosen = []
+    for p in points:
+        if all((p[0] - q[0]) ** 2 + (p[1] - q[1]) ** 2 >= spacing * spacing for q in chosen):
+            chosen.append(p)
+    return chosen
+
+
+def text_glyphs(frame, x0, x1, y0, y1):
+    """The glyphs of a line of text on the dark dialogue panel: (left,
+    right, top, bottom) of each run of columns holding bright pixels."""
+    width, height, rows = frame
+
+    def ink(x, y):
+        r, g, b = rows[y][3 * x:3 * x + 3]
+        return r + g + b >= 360
+
+    columns = []
+    for x in range(max(0, x0), min(width, x1)):
+        ys = [y for y in range(max(0, y0), min(height, y1)) if ink(x, y)]
+        columns.append((x, min(ys), max(ys)) if ys else None)
+    glyphs, current = [], None
+    for column in columns + [None]:
+        if column is None:
+            if current:
+                glyphs.append(tuple(current))
+            current = None
+        elif current is None:
+            current = [column[0], column[0], column[1], column[2]]
+        else:
+            current[1], current[2], current[3] = column[0], min(current[2], column[1]), max(current[3], column[2])
+    return glyphs
+
+
+def read_winner(frame, wx, wy, ww, wh):
+    """The player the game over screen names the winner: the result line
+    ends in the winner's name, "... 1" or "... 2". A 1 stands on an upright
+    stroke, a column inked over nearly its whole height; a 2 is all curves
+    and slants, inked at the top and the bottom of each column. None when
+    the line holds no text."""
+    width, height, rows = frame
+    middle_x, middle_y = wx + ww // 2, wy + wh // 2
+    glyphs = text_glyphs(frame, middle_x - 250, middle_x + 250, middle_y - 22, middle_y + 2)
+    if len(glyphs) < 3:
+        return None, glyphs
+    left, right, top, bottom = glyphs[-1]
+    tall = bottom - top + 1
+
+    def inked(x, y):
+        r, g, b = rows[y][3 * x:3 * x + 3]
+        return r + g + b >= 360
+
+    upright = max(sum(inked(x, y) for y in range(top, bottom + 1)) for x in range(left, right + 1))
+    return ("1" if upright * 10 >= tall * 9 else "2"), glyphs
+
+
+def reason_line_drawn(frame, wx, wy, ww, wh):
+    middle_x, middle_y = wx + ww // 2, wy + wh // 2
+    return len(text_glyphs(frame, middle_x - 250, middle_x + 250, middle_y + 38, middle_y + 58)) >= 3
+
+
+def main(argv):
+    box = tuple(int(v) for v in argv[3:7]) if len(argv) >= 7 else None
+    if len(argv) == 3 and argv[1] == "grab":
+        return 0 if grab(argv[2]) else 1
+    if len(argv) == 7 and argv[1] == "look":
+        # One grab: a summary line "red R blue B orders O", then a line a
+        # unit "unit SIDE X Y".
+        frame = grab(argv[2])
+        if not frame:
+            return 1
+        marks, orders = read_map(frame, box)
+        units = unit_marks(marks)
+        print("red", sum(1 for u in units if u[0] == "red"), "blue", sum(1 for u in units if u[0] == "blue"),
+              "orders", orders)
+        for side, x, y in units:
+            print("unit", side, x, y)
+        return 0
+    if len(argv) == 8 and argv[1] == "winner":
+        # winner FRAME.png WX WY WW WH EXPECTED: whether the game over
+        # screen in the window names player EXPECTED the winner and gives a
+        # reason.
+        frame = read_png(argv[2])
+        wx, wy, ww, wh = (int(v) for v in argv[3:7])
+        named, glyphs = read_winner(frame, wx, wy, ww, wh)
+        reason = reason_line_drawn(frame, wx, wy, ww, wh)
+        print(f"the result line names player {named} ({len(glyphs)} glyphs); "
+              f"the reason line is {'drawn' if reason else 'empty'}")
+        return 0 if named == argv[7] and reason else 1
+    if len(argv) == 9 and argv[1] == "squares":
+        frame = grab(argv[2])
+        if not frame:
+            return 1
+        for x, y in find_squares(frame, box, argv[7], int(argv[8])):
+            print(x, y)
+        return 0
+    if len(argv) == 7 and argv[1] in ("marks", "orders"):
+        marks, orders = read_map(read_png(argv[2]), box)
+        if argv[1] == "marks":
+            for mark in marks:
+                print(*mark)
+        else:
+            print(orders)
+        return 0
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,56 @@
+#!/bin/sh
+# Two people play hot-seat games at one machine, in a real window under Xvfb
+# (a 1024 x 768 screen, the program's own first window), with X input only:
+#
+# 1. From the intro screen: "Hot Seat", the set-up (a limit of 15 turns), the
+#    marines chosen and four grunts placed on the blue squares by clicks, the
+#    greys and two scanners on the green squares; then turn after turn each
+#    seat plays the turn back, turns to the orders and clicks every own unit:
+#    a right click on the nearest enemy in view attacks it, else a left click
+#    on the ground sends it towards the other side; then "Send". On to the
+#    game over screen (at least six turns).
+# 2. A second game of the same set-up, closed after its third turn, then the
+#    program started again and the game continued from the front end to its
+#    end.
+#
+# The frames are read from the screen (scripts/hotseat-frames.py): at the
+# start of each playback the seat's own units each show one ring at their
+# feet (red for side 1, blue for side 2), the other side no more rings than
+# it has units alive; the second seat sees no order line of the first; the
+# game over screen names the winner of the status file. Every check that
+# fails is told, and the road goes on where it can, so that one run tells
+# all that fails.
+# Usage: scripts/xvfb-hotseat-game.sh [BUILD_DIR] [DISPLAY_TYPE]
+# DVX_ROAD_SHOTS=folder keeps the frames there.
+set -eu
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+if [ "${1:-}" = "--in-x" ]; then
+  shift
+  . scripts/hotseat-road.sh
+  hotseat_road "$@"
+  exit $?
+fi
+
+build="$(cd "${1:-build}" && pwd)"
+display_type="${2:-DIRECTDRAW_2D}"
+. scripts/x-window.sh
+work=$(mktemp -d)
+trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+cp -r data/. "$work/"
+cp "$build/dvx" "$work/dvx"
+# The shipped defaults as the first run copies them, with the display type:
+# the window keeps the program's own size and place.
+sed "s/^\( *DisplayType *=\).*/\1 $display_type/" data/Configs/General.cfg > "$work/Configs/UserData.cfg"
+shots="${DVX_ROAD_SHOTS:-$work/shots}"
+mkdir -p "$shots"
+shots="$(cd "$shots" && pwd)"
+
+status=0
+run_in_xvfb 1024x768x24 "$root/scripts/xvfb-hotseat-game.sh" --in-x "$work" "$shots" "$display_type" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "Xvfb hot-seat games ($display_type): FAILED (frames in $shots)"
+  exit 1
+fi
+echo "Xvfb hot-seat games ($display_type): ok"
