@@ -425,6 +425,10 @@ TEST_F(HotSeatThroughScreensTest, AGameFoughtToItsEndByClicksLeavesTheFilesOfThe
         if (!goesOn) {
           ASSERT_EQ(side, 0) << "the game ends when its turn is played back to the first seat";
           endedAt = turn;
+          // The second seat is shown the turn that ended the game too, and
+          // then both are told how it ended.
+          ASSERT_EQ(SeatedSide(), 1);
+          ASSERT_FALSE(FightTurn(turn));
           break;
         }
       }
@@ -452,13 +456,13 @@ TEST_F(HotSeatThroughScreensTest, AGameFoughtToItsEndByClicksLeavesTheFilesOfThe
                                  : std::string();
   EXPECT_NE(status.find("gameover = t"), std::string::npos) << status;
   EXPECT_NE(status.find("winner = 1"), std::string::npos) << status;
-  // The game over screen of the first seat: who won, and why.
+  // The game over screen, read in the second seat: who won, and why.
   const auto drew = [&gameOverTexts](const std::string& text) {
     return std::find(gameOverTexts.begin(), gameOverTexts.end(), text) != gameOverTexts.end();
   };
-  EXPECT_TRUE(drew(" The winner is Player 1")) << testing::PrintToString(gameOverTexts);
-  EXPECT_TRUE(drew("The enemy force was wiped out.")) << testing::PrintToString(gameOverTexts);
-  EXPECT_TRUE(drew("Player 1 against Player 2")) << testing::PrintToString(gameOverTexts);
+  EXPECT_TRUE(drew(" Winner: Player 1")) << testing::PrintToString(gameOverTexts);
+  EXPECT_TRUE(drew("The defeated force was wiped out.")) << testing::PrintToString(gameOverTexts);
+  EXPECT_TRUE(drew("Player 2 versus Player 1")) << testing::PrintToString(gameOverTexts);
 
   // The same game through the sessions.
   harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
