@@ -106,13 +106,16 @@ std::unique_ptr<TGlyphImage> TFontFace::Rasterise(uint8_t character, int32_t& ad
   const FT_Int32 flags = FT_LOAD_DEFAULT | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
   if (FT_Load_Glyph(face, index, flags) != 0) return image;
   FT_GlyphSlot slot = face->glyph;
-  // The font's own advances keep every text as wide as it was laid out.
   advance = static_cast<int32_t>((slot->advance.x + 32) >> 6);
   // On-off pixels take FreeType's own hinter: the fonts' bytecode, meant
   // for a rasteriser of another make, leaves lone pixels beside the round
   // letters at the small sizes of the panels (a zero then looks struck
-  // through) and gives bold strokes no more width than regular ones.
+  // through) and gives bold strokes no more width than regular ones. A
+  // letter the hinter made wider keeps its width ("m" squeezed into the
+  // bytecode's advance read "gam e"); one it made narrower keeps the
+  // bytecode's advance, so digits do not touch ("60").
   if (mono && FT_Load_Glyph(face, index, FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO) != 0) return image;
+  if (mono) advance = std::max(advance, static_cast<int32_t>((slot->advance.x + 32) >> 6));
   if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return image;
   CopyBitmap(slot->bitmap, *image);
   image->left = slot->bitmap_left;
