@@ -36,13 +36,10 @@ void CentreViewOn(const TVector3& point) {
 
 void MoveMouseToViewCentre() {
   if (!TMapView::Exists()) return;
-  const TMapView& view = *TMapView::Instance();
-  const float zoom = view.GetZoom();
-  // The ground under the centre lies half a tile left and up of the
-  // screen's middle.
-  const auto dx = static_cast<int32_t>((kMapTileWidth * zoom + 1.0f) * 0.5f);
-  const auto dy = static_cast<int32_t>(kMapTileHeight * zoom * 0.75f + 0.5f);
-  SetMousePositionOnMapView(view.GetScreenWidth() / 2 - dx, view.GetScreenHeight() / 2 - dy);
+  TVector3 centre;
+  TMapView::Instance()->GetCamera().GetViewCentre(centre);
+  const TScreenPoint at = ScreenPointOfGround(centre);
+  SetMousePositionOnMapView(at.x, at.y);
 }
 
 void RunScreenFrame() {

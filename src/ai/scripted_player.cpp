@@ -4,6 +4,7 @@
 
 #include "ai/player_input.h"
 #include "app/log.h"
+#include "display/interface_cursor.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "session/game_record.h"
@@ -47,6 +48,9 @@ TScriptedPlayer::TScriptedPlayer()
 TScriptedPlayer::~TScriptedPlayer() = default;
 
 void TScriptedPlayer::Update(TBattleSession& battle) {
+  // The script names map points, not pictures: its clicks take what stands
+  // on the point itself.
+  if (TInterfaceCursor* cursor = battle.GetCursor()) cursor->SetPictureAim(false);
   if (turnPending_ && deployed_) StartTurn(battle);
   if (RunScriptLines(battle)) return;
   PlayAtRandom(battle);

@@ -88,12 +88,28 @@ TMouse* GetMouse() {
 
 void DestroyMouse() { MouseCell().reset(); }
 
+// The constants are those of the projection: the map view takes every drawn
+// point relative to the camera's projected screen centre, which lies half a
+// tile left of and one and a half tiles above the camera's own point.
+namespace {
+constexpr float kScreenOffsetX = 2.5f;
+constexpr float kScreenOffsetY = 1.5f;
+}  // namespace
+
 float ScreenToWorldX(int32_t x, int32_t y, float zoom) {
   return static_cast<float>(y) / (kMapTileHeight * zoom) +
-         static_cast<float>(x) / (kMapTileWidth * zoom) - 1.5f;
+         static_cast<float>(x) / (kMapTileWidth * zoom) - kScreenOffsetX;
 }
 
 float ScreenToWorldY(int32_t x, int32_t y, float zoom) {
   return static_cast<float>(y) / (kMapTileHeight * zoom) -
-         static_cast<float>(x) / (kMapTileWidth * zoom) - 0.5f;
+         static_cast<float>(x) / (kMapTileWidth * zoom) - kScreenOffsetY;
+}
+
+float WorldToScreenX(float x, float y, float zoom) {
+  return ((x + kScreenOffsetX) - (y + kScreenOffsetY)) * kMapTileWidth * zoom * 0.5f;
+}
+
+float WorldToScreenY(float x, float y, float zoom) {
+  return ((x + kScreenOffsetX) + (y + kScreenOffsetY)) * kMapTileHeight * zoom * 0.5f;
 }

@@ -79,7 +79,14 @@ void DestroyMouse();
 constexpr float kMapTileWidth = 64.0f;
 constexpr float kMapTileHeight = 32.0f;
 
-// The map coordinates under a screen position: the inverse of the map's
-// diamond projection at the given zoom.
+// The map coordinates, relative to the camera, of the ground point drawn at
+// a screen position: the inverse of the map's diamond projection at the
+// given zoom (TVector3::ScreenX and ScreenY taken from the camera's
+// projected screen centre), so that a pointer over a square's middle stands
+// on that square's whole-numbered point.
 float ScreenToWorldX(int32_t x, int32_t y, float zoom);
 float ScreenToWorldY(int32_t x, int32_t y, float zoom);
+// The screen position where the ground point lies, the map coordinates taken
+// relative to the camera: the projection the two above undo.
+float WorldToScreenX(float x, float y, float zoom);
+float WorldToScreenY(float x, float y, float zoom);

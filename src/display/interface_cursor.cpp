@@ -40,8 +40,8 @@ TInterfaceCursor::~TInterfaceCursor() {
 
 TVector3 TInterfaceCursor::SnapTop(float worldX, float worldY, float z, const TVector3& camera, bool wholeUnits) {
   const float scale = wholeUnits ? 1.0f : 2.0f;
-  const float x = std::floor((worldX + camera.x) * scale) / scale;
-  const float y = std::floor((worldY + camera.y) * scale) / scale;
+  const float x = std::floor((worldX + camera.x) * scale + 0.5f) / scale;
+  const float y = std::floor((worldY + camera.y) * scale + 0.5f) / scale;
   return TVector3(x, y, z + camera.z);
 }
 
@@ -53,8 +53,16 @@ TVector3 TInterfaceCursor::UpdateTop() {
 
 TVector3 TInterfaceCursor::UpdateBottom() {
   const TVector3 camera = CameraPosition();
-  *bottomPosition_ =
-      TVector3(MouseWorldX() - 0.25f + camera.x, MouseWorldY() - 0.25f + camera.y, topPosition_->z + camera.z);
+  const TVector3 ground(MouseWorldX() + camera.x, MouseWorldY() + camera.y, topPosition_->z + camera.z);
+  const auto along = [&ground](float step) { return TVector3(ground.x + step, ground.y + step, ground.z); };
+  *bottomPosition_ = ground;
+  for (const float step : kColumnSteps) {
+    if (step != 0.0f && !pictureAim_) break;
+    if (pickTest_ && pickTest_(along(step))) {
+      *bottomPosition_ = along(step);
+      break;
+    }
+  }
   if (bottom_ != nullptr) bottom_->SetChanged(true);
   return *bottomPosition_;
 }

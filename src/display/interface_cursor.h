@@ -1,10 +1,13 @@
 // The map cursor: two visuals that follow the mouse over the map. The top
-// one marks the square under the mouse, snapped to half map units (whole
-// units for the map designer); the bottom one lies a quarter unit behind the
-// mouse's own map point. The battle session that shows the map owns it.
+// one marks the square under the mouse, the grid point nearest to the ground
+// point under it at half map units (whole units for the map designer); the
+// bottom one marks the foot of what stands under the mouse. The battle
+// session that shows the map owns it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/vector3.h"
@@ -29,7 +32,25 @@ class TInterfaceCursor {
   // The top position from the mouse's map point and the camera; returns it.
   TVector3 UpdateTop();
   // The bottom position from the mouse's map point and the camera; returns it.
+  // A standing figure is drawn upwards from its foot, so the pointer over
+  // the middle of its picture lies over ground nearer the viewer than the
+  // foot. The bottom is the first of the column's points below the pointer
+  // at which the pick test finds something; without anything, the ground
+  // point under the pointer.
   TVector3 UpdateBottom();
+  // Whether something that may be picked stands at a map point. Without a
+  // test nothing is found.
+  using TPickTest = std::function<bool(const TVector3&)>;
+  void SetPickTest(TPickTest test) { pickTest_ = std::move(test); }
+  // How far towards the viewer (along both map axes) of the ground point
+  // under the pointer the column's points lie, in the order they are tried:
+  // the ground point itself (what stands right there, a ring around its
+  // foot), then the foot of a figure whose picture's middle is under the
+  // pointer.
+  static constexpr std::array<float, 2> kColumnSteps = {0.0f, 0.75f};
+  // Off, only the ground point itself is tried: for a player who aims at map
+  // points rather than at what is drawn.
+  void SetPictureAim(bool on) { pictureAim_ = on; }
   // The top position, then both visuals advanced to the clock's time.
   void Update();
   void SetVisible(bool visible);
@@ -47,7 +68,8 @@ class TInterfaceCursor {
   TVisual* GetTopVisual() const { return top_.get(); }
   TVisual* GetBottomVisual() const { return bottom_.get(); }
 
-  // The snapped top position of a map point seen from the camera (z kept).
+  // The snapped top position of a map point seen from the camera (z kept):
+  // the nearest point of the half-unit (or whole-unit) grid.
   static TVector3 SnapTop(float worldX, float worldY, float z, const TVector3& camera, bool wholeUnits);
 
  private:
@@ -59,4 +81,6 @@ class TInterfaceCursor {
   TInterfaceVisualPtr bottom_;
   bool wholeUnits_ = false;
   int32_t setting_ = 0;
+  TPickTest pickTest_;
+  bool pictureAim_ = true;
 };

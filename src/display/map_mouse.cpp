@@ -1,5 +1,7 @@
 #include "display/map_mouse.h"
 
+#include <cmath>
+
 #include "app/mouse.h"
 #include "display/map_view.h"
 
@@ -21,4 +23,13 @@ float MouseWorldX() {
 float MouseWorldY() {
   const TMouse* mouse = GetMouse();
   return ScreenToWorldY(mouse->GetX(), mouse->GetY(), CurrentMapZoom());
+}
+
+TScreenPoint ScreenPointOfGround(const TVector3& point) {
+  const TVector3 camera = TMapView::Exists() ? TMapView::Instance()->GetCameraPosition() : TVector3();
+  const float x = point.x - camera.x;
+  const float y = point.y - camera.y;
+  const float zoom = CurrentMapZoom();
+  return {static_cast<int32_t>(std::lround(WorldToScreenX(x, y, zoom))),
+          static_cast<int32_t>(std::lround(WorldToScreenY(x, y, zoom)))};
 }

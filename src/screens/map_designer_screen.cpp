@@ -38,6 +38,12 @@ void ShowText(TWidget* widget, const std::string& text) {
   if (shown != nullptr && shown->GetText() != text) shown->SetText(text);
 }
 
+TVector3 ClampedToMap(const TMap& map, const TVector3& point) {
+  const auto last = [](int32_t size) { return static_cast<float>(std::max(size - 1, 0)); };
+  return TVector3(std::clamp(point.x, 0.0f, last(map.GetWidth())), std::clamp(point.y, 0.0f, last(map.GetHeight())),
+                  point.z);
+}
+
 }  // namespace
 
 // --- the palette -----------------------------------------------------------------
@@ -296,8 +302,12 @@ void TMapDesignerScreen::Update() {
   TInterfaceCursor* cursor = GetCursor();
   TWorld* world = ShownWorld();
   if (cursor == nullptr || world == nullptr) return;
-  const TVector3 point = cursor->UpdateTop();
-  if (!world->GetMap().ContainsPoint(point)) return;
+  TVector3 point = cursor->UpdateTop();
+  const TMap& map = world->GetMap();
+  // A box dragged out over the map's edge ends at the edge's cells: the
+  // release must not be lost with the box the player was drawing.
+  if (tool_ == kDeployBoxDrag && !map.ContainsPoint(point)) point = ClampedToMap(map, point);
+  if (!map.ContainsPoint(point)) return;
   RunTool(point, GetMouse()->GetEventCode());
 }
 

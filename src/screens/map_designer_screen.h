@@ -158,6 +158,8 @@ class TMapDesignerScreen : public TMapViewScreen {
   // The tools (map_designer_tools.cpp).
   void RunTool(const TVector3& point, int32_t event);
   void Paint();
+  // Paints the placement tile at the cursor's cell, or erases there.
+  void PaintAt(TVector3 point, bool erase);
   void BoxFill(const TVector3& point, int32_t event, bool random);
   void FillBox(TWorld& world, const TVector3& a, const TVector3& b, bool random);
   void BoxMove(const TVector3& point, int32_t event);

@@ -89,6 +89,13 @@ std::vector<const TTerrainType*> TMapDesignerScreen::Variants(const TGameData& g
 
 void TMapDesignerScreen::RunTool(const TVector3& point, int32_t event) {
   switch (tool_) {
+    case kPaint:
+      // A click that is over before the next frame was never seen held:
+      // its release paints the cell all the same.
+      if (event == TMouse::kLeftReleased || event == TMouse::kRightReleased) {
+        PaintAt(point, event == TMouse::kRightReleased);
+      }
+      break;
     case kBoxFill:
       BoxFill(point, event, false);
       break;
@@ -132,13 +139,17 @@ void TMapDesignerScreen::Paint() {
   if (!mouse->IsLeftButtonDown() && !mouse->IsRightButtonDown()) return;
   if (IsUnderMouse()) return;
   TInterfaceCursor* cursor = GetCursor();
+  if (cursor == nullptr) return;
+  PaintAt(cursor->UpdateTop(), !mouse->IsLeftButtonDown());
+}
+
+void TMapDesignerScreen::PaintAt(TVector3 point, bool erase) {
   TWorld* world = ShownWorld();
-  if (cursor == nullptr || world == nullptr) return;
-  TVector3 point = cursor->UpdateTop();
+  if (world == nullptr) return;
   if (preview_ != nullptr) point = TilePoint(preview_->GetType(), point);
   TMap& map = world->GetMap();
   if (!map.ContainsPoint(point)) return;
-  if (mouse->IsLeftButtonDown()) {
+  if (!erase) {
     if (preview_ == nullptr) return;
     const std::vector<TTerrainObject*> at = ObjectsAt(map, point);
     // Held, the button paints every frame: a tile already there stays.

@@ -2,27 +2,17 @@
 
 #include <vector>
 
-#include "app/mouse.h"
+#include "display/map_mouse.h"
 #include "display/map_view.h"
 #include "world/bounding_box.h"
 #include "world/game_object.h"
 #include "world/object_list.h"
 #include "world/volume.h"
 
-namespace {
-
-// The map point of the screen point: a tile is 64 x 32 pixels at zoom 1.
-TVector3 ScreenToMap(int32_t x, int32_t y, float zoom) {
-  const float a = static_cast<float>(y) / (kMapTileHeight * zoom);
-  const float b = static_cast<float>(x) / (kMapTileWidth * zoom);
-  return TVector3(b + a - 2.5f, a - b - 1.5f, 0.0f);
-}
-
-}  // namespace
-
 const TVector3& TVector3Holder::MousePoint() {
-  const TMouse* mouse = GetMouse();
-  point_ = ScreenToMap(mouse->GetX(), mouse->GetY(), CurrentMapZoom());
+  // The cursor's own map point: what the picker meets is what the cursor
+  // marks.
+  point_ = TVector3(MouseWorldX(), MouseWorldY(), 0.0f);
   if (TMapView::Exists()) point_.Add(TMapView::Instance()->GetCameraPosition());
   return point_;
 }

@@ -41,7 +41,14 @@ TBattleSession::TBattleSession(int32_t player)
   GetActionResolver().SetGameRecord(record_.get());
   GetSimulator().Start(TTurnSimulator::kPlayback);
   // Only a shown battle has a map to point at.
-  if (TMapView::Exists()) cursor_ = std::make_unique<TInterfaceCursor>();
+  if (TMapView::Exists()) {
+    cursor_ = std::make_unique<TInterfaceCursor>();
+    cursor_->SetPickTest([this](const TVector3& point) {
+      TWorld& world = GetWorld();
+      return world.GetUnits().FindAtPoint(point) != nullptr || world.GetAmmoDumps().FindAtPoint(point) != nullptr ||
+             world.GetEggs().FindAtPoint(point) != nullptr;
+    });
+  }
 }
 
 TBattleSession::~TBattleSession() = default;

@@ -132,13 +132,18 @@ TEST(MouseWorldTest, ScreenPositionsMapToMapSquares) {
     int32_t x, y;
     float zoom, worldX, worldY;
   };
+  // The ground point drawn at the screen position, relative to the camera,
+  // and back.
   const Case cases[] = {
-      {0, 0, 1.0f, -1.5f, -0.5f},   {64, 0, 1.0f, -0.5f, -1.5f},  {0, 32, 1.0f, -0.5f, 0.5f},
-      {64, 32, 1.0f, 0.5f, -0.5f},  {128, 64, 2.0f, 0.5f, -0.5f}, {32, 48, 0.5f, 2.5f, 1.5f},
+      {0, 0, 1.0f, -2.5f, -1.5f},   {64, 0, 1.0f, -1.5f, -2.5f},  {0, 32, 1.0f, -1.5f, -0.5f},
+      {64, 32, 1.0f, -0.5f, -1.5f}, {128, 64, 2.0f, -0.5f, -1.5f}, {32, 48, 0.5f, 1.5f, 0.5f},
+      {32, 64, 1.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(ScreenToWorldX(c.x, c.y, c.zoom), c.worldX) << c.x << "," << c.y;
     EXPECT_FLOAT_EQ(ScreenToWorldY(c.x, c.y, c.zoom), c.worldY) << c.x << "," << c.y;
+    EXPECT_FLOAT_EQ(WorldToScreenX(c.worldX, c.worldY, c.zoom), static_cast<float>(c.x)) << c.x << "," << c.y;
+    EXPECT_FLOAT_EQ(WorldToScreenY(c.worldX, c.worldY, c.zoom), static_cast<float>(c.y)) << c.x << "," << c.y;
   }
 }
 

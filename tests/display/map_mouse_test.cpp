@@ -35,13 +35,18 @@ TEST_F(MapMouseTest, ThePositionIsHeldOnTheMapViewsDisplay) {
 
 TEST_F(MapMouseTest, MouseWorldFollowsTheMouseAtTheViewsZoom) {
   testing_ui::ScopedUiDisplay display;
-  for (const float zoom : {1.0f, 2.0f, 0.5f}) {
-    SCOPED_TRACE(zoom);
-    TMapView::Instance()->SetZoomExact(zoom);
-    ASSERT_EQ(TMapView::Instance()->GetZoom(), zoom);
+  // The mouse at (96, 80): the ground point drawn there, relative to the
+  // camera.
+  struct TCase {
+    float zoom, x, y;
+  };
+  for (const TCase& c : {TCase{1.0f, 1.5f, -0.5f}, TCase{2.0f, -0.5f, -1.0f}, TCase{0.5f, 5.5f, 0.5f}}) {
+    SCOPED_TRACE(c.zoom);
+    TMapView::Instance()->SetZoomExact(c.zoom);
+    ASSERT_EQ(TMapView::Instance()->GetZoom(), c.zoom);
     SetMousePositionOnMapView(96, 80);
-    EXPECT_FLOAT_EQ(MouseWorldX(), 80.0f / (32.0f * zoom) + 96.0f / (64.0f * zoom) - 1.5f);
-    EXPECT_FLOAT_EQ(MouseWorldY(), 80.0f / (32.0f * zoom) - 96.0f / (64.0f * zoom) - 0.5f);
+    EXPECT_FLOAT_EQ(MouseWorldX(), c.x);
+    EXPECT_FLOAT_EQ(MouseWorldY(), c.y);
   }
 }
 

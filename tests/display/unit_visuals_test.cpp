@@ -249,8 +249,9 @@ TEST_P(UnitVisualsTest, TheMapCursorFollowsTheMouseInHalfUnits) {
     const TVector3 top = cursor.UpdateTop();
     EXPECT_EQ(top, TInterfaceCursor::SnapTop(MouseWorldX(), MouseWorldY(), 0.0f, camera, false));
     const TVector3 bottom = cursor.UpdateBottom();
-    EXPECT_FLOAT_EQ(bottom.x, MouseWorldX() - 0.25f + camera.x);
-    EXPECT_FLOAT_EQ(bottom.y, MouseWorldY() - 0.25f + camera.y);
+    // Without a pick test: the ground point under the pointer.
+    EXPECT_FLOAT_EQ(bottom.x, MouseWorldX() + camera.x);
+    EXPECT_FLOAT_EQ(bottom.y, MouseWorldY() + camera.y);
   }
   EXPECT_EQ(Layer().EntryCount(), before);
 }
@@ -271,8 +272,8 @@ std::string Name(const ::testing::TestParamInfo<std::tuple<const char*, bool>>& 
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, UnitVisualsTest,
                          ::testing::Combine(::testing::Values("Foundry", "Outpost"), ::testing::Bool()), Name);
 
-// The snapping of the top cursor: doubled, rounded down and halved, or
-// rounded down to whole units for the map designer.
+// The snapping of the top cursor: the nearest point of the half-unit grid,
+// or of whole units for the map designer.
 TEST(InterfaceCursorSnap, SnapsToHalfOrWholeUnits) {
   struct TCase {
     float x, y;
@@ -282,10 +283,12 @@ TEST(InterfaceCursorSnap, SnapsToHalfOrWholeUnits) {
   };
   const TCase cases[] = {
       {1.2f, 3.7f, TVector3(), false, TVector3(1.0f, 3.5f, 0.0f)},
-      {1.2f, 3.7f, TVector3(), true, TVector3(1.0f, 3.0f, 0.0f)},
-      {-0.2f, 0.6f, TVector3(), false, TVector3(-0.5f, 0.5f, 0.0f)},
-      {0.3f, 0.3f, TVector3(2.0f, -1.0f, 0.0f), false, TVector3(2.0f, -1.0f, 0.0f)},
-      {0.3f, 0.3f, TVector3(2.4f, -1.0f, 0.0f), true, TVector3(2.0f, -1.0f, 0.0f)},
+      {1.2f, 3.7f, TVector3(), true, TVector3(1.0f, 4.0f, 0.0f)},
+      {-0.2f, 0.6f, TVector3(), false, TVector3(0.0f, 0.5f, 0.0f)},
+      {-0.3f, 0.74f, TVector3(), false, TVector3(-0.5f, 0.5f, 0.0f)},
+      {0.3f, 0.3f, TVector3(2.0f, -1.0f, 0.0f), false, TVector3(2.5f, -0.5f, 0.0f)},
+      {0.3f, 0.3f, TVector3(2.4f, -1.0f, 0.0f), true, TVector3(3.0f, -1.0f, 0.0f)},
+      {0.49f, -0.51f, TVector3(), true, TVector3(0.0f, -1.0f, 0.0f)},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(TInterfaceCursor::SnapTop(c.x, c.y, 0.0f, c.camera, c.whole), c.expected) << c.x << ", " << c.y;

@@ -111,10 +111,11 @@ class TDesignerDriver {
     harness_.Press(platform::VK_TAB);
   }
 
-  // The mouse over the middle of the cell, where the cursor takes the cell;
-  // the arrow keys first scroll the cell clear of the screen's strips.
+  // The mouse over the middle of the cell (its whole-numbered point), where
+  // the cursor takes the cell; the arrow keys first scroll the cell clear of
+  // the screen's strips.
   void MoveTo(float x, float y) {
-    const TVector3 point(x + 0.5f, y + 0.5f, 0.0f);
+    const TVector3 point(x, y, 0.0f);
     const int32_t width = TMapView::Instance()->GetScreenWidth();
     const int32_t height = TMapView::Instance()->GetScreenHeight();
     for (int i = 0; i < 400; ++i) {

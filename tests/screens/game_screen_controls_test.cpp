@@ -79,10 +79,23 @@ class GameScreenControlsTest : public ::testing::Test {
   }
 
   // A point of open ground near the unit: no unit, dump or egg covers it.
+  // Ground beside the unit where no unit's picture stands over the pointer:
+  // none stands on the ground point nor on the squares just in front of it,
+  // whose pictures rise over it.
   static TVector3 GroundNear(const Combatant& unit) {
-    const TVector3 ground(unit.Position().x + 3.0f, unit.Position().y - 3.0f, 0.0f);
-    EXPECT_EQ(Session().GetCombatantList().FindAtPoint(ground), nullptr);
-    return ground;
+    const auto clear = [](const TVector3& ground) {
+      for (float step = -0.5f; step <= 2.0f; step += 0.25f) {
+        const TVector3 along(ground.x + step, ground.y + step, 0.0f);
+        if (Session().GetCombatantList().FindAtPoint(along) != nullptr) return false;
+      }
+      return true;
+    };
+    for (const float away : {3.0f, 4.0f, 5.0f, -3.0f, -4.0f}) {
+      const TVector3 ground(unit.Position().x + away, unit.Position().y - away, 0.0f);
+      if (clear(ground)) return ground;
+    }
+    ADD_FAILURE() << "no open ground beside the unit";
+    return unit.Position();
   }
 
   // The mouse rests on the element: just inside its top-left corner.

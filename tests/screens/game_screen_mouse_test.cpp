@@ -239,13 +239,13 @@ class GameScreenMouseTest : public ::testing::Test {
     return nullptr;
   }
 
-  // The mouse stands a quarter unit beyond the point, so that the cursor's
-  // bottom lies on the point and its top on the point's half square.
-  void MouseTo(const TVector3& point) { harness_.MoveMouseToWorld(TVector3(point.x + 0.25f, point.y + 0.25f, 0.0f)); }
+  // The mouse stands over the point's ground: the cursor's bottom finds what
+  // stands there and its top takes the point's half square.
+  void MouseTo(const TVector3& point) { harness_.MoveMouseToWorld(TVector3(point.x, point.y, 0.0f)); }
 
   void LeftClickAt(const TVector3& point) {
     MouseTo(point);
-    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x + 0.25f, point.y + 0.25f, 0.0f));
+    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x, point.y, 0.0f));
     harness_.Click(x, y);
   }
 
@@ -428,7 +428,7 @@ void GameScreenMouseTest::RunTable(const std::vector<TTarget>& targets) {
                 c.beyondRange = subject->GetWeapon()->GetRange() < subject->Position().DistanceTo(at);
                 MouseTo(at);
                 if (kKeyCodes[key] != 0) harness_.KeyDown(kKeyCodes[key]);
-                const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(at.x + 0.25f, at.y + 0.25f, 0.0f));
+                const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(at.x, at.y, 0.0f));
                 if (left) {
                   harness_.Click(x, y);
                 } else {
@@ -503,12 +503,12 @@ TEST_F(GameScreenMouseTest, PressesOverThePanelAndDragsFromOpenGroundGiveNoTarge
   // or selects the friend.
   const auto drag = [&](const Combatant& over, uint32_t down, uint32_t up) {
     MouseTo(ground);
-    const auto [gx, gy] = ScreenHarness::DisplayPointOf(TVector3(ground.x + 0.25f, ground.y + 0.25f, 0.0f));
+    const auto [gx, gy] = ScreenHarness::DisplayPointOf(TVector3(ground.x, ground.y, 0.0f));
     harness_.Send(down, 0, platform::MakeLParam(gx, gy));
     EXPECT_TRUE(screen_->IsPressOnGround());
     MouseTo(over.Position());
     const auto [ux, uy] =
-        ScreenHarness::DisplayPointOf(TVector3(over.Position().x + 0.25f, over.Position().y + 0.25f, 0.0f));
+        ScreenHarness::DisplayPointOf(TVector3(over.Position().x, over.Position().y, 0.0f));
     harness_.Send(up, 0, platform::MakeLParam(ux, uy));
     EXPECT_FALSE(screen_->IsPressOnGround());
   };

@@ -242,8 +242,17 @@ TEST_F(GameScreenPreviewTest, TheFinishConfirmationTakesEveryClickAndFinishesOnl
     dialogues += screen_->ChildAt(i)->GetName() == TGameScreen::kConfirmationName ? 1 : 0;
   }
   EXPECT_EQ(dialogues, 1);
-  // The map takes no click meanwhile.
-  HoldRightAt(TVector3(shooter->Position().x + 2.0f, shooter->Position().y, 0.0f));
+  // The map takes no click meanwhile: a press on the map beside the dialogue.
+  TWidget* dialogue = screen_->FindByName(TGameScreen::kConfirmationName);
+  ASSERT_NE(dialogue, nullptr);
+  TVector3 beside(shooter->Position().x + 2.0f, shooter->Position().y, 0.0f);
+  for (const float away : {2.0f, 4.0f, 6.0f, -4.0f, -6.0f}) {
+    beside = TVector3(shooter->Position().x + away, shooter->Position().y - away / 2.0f, 0.0f);
+    harness_.MoveMouseToWorld(beside);
+    if (!dialogue->IsUnderMouse()) break;
+  }
+  ASSERT_FALSE(dialogue->IsUnderMouse());
+  HoldRightAt(beside);
   EXPECT_FALSE(screen_->IsRightHeld());
   EXPECT_EQ(screen_->GetShotPreview(), nullptr);
   ReleaseRight();

@@ -24,6 +24,7 @@
 #include "app/mouse.h"
 #include "display/map_view.h"
 #include "platform/file_system.h"
+#include "platform/sdl_keys.h"
 #include "platform/window.h"
 #include "session/battle_session.h"
 #include "session/designer_node_graph.h"
@@ -117,6 +118,74 @@ TEST_F(MapDesignerScreenTest, SingleTilesArePaintedWallsOnTheirCornerAndTheRight
   HoldAt(6, 6, false);
   EXPECT_TRUE(NamesAt(6, 6).empty());
   EXPECT_EQ(NamesAt(7, 6), Names{"Grass_1"});
+}
+
+TEST_F(MapDesignerScreenTest, AClickOverWithinAFramePaintsAndErasesLikeAHeldButton) {
+  ChooseTiles("GroundTiles");
+  ASSERT_EQ(Tile(), "Floor");
+  // Pressed and released before the next frame: the button is never seen
+  // held, the click paints all the same.
+  ClickAt(5, 5);
+  EXPECT_EQ(NamesAt(5, 5), Names{"Floor"});
+  EXPECT_EQ(NamesAt(6, 5), Names{"Grass_1"});
+  RightClickAt(9, 9);
+  EXPECT_TRUE(NamesAt(9, 9).empty());
+  EXPECT_EQ(NamesAt(9, 10), Names{"Grass_1"});
+}
+
+TEST_F(MapDesignerScreenTest, SpaceGivesThePaintToolBackFromAnyOtherTool) {
+  ChooseTiles("GroundTiles");
+  ASSERT_EQ(Tile(), "Floor");
+  for (const char key : {'V', 'N', 'Y', 'P', 'X'}) {
+    Key(key);
+    ASSERT_NE(screen_->GetTool(), TMapDesignerScreen::kPaint) << key;
+    Key(' ');
+    EXPECT_EQ(screen_->GetTool(), TMapDesignerScreen::kPaint) << key;
+  }
+  HoldAt(12, 12);
+  EXPECT_EQ(NamesAt(12, 12), Names{"Floor"});
+  ClickAt(13, 12);
+  EXPECT_EQ(NamesAt(13, 12), Names{"Floor"});
+}
+
+TEST_F(MapDesignerScreenTest, ADeploymentBoxDraggedOutOverTheMapsEdgeEndsAtTheEdge) {
+  Key('T');
+  ASSERT_EQ(screen_->GetCurrentSide(), 1);
+  // Released a little past the far corner of the 40 x 40 map.
+  harness_.KeyDown('D');
+  HoldDrag(36, 37, 40.3f, 40.3f);
+  harness_.KeyUp('D');
+  ASSERT_NE(Mode().GetPointList(1), nullptr);
+  ASSERT_EQ(Mode().GetPointList(1)->Count(), 1u);
+  // Cells 36..39 by 37..39.
+  EXPECT_EQ(DeployTilesOf(1), 12);
+  EXPECT_EQ(DeployTilesOf(0), 0);
+  EXPECT_EQ(screen_->GetTool(), TMapDesignerScreen::kPaint);
+}
+
+TEST_F(MapDesignerScreenTest, PlusAndMinusOfBothKeyboardsZoom) {
+  struct TCase {
+    const char* what;
+    uint32_t key;
+    bool in;
+  };
+  const TCase cases[] = {
+      {"main keyboard minus", platform::VK_OEM_MINUS, false},
+      {"main keyboard plus", platform::VK_OEM_PLUS, true},
+      {"pad minus", platform::VK_SUBTRACT, false},
+      {"pad plus", platform::VK_ADD, true},
+  };
+  for (const TCase& c : cases) {
+    const float before = TMapView::Instance()->GetZoom();
+    harness_.Press(c.key);
+    harness_.Frame();
+    const float after = TMapView::Instance()->GetZoom();
+    if (c.in) {
+      EXPECT_GT(after, before) << c.what;
+    } else {
+      EXPECT_LT(after, before) << c.what;
+    }
+  }
 }
 
 TEST_F(MapDesignerScreenTest, HeldKeysChooseTheirToolsAndGiveThemBackOnlyWhileStillCurrent) {

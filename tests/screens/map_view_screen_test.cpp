@@ -222,7 +222,8 @@ TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroug
   ASSERT_NE(unit, nullptr);
   const TVector3 place = unit->Position();
 
-  harness_.ClickWorld(unit->Position());
+  // The mouse over the middle of the unit's picture, above its foot.
+  harness_.ClickWorld(TVector3(place.x - 0.75f, place.y - 0.75f, 0.0f));
   harness_.Frame();
   ASSERT_EQ(screen_->GetHovered(), unit);
   const TColour& own = screen_->GetHighlightColour();

@@ -483,4 +483,40 @@ TEST(TutorialLookTest, TheSquareToMoveToIsMarkedInTheMiddleOfTheView) {
   EXPECT_LT(harness.Screen().FindByName("TutorialPanel")->ScreenPosition().y + 80.0f, static_cast<float>(y));
 }
 
+// Where the first lesson asks for a Grunt to be selected it rings one of the
+// Grunts just landed, and a click on the middle of the ring selects it.
+TEST(TutorialLookTest, TheGruntToSelectIsRingedAndAClickOnTheRingSelectsIt) {
+  if (sanitizer_sample::kActive) GTEST_SKIP() << "the look of the lessons is checked in the normal build";
+  ScreenHarness harness(AsThePlayerSeesIt());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  const auto waitsForTheSelection = [] {
+    const TTutorialMode* mode = Tutorial();
+    const auto step = static_cast<std::size_t>(mode->GetStep());
+    return step < mode->GetScriptLines().size() && mode->GetScriptLines()[step] == "Condition | Selected | Grunt";
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, waitsForTheSelection);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(waitsForTheSelection());
+  harness.Frame(2);
+  ASSERT_EQ(harness.ScreenName(), "Game Screen");
+  ASSERT_TRUE(Tutorial()->HasMapHighlight());
+  const TVector3 marked = Tutorial()->GetMapHighlightPosition();
+  TBattleSession& session = *TGame::Instance()->GetSession();
+  const Combatant* ringed = session.GetWorld().GetUnits().FindAtPoint(marked);
+  ASSERT_NE(ringed, nullptr) << "the ring stands on empty ground";
+  EXPECT_EQ(ringed->GetType().GetName(), "Grunt");
+  EXPECT_EQ(ringed->GetOwner(), session.GetPlayerNumber());
+  EXPECT_EQ(session.GetWorld().GetUnits().GetSelected(), nullptr);
+
+  const auto [x, y] = ScreenHarness::DisplayPointOf(marked);
+  harness.MoveMouse(x, y);
+  harness.Frame();
+  harness.Click(x, y);
+  harness.Frame(2);
+  EXPECT_EQ(session.GetWorld().GetUnits().GetSelected(), ringed);
+  EXPECT_FALSE(waitsForTheSelection()) << "the lesson still waits for a Grunt to be selected";
+}
+
 }  // namespace

@@ -33,6 +33,7 @@
 #include "app/mouse.h"
 #include "app/text_utils.h"
 #include "app/vector3.h"
+#include "display/map_mouse.h"
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
 #include "display/visuals/stretchy_sprite.h"
@@ -249,14 +250,11 @@ class ScreenHarness {
     const auto [x, y] = DisplayPointOf(point);
     MoveMouse(x, y);
   }
-  // The place on the display where the mouse stands over the world point.
+  // The place on the display where the mouse stands over the world point's
+  // ground, through the projection the real cursor undoes.
   static std::pair<int32_t, int32_t> DisplayPointOf(const TVector3& point) {
-    const TVector3 camera = TMapView::Instance()->GetCameraPosition();
-    const float zoom = CurrentMapZoom();
-    const float a = point.x - camera.x + 1.5f;
-    const float b = point.y - camera.y + 0.5f;
-    return {static_cast<int32_t>((a - b) * kMapTileWidth * zoom / 2.0f),
-            static_cast<int32_t>((a + b) * kMapTileHeight * zoom / 2.0f)};
+    const TScreenPoint at = ScreenPointOfGround(point);
+    return {at.x, at.y};
   }
   // A press and a release of the right button where the mouse is.
   void RightClick() {

@@ -1,0 +1,277 @@
+// Clicks land on what is drawn under the pointer: a click on the middle of a
+// unit's picture selects that unit, and one on the middle of a deployment
+// square lands the unit on that square. The battle is drawn with the shipped
+// visuals on the 2D display and the 3D display's software rasteriser, at the
+// zooms each display offers; what is clicked is found by its pixels in the
+// frame (the frame drawn with and without its visual), and the mouse clicks
+// there as a player's would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle_screens.h"
+#include "screens/deployment_screen.h"
+#include "session/hot_seat_mode.h"
+#include "support/hot_seat_driver.h"
+#include "world/deploy_tile.h"
+#include "display/map_view.h"
+#include "display/visuals/visual.h"
+#include "platform/sdl_keys.h"
+#include "display/interface_cursor.h"
+#include "screens/game_screen.h"
+#include "screens/map_view_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "support/frame_pixels.h"
+#include "support/screen_harness.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+
+namespace {
+
+using testing_screens::ScreenHarness;
+
+constexpr int32_t kWidth = 1024;
+constexpr int32_t kHeight = 768;
+// The strips of the game screen: units drawn under them cannot be clicked.
+constexpr int32_t kTopStrip = 80;
+constexpr int32_t kBottomStrip = 180;
+// Fewer differing pixels are no picture a player would aim at.
+constexpr int32_t kFewestPixels = 40;
+
+using TFrame = std::vector<uint32_t>;
+
+// The drawn middle of a unit: the mean of the pixels its picture covers.
+struct TPicture {
+  int32_t pixels = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+class FramePickingTest : public ::testing::TestWithParam<std::tuple<const char*, float>> {
+ protected:
+  static const char* DisplayType() { return std::get<0>(GetParam()); }
+  static float Zoom() { return std::get<1>(GetParam()); }
+
+  static testing_screens::HarnessSetup ShippedLook() {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = false;
+    setup.userSettings += std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") + DisplayType() +
+                          "\n";
+    return setup;
+  }
+
+  static TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
+
+  TFrame DrawnFrame() {
+    harness_.Frame();
+    return testing_frames::LastFrame(kWidth, kHeight);
+  }
+
+  // The pixels that the unit's visual alone changes: drawn, not drawn, and
+  // drawn again, so that whatever else moves between frames is left out.
+  TPicture PictureOf(TVisual* visual) {
+    if (visual == nullptr) return {};
+    const TFrame shown = DrawnFrame();
+    visual->Hide();
+    const TFrame hidden = DrawnFrame();
+    visual->Show();
+    const TFrame again = DrawnFrame();
+    int64_t sumX = 0;
+    int64_t sumY = 0;
+    int32_t left = kWidth;
+    int32_t right = -1;
+    int32_t top = kHeight;
+    int32_t bottom = -1;
+    TPicture picture;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        if (shown[i] != again[i] || shown[i] == hidden[i]) continue;
+        ++picture.pixels;
+        sumX += x;
+        sumY += y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (picture.pixels > 0) {
+      picture.x = static_cast<int32_t>(sumX / picture.pixels);
+      picture.y = static_cast<int32_t>(sumY / picture.pixels);
+      picture.width = right - left + 1;
+      picture.height = bottom - top + 1;
+    }
+    return picture;
+  }
+
+  // Frames until the view stands still: it glides to a unit selected.
+  void SettleView() {
+    TVector3 last = TMapView::Instance()->GetCameraPosition();
+    for (int32_t still = 0, i = 0; still < 3 && i < 400; ++i) {
+      harness_.Frame();
+      const TVector3 now = TMapView::Instance()->GetCameraPosition();
+      still = now.DistanceTo(last) < 0.0001f ? still + 1 : 0;
+      last = now;
+    }
+  }
+
+  // The standard zoom, then the zoom keys until the view stands at the zoom.
+  void ZoomTo(float zoom) {
+    harness_.Press('Z');
+    harness_.Frame();
+    for (int32_t i = 0; i < 6 && std::fabs(TMapView::Instance()->GetZoom() - zoom) > 0.001f; ++i) {
+      harness_.Press(TMapView::Instance()->GetZoom() < zoom ? platform::VK_ADD : platform::VK_SUBTRACT);
+      harness_.Frame();
+    }
+  }
+
+  // Whether the picture lies where the mouse can reach it on the map.
+  static bool Clickable(const TPicture& picture) {
+    return picture.pixels >= kFewestPixels && picture.y >= kTopStrip && picture.y <= kHeight - kBottomStrip &&
+           picture.x >= 8 && picture.x <= kWidth - 8;
+  }
+
+  ScreenHarness harness_{ShippedLook()};
+};
+
+class UnitPickingFrameTest : public FramePickingTest {
+ protected:
+  static void SetUpTestSuite() { battle_screens::TwoTurnGame(); }
+};
+
+class DeploySquarePickingFrameTest : public FramePickingTest {};
+
+TEST_P(UnitPickingFrameTest, AClickOnTheMiddleOfAUnitsPictureSelectsIt) {
+  ASSERT_TRUE(battle_screens::OpenSecondTurn(harness_, battle_screens::TwoTurnGame()));
+  ASSERT_EQ(harness_.ScreenName(), "Game Screen");
+  harness_.Press('O');
+  harness_.Frame();
+  ZoomTo(Zoom());
+  ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), Zoom());
+  // The camera on the player's units, as the Tab key brings them into view.
+  harness_.Press(platform::VK_TAB);
+  harness_.Frame();
+
+  const TCombatantList& units = Session().GetCombatantList();
+  int32_t clicked = 0;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != Session().GetPlayerNumber()) continue;
+    // Another unit selected first, so that the click has something to
+    // change; the view follows the selection, so the picture is looked for
+    // after.
+    for (int32_t tries = 0; tries < 8 && units.GetSelected() == unit; ++tries) {
+      harness_.Press(platform::VK_TAB);
+      harness_.Frame();
+    }
+    // The mouse rests on the panel: a hovered unit is tinted.
+    harness_.MoveMouse(4, kHeight - 4);
+    SettleView();
+    const TPicture picture = PictureOf(unit->GetVisual());
+    if (!Clickable(picture)) continue;
+    SCOPED_TRACE(unit->GetName() + " drawn about " + std::to_string(picture.x) + ", " + std::to_string(picture.y));
+    const float zoomBefore = TMapView::Instance()->GetZoom();
+    harness_.MoveMouse(picture.x, picture.y);
+    harness_.Frame();
+    harness_.Click(picture.x, picture.y);
+    harness_.Frame();
+    ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), zoomBefore);
+    EXPECT_EQ(units.GetSelected(), unit);
+    ++clicked;
+  }
+  EXPECT_GE(clicked, 2) << "too few of the player's units stand in view";
+}
+
+// A hot-seat game on the Foundry, its first player landing marines.
+TEST_P(DeploySquarePickingFrameTest, AClickOnTheMiddleOfADeploySquareLandsTheUnitThere) {
+  harness_.Frame();
+  auto owned = std::make_unique<THotSeatMode>();
+  THotSeatMode* mode = owned.get();
+  TGame::Instance()->AdoptMode(std::move(owned));
+  THotSeatDriver driver(*mode);
+  ASSERT_TRUE(driver.StartGame("Foundry", 60, 8)) << mode->GetFailure();
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), "Choose Race Screen");
+  harness_.Press('1');
+  harness_.Frame(2);
+  ASSERT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
+  // The Grunt of the panel under the cursor.
+  harness_.Press('1');
+  harness_.Frame();
+  ZoomTo(Zoom());
+  ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), Zoom());
+
+  TBattleSession& session = Session();
+  const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
+  // The squares of the middle of the landing ground first, a row clear of
+  // the Foundry's walls, which stand along its northern edge.
+  TVector3 middle;
+  tiles.ZoneCentre(middle, session.GetPlayerNumber());
+  middle.y += 1.0f;
+  std::vector<const DeployTile*> own;
+  for (int32_t i = 0; i < tiles.Count(); ++i) {
+    const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
+    if (tile != nullptr && tile->GetOwner() == session.GetPlayerNumber()) own.push_back(tile);
+  }
+  std::stable_sort(own.begin(), own.end(), [&middle](const DeployTile* a, const DeployTile* b) {
+    return a->Position().DistanceTo(middle) < b->Position().DistanceTo(middle);
+  });
+  int32_t landed = 0;
+  for (const DeployTile* tile : own) {
+    if (landed == 3) break;
+    // Squares apart: a unit's picture rises over the squares behind it.
+    const TVector3 square = tile->Position();
+    bool apart = true;
+    for (int32_t u = 0; u < session.GetWorld().GetUnits().Count(); ++u) {
+      const Combatant* standing = session.GetWorld().GetUnits().UnitAt(u);
+      apart = apart && (standing == nullptr || standing->Position().DistanceTo(square) >= 2.5f);
+    }
+    if (!apart) continue;
+    harness_.MoveMouse(4, kHeight - 4);
+    SettleView();
+    const TPicture picture = PictureOf(tile->GetTileVisual());
+    // The whole diamond in sight: one partly hidden has its middle elsewhere.
+    const bool whole = picture.width >= static_cast<int32_t>(60.0f * Zoom()) &&
+                       picture.height >= static_cast<int32_t>(28.0f * Zoom());
+    if (!Clickable(picture) || !whole) continue;
+    SCOPED_TRACE("square " + std::to_string(square.x) + ", " + std::to_string(square.y) + " drawn about " +
+                 std::to_string(picture.x) + ", " + std::to_string(picture.y));
+    harness_.MoveMouse(picture.x, picture.y);
+    harness_.Frame();
+    const TVector3 top = TMapViewScreen::GetCursor()->GetTopPosition();
+    EXPECT_NEAR(top.x, square.x, 0.01f) << "the cursor marks another square";
+    EXPECT_NEAR(top.y, square.y, 0.01f) << "the cursor marks another square";
+    harness_.Click(picture.x, picture.y);
+    harness_.Frame();
+    const Combatant* unit = session.GetWorld().GetUnits().FindAtPoint(square);
+    ASSERT_NE(unit, nullptr) << "no unit landed on the square";
+    EXPECT_NEAR(unit->Position().x, square.x, 0.01f);
+    EXPECT_NEAR(unit->Position().y, square.y, 0.01f);
+    ++landed;
+  }
+  EXPECT_GE(landed, 2) << "too few of the player's squares stand in view";
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, float>>& info) {
+  const std::string display = std::string(std::get<0>(info.param)) == "DD8_3D" ? "Software3D" : "Surfaces2D";
+  return display + "Zoom" + std::to_string(static_cast<int32_t>(std::get<1>(info.param) * 100.0f));
+}
+
+// The 2D display knows only the zooms 0.5 and 1.
+const auto kDisplaysAndZooms =
+    ::testing::Values(std::make_tuple("DIRECTDRAW_2D", 0.5f), std::make_tuple("DIRECTDRAW_2D", 1.0f),
+                      std::make_tuple("DD8_3D", 0.5f), std::make_tuple("DD8_3D", 1.0f), std::make_tuple("DD8_3D", 2.0f));
+INSTANTIATE_TEST_SUITE_P(Displays, UnitPickingFrameTest, kDisplaysAndZooms, CaseName);
+INSTANTIATE_TEST_SUITE_P(Displays, DeploySquarePickingFrameTest, kDisplaysAndZooms, CaseName);
+
+}  // namespace
