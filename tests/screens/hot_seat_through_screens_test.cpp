@@ -102,9 +102,12 @@ class HotSeatThroughScreensTest : public ::testing::Test {
 
   // Where the mouse must stand over the world point, when that is on the
   // map above the panel of the game screen (640 x 480).
+  // Clear of the window's edges and of the panel, whose top stands 140
+  // pixels above the bottom at every screen size.
   static bool OnMapView(const TVector3& point) {
     const auto [x, y] = ScreenHarness::DisplayPointOf(point);
-    return x > 8 && x < 632 && y > 8 && y < 320;
+    const TMapView& view = *TMapView::Instance();
+    return x > 8 && x < view.GetScreenWidth() - 8 && y > 8 && y < view.GetScreenHeight() - 140;
   }
 
   // The nearest enemy the seat can see and aim at on the view, or null.
