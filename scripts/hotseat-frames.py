@@ -241,28 +241,32 @@ def is_order_marker(r, g, b):
 
 
 def is_ring(mark):
-    """The ring at a unit's feet: wide and flat (its patches are small)."""
-    _, _, _, _, w, h = mark
-    return w >= 30 and w >= 2 * h
+    """The ring at a unit's feet, or what a unit standing in front leaves of
+    it: a patch as tall as a ring (the patches on the bodies are flat and
+    small)."""
+    _, _, _, pixels, w, h = mark
+    return h >= 13 and w >= 14 and pixels >= 60
 
 
 def unit_marks(marks):
-    """One (side, x, y) a unit: the rings, a ring of two units standing
-    close counted twice."""
+    """One (side, x, y) a unit: the rings; the rings of units standing close
+    run together into one patch, wider and taller than a ring (44 x 18)."""
     units = []
     for mark in marks:
         if is_ring(mark):
-            side, x, y, _, w, _ = mark
-            units += [(side, x, y)] * max(1, round(w / 46))
+            side, x, y, _, w, h = mark
+            units += [(side, x, y)] * max(1, round(w / 46), round(h / 18))
     return units
 
 
 def square_side(r, g, b):
     """'blue' or 'green' for a pixel of a deployment square (the first and
-    the second side's), else None."""
-    if b >= 180 and r <= 90 and 50 <= g <= 130:
+    the second side's), else None. The 3D display lights them darker than
+    the 2D display paints them: the test is on how far the colour stands
+    out of the grey floor."""
+    if b >= 110 and b >= r + 60 and b >= g + 50:
         return "blue"
-    if g >= 180 and r <= 90 and b <= 130:
+    if g >= 110 and g >= r + 60 and g >= b + 50:
         return "green"
     return None
 
