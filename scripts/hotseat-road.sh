@@ -286,6 +286,8 @@ play() {
       # The view opens on the seat's own units, so each of them alive shows
       # one ring: one more is a unit drawn twice, or a fallen one drawn
       # standing. The other side's units may stand out of sight, never more.
+      # The first turn starts before its deployment places any unit.
+      if [ "$turn" -eq 1 ]; then alive_mine=0 alive_theirs=0; fi
       [ "$mine" -eq "$alive_mine" ] ||
         fail "$name: at the start of the playback $mine $own marks show for the seat's own $alive_mine units alive"
       [ "$theirs" -le "$alive_theirs" ] ||
