@@ -207,7 +207,7 @@ def read_map(frame, box):
     width, height, rows = frame
     x0, y0, x1, y1 = box
     x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
-    found = {"red": [], "blue": []}
+    found = {"red": [], "blue": [], "bar": []}
     orders = 0
     for y in range(y0, y1):
         row = rows[y]
@@ -215,6 +215,9 @@ def read_map(frame, box):
         for x, (r, g, b) in enumerate(zip(reds, greens, blues), x0):
             if (g >= 247 or 94 <= g <= 110) and is_order_marker(r, g, b):
                 orders += 1
+            elif g >= 60 and 5 * r <= g and 5 * b <= g:
+                # The green of the health bars over the units.
+                found["bar"].append((x, y))
             elif g <= 60 and r < 245 and b < 245:
                 # (The flat colours of the shots' lines are no marks.)
                 side = side_of(r, g, b)
@@ -241,28 +244,64 @@ def is_order_marker(r, g, b):
 
 
 def is_ring(mark):
-    """The ring at a unit's feet: wide and flat (its patches are small)."""
+    """The ring at a unit's feet, or what a unit standing in front leaves of
+    it: a patch as tall as a ring (the patches on the bodies are flat and
+    small)."""
+    _, _, _, pixels, w, h = mark
+    return h >= 13 and w >= 14 and pixels >= 60
+
+
+def is_health_bar(mark):
+    """The health bar over a living unit: a thin line (its green part
+    shortens as the unit is hurt)."""
     _, _, _, _, w, h = mark
-    return w >= 30 and w >= 2 * h
+    return mark[0] == "bar" and w >= 4 and 2 <= h <= 5 and w >= 2 * h
+
+
+# Where a unit's ring stands from the middle of its health bar's full
+# length: straight below, as far down as a unit is tall.
+BAR_HALF = 16
+RING_BELOW = (40, 100)
 
 
 def unit_marks(marks):
-    """One (side, x, y) a unit: the rings, a ring of two units standing
-    close counted twice."""
+    """One (side, x, y) a unit: the rings; the rings of units standing close
+    run together into one patch, wider and taller than a ring (44 x 18).
+    A unit whose ring lies hidden (under smoke, behind a fallen unit) is
+    found by its health bar over the patches of its side's colour."""
     units = []
     for mark in marks:
-        if is_ring(mark):
-            side, x, y, _, w, _ = mark
-            units += [(side, x, y)] * max(1, round(w / 46))
+        if mark[0] != "bar" and is_ring(mark):
+            side, x, y, _, w, h = mark
+            units += [(side, x, y)] * max(1, round(w / 46), round(h / 18))
+    for bar in marks:
+        if not is_health_bar(bar):
+            continue
+        # The bar shortens from the right: its left end is where it starts.
+        bx = bar[1] - bar[4] // 2 + BAR_HALF
+        by = bar[2]
+
+        def beneath(x, y):
+            return abs(x - bx) <= 30 and RING_BELOW[0] <= y - by <= RING_BELOW[1]
+
+        if any(beneath(x, y) for _, x, y in units):
+            continue
+        patches = sorted((abs(m[1] - bx) + abs(m[2] - by), m) for m in marks
+                         if m[0] != "bar" and abs(m[1] - bx) <= 30 and 10 <= m[2] - by <= RING_BELOW[1])
+        if patches:
+            side = patches[0][1][0]
+            units.append((side, bx, by + (RING_BELOW[0] + RING_BELOW[1]) // 2))
     return units
 
 
 def square_side(r, g, b):
     """'blue' or 'green' for a pixel of a deployment square (the first and
-    the second side's), else None."""
-    if b >= 180 and r <= 90 and 50 <= g <= 130:
+    the second side's), else None. The 3D display lights them darker than
+    the 2D display paints them: the test is on how far the colour stands
+    out of the grey floor."""
+    if b >= 110 and b >= r + 60 and b >= g + 50:
         return "blue"
-    if g >= 180 and r <= 90 and b <= 130:
+    if g >= 110 and g >= r + 60 and g >= b + 50:
         return "green"
     return None
 

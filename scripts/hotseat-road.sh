@@ -273,6 +273,8 @@ play() {
       alive_red=$(alive 1 "$start")
       alive_blue=$(alive 2 "$start")
       name="g$game-t$turn-seat$seat"
+      # The splash screen that hands the game to the seat, kept once a seat.
+      [ -e "$shots/splash-seat$seat.png" ] || python3 "$frames" grab "$shots/splash-seat$seat.png" > /dev/null
       games=$(shown "Game Screen")
       press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
       park_mouse
@@ -281,17 +283,15 @@ play() {
       if [ "$own" = red ]; then mine=$reds; theirs=$blues; alive_mine=$alive_red; alive_theirs=$alive_blue
       else mine=$blues; theirs=$reds; alive_mine=$alive_blue; alive_theirs=$alive_red; fi
       note "$name: playback starts with $reds red and $blues blue marks; alive at the turn's start: $alive_red and $alive_blue"
-      # Units walk out of the view, so fewer marks than units are no fault;
-      # more are: a unit drawn twice. Once units have fallen their bodies
-      # may still stand marked at the start of the turn, so the count is
-      # checked only while all live.
-      [ "$mine" -ge 1 ] || fail "$name: at the start of the playback the seat sees none of its own units"
-      if [ "$alive_red" -eq "$deployed_units" ] && [ "$alive_blue" -eq "$deployed_units" ]; then
-        [ "$mine" -le "$alive_mine" ] ||
-          fail "$name: at the start of the playback $mine $own marks show for the seat's own $alive_mine units alive"
-        [ "$theirs" -le "$alive_theirs" ] ||
-          fail "$name: at the start of the playback $theirs $other marks show for $alive_theirs units of the other side"
-      fi
+      # The view opens on the seat's own units, so each of them alive shows
+      # one ring: one more is a unit drawn twice, or a fallen one drawn
+      # standing. The other side's units may stand out of sight, never more.
+      # The first turn starts before its deployment places any unit.
+      if [ "$turn" -eq 1 ]; then alive_mine=0 alive_theirs=0; fi
+      [ "$mine" -eq "$alive_mine" ] ||
+        fail "$name: at the start of the playback $mine $own marks show for the seat's own $alive_mine units alive"
+      [ "$theirs" -le "$alive_theirs" ] ||
+        fail "$name: at the start of the playback $theirs $other marks show for $alive_theirs units of the other side alive"
       [ "$seat" = 1 ] || [ "$orders" -eq 0 ] ||
         fail "$name: the second seat's playback shows $orders pixels of order lines (the first seat's orders)"
       overs=$(shown "Game Over Screen")
@@ -321,6 +321,8 @@ play() {
         [ "$orders" -gt 0 ] || fail "$name: no order line is drawn for the orders just given"
       fi
       press $((W / 2 + 256)) $((H - 74)) s "the game screen's Send"
+      # What stands while the turn is computed, kept once.
+      [ "$seat" = 1 ] || [ -e "$shots/wait-screen.png" ] || python3 "$frames" grab "$shots/wait-screen.png" > /dev/null
     done
     sent=$((sent + 1))
     [ "$close_after" -eq 0 ] || [ "$sent" -lt "$close_after" ] || return 0
@@ -396,19 +398,17 @@ hotseat_road() {
   intros=0 languages=0 splashes=0 exchanges=0
   start_program 2
   front_end_to_hot_seat || { stop_program; return 1; }
-  # --- LEAD: ADAPT WHEN THE CONTINUATION IS MERGED ---------------------------
-  # The front end is to offer the unfinished game when "Hot Seat" is
-  # pressed: a dialogue whose accepting button (Return) takes the game up at
-  # the first seat's splash screen of the turn it was closed at. Adapt the
-  # button's place and the screen names here to the dialogue as built.
-  sleep 1.5
+  # "Hot Seat" with an unfinished game asks first: continue it, start anew
+  # or go back. The first answer takes the game up at the first seat's
+  # splash screen of the turn it was closed at.
+  sleep 1
+  python3 "$frames" grab "$shots/g2-continue-question.png" > /dev/null
   if [ "$(shown "Scenario Screen")" -gt 0 ]; then
     fail "game 2: \"Hot Seat\" went to a new set-up; no continuation of the game closed at turn $closed_at was offered"
     stop_program
     return "$failures"
   fi
-  xdotool key Return
-  # --- end of the part to adapt ---------------------------------------------
+  press $((W / 2)) $((H / 2 - 15)) Return "the question's Continue the saved game"
   exchanges=-1
   wait_for_seat 1 || { fail "game 2: the continued game shows no splash screen"; stop_program; return 1; }
   # The first seat's splash screen stands: play goes on from there.

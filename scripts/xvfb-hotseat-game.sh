@@ -10,16 +10,18 @@
 #    on the ground sends it towards the other side; then "Send". On to the
 #    game over screen (at least six turns).
 # 2. A second game of the same set-up, closed after its third turn, then the
-#    program started again and the game continued from the front end to its
-#    end.
+#    program started again, "Hot Seat" pressed and the question it asks
+#    answered by a click on "Continue the saved game"; the game is played
+#    on to its end.
 #
 # The frames are read from the screen (scripts/hotseat-frames.py): at the
-# start of each playback the seat's own units each show one ring at their
-# feet (red for side 1, blue for side 2), the other side no more rings than
-# it has units alive; the second seat sees no order line of the first; the
-# game over screen names the winner of the status file. Every check that
-# fails is told, and the road goes on where it can, so that one run tells
-# all that fails.
+# start of each playback every own unit alive shows exactly one ring at its
+# feet (red for side 1, blue for side 2; a ring hidden under smoke is found
+# by the unit's health bar), the first turn none, as its deployment has not
+# yet placed them; the other side no more than it has units alive; the
+# second seat sees no order line of the first; the game over screen names
+# the winner of the status file. Every check that fails is told, and the
+# road goes on where it can, so that one run tells all that fails.
 # Usage: scripts/xvfb-hotseat-game.sh [BUILD_DIR] [DISPLAY_TYPE]
 # DVX_ROAD_SHOTS=folder keeps the frames there.
 set -eu

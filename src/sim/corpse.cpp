@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "display/effect_visuals.h"
 #include "display/unit_visual_hooks.h"
+#include "display/visual_registry.h"
 #include "session/sides.h"
 #include "sound/effect_sounds.h"
 #include "units/unit_type.h"
@@ -44,6 +45,10 @@ std::string Corpse::DeathVisualName(const TUnitType& unitType) { return unitType
 std::string Corpse::DeathSoundName(const TUnitType& unitType) { return unitType.GetName() + " Death"; }
 
 void Corpse::Update(float time) {
+  // The fall plays out from the moment of death and then stays on its last
+  // picture: a visual left unadvanced shows the unit still standing in its
+  // side's ring, and a player takes the dead for the living.
+  UpdateMapVisual(visual_.get(), time);
   if (!started_) {
     started_ = true;
     if (time <= deathTime_ + kDeathSoundWindow) {

@@ -227,6 +227,30 @@ TEST_P(UnitVisualsTest, EffectsBuildTheirVisualsAndLeaveTheLayersWithThem) {
   EXPECT_EQ(Layer().EntryCount(), withUnits);
 }
 
+// A fallen unit is drawn lying: its fall (four pictures at six a second for
+// every unit of the shipped data) starts at the moment of death and ends on
+// the last picture, where it stays however late the corpse is looked at.
+TEST_P(UnitVisualsTest, AFallenUnitLiesOnTheLastPictureOfItsFall) {
+  LoadBattle();
+  const TGameData& data = battle_->GetWorld().GetGameData();
+  const TVector3 at(5.0f, 5.0f, 0.0f);
+  const struct {
+    float time;
+    int32_t picture;
+  } cases[] = {{1.0f, 0}, {1.2f, 1}, {1.45f, 2}, {1.7f, 3}, {10.0f, 3}, {500.0f, 3}};
+  for (const char* type : {"Grunt", "Scanner"}) {
+    Corpse corpse(at, *data.FindUnitType(type), 3, 1.0f, 1);
+    const auto* falls = dynamic_cast<const TVisualSwitch*>(corpse.GetVisual());
+    ASSERT_NE(falls, nullptr) << type;
+    const auto* fall = dynamic_cast<const TVisualCycle*>(falls->GetChild(3));
+    ASSERT_NE(fall, nullptr) << type;
+    for (const auto& step : cases) {
+      corpse.Update(step.time);
+      EXPECT_EQ(fall->GetFrame(), step.picture) << type << " at " << step.time;
+    }
+  }
+}
+
 TEST_P(UnitVisualsTest, TheMapCursorFollowsTheMouseInHalfUnits) {
   const std::size_t before = Layer().EntryCount();
   {
