@@ -207,10 +207,11 @@ void TDeploymentScreen::PlaceAtCursor() {
     PlayInterfaceSound("Error");
     return;
   }
-  PlayInterfaceSound("Deployment");
   const TVector3 at = preview->Position();
   const std::string typeName = type->GetName();
+  // A landing the orders refuse is told by whoever refused it.
   if (!session->GiveDeployOrder(typeName, at)) return;
+  PlayInterfaceSound("Deployment");
   WriteLog("Unit deployed: " + typeName + " at " + FloatToString(at.x, 1) + ", " + FloatToString(at.y, 1) + "\n");
   if (!slots_->IsSelectableSlot(selection_->GetIndex())) selection_->Next();
   // Only the unit just placed is named: the naming writes into the last
