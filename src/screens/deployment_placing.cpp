@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/input_refusals.h"
 #include "app/config_parser.h"
 #include "app/files.h"
 #include "app/log.h"
@@ -205,6 +206,8 @@ void TDeploymentScreen::PlaceAtCursor() {
   const TUnitType* type = PreviewType(*preview);
   if (type == nullptr || !IsPlaceAllowed(*preview)) {
     PlayInterfaceSound("Error");
+    // A lesson's note tells why as well.
+    input_refusals::Note();
     return;
   }
   const TVector3 at = preview->Position();
