@@ -151,6 +151,7 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   // What was refused before the lesson is no concern of its.
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
+  playedTurn_ = -1;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
@@ -206,12 +207,27 @@ void TTutorialMode::RunScript() {
   if (step_ < 0 || step_ >= static_cast<int32_t>(script_.size())) return;
   if (!IsPlayersTurn()) return;
   TellRefusals();
+  PlayNewTurn();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
   // The dialogues' texts are the tutorial's own.
   GetStringTable()->EnsureSection(tutorial_script::LanguageSection(tutorial_));
   const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)]);
   if (RunLine(fields) == TOutcome::kAdvance) ++step_;
   if (refusalStep_ >= 0 && refusalStep_ != step_) RemoveRefusalNote();
+}
+
+void TTutorialMode::PlayNewTurn() {
+  const TScreenHost* host = GetScreenHost();
+  if (!battleStarted_ || host == nullptr || !IsGameScreenShown() || host->IsGameScreenGivingOrders()) return;
+  TTurnClock& clock = GetCurrentSession().GetTurnClock();
+  if (clock.GetTurn() == playedTurn_) return;
+  // The screen may stop the clock again as it takes the turn over: the
+  // turn counts as played once it is seen running.
+  if (!clock.IsPaused()) {
+    playedTurn_ = clock.GetTurn();
+    return;
+  }
+  if (clock.IsAtTurnStart()) clock.Start();
 }
 
 void TTutorialMode::TellRefusals() {

@@ -693,4 +693,33 @@ TEST(TutorialRefusalTest, EachMarkedLandingMustBeOnItsMark) {
   }
 }
 
+// The notes after a landing and after the orders speak of what the units
+// do: the turn that comes back plays at once, without a press of Play.
+TEST_P(TutorialThroughScreensTest, EachTurnThatComesBackPlaysUnderItsNote) {
+  const int32_t n = GetParam();
+  if (n == 4) GTEST_SKIP() << "the last lesson's directions end before its first turn comes back";
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(n));
+  const std::vector<std::string>& lines = Tutorial()->GetScriptLines();
+  const auto sent = std::find(lines.begin(), lines.end(), "Condition | InterfaceObject | SendOrders");
+  ASSERT_NE(sent, lines.end());
+  const auto sentStep = static_cast<int32_t>(sent - lines.begin());
+  // After the orders: back on the battle screen with the player's note.
+  const auto backWithANote = [&harness, sentStep] {
+    return Tutorial()->GetStep() > sentStep && Side() == 0 && !Tutorial()->IsComputing() &&
+           harness.ScreenName() == "Game Screen" &&
+           harness.Screen().FindByName(TTutorialMode::kDialogueElement) != nullptr;
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, backWithANote);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(backWithANote());
+  const TTurnClock& clock = TGame::Instance()->GetSession()->GetTurnClock();
+  const float before = clock.GetTime();
+  harness.Frame(10);
+  EXPECT_FALSE(clock.IsPaused());
+  EXPECT_GT(clock.GetTime(), before) << "the turn waits paused under a note that speaks of it";
+}
+
 }  // namespace
