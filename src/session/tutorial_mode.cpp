@@ -41,9 +41,9 @@ constexpr float kTimeTolerance = 0.0001f;
 // The line that tells a refused press or order, above the note.
 constexpr const char* kRefusalNode = "TutorialRefusal";
 const std::vector<std::string> kRefusalLines = {
-    "Dialogue Panel | CentrePosX = -236, CentrePosY = -234 | CentrePosX = 236, CentrePosY = -204 | ResizeBox | ID = "
+    "Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | ID = "
     "TutorialRefusalPanel",
-    "Text | CentrePosX = 0, CentrePosY = -225 | Text = @1650 | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
+    "Text | CentrePosX = 0, CentrePosY = -203 | Text = @1650 | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
 // The question that leaves a lesson, and its answers.
 constexpr const char* kLeaveQuestion = "@1651";
 constexpr const char* kLeaveAnswer = "@1652";
