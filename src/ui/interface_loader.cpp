@@ -39,6 +39,8 @@ bool IsContainerType(const std::string& typeName) {
 // Comments never get here: splitting a text into fields drops them.
 bool EndsList(const std::string& field) { return field == "End"; }
 
+constexpr const char* kWayOutKey = "esc";
+
 // The types whose fourth field is the command a click runs.
 bool IsPressedType(const std::string& typeName) {
   return typeName == "Button" || typeName == "Grey Button" || typeName == "Conditional Button" ||
@@ -339,7 +341,9 @@ void TInterfaceLoader::LoadAccelerators(TNode& parent, const std::vector<std::st
     std::unique_ptr<TCommand> onRelease = RunCommand(fields[1]);
     std::unique_ptr<TCommand> whileHeld = RunCommand(fields[2]);
     auto accelerator = std::make_unique<TKeyboardAccelerator>(fields[0], std::move(onRelease), std::move(whileHeld));
-    accelerator->SetButtonName(ButtonRunning(elementLines, fields[1]));
+    // Escape is the way out of a screen and stays open whatever has been
+    // switched off.
+    if (fields[0] != kWayOutKey) accelerator->SetButtonName(ButtonRunning(elementLines, fields[1]));
     owner->AddAccelerator(std::move(accelerator));
   }
 }
