@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/input_refusals.h"
 #include "app/config_parser.h"
 #include "app/files.h"
 #include "app/log.h"
@@ -205,12 +206,15 @@ void TDeploymentScreen::PlaceAtCursor() {
   const TUnitType* type = PreviewType(*preview);
   if (type == nullptr || !IsPlaceAllowed(*preview)) {
     PlayInterfaceSound("Error");
+    // A lesson's note tells why as well.
+    input_refusals::Note();
     return;
   }
-  PlayInterfaceSound("Deployment");
   const TVector3 at = preview->Position();
   const std::string typeName = type->GetName();
+  // A landing the orders refuse is told by whoever refused it.
   if (!session->GiveDeployOrder(typeName, at)) return;
+  PlayInterfaceSound("Deployment");
   WriteLog("Unit deployed: " + typeName + " at " + FloatToString(at.x, 1) + ", " + FloatToString(at.y, 1) + "\n");
   if (!slots_->IsSelectableSlot(selection_->GetIndex())) selection_->Next();
   // Only the unit just placed is named: the naming writes into the last

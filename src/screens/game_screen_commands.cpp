@@ -15,6 +15,7 @@
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/tutorial_mode.h"
 #include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/sides.h"
@@ -283,6 +284,11 @@ std::string InterfaceQuestion(const char* reference) {
 
 void TGameScreen::GameMenu() {
   if (TScreenManager::Instance()->IsQuestionShown() || GetShownSession() == nullptr) return;
+  // A lesson is left for the tutorial menu; there is no one to concede to.
+  if (auto* tutorial = dynamic_cast<TTutorialMode*>(TGame::Instance()->GetCurrentMode())) {
+    tutorial->AskToLeave();
+    return;
+  }
   ClearPreview();
   rightHeld_ = false;
   TScreenManager::Instance()->ShowChoiceDialogue(

@@ -43,7 +43,7 @@ void TScreen::ClearAccelerators() {
 
 void TScreen::HandleKeys() {
   TNode::HandleKeys();
-  for (std::size_t i = 0; i < accelerators_.size(); ++i) accelerators_[i]->Poll();
+  for (std::size_t i = 0; i < accelerators_.size(); ++i) accelerators_[i]->Poll(this);
 }
 
 void TScreen::SetElementActive(const std::string& elementName, bool active) {

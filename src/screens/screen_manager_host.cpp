@@ -15,6 +15,7 @@
 #include "ui/commands/command.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/interface_loader.h"
+#include "ui/interface_sounds.h"
 #include "ui/dialogue_panel.h"
 #include "ui/panel.h"
 #include "ui/text_widgets.h"
@@ -99,6 +100,10 @@ class TScreenManagerHost final : public TScreenHost {
   void ShowChoiceDialogue(const std::string& text, std::vector<TChoice> choices) override {
     TScreenManager::Instance()->ShowChoiceDialogue(text, std::move(choices));
   }
+  bool IsQuestionShown() const override {
+    return TScreenManager::Exists() && TScreenManager::Instance()->IsQuestionShown();
+  }
+  void PlayInterfaceSound(const std::string& name) override { TInterfaceSounds::Instance()->Play(name); }
   void ShowWaitDialogue() override {
     TScreen* screen = Current();
     if (screen == nullptr || screen->FindByName(kWaitName) != nullptr) return;

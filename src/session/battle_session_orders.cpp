@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/input_refusals.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "sim/clock.h"
@@ -61,7 +62,10 @@ bool TBattleSession::SelectedIsRanged() const {
 }
 
 bool TBattleSession::AddOrder(std::unique_ptr<TOrder> order, bool vetted) {
-  if (vetted && !MatchesExpectedOrder(*order)) return false;
+  if (vetted && !MatchesExpectedOrder(*order)) {
+    input_refusals::Note();
+    return false;
+  }
   // An order beyond what an orders file may hold would have the whole
   // turn's orders refused when they are computed.
   if (!GetOrderList().HasRoomFor(order->GetUnitId())) return false;

@@ -48,6 +48,11 @@ class TScreenHost {
   // Escape gives the last answer (the one that changes nothing). Without
   // screens the question is only logged and nothing is chosen.
   virtual void ShowChoiceDialogue(const std::string& /*text*/, std::vector<TChoice> /*choices*/) {}
+  // Whether such a question waits for its answer.
+  virtual bool IsQuestionShown() const { return false; }
+  // A sound of the interface ("Error", "Selection", ...); nothing without
+  // screens.
+  virtual void PlayInterfaceSound(const std::string& /*name*/) {}
   // The dialogue that asks the player to wait while a turn is computed on
   // this machine, over the screen on show (once); it goes with that screen,
   // or with HideWaitDialogue.

@@ -1,9 +1,12 @@
 #include "session/tutorial_mode.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "app/files.h"
+#include "app/input_refusals.h"
+#include "app/key_map.h"
 #include "app/log.h"
 #include "app/message_stream.h"
 #include "app/random.h"
@@ -34,6 +37,17 @@ constexpr const char* kElementHighlight = "Highlight";
 constexpr const char* kMapHighlight = "HighlightMap";
 // Two times closer than this are the same time.
 constexpr float kTimeTolerance = 0.0001f;
+
+// The line that tells a refused press or order, above the note.
+constexpr const char* kRefusalNode = "TutorialRefusal";
+const std::vector<std::string> kRefusalLines = {
+    "Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | ID = "
+    "TutorialRefusalPanel",
+    "Text | CentrePosX = 0, CentrePosY = -203 | Text = @1650 | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
+// The question that leaves a lesson, and its answers.
+constexpr const char* kLeaveQuestion = "@1651";
+constexpr const char* kLeaveAnswer = "@1652";
+constexpr const char* kStayAnswer = "@1653";
 
 const char* const kTutorialScreens[] = {"Tutorial Menu", "Deployment Screen", "Choose Race Screen", "Game Screen"};
 
@@ -81,6 +95,12 @@ void TTutorialMode::Render() {
 // A key or a click may leave the tutorial at once (the menu's way back to
 // the front end): the mode is then deleted, and its directions must not run.
 void TTutorialMode::OnKeyEvent() {
+  // Escape leaves the lesson at any step, whatever the directions have
+  // switched off; the screens' own use of it waits behind the question.
+  if (IsLeaveKey()) {
+    AskToLeave();
+    return;
+  }
   const uint64_t serial = TGame::Instance()->GetModeSerial();
   THotSeatMode::OnKeyEvent();
   if (TGame::Instance()->GetModeSerial() != serial) return;
@@ -103,11 +123,35 @@ void TTutorialMode::OnRedraw() {
 
 // --- starting and leaving -------------------------------------------------------------
 
+bool TTutorialMode::IsInLesson() const {
+  const TScreenHost* host = GetScreenHost();
+  return battleStarted_ && host != nullptr && IsOnTutorialScreen() && host->GetScreenName() != kMenuScreen;
+}
+
+bool TTutorialMode::IsLeaveKey() const {
+  if (!IsInLesson() || GetScreenHost()->IsQuestionShown()) return false;
+  return TKey("esc", true).IsReleased();
+}
+
+void TTutorialMode::AskToLeave() {
+  TScreenHost* host = GetScreenHost();
+  if (!IsInLesson() || host->IsQuestionShown()) return;
+  TStringTable* table = GetStringTable();
+  table->EnsureSection(kInterfaceSection);
+  host->ShowChoiceDialogue(table->TranslateIn(kInterfaceSection, kLeaveQuestion),
+                           {{kLeaveAnswer, [] { RequestScreenFromHost(kMenuScreen); }},
+                            {kStayAnswer, std::function<void()>()}});
+}
+
 void TTutorialMode::StartTutorial(int32_t tutorial) {
   tutorial_ = tutorial;
   step_ = 0;
   delayRunning_ = false;
   toldIncomplete_ = -1;
+  // What was refused before the lesson is no concern of its.
+  seenRefusals_ = input_refusals::Count();
+  refusalStep_ = -1;
+  playedTurn_ = -1;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
@@ -162,11 +206,46 @@ void TTutorialMode::RunScript() {
   if (!IsOnTutorialScreen()) return;
   if (step_ < 0 || step_ >= static_cast<int32_t>(script_.size())) return;
   if (!IsPlayersTurn()) return;
+  TellRefusals();
+  PlayNewTurn();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
   // The dialogues' texts are the tutorial's own.
   GetStringTable()->EnsureSection(tutorial_script::LanguageSection(tutorial_));
   const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)]);
   if (RunLine(fields) == TOutcome::kAdvance) ++step_;
+  if (refusalStep_ >= 0 && refusalStep_ != step_) RemoveRefusalNote();
+}
+
+void TTutorialMode::PlayNewTurn() {
+  const TScreenHost* host = GetScreenHost();
+  if (!battleStarted_ || host == nullptr || !IsGameScreenShown() || host->IsGameScreenGivingOrders()) return;
+  TTurnClock& clock = GetCurrentSession().GetTurnClock();
+  if (clock.GetTurn() == playedTurn_) return;
+  // The screen may stop the clock again as it takes the turn over: the
+  // turn counts as played once it is seen running.
+  if (!clock.IsPaused()) {
+    playedTurn_ = clock.GetTurn();
+    return;
+  }
+  if (clock.IsAtTurnStart()) clock.Start();
+}
+
+void TTutorialMode::TellRefusals() {
+  const uint64_t count = input_refusals::Count();
+  if (count == seenRefusals_) return;
+  seenRefusals_ = count;
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr) return;
+  host->PlayInterfaceSound("Error");
+  RemoveRefusalNote();
+  GetStringTable()->EnsureSection(kInterfaceSection);
+  host->AddElementLines(kRefusalNode, kRefusalLines);
+  refusalStep_ = step_;
+}
+
+void TTutorialMode::RemoveRefusalNote() {
+  refusalStep_ = -1;
+  if (TScreenHost* host = GetScreenHost()) host->RemoveElement(kRefusalNode);
 }
 
 TTutorialMode::TOutcome TTutorialMode::Incomplete(std::size_t needed, std::size_t given) {

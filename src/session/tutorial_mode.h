@@ -50,6 +50,9 @@ class TTutorialMode : public THotSeatMode {
   std::string ScriptFileName() const;
   // The directions of the script file and the battle of the tutorial.
   void LoadTutorial();
+  // Asks the player whether to leave the lesson for the tutorial menu (the
+  // Escape key and the game menu's button on a lesson's screens).
+  void AskToLeave();
   // Runs the direction of the step when the player is on a tutorial screen,
   // the step is within the directions, the player's side is current and no
   // dialogue waits for its button. At most one direction per call.
@@ -89,6 +92,17 @@ class TTutorialMode : public THotSeatMode {
   void DeleteHighlights();
   void HighlightElement(const std::string& name);
   void HighlightPoint(const std::string& point);
+  // A turn come back to the battle screen plays at once: the notes speak of
+  // what the units do in it.
+  void PlayNewTurn();
+  // Whether a lesson's battle is on one of its screens (not the menu).
+  bool IsInLesson() const;
+  // The Escape key let go on a lesson's screen with no question open.
+  bool IsLeaveKey() const;
+  // A press or an order held back since the last look: the error sound and
+  // a line over the note; the line goes when the directions go on.
+  void TellRefusals();
+  void RemoveRefusalNote();
   // A direction with fewer fields than its command reads holds the script
   // there; the log tells it once.
   TOutcome Incomplete(std::size_t needed, std::size_t given);
@@ -105,6 +119,11 @@ class TTutorialMode : public THotSeatMode {
   int32_t tutorial_ = 0;
   bool battleStarted_ = false;
   std::string dialogueNode_ = kDialogueNode;
+  uint64_t seenRefusals_ = 0;
+  // The last turn PlayNewTurn saw on the battle screen; -1 for none.
+  int32_t playedTurn_ = -1;
+  // The step the refusal line was shown at; -1 for none.
+  int32_t refusalStep_ = -1;
   // The step whose missing fields the log has told; -1 for none.
   int32_t toldIncomplete_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/input_refusals.h"
 #include "app/message_stream.h"
 #include "app/mouse.h"
 #include "app/string_table.h"
@@ -37,7 +38,10 @@ TButton::~TButton() = default;
 void TButton::Draw() { picture_.Draw(); }
 
 void TButton::Update() {
-  if (!IsActive()) return;
+  if (!IsActive()) {
+    if (IsReleaseEvent(GetMouse()->GetEventCode()) && IsUnderMouse()) Refuse();
+    return;
+  }
   SetOn(false);
   const int32_t code = GetMouse()->GetEventCode();
   if (IsPressEvent(code)) {
@@ -85,6 +89,16 @@ void TButton::Fire() {
   SetOn(true);
   command_->Execute();
 }
+
+void TButton::PressByKey() {
+  if (!TakesPresses()) {
+    Refuse();
+    return;
+  }
+  Fire();
+}
+
+void TButton::Refuse() { input_refusals::Note(); }
 
 void TButton::PlaySound() {
   if (!pressedChanged_) return;

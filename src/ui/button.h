@@ -45,6 +45,14 @@ class TButton : public TWidget {
 
   // The click: on, and the command runs.
   void Fire();
+  // The button's key: the click when the button takes presses, else the
+  // refusal.
+  void PressByKey();
+  // Whether a click or the button's key would run the command now.
+  virtual bool TakesPresses() const { return IsActive(); }
+  // A press the button does not take: counted for whoever switched the
+  // button off, who tells the player why.
+  static void Refuse();
   // The sound of the last change of the pressed state, once.
   void PlaySound();
   bool IsPressed() const { return pressed_; }
@@ -103,6 +111,7 @@ class TConditionalButton : public TConditionedButton {
   void Draw() override;
   void Update() override;
   void Think() override;
+  bool TakesPresses() const override { return IsActive() && IsShown(); }
 
   bool IsShown() const { return ConditionHeld(); }
 };
@@ -115,6 +124,7 @@ class TGreyButton : public TConditionedButton {
 
   void Update() override;
   void Think() override;
+  bool TakesPresses() const override { return IsActive() && !IsGrey(); }
 
   bool IsGrey() const { return ConditionHeld(); }
 };

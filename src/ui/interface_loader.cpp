@@ -39,6 +39,28 @@ bool IsContainerType(const std::string& typeName) {
 // Comments never get here: splitting a text into fields drops them.
 bool EndsList(const std::string& field) { return field == "End"; }
 
+constexpr const char* kWayOutKey = "esc";
+
+// The types whose fourth field is the command a click runs.
+bool IsPressedType(const std::string& typeName) {
+  return typeName == "Button" || typeName == "Grey Button" || typeName == "Conditional Button" ||
+         typeName == "Switch" || typeName == "Toggle";
+}
+
+// The name of the first button of the lines that runs the command; empty
+// when none does. A key bound to that command presses the button itself, so
+// that what holds the button back (switched off, greyed) holds the key too.
+std::string ButtonRunning(const std::vector<std::string>& lines, const std::string& command) {
+  if (command.empty() || command == "Null") return std::string();
+  for (const std::string& line : lines) {
+    const std::vector<std::string> fields = SplitString(line, "|");
+    if (fields.size() > 3 && IsPressedType(fields[0]) && fields[3] == command) {
+      return TInterfaceLoader::ReadId(fields);
+    }
+  }
+  return std::string();
+}
+
 std::string ReadMarkedValue(const std::vector<std::string>& fields, const std::string& marker,
                             const std::string& key) {
   for (const std::string& field : fields) {
@@ -204,7 +226,10 @@ void TInterfaceLoader::LoadSection(const std::string& sectionName, TNode& parent
     lines_ = SplitString(config_->GetSectionBody(), "\n");
     cursor_ = -1;
     BuildChildren(parent);
-    if (config_->NextSection() && config_->GetSectionName() == kAcceleratorSection) LoadAccelerators(parent);
+    const std::vector<std::string> elementLines = lines_;
+    if (config_->NextSection() && config_->GetSectionName() == kAcceleratorSection) {
+      LoadAccelerators(parent, elementLines);
+    }
   }
   interpreter_ = nullptr;
   lines_.clear();
@@ -295,7 +320,7 @@ void TInterfaceLoader::SkipChildren() {
   Report("a container is not closed by \"End\"");
 }
 
-void TInterfaceLoader::LoadAccelerators(TNode& parent) {
+void TInterfaceLoader::LoadAccelerators(TNode& parent, const std::vector<std::string>& elementLines) {
   const std::vector<std::string> lines = SplitString(config_->GetSectionBody(), "\n");
   auto* owner = dynamic_cast<TAcceleratorOwner*>(&parent);
   if (!owner) {
@@ -315,8 +340,11 @@ void TInterfaceLoader::LoadAccelerators(TNode& parent) {
     }
     std::unique_ptr<TCommand> onRelease = RunCommand(fields[1]);
     std::unique_ptr<TCommand> whileHeld = RunCommand(fields[2]);
-    owner->AddAccelerator(
-        std::make_unique<TKeyboardAccelerator>(fields[0], std::move(onRelease), std::move(whileHeld)));
+    auto accelerator = std::make_unique<TKeyboardAccelerator>(fields[0], std::move(onRelease), std::move(whileHeld));
+    // Escape is the way out of a screen and stays open whatever has been
+    // switched off.
+    if (fields[0] != kWayOutKey) accelerator->SetButtonName(ButtonRunning(elementLines, fields[1]));
+    owner->AddAccelerator(std::move(accelerator));
   }
 }
 

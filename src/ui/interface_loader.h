@@ -134,7 +134,9 @@ class TInterfaceLoader {
   std::unique_ptr<TWidget> MakeElement(const std::string& line);
   std::unique_ptr<TWidget> MakeUnavailable(TElementLine& line, int32_t typeIndex);
   void SkipChildren();
-  void LoadAccelerators(TNode& parent);
+  // The element lines of the section tie a key to the button that runs the
+  // key's command.
+  void LoadAccelerators(TNode& parent, const std::vector<std::string>& elementLines);
   void Report(const std::string& problem);
   std::unique_ptr<TCommand> RunCommand(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ui/button.h"
 #include "ui/interface_sounds.h"
 #include "ui/commands/command.h"
 
@@ -14,10 +15,8 @@ TKeyboardAccelerator::TKeyboardAccelerator(const std::string& keyName,
 
 TKeyboardAccelerator::~TKeyboardAccelerator() = default;
 
-int TKeyboardAccelerator::Poll() {
-  if (key_->IsReleased() && releaseAction_) {
-    releaseAction_->Execute();
-  }
+int TKeyboardAccelerator::Poll(TWidget* root) {
+  if (key_->IsReleased()) Release(root);
   if (!key_->IsDown()) {
     active_ = false;
     return 0;
@@ -31,6 +30,15 @@ int TKeyboardAccelerator::Poll() {
     active_ = true;
   }
   return RunHoldAction();
+}
+
+void TKeyboardAccelerator::Release(TWidget* root) {
+  TWidget* found = root != nullptr && !buttonName_.empty() ? root->FindByName(buttonName_) : nullptr;
+  if (auto* button = dynamic_cast<TButton*>(found)) {
+    button->PressByKey();
+    return;
+  }
+  if (releaseAction_) releaseAction_->Execute();
 }
 
 int TKeyboardAccelerator::RunHoldAction() {

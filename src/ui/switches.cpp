@@ -43,7 +43,11 @@ void TSwitch::SetPressed(bool pressed) {
 }
 
 void TSwitch::Update() {
-  if (!IsActive() || IsGrey()) return;
+  if (!IsActive()) {
+    if (IsPressEvent(GetMouse()->GetEventCode()) && IsUnderMouse()) Refuse();
+    return;
+  }
+  if (IsGrey()) return;
   SetOn(false);
   if (!IsPressEvent(GetMouse()->GetEventCode()) || IsPressed() || !IsUnderMouse()) return;
   SetPressed(true);
@@ -80,7 +84,10 @@ TToggle::TToggle(const std::string& name, const TScreenPosition& position, const
 TToggle::~TToggle() = default;
 
 void TToggle::Update() {
-  if (!IsActive()) return;
+  if (!IsActive()) {
+    if (IsPressEvent(GetMouse()->GetEventCode()) && IsUnderMouse()) Refuse();
+    return;
+  }
   SetOn(false);
   if (!IsPressEvent(GetMouse()->GetEventCode()) || !IsUnderMouse()) return;
   int32_t next = GetLook() + 1;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,9 +110,27 @@ struct TPlayed {
   int32_t side = 0;
 };
 
+// The keys the game's screens give their buttons, as the notes and the
+// README offer them.
+const std::map<std::string, uint32_t>& ButtonKeys() {
+  static const std::map<std::string, uint32_t> keys = {
+      {"RaceMarine", '1'},   {"DeploySlot0", '0'}, {"DeploySlot1", '1'}, {"DeploySlot2", '2'},
+      {"DeploymentSend", 'D'}, {"Orders", 'O'},    {"SendOrders", 'S'},  {"Undo", 'U'},
+      {"Hold", 'H'}};
+  return keys;
+}
+
 class TutorialPlayer {
  public:
   explicit TutorialPlayer(ScreenHarness& harness) : h_(harness) {}
+
+  // A left click on the square, as a landing is made.
+  void LandOn(const TVector3& square) { Land(square); }
+
+  // The player presses a button's key where it has one instead of clicking.
+  void UseKeys() { byKeys_ = true; }
+  // The names of the buttons pressed by their keys, in order.
+  const std::vector<std::string>& KeyedButtons() const { return keyedButtons_; }
 
   // From the intro screen into the tutorial menu, then the lesson's button.
   void Start(int32_t tutorial) {
@@ -184,6 +203,18 @@ class TutorialPlayer {
     return false;
   }
 
+  // The button by its key when the player uses keys and it has one, else
+  // by a click.
+  void PressButton(const std::string& name) {
+    const auto key = ButtonKeys().find(name);
+    if (byKeys_ && key != ButtonKeys().end()) {
+      keyedButtons_.push_back(name);
+      h_.Press(key->second);
+      return;
+    }
+    ASSERT_TRUE(h_.ClickElement(name));
+  }
+
   void ClickGround(const TVector3& point) { h_.ClickWorld(TVector3(point.x + 0.1f, point.y + 0.1f, 0.0f)); }
 
   void RightClickAt(const TVector3& point) {
@@ -253,7 +284,7 @@ class TutorialPlayer {
       // A panel named here waits for its screen to go, which frames bring.
       if (!IsButton(f[2])) return;
       if (f[2] == "DeploymentSend") LandTheForce(mode);
-      ASSERT_TRUE(h_.ClickElement(f[2]));
+      PressButton(f[2]);
     } else if (f[1] == "Selected") {
       SelectOwn(f[2]);
     } else if (f[2] == "Deploy" || f[2] == "Movement") {
@@ -269,7 +300,7 @@ class TutorialPlayer {
     } else {
       // An order of the panel: its button is the one highlighted.
       ASSERT_FALSE(mode.GetHighlightedElement().empty());
-      ASSERT_TRUE(h_.ClickElement(mode.GetHighlightedElement()));
+      PressButton(mode.GetHighlightedElement());
     }
   }
 
@@ -311,6 +342,8 @@ class TutorialPlayer {
   }
 
   ScreenHarness& h_;
+  bool byKeys_ = false;
+  std::vector<std::string> keyedButtons_;
   int32_t tutorial_ = 0;
   int32_t turnPlayed_ = -1;
   int32_t framesSinceSend_ = 0;
@@ -517,6 +550,210 @@ TEST(TutorialLookTest, TheGruntToSelectIsRingedAndAClickOnTheRingSelectsIt) {
   harness.Frame(2);
   EXPECT_EQ(session.GetWorld().GetUnits().GetSelected(), ringed);
   EXPECT_FALSE(waitsForTheSelection()) << "the lesson still waits for a Grunt to be selected";
+// Where a note offers a key for its button, the key does what the click
+// does: each lesson runs to its end with the keys in place of those buttons.
+TEST_P(TutorialThroughScreensTest, TheLessonPlaysToItsEndWithTheKeysInPlaceOfTheButtons) {
+  const int32_t n = GetParam();
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  player.UseKeys();
+  ASSERT_NO_FATAL_FAILURE(player.Start(n));
+  TPlayed played;
+  player.PlayToTheEnd(played);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<std::string>& keyed = player.KeyedButtons();
+  ASSERT_TRUE(played.scriptDone) << "the directions stopped on " << played.lastScreen << " after the keys of "
+                                 << ::testing::PrintToString(keyed);
+  EXPECT_EQ(played.lastScreen, kMenu);
+  // Every lesson asks for the race, the end of the landing and the orders;
+  // the first three for the sending of the orders too, the third for Undo.
+  for (const char* button : {"RaceMarine", "DeploymentSend", "Orders"}) {
+    EXPECT_NE(std::find(keyed.begin(), keyed.end(), button), keyed.end()) << button;
+  }
+  if (n != 4) EXPECT_NE(std::find(keyed.begin(), keyed.end(), "SendOrders"), keyed.end());
+  if (n == 3) {
+    EXPECT_NE(std::find(keyed.begin(), keyed.end(), "Undo"), keyed.end());
+    EXPECT_NE(std::find(keyed.begin(), keyed.end(), "Hold"), keyed.end());
+  }
+}
+
+// Plays the lesson until the direction of the step starts with the text.
+bool PlayUntilDirection(ScreenHarness& harness, TutorialPlayer& player, const std::string& start) {
+  const auto there = [&start] {
+    const TTutorialMode* mode = Tutorial();
+    const auto step = static_cast<std::size_t>(mode->GetStep());
+    return step < mode->GetScriptLines().size() && mode->GetScriptLines()[step].rfind(start, 0) == 0 &&
+           Side() == 0 && !mode->IsComputing();
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, there);
+  harness.Frame(2);
+  return there();
+}
+
+// At any step a lesson can be left for the tutorial menu: Escape asks first,
+// Escape again stays, and the answer to leave brings the menu, from which
+// the lesson starts afresh. The game menu's button asks the same.
+struct TLeaving {
+  int32_t lesson;
+  // The direction the lesson is left at.
+  const char* direction;
+  const char* screen;
+};
+
+void PrintTo(const TLeaving& leaving, std::ostream* out) { *out << "lesson " << leaving.lesson << " at " << leaving.direction; }
+
+class TutorialLeavingTest : public ::testing::TestWithParam<TLeaving> {};
+
+TEST_P(TutorialLeavingTest, EscapeAsksThenLeavesTheLessonForTheMenu) {
+  const TLeaving& leaving = GetParam();
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(leaving.lesson));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, leaving.direction));
+  ASSERT_EQ(harness.ScreenName(), leaving.screen);
+  const int32_t step = Tutorial()->GetStep();
+
+  harness.Press(platform::VK_ESCAPE);
+  harness.Frame(2);
+  ASSERT_TRUE(harness.Manager().IsQuestionShown()) << "Escape asked nothing";
+  EXPECT_TRUE(harness.Drew("Leave this lesson"));
+  // Escape again: the lesson goes on where it stood.
+  harness.Press(platform::VK_ESCAPE);
+  harness.Frame(3);
+  EXPECT_FALSE(harness.Manager().IsQuestionShown());
+  EXPECT_EQ(harness.ScreenName(), leaving.screen);
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+
+  harness.Press(platform::VK_ESCAPE);
+  harness.Frame(2);
+  ASSERT_TRUE(harness.Manager().IsQuestionShown());
+  ASSERT_TRUE(harness.ClickElement("Choice1"));
+  harness.Frame(4);
+  ASSERT_EQ(harness.ScreenName(), kMenu);
+  ASSERT_NE(Tutorial(), nullptr);
+
+  // The same lesson again, from its first direction.
+  ASSERT_TRUE(harness.ClickElement("Tutorial" + std::to_string(leaving.lesson)));
+  for (int32_t frame = 0; frame < 20 && harness.Screen().FindByName(TTutorialMode::kDialogueElement) == nullptr;
+       ++frame) {
+    harness.Frame();
+  }
+  EXPECT_EQ(harness.ScreenName(), "Choose Race Screen");
+  EXPECT_NE(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
+  EXPECT_LT(Tutorial()->GetStep(), step);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lessons, TutorialLeavingTest,
+    ::testing::Values(TLeaving{1, "Condition | Order | Deploy", "Deployment Screen"},
+                      TLeaving{2, "Condition | InterfaceObject | Orders", "Game Screen"},
+                      TLeaving{3, "Condition | InterfaceObject | Undo", "Game Screen"},
+                      TLeaving{4, "Condition | InterfaceObject | RaceMarine", "Choose Race Screen"}));
+
+// The game menu's button, where the lesson has it on, asks to leave the
+// lesson rather than to concede to the scripted opponent.
+TEST(TutorialLeavingButtonTest, TheGameMenuButtonAsksToLeaveTheLesson) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Order | Movement"));
+  ASSERT_TRUE(harness.ClickElement("GameMenu"));
+  harness.Frame(2);
+  ASSERT_TRUE(harness.Manager().IsQuestionShown());
+  EXPECT_TRUE(harness.Drew("Leave this lesson"));
+  EXPECT_FALSE(harness.Drew("Concede"));
+  ASSERT_TRUE(harness.ClickElement("Choice1"));
+  harness.Frame(4);
+  EXPECT_EQ(harness.ScreenName(), kMenu);
+}
+
+// A press the lesson holds back is told: a line over the note, gone once
+// the player does what the note asks.
+TEST(TutorialRefusalTest, ASwitchedOffButtonOrKeyIsToldAndTheNoteGoesOnce) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(2));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | Orders"));
+  const int32_t step = Tutorial()->GetStep();
+  ASSERT_EQ(harness.Screen().FindByName("TutorialRefusal"), nullptr);
+  // Results is switched off while the lesson waits for Orders.
+  ASSERT_TRUE(harness.ClickElement("Results"));
+  harness.Frame(2);
+  EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refused click was not told";
+  EXPECT_TRUE(harness.Drew("Not that: do what the note asks."));
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  // So is its key.
+  harness.Screen().RemoveChildByName("TutorialRefusal");
+  harness.Press('R');
+  harness.Frame(2);
+  EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refused key was not told";
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  // The button asked for goes on, and the line goes with the step.
+  harness.Press('O');
+  harness.Frame(3);
+  EXPECT_GT(Tutorial()->GetStep(), step);
+  EXPECT_EQ(harness.Screen().FindByName("TutorialRefusal"), nullptr);
+}
+
+// Both landings of the first lesson have a marked square, and both hold to
+// it: a landing elsewhere is refused and told, the marked one lands.
+TEST(TutorialRefusalTest, EachMarkedLandingMustBeOnItsMark) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  const struct {
+    const char* direction;
+    TVector3 mark;
+  } landings[] = {{"Condition | Order | Deploy | 4,3", TVector3(4.0f, 3.0f, 0.0f)},
+                  {"Condition | Order | Deploy | 7,3", TVector3(7.0f, 3.0f, 0.0f)}};
+  for (const auto& landing : landings) {
+    SCOPED_TRACE(landing.direction);
+    ASSERT_TRUE(PlayUntilDirection(harness, player, landing.direction));
+    TBattleSession& seated = *TGame::Instance()->GetSession();
+    const int32_t step = Tutorial()->GetStep();
+    const int32_t points = seated.GetScenarioForcePoints();
+    const TVector3 off(landing.mark.x + 2.0f, landing.mark.y, 0.0f);
+    player.LandOn(off);
+    harness.Frame(2);
+    EXPECT_EQ(seated.GetWorld().GetUnits().FindAtPoint(off), nullptr) << "a unit landed off the mark";
+    EXPECT_EQ(seated.GetScenarioForcePoints(), points);
+    EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refused landing was not told";
+    EXPECT_EQ(Tutorial()->GetStep(), step);
+    player.LandOn(landing.mark);
+    harness.Frame(3);
+    EXPECT_NE(seated.GetWorld().GetUnits().FindAtPoint(landing.mark), nullptr);
+    EXPECT_GT(Tutorial()->GetStep(), step);
+  }
+}
+
+// The notes after a landing and after the orders speak of what the units
+// do: the turn that comes back plays at once, without a press of Play.
+TEST_P(TutorialThroughScreensTest, EachTurnThatComesBackPlaysUnderItsNote) {
+  const int32_t n = GetParam();
+  if (n == 4) GTEST_SKIP() << "the last lesson's directions end before its first turn comes back";
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(n));
+  const std::vector<std::string>& lines = Tutorial()->GetScriptLines();
+  const auto sent = std::find(lines.begin(), lines.end(), "Condition | InterfaceObject | SendOrders");
+  ASSERT_NE(sent, lines.end());
+  const auto sentStep = static_cast<int32_t>(sent - lines.begin());
+  // After the orders: back on the battle screen with the player's note.
+  const auto backWithANote = [&harness, sentStep] {
+    return Tutorial()->GetStep() > sentStep && Side() == 0 && !Tutorial()->IsComputing() &&
+           harness.ScreenName() == "Game Screen" &&
+           harness.Screen().FindByName(TTutorialMode::kDialogueElement) != nullptr;
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, backWithANote);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(backWithANote());
+  const TTurnClock& clock = TGame::Instance()->GetSession()->GetTurnClock();
+  const float before = clock.GetTime();
+  harness.Frame(10);
+  EXPECT_FALSE(clock.IsPaused());
+  EXPECT_GT(clock.GetTime(), before) << "the turn waits paused under a note that speaks of it";
 }
 
 }  // namespace
