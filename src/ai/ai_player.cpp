@@ -114,6 +114,7 @@ void TAIPlayer::TakeTurn(TBattleSession& battle) {
     // No force points left: the computer's deployment is over.
     if (TScenario* scenario = battle.GetSimulator().GetScenario()) scenario->ClearSharedForcePoints();
   } else {
+    FindStuckUnits(battle);
     PlanUnits(battle);
     SetProgress(70.0f);
     FollowPatrolRoutes(battle);
