@@ -85,6 +85,9 @@ void TAIPlayer::StepTo(int32_t unitId, const TVector3& point, TBattleSession& ba
     battle.GiveActivateOrder(point);
   } else {
     battle.GiveMovementOrder(point);
+    // A step to where the unit already stands asks nothing of the way.
+    const TGameObject* unit = FindStandingObject(battle, unitId);
+    if (unit != nullptr && unit->Position().DistanceTo(point) > kLeastWalk) sentFrom_.emplace(unitId, unit->Position());
   }
 }
 

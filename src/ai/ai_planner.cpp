@@ -4,10 +4,12 @@
 // chances drawn in that order, so a mission replays; on equal scores the
 // earlier candidate stays.
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "ai/ai_plan_scores.h"
 #include "ai/ai_player.h"
+#include "ai/ai_world_lookup.h"
 #include "ai/movement_class.h"
 #include "ai/node_graph.h"
 #include "ai/sighting_memory.h"
@@ -28,6 +30,8 @@ namespace {
 
 constexpr float kArrived = 1.5f;
 constexpr float kTolerance = 0.0001f;
+// A unit within this of where it stood when it was sent has not moved.
+constexpr float kStoodStill = 0.01f;
 constexpr int32_t kExploreAttempts = 5;
 // Above this many sighting records the attack candidates are thinned.
 constexpr int32_t kCrowdedAttack = 5;
@@ -83,9 +87,13 @@ struct TAIPlayer::TPlanChoice {
   int32_t action = kAIIdle;
   TVector3 point;
   int32_t target = -1;
+  // A plan whose walk got nowhere last turn is not chosen again.
+  int32_t barredAction = kAIIdle;
+  std::optional<TVector3> barredPoint;
 
   // Strictly greater wins: on a tie the earlier candidate stays.
   bool Offer(float score, int32_t candidate, const TVector3& at) {
+    if (barredPoint && candidate == barredAction && at.IsWithin(*barredPoint, kTolerance)) return false;
     if (score <= best) return false;
     best = score;
     action = candidate;
@@ -133,7 +141,14 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
   Combatant& unit = static_cast<Combatant&>(*object);
 
   TPlanChoice choice;
-  const float keep = state != kAIIdle && IsPlanStillValid(index, battle) ? ai_scores::kKeepPlan : 0.0f;
+  // A planned walk only: the script's assignments walk where the script says.
+  const bool stuck = state != kAIIdle && !IsScriptAssignment(state) && IsStuck(unit.GetId());
+  if (stuck) {
+    choice.barredAction = state;
+    choice.barredPoint = record.Point();
+  }
+  const float keep =
+      state != kAIIdle && !stuck && IsPlanStillValid(index, battle) ? ai_scores::kKeepPlan : 0.0f;
   const bool canFire = unit.CanFire(false);
   const bool psyker = unit.GetType().IsPsykerType();
 
@@ -147,7 +162,21 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
     OfferEatCorpse(unit, choice, battle);
     if (unit.GetFoodStore() >= 1.0f - kTolerance) OfferLayEgg(unit, choice, battle);
   }
+  // Nothing else to do: standing still beats walking into the same bar.
+  if (stuck && choice.best <= keep) {
+    record.SetState(kAIIdle);
+    return;
+  }
   CommitPlan(record, choice, keep);
+}
+
+void TAIPlayer::FindStuckUnits(const TBattle& battle) {
+  stuckUnits_.clear();
+  for (const auto& [unitId, from] : sentFrom_) {
+    const TGameObject* unit = FindStandingObject(battle, unitId);
+    if (unit != nullptr && unit->Position().IsWithin(from, kStoodStill)) stuckUnits_.insert(unitId);
+  }
+  sentFrom_.clear();
 }
 
 void TAIPlayer::CommitPlan(TAIUnitRecord& record, const TPlanChoice& choice, float keep) {

@@ -4,6 +4,7 @@
 #include "ai/patrol_route.h"
 #include "ai/player_input.h"
 #include "ai/sighting_memory.h"
+#include "app/application.h"
 #include "app/config_parser.h"
 #include "app/log.h"
 #include "app/random.h"
@@ -113,6 +114,7 @@ void TAIPlayer::TakeTurn(TBattleSession& battle) {
     // No force points left: the computer's deployment is over.
     if (TScenario* scenario = battle.GetSimulator().GetScenario()) scenario->ClearSharedForcePoints();
   } else {
+    FindStuckUnits(battle);
     PlanUnits(battle);
     SetProgress(70.0f);
     FollowPatrolRoutes(battle);
@@ -143,8 +145,12 @@ void TAIPlayer::EndTurn() {
 
 // --- the progress display --------------------------------------------------------------
 
+// The mode is busy for the whole of the computer's turn, so the panel is
+// drawn whatever the mode says; only a window put away (inactive, while the
+// turn runs on) is not drawn in.
 void TAIPlayer::SetProgress(float percent) {
-  if (IsGameModeBusy() || !TMapView::Exists()) return;
+  if (!TMapView::Exists()) return;
+  if (const TApplication* application = GetApplication(); application != nullptr && application->IsInactive()) return;
   TMapView& view = *TMapView::Instance();
   if (progressBar_ == nullptr) {
     progressBar_ = std::make_unique<TProgressBar>(kProgressBarName, Centred(-kBarHalfWidth, kBarDrop),

@@ -234,6 +234,10 @@ class TAIPlayer : public TPlayerController {
   // One record's plan: the candidates scored in their order, the best
   // written into the record when it beats what the record's plan keeps.
   void PlanUnit(int32_t record, const TBattle& battle);
+  // The units sent somewhere in the last computer turn that stand where they
+  // stood then: their way is barred, and the same orders would bar it again.
+  void FindStuckUnits(const TBattle& battle);
+  bool IsStuck(int32_t unitId) const { return stuckUnits_.count(unitId) > 0; }
 
   // --- the order assignment (ai_orders.cpp) ----------------------------------------
   void AssignOrders(TBattleSession& battle);
@@ -317,6 +321,11 @@ class TAIPlayer : public TPlayerController {
 
   std::unique_ptr<TConfigParser> config_;
   std::string folder_;
+  // Where each unit given move orders in this computer turn stood then;
+  // a step shorter than this does not count as one.
+  static constexpr float kLeastWalk = 0.5f;
+  std::map<int32_t, TVector3> sentFrom_;
+  std::unordered_set<int32_t> stuckUnits_;
   uint8_t started_ = 0;
   uint8_t setUpPending_ = 1;
   TAIUnitRecordList records_;

@@ -93,7 +93,11 @@ void TAIPlayer::LoadPatrolRoutes() {
       continue;
     }
     ParseIdField(fields[1], fields);
-    auto route = std::make_unique<TPatrolRoute>(GetFieldValue(fields[1], "id"), GetFieldValue(fields[2], "type"));
+    const std::string kind = GetFieldValue(fields[2], "type");
+    // A mistyped kind would leave the patrollers parked at the last point
+    // without a word; the route is still walked, as a plain one.
+    if (!TPatrolRoute::IsKnownKind(kind)) ReportAIScriptError("Unknown Route Type: %s", fields);
+    auto route = std::make_unique<TPatrolRoute>(GetFieldValue(fields[1], "id"), kind);
     for (std::size_t i = 3; i < fields.size(); ++i) {
       ParsePositionField(fields[i], fields);
       // A mistyped number reads as 0, but no unit can walk to infinity.

@@ -33,6 +33,14 @@ void WriteIntList(TDataStream& stream, const std::vector<int32_t>& values) {
 
 TPatrolRoute::TPatrolRoute(const std::string& name, const std::string& type) : name_(name), type_(type) {}
 
+bool TPatrolRoute::IsLoopKind(const std::string& type) {
+  return type == "circular" || type == "cycle" || type == "loop";
+}
+
+bool TPatrolRoute::IsKnownKind(const std::string& type) {
+  return type.empty() || type == "plain" || type == "reverse" || IsLoopKind(type);
+}
+
 std::unique_ptr<TPatrolRoute> TPatrolRoute::Read(TDataStream& stream) {
   const std::string name = stream.ReadString();
   const std::string type = stream.ReadString();

@@ -25,6 +25,12 @@ class TPatrolRoute {
 
   TPatrolRoute(const std::string& name, const std::string& type);
 
+  // The kinds a route may be written with: "reverse" walks back and forth;
+  // "circular", "cycle" and "loop" go from the last point to the first;
+  // "plain" (or no kind) stops at the last point.
+  static bool IsKnownKind(const std::string& type);
+  static bool IsLoopKind(const std::string& type);
+
   // Reads the stream form; null (and the stream failed) for a damaged route:
   // a count the bytes left cannot hold, or member, step and turn-start lists
   // of different lengths.
@@ -60,7 +66,7 @@ class TPatrolRoute {
 
  private:
   bool IsReverse() const { return type_ == "reverse"; }
-  bool IsCircular() const { return type_ == "circular"; }
+  bool IsCircular() const { return IsLoopKind(type_); }
   // Index of the first member entry of the unit, or -1.
   int32_t MemberIndex(int32_t unitId) const;
   int32_t NearestPoint(const TVector3& position) const;

@@ -1,6 +1,7 @@
 #include "ai/scripted_player.h"
 
 #include <utility>
+#include <vector>
 
 #include "ai/player_input.h"
 #include "app/log.h"
@@ -109,21 +110,23 @@ void TScriptedPlayer::PlayAtRandom(TBattleSession& battle) {
 
 // While force points remain: the send key (which sends only once nothing
 // more can be bought), the previous unit type, and a click on a free deploy
-// square. A place that cannot be found, or a click that places nothing,
-// would repeat for ever: the deployment then ends with the points unspent,
-// as the computer opponent ends its own.
+// square. A click that places nothing (a square the piece does not fit, a
+// type the points cannot buy) rules that square out and the next is tried:
+// the deployment ends with points unspent only once no square is left.
 void TScriptedPlayer::DeployAtRandom(TBattleSession& battle) {
+  std::vector<bool> refused(battle.GetMap().Tiles().size(), false);
   while (battle.GetScenarioForcePoints() > 0) {
     PressKey('D');
     PressKey('A');
     TVector3 place;
-    if (!DrawDeployPlace(battle, place)) break;
+    const int32_t tile = DrawDeployPlace(battle, refused, place);
+    if (tile < 0) break;
     const int32_t before = battle.GetScenarioForcePoints();
     CentreViewOn(place);
     MoveMouseToViewCentre();
     RunScreenFrame();
     ClickMouse('l');
-    if (battle.GetScenarioForcePoints() >= before) break;
+    if (battle.GetScenarioForcePoints() >= before) refused[static_cast<std::size_t>(tile)] = true;
   }
   if (const int32_t left = battle.GetScenarioForcePoints(); left > 0) {
     WriteLog("Scripted player: no more units could be placed; " + IntToString(left) +
@@ -134,26 +137,40 @@ void TScriptedPlayer::DeployAtRandom(TBattleSession& battle) {
   EndScriptedTurn();
 }
 
-bool TScriptedPlayer::DrawDeployPlace(const TBattleSession& battle, TVector3& place) {
-  const TMap& map = battle.GetMap();
-  const auto& tiles = map.Tiles();
-  if (tiles.empty()) return false;
-  const TDeployTileList& deployTiles = battle.GetWorld().GetDeployTiles();
+bool TScriptedPlayer::IsDeployPlace(const TBattleSession& battle, const TGameObject* tile) {
+  if (tile == nullptr) return false;
+  *deployCentre_ = tile->Position();
   const int32_t player = battle.GetGameRecord().GetPlayerNumber();
+  if (!battle.GetWorld().GetDeployTiles().AnyCovers(*deployCentre_, player)) return false;
+  if (!battle.GetMap().IsPlaceFree(*deployCentre_, *deployVolume_)) return false;
+  // A click where one of the side's own pieces stands picks it up again.
+  return !IsTakenBySide(battle, *deployCentre_, player);
+}
+
+// Random draws first, so that games differ; then every square in turn, so
+// that a free square is found however few are left.
+int32_t TScriptedPlayer::DrawDeployPlace(const TBattleSession& battle, const std::vector<bool>& refused,
+                                         TVector3& place) {
+  const auto& tiles = battle.GetMap().Tiles();
+  if (tiles.empty()) return -1;
   const auto tileCount = static_cast<int32_t>(tiles.size());
+  const auto usable = [&](int32_t index) {
+    const auto at = static_cast<std::size_t>(index);
+    return !(at < refused.size() && refused[at]) && IsDeployPlace(battle, tiles[at].get());
+  };
   const int64_t draws = static_cast<int64_t>(tileCount) * kDeployDrawsPerTile;
   for (int64_t draw = 0; draw < draws; ++draw) {
-    const TGameObject* tile = tiles[static_cast<std::size_t>(RandomInt(tileCount - 1))].get();
-    if (tile == nullptr) continue;
-    *deployCentre_ = tile->Position();
-    if (!deployTiles.AnyCovers(*deployCentre_, player)) continue;
-    if (!map.IsPlaceFree(*deployCentre_, *deployVolume_)) continue;
-    // A click where one of the side's own pieces stands picks it up again.
-    if (IsTakenBySide(battle, *deployCentre_, player)) continue;
+    const int32_t index = RandomInt(tileCount - 1);
+    if (!usable(index)) continue;
     place = *deployCentre_;
-    return true;
+    return index;
   }
-  return false;
+  for (int32_t index = 0; index < tileCount; ++index) {
+    if (!usable(index)) continue;
+    place = *deployCentre_;
+    return index;
+  }
+  return -1;
 }
 
 void TScriptedPlayer::SelectNextUnit(TBattleSession& battle) {

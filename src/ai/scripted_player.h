@@ -17,6 +17,7 @@
 #include "session/player_controller.h"
 
 class TBattle;
+class TGameObject;
 class TCompoundVolume;
 
 class TScriptedPlayer : public TPlayerController {
@@ -72,9 +73,10 @@ class TScriptedPlayer : public TPlayerController {
   void MakeUnits(const TBattleSession& battle);
   void PlayAtRandom(TBattleSession& battle);
   void DeployAtRandom(TBattleSession& battle);
-  // A free place on one of the side's deploy squares, drawn at random;
-  // false when the draws run out.
-  bool DrawDeployPlace(const TBattleSession& battle, TVector3& place);
+  // The index of a free deploy square of the side not yet refused (its
+  // centre in place), or -1 when none is left.
+  int32_t DrawDeployPlace(const TBattleSession& battle, const std::vector<bool>& refused, TVector3& place);
+  bool IsDeployPlace(const TBattleSession& battle, const TGameObject* tile);
   void SelectNextUnit(TBattleSession& battle);
   void ActWithSelectedUnit(TBattleSession& battle);
 

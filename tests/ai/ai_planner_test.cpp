@@ -209,3 +209,44 @@ TEST_F(AIPlannerTest, UnitsOnTheScriptsErrandsNeitherExploreNorHunt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two units short of rounds sent to the store: one walked some way, the
+// other still stands where it stood when it was sent. The walker keeps its
+// errand; the one that got nowhere is not sent the same way again.
+TEST_F(AIPlannerTest, AUnitThatStoodStillOnItsWalkIsPlannedAgainNotSentTheSameWay) {
+  const TUnitType* storeType = World().GetGameData().FindUnitType("Marine HQ");
+  ASSERT_NE(storeType, nullptr);
+  TGameObject* store =
+      test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(20, 10, 0), *storeType, TAIPlayer::kOwnPlayer));
+  Combatant* walker = Unit("Grunt", 1, 10, 10);
+  Combatant* stuck = Unit("Grunt", 1, 10, 14);
+  for (Combatant* unit : {walker, stuck}) unit->GetWeapon()->SetAmmunition(10.0f);
+  JoinNodes(TVector3(10, 10, 0), store->Position());
+  JoinNodes(TVector3(10, 14, 0), store->Position());
+  const int32_t w = AddRecord(*walker, kAIResupply, store->Position(), store->GetId());
+  const int32_t s = AddRecord(*stuck, kAIResupply, store->Position(), store->GetId());
+  ai_->AssignOrders(*session_);
+  ASSERT_FALSE(MovesOf(*walker).empty());
+  ASSERT_FALSE(MovesOf(*stuck).empty());
+
+  // The next computer turn: the walker got on, the other did not.
+  walker->SetPosition(TVector3(13, 10, 0));
+  ai_->FindStuckUnits(*session_);
+  EXPECT_FALSE(ai_->IsStuck(walker->GetId()));
+  EXPECT_TRUE(ai_->IsStuck(stuck->GetId()));
+  Script({}, {2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f});
+  ai_->PlanUnit(w, *session_);
+  ai_->PlanUnit(s, *session_);
+  EXPECT_EQ(Record(w).State(), kAIResupply);
+  EXPECT_FALSE(Record(s).State() == kAIResupply && Record(s).Point() == store->Position())
+      << "state " << Record(s).State();
+
+  // Only the turn's own orders count: a unit not sent this turn is not
+  // stuck the next.
+  ai_->FindStuckUnits(*session_);
+  EXPECT_FALSE(ai_->IsStuck(stuck->GetId()));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -94,6 +95,52 @@ TEST_F(AIPlayerFilesTest, RoutesAndGroupsTakeEveryFurtherField) {
   EXPECT_FALSE(player_.IsStarted());
   EXPECT_TRUE(player_.IsSetUpPending());
   EXPECT_EQ(player_.GetFolder(), "Level1\\");
+}
+
+// A mistyped kind is told; the route is still there to patrol.
+TEST_F(AIPlayerFilesTest, AnUnknownRouteKindIsTold) {
+  folder_.Write("kinds.cfg",
+                "[Patrol Routes]\n"
+                "Route|id = a|type = cycle|1,1|5,1\n"
+                "Route|id = b|type = cycel|1,1|5,1\n");
+  player_.LoadMission("kinds.cfg", "Level1\\");
+  ASSERT_EQ(player_.Routes().size(), 2U);
+  EXPECT_EQ(errors_, std::vector<std::string>({"Unknown Route Type: Route | id = b | type = cycel | 1,1 | 5,1"}));
+}
+
+// Every patroller of every shipped mission walks on from its route's last
+// point: each arrival gives it a new point to go to, round after round.
+TEST(ShippedPatrolRoutesTest, EveryPatrollerMovesPastItsLastPoint) {
+  std::vector<std::filesystem::path> scenarios;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(DVX_DATA_DIR) + "/SinglePlayer")) {
+    if (entry.path().extension() == ".cfg" && entry.path().filename().string().rfind("scenario", 0) == 0) {
+      scenarios.push_back(entry.path());
+    }
+  }
+  ASSERT_GE(scenarios.size(), 10U);
+  int32_t routesSeen = 0;
+  for (const auto& scenario : scenarios) {
+    TAIPlayer player;
+    std::vector<std::string> errors;
+    player.SetErrorSink([&errors](const std::string& text) { errors.push_back(text); });
+    player.LoadMission(scenario.string(), "Level1\\");
+    EXPECT_TRUE(errors.empty()) << scenario << ": " << (errors.empty() ? "" : errors[0]);
+    for (const auto& route : player.Routes()) {
+      SCOPED_TRACE(scenario.string() + " " + route->Name());
+      ++routesSeen;
+      ASSERT_GE(route->PointCount(), 2);
+      ASSERT_TRUE(route->AddUnit(1, TVector3(0.0f, 0.0f, 0.0f)));
+      // Three rounds of the route, arriving at each point in turn.
+      for (int32_t arrival = 0; arrival < 3 * route->PointCount(); ++arrival) {
+        const TVector3 here = *route->GetCurrentPoint(1);
+        route->UpdateFromEvents(1, {here});
+        route->MarkTurnStart();
+        EXPECT_GT(route->GetCurrentPoint(1)->DistanceTo(here), TPatrolRoute::kArrivalDistance)
+            << "parked at " << here.x << "," << here.y << " after arrival " << arrival;
+      }
+    }
+  }
+  EXPECT_GE(routesSeen, 12);
 }
 
 // A packed scenario holds the text as the first item of a data stream.

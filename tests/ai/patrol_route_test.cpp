@@ -42,11 +42,25 @@ TEST(PatrolRouteTest, ReverseRouteWalksBackAndForth) {
   EXPECT_EQ(points, (std::vector<float>{10.0f, 20.0f, 10.0f, 0.0f, 10.0f}));
 }
 
-TEST(PatrolRouteTest, CircularRouteWrapsToTheFirstPoint) {
-  TPatrolRoute route = Route("circular", 3);
-  route.AddUnit(1, P(20.0f));
-  EXPECT_EQ(route.Advance(1), 1);
-  EXPECT_EQ(route.Advance(1), 2);
+// Every way of writing a loop wraps from the last point to the first.
+TEST(PatrolRouteTest, LoopRoutesWrapToTheFirstPoint) {
+  for (const char* kind : {"circular", "cycle", "loop"}) {
+    SCOPED_TRACE(kind);
+    TPatrolRoute route = Route(kind, 3);
+    route.AddUnit(1, P(20.0f));
+    EXPECT_EQ(route.Advance(1), 1);
+    EXPECT_EQ(route.GetCurrentPoint(1), P(0.0f));
+    EXPECT_EQ(route.Advance(1), 2);
+  }
+}
+
+TEST(PatrolRouteTest, KnownKindsAreTheOnesRoutesAreWrittenWith) {
+  const struct {
+    const char* kind;
+    bool known;
+  } cases[] = {{"reverse", true}, {"circular", true}, {"cycle", true}, {"loop", true},
+               {"plain", true},   {"", true},         {"cycel", false}, {"Cycle", false}};
+  for (const auto& c : cases) EXPECT_EQ(TPatrolRoute::IsKnownKind(c.kind), c.known) << c.kind;
 }
 
 TEST(PatrolRouteTest, UnitAddedAtTheEndOfAReverseRouteWalksBackwards) {

@@ -186,9 +186,11 @@ TEST_F(ScriptedPlayerBattleTest, AfterTheDeploymentTheLinesOrderTheSidesUnits) {
 
 // "EndTurn" while force points remain leaves the deployment open for the
 // random play once the lines are used up. Here no screen takes the click,
-// so the first pass places nothing: the deployment ends there, its points
-// unspent, instead of clicking for ever.
-TEST_F(ScriptedPlayerBattleTest, ARandomDeploymentPassThatPlacesNothingEndsTheDeployment) {
+// so no square places anything: each free square is tried once, and then
+// the deployment ends with its points unspent instead of clicking for ever.
+TEST_F(ScriptedPlayerBattleTest, ARandomDeploymentTriesEveryFreeSquareBeforeItEnds) {
+  const int32_t squares = session_->GetWorld().GetDeployTiles().Count();
+  ASSERT_GE(squares, 2);
   player_.SetInstructionsText(Instructions("Choose|3\nEndTurn"));
   player_.Update(*session_);
   player_.Update(*session_);
@@ -199,8 +201,13 @@ TEST_F(ScriptedPlayerBattleTest, ARandomDeploymentPassThatPlacesNothingEndsTheDe
   EXPECT_TRUE(player_.IsDeployed());
   EXPECT_TRUE(player_.IsTurnPending());
   EXPECT_EQ(session_->GetScenarioForcePoints(), 0);
-  EXPECT_EQ(log_.keys, std::vector<std::string>({"D", "A", "D", "S"}));
-  EXPECT_EQ(log_.mouse, std::vector<int32_t>({TMouse::kLeftPressed, TMouse::kLeftReleased}));
+  // More than the one click that used to end it; every try steps the type,
+  // and so does the last pass, which finds no square left.
+  const auto clicks = static_cast<int32_t>(log_.mouse.size()) / 2;
+  EXPECT_GT(clicks, 1);
+  EXPECT_LE(clicks, squares);
+  ASSERT_EQ(log_.keys.size(), static_cast<std::size_t>(2 * clicks + 4));
+  EXPECT_EQ(std::vector<std::string>(log_.keys.end() - 2, log_.keys.end()), std::vector<std::string>({"D", "S"}));
 }
 
 // Without a free deploy square the draws run out instead of going on for

@@ -1,5 +1,5 @@
-// The computer opponent on the screens: its progress display, drawn only
-// while the game mode lets the turn be drawn, and its turn, which waits
+// The computer opponent on the screens: its progress display, drawn while
+// the busy game mode runs the computer's turn, and its turn, which waits
 // while the battle screen plays the received turn back in a mode that
 // works on without drawing.
 #include <gtest/gtest.h>
@@ -43,7 +43,9 @@ class TBusyReceivedMode : public TReceivedGameMode {
   bool busy = true;
 };
 
-TEST(AIPlayerScreensTest, TheThinkingTextIsDrawnUnlessTheModeIsBusy) {
+// The single-player mode is busy for the whole of the computer's turn: the
+// panel is drawn all the same.
+TEST(AIPlayerScreensTest, TheThinkingTextIsDrawnWhileTheModeIsBusy) {
   ScreenHarness harness;
   harness.Frame();
   const std::string text = GetStringTable()->TranslateIn("Interface", "@328");
@@ -60,7 +62,7 @@ TEST(AIPlayerScreensTest, TheThinkingTextIsDrawnUnlessTheModeIsBusy) {
   harness.Frame();
   ASSERT_FALSE(harness.Drew(text));
   player.SetProgress(80.0f);
-  EXPECT_FALSE(harness.Drew(text));
+  EXPECT_TRUE(harness.Drew(text));
 }
 
 TEST(AIPlayerScreensTest, TheTurnWaitsForThePlaybackOfTheReceivedTurn) {
