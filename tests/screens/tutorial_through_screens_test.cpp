@@ -550,6 +550,8 @@ TEST(TutorialLookTest, TheGruntToSelectIsRingedAndAClickOnTheRingSelectsIt) {
   harness.Frame(2);
   EXPECT_EQ(session.GetWorld().GetUnits().GetSelected(), ringed);
   EXPECT_FALSE(waitsForTheSelection()) << "the lesson still waits for a Grunt to be selected";
+}
+
 // Where a note offers a key for its button, the key does what the click
 // does: each lesson runs to its end with the keys in place of those buttons.
 TEST_P(TutorialThroughScreensTest, TheLessonPlaysToItsEndWithTheKeysInPlaceOfTheButtons) {
