@@ -14,6 +14,7 @@
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/game_mode.h"
 #include "ui/interface_sounds.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -140,6 +141,9 @@ TMapViewScreen::TMapViewScreen(const std::string& screenName, TLoadLater)
 
 void TMapViewScreen::Construct() {
   zoom_ = TZoomLevels::ForDisplay(TMapView::Exists() && TMapView::Instance()->IsDirectDraw2D());
+  if (const TGameMode* mode = TGame::Instance()->GetCurrentMode(); mode != nullptr && mode->GetChosenZoomLevel() >= 0) {
+    zoom_->ToLevel(static_cast<std::size_t>(mode->GetChosenZoomLevel()));
+  }
   // The view takes the level the steps start from at once: updates come
   // with input, and until the first one the view would show another zoom
   // than the one the next step starts from.
@@ -191,18 +195,27 @@ void TMapViewScreen::ApplyZoom() {
   if (TMapView::Exists()) TMapView::Instance()->SetZoomExact(zoom_->Current());
 }
 
+void TMapViewScreen::KeepZoomChoice() {
+  if (TGameMode* mode = TGame::Instance()->GetCurrentMode()) {
+    mode->SetChosenZoomLevel(static_cast<int32_t>(zoom_->GetCurrentIndex()));
+  }
+}
+
 void TMapViewScreen::ZoomIn() {
   zoom_->StepIn();
+  KeepZoomChoice();
   ApplyZoom();
 }
 
 void TMapViewScreen::ZoomOut() {
   zoom_->StepOut();
+  KeepZoomChoice();
   ApplyZoom();
 }
 
 void TMapViewScreen::StandardZoom() {
   zoom_->ToStandard();
+  KeepZoomChoice();
   ApplyZoom();
 }
 
@@ -213,6 +226,7 @@ void TMapViewScreen::Update() {
   const int32_t wheel = GetMouse()->GetWheelDelta();
   if (wheel > 0) zoom_->StepIn();
   if (wheel < 0) zoom_->StepOut();
+  if (wheel != 0) KeepZoomChoice();
   if (!TMapView::Exists()) return;
   TInterfaceCursor* cursor = GetCursor();
   if (cursor == nullptr) {

@@ -5,6 +5,7 @@
 // tells whether it is the player's own.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,8 @@ class TZoomLevels {
   void StepIn();
   void StepOut();
   void ToStandard() { currentIndex_ = standardIndex_; }
+  // The level of the index, the last one for an index past the list.
+  void ToLevel(std::size_t index) { currentIndex_ = std::min(index, levels_.size() - 1); }
 
   float Current() const { return levels_[currentIndex_]; }
   const std::vector<float>& Levels() const { return levels_; }
@@ -126,6 +129,8 @@ class TMapViewScreen : public TScreen {
   void Construct();
   // The map view's zoom becomes the current level, keeping the view centre.
   void ApplyZoom();
+  // The level the player chose holds for the mode's next map screens.
+  void KeepZoomChoice();
   void DragScroll();
   void UpdateHover();
   void HoldCameraToMap();

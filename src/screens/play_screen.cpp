@@ -17,6 +17,7 @@
 #include "ui/button.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_functors.h"
+#include "ui/interface_visuals.h"
 #include "ui/switches.h"
 #include "ui/text_widgets.h"
 
@@ -56,6 +57,25 @@ constexpr int32_t kTitleY = -233;
 
 // A row's title in the style of its state, in the order of the states.
 constexpr std::array<const char*, 4> kStateStyles = {"^R", "^G", "^1", "^5"};
+
+// A mission's title is as good as its round button: a click on the words
+// chooses the mission. The words stand on the row's line, which is as tall
+// as the row spacing.
+class TMissionTitle : public TText {
+ public:
+  using TText::TText;
+  bool IsUnderMouse() override {
+    if (IsHidden()) return false;
+    const TVector3 mouse = MousePoint();
+    const TVector3& at = ScreenPosition();
+    const float top = at.y - kAboveLine;
+    return mouse.x >= at.x && mouse.x < at.x + GetWidth() && mouse.y >= top &&
+           mouse.y < top + static_cast<float>(TPlayScreen::kRowSpacing);
+  }
+
+ private:
+  static constexpr float kAboveLine = 10.0f;
+};
 
 TScreenPosition Centred(int32_t x, int32_t y) {
   return ParseScreenPosition("CentrePosX = " + IntToString(x) + ", CentrePosY = " + IntToString(y));
@@ -205,9 +225,11 @@ void TPlayScreen::BuildCampaign(int32_t campaign) {
 
     auto state = MakeArgumentCommand<int32_t, std::string>(this, &TPlayScreen::GetLevelState);
     state->SetArgument(folder);
-    auto row = std::make_unique<TSwitchItem>(std::string(), std::make_unique<TNullCommand>(), std::move(state));
+    auto pickTitle = MakeArgumentCommand<int32_t, std::string>(this, &TPlayScreen::SelectLevel);
+    pickTitle->SetArgument(folder);
+    auto row = std::make_unique<TSwitchItem>(std::string(), std::move(pickTitle), std::move(state));
     for (const char* style : kStateStyles) {
-      row->AddChild(std::make_unique<TText>(std::string(), Centred(layout.titleX, y), title, false, style));
+      row->AddChild(std::make_unique<TMissionTitle>(std::string(), Centred(layout.titleX, y), title, false, style));
     }
     AddChild(std::move(row));
 

@@ -32,6 +32,8 @@ namespace {
 
 std::string Interface(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
 
+constexpr int kSinglePlayerModeNumber = 6;
+
 // The screen a game returns to when the player leaves it.
 std::string InitialScreenOf(int modeNumber) {
   if (modeNumber == 6) return "Play";
@@ -66,6 +68,8 @@ std::string TBattleSession::PlayerText() const {
 std::string TBattleSession::ResultText() const {
   const int32_t winner = record_->GetWinner();
   if (winner == -1) return Interface("@324");
+  // Against the computer the player (always side 0) reads the end as his own.
+  if (RunningGameMode() == kSinglePlayerModeNumber) return Interface(winner == 0 ? "@1700" : "@1701");
   const std::string& name = winner == record_->GetPlayerNumber() ? record_->GetPlayerName() : record_->GetOpponentName();
   return " " + Interface("@323") + " " + name;
 }

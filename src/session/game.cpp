@@ -226,6 +226,8 @@ bool TGame::RunsWhileInactive() const { return mode_->GetModeNumber() == 6 && mo
 
 bool TGame::IsModeAtWork() const { return mode_->IsBusy() || mode_->IsComputingAsServer(); }
 
+bool TGame::AllowsQuit() const { return quitAllowed_ || !mode_ || !mode_->IsComputingAsServer(); }
+
 void TGame::OnCloseRequest() {
   TMessageStream::Instance()->Write("The turn is still being worked out; close again to quit now.\n");
   quitAllowed_ = true;

@@ -70,11 +70,14 @@ class TGame : private TKeyListener, private TMouseListener {
   bool SavePlayerData();
 
   // A close request closes at once unless the current mode is in the middle
-  // of work a close would cut short (a turn computed here, the computer
-  // opponent moving). Then the first request is refused with a word to the
+  // of work a close would cut short: a turn computed here, whose files are
+  // being written. Then the first request is refused with a word to the
   // player (OnCloseRequest) and the next one closes; once the work is over a
-  // close is refused again only by the next such work.
-  bool AllowsQuit() const { return quitAllowed_ || !IsModeAtWork(); }
+  // close is refused again only by the next such work. The other side's
+  // moves (the computer planning its turn) are no such work: nothing of
+  // them is written before their orders are sent, and the game is taken up
+  // again from the last turn's files.
+  bool AllowsQuit() const;
   void OnCloseRequest();
 
   // The one mail client of the program.
@@ -86,6 +89,10 @@ class TGame : private TKeyListener, private TMouseListener {
   // Counts the modes made current: a new mode may take the address of the
   // one it replaced, its number never.
   uint64_t GetModeSerial() const { return modeSerial_; }
+  // The campaign difficulty the player chose last in this run: a new visit
+  // to the campaign menu makes a new single-player mode, which starts there.
+  int32_t GetCampaignDifficulty() const { return campaignDifficulty_; }
+  void SetCampaignDifficulty(int32_t difficulty) { campaignDifficulty_ = difficulty; }
   int GetModeNumber() const;
   bool IsComputingAsServer() const;
   int GetLocalPlayer() const;
@@ -177,6 +184,7 @@ class TGame : private TKeyListener, private TMouseListener {
   std::unique_ptr<TTurnRequester> turnRequester_;
   std::unique_ptr<TGameMode> mode_;
   uint64_t modeSerial_ = 0;
+  int32_t campaignDifficulty_ = 1;
   int pendingMode_ = 7;
   TPlayerData playerData_;
   bool quitNow_ = false;

@@ -61,8 +61,15 @@ class TGameMode {
   void SetDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
   bool IsDrawEnabled() const { return drawEnabled_; }
 
+  // The zoom level the player last chose on one of the mode's map screens;
+  // -1 before any choice. A battle makes a fresh screen every turn, and the
+  // player keeps the view he chose from turn to turn.
+  int32_t GetChosenZoomLevel() const { return chosenZoomLevel_; }
+  void SetChosenZoomLevel(int32_t level) { chosenZoomLevel_ = level; }
+
  private:
   bool drawEnabled_ = true;
+  int32_t chosenZoomLevel_ = -1;
 };
 
 // Mode 0: the front end. Its record collects the challenge the player

@@ -135,7 +135,15 @@ TSinglePlayerMode::TSinglePlayerMode() : THotSeatMode(kModeNumber, kGamesFolder)
 
 TSinglePlayerMode::~TSinglePlayerMode() = default;
 
-void TSinglePlayerMode::Enter() { SetSideController(MakeComputerPlayer()); }
+void TSinglePlayerMode::Enter() {
+  difficulty_ = TGame::Instance()->GetCampaignDifficulty();
+  SetSideController(MakeComputerPlayer());
+}
+
+void TSinglePlayerMode::SetDifficulty(int32_t difficulty) {
+  difficulty_ = difficulty;
+  TGame::Instance()->SetCampaignDifficulty(difficulty);
+}
 
 void TSinglePlayerMode::Update() {
   THotSeatMode::Update();

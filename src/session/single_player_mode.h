@@ -67,7 +67,8 @@ class TSinglePlayerMode : public THotSeatMode {
   std::string GetPlayer2Name() const override { return GetAIName(); }
 
   // --- the campaign screens' operations ------------------------------------------
-  void SetDifficulty(int32_t difficulty) { difficulty_ = difficulty; }
+  // The choice holds for the menu's next visits in this run.
+  void SetDifficulty(int32_t difficulty);
   bool IsDifficulty(int32_t difficulty) const { return difficulty_ == difficulty; }
   int32_t GetDifficulty() const { return difficulty_; }
   // A new game of the level of the scenario folder at the difficulty, up to

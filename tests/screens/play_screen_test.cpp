@@ -156,6 +156,14 @@ class PlayScreenTest : public ::testing::Test {
     ClickCorner(*button);
   }
   TNode* Dialogue() { return dynamic_cast<TNode*>(Menu().FindByName(TPlayScreen::kConfirmationName)); }
+  // The row whose titles stand at the height.
+  TSwitchItem* RowAt(float y) {
+    for (std::size_t i = 0; i < Menu().ChildCount(); ++i) {
+      auto* item = dynamic_cast<TSwitchItem*>(Menu().ChildAt(i));
+      if (item != nullptr && PlacedAt<TText>(*item, -290.0f, y) != nullptr) return item;
+    }
+    return nullptr;
+  }
   // The dialogue's button at the height, clicked in its middle.
   void ClickDialogueButton(float y) {
     ASSERT_NE(Dialogue(), nullptr);
@@ -375,6 +383,53 @@ TEST_F(PlayScreenDialogueTest, AnOpenDialogueAloneHearsTheMouseAndTheKeys) {
   harness_.Frame(2);
   EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
   EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
+}
+
+// The difficulty is chosen once: leaving the menu for the front end and
+// coming back (a new single-player mode) keeps it.
+TEST_F(PlayScreenTest, TheDifficultyChosenHoldsOnTheNextVisitToTheMenu) {
+  OpenMenu();
+  ClickCorner(DifficultySwitch(0));
+  harness_.Frame();
+  ASSERT_TRUE(Mode().IsDifficulty(2));
+  TButton* quit = PlacedAt<TButton>(Menu(), -80.0f, 210.0f);
+  ASSERT_NE(quit, nullptr);
+  harness_.Click(static_cast<int32_t>(quit->ScreenPosition().x), static_cast<int32_t>(quit->ScreenPosition().y) + 2);
+  harness_.Frame(2);
+  ASSERT_EQ(harness_.ScreenName(), "Intro Screen");
+  OpenMenu();
+  EXPECT_TRUE(Mode().IsDifficulty(2));
+  EXPECT_TRUE(DifficultySwitch(0).IsPressed());
+  EXPECT_FALSE(DifficultySwitch(-130).IsPressed());
+  // Level 2 was never played: the first rows start afresh.
+  EXPECT_EQ(Rows(Menu())[0].state, TPlayScreen::kStateStart);
+}
+
+// A click on a mission's title does what its round button does: a won
+// mission asks whether to play it again; a mission not yet open does
+// nothing.
+TEST_F(PlayScreenTest, AClickOnAMissionsTitleChoosesTheMission) {
+  OpenMenu();
+  harness_.Frame();
+  const auto clickTitle = [this](float y) {
+    TSwitchItem* row = RowAt(y);
+    ASSERT_NE(row, nullptr) << y;
+    TText* title = PlacedAt<TText>(*row, -290.0f, y);
+    ASSERT_NE(title, nullptr) << y;
+    ASSERT_GT(title->GetWidth(), 8.0f);
+    harness_.Click(static_cast<int32_t>(title->ScreenPosition().x) + 4,
+                   static_cast<int32_t>(title->ScreenPosition().y) + 2);
+  };
+  // "One-3" is not open yet.
+  clickTitle(-80.0f);
+  harness_.Frame();
+  EXPECT_EQ(Dialogue(), nullptr);
+  EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  // "One-1" was won.
+  clickTitle(-140.0f);
+  harness_.Frame();
+  ASSERT_NE(Dialogue(), nullptr);
+  EXPECT_NE(PlacedAt<TButton>(*Dialogue(), 0.0f, -50.0f), nullptr);
 }
 
 // The test scenarios list no force points, so the mode refuses each start:

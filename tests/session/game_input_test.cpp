@@ -65,24 +65,33 @@ TEST_F(GameInputTest, ACloseRequestWaitsOnceWhileTheModeWorksOutATurn) {
   Adopt(6);
   EXPECT_TRUE(game->AllowsQuit());
 
-  for (bool* work : {&busy_, &computing_}) {
-    busy_ = false;
+  game->Update();
+  computing_ = true;
+  EXPECT_FALSE(game->AllowsQuit());
+  TMessageStream::Instance()->Clear();
+  game->OnCloseRequest();
+  // The player is told, and a second request closes.
+  EXPECT_NE(TMessageStream::Instance()->GetText(), "");
+  EXPECT_TRUE(game->AllowsQuit());
+  game->Update();
+  EXPECT_TRUE(game->AllowsQuit());
+  // Once the work is over, the next work holds a close again.
+  computing_ = false;
+  game->Update();
+  computing_ = true;
+  EXPECT_FALSE(game->AllowsQuit());
+}
+
+// The other side moving (the computer planning its turn) writes nothing a
+// close would cut short: the first close closes.
+TEST_F(GameInputTest, TheOtherSidesMovesDoNotHoldAClose) {
+  TGame* game = TGame::Instance();
+  for (const int mode : {1, 6}) {
+    Adopt(mode);
+    busy_ = true;
     computing_ = false;
     game->Update();
-    *work = true;
-    EXPECT_FALSE(game->AllowsQuit());
-    TMessageStream::Instance()->Clear();
-    game->OnCloseRequest();
-    // The player is told, and a second request closes.
-    EXPECT_NE(TMessageStream::Instance()->GetText(), "");
-    EXPECT_TRUE(game->AllowsQuit());
-    game->Update();
-    EXPECT_TRUE(game->AllowsQuit());
-    // Once the work is over, the next work holds a close again.
-    *work = false;
-    game->Update();
-    *work = true;
-    EXPECT_FALSE(game->AllowsQuit());
+    EXPECT_TRUE(game->AllowsQuit()) << "mode " << mode;
   }
 }
 

@@ -1,0 +1,96 @@
+// A mission's turns as the player meets them at the window: a close while
+// the computer plans its turn ends the program at once (the planning writes
+// nothing a close would cut short, and the level is taken up again from the
+// last turn's files), and the zoom the player chose holds from one turn's
+// game screen to the next.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include "screens/map_view_screen.h"
+
+#include "app/application.h"
+#include "display/map_view.h"
+#include "platform/sdl_events.h"
+#include "platform/window.h"
+#include "program/game_application.h"
+#include "program/mission_runner.h"
+#include "screens/screen.h"
+#include "screens/screen_manager.h"
+#include "session/game.h"
+#include "session/game_mode.h"
+#include "ui/widget.h"
+#include "support/game_folder_test.h"
+
+namespace {
+
+std::string CurrentScreenName() {
+  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return std::string();
+  return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
+}
+
+void SendToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
+  WindowProc(GetGameApplication()->GetWindow(), message, wParam, lParam);
+}
+
+// A click just inside the element's top-left corner; false without it.
+bool ClickElement(const std::string& name) {
+  TWidget* element = TScreenManager::Instance()->GetCurrentScreen().FindByName(name);
+  if (element == nullptr) return false;
+  const intptr_t at = platform::MakeLParam(static_cast<int32_t>(element->ScreenPosition().x) + 2,
+                                           static_cast<int32_t>(element->ScreenPosition().y) + 2);
+  SendToWindow(platform::WM_MOUSEMOVE, 0, at);
+  SendToWindow(platform::WM_LBUTTONDOWN, 0, at);
+  SendToWindow(platform::WM_LBUTTONUP, 0, at);
+  return true;
+}
+
+class SinglePlayerTurnsTest : public GameFolderTest {};
+
+TEST_F(SinglePlayerTurnsTest, TheFirstCloseDuringTheComputersTurnEndsTheProgram) {
+  TMissionRunner runner(TMissionSetup{});
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  // The player's deployment is sent: the computer takes its seat.
+  ASSERT_EQ(runner.Run(1).failure, "");
+  ASSERT_EQ(runner.SeatedSide(), 1);
+  ASSERT_TRUE(TGame::Instance()->GetCurrentMode()->IsBusy());
+  TGameApplication* application = GetGameApplication();
+  ASSERT_NE(application, nullptr);
+  ASSERT_FALSE(application->IsFinished());
+
+  SendToWindow(platform::WM_CLOSE, 0);
+  EXPECT_TRUE(application->IsFinished());
+}
+
+TEST_F(SinglePlayerTurnsTest, TheZoomThePlayerChoseHoldsOnTheNextTurn) {
+  TMissionRunner runner(TMissionSetup{});
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  // The player's game screen of the turn, before the stand-in player acts
+  // on it.
+  const auto frameToPlayersGameScreen = [&runner](int32_t turn) {
+    for (int32_t frame = 0; frame < 2000 && !runner.IsOver(); ++frame) {
+      if (runner.Turn() == turn && runner.SeatedSide() == 0) break;
+      runner.Frame();
+    }
+    for (int32_t frame = 0; frame < 20 && CurrentScreenName() != "Game Screen"; ++frame) runner.ProgramFrame();
+    return runner.Turn() == turn && runner.SeatedSide() == 0 && CurrentScreenName() == "Game Screen";
+  };
+  ASSERT_TRUE(frameToPlayersGameScreen(2));
+  runner.ProgramFrame();
+  const float standard = TMapView::Instance()->GetZoom();
+  // The screen's own zoom command, as its "-" key and its button run it.
+  auto* screen = dynamic_cast<TMapViewScreen*>(&TScreenManager::Instance()->GetCurrentScreen());
+  ASSERT_NE(screen, nullptr);
+  screen->ZoomOut();
+  runner.ProgramFrame();
+  const float chosen = TMapView::Instance()->GetZoom();
+  ASSERT_LT(chosen, standard);
+
+  // The turn goes to the computer and comes back on a new game screen.
+  ASSERT_EQ(runner.Run(2).failure, "");
+  ASSERT_TRUE(frameToPlayersGameScreen(3));
+  runner.ProgramFrame();
+  EXPECT_EQ(TMapView::Instance()->GetZoom(), chosen);
+}
+
+}  // namespace
