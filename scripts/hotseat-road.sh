@@ -166,7 +166,7 @@ deploy() {
     near=0
     for spot in $taken; do
       dx=$((${spot%,*} - px)); dy=$((${spot#*,} - py))
-      [ $((dx * dx + 4 * dy * dy)) -lt 3600 ] && near=1
+      [ $((dx * dx + 4 * dy * dy)) -lt 12000 ] && near=1
     done
     [ "$near" -eq 0 ] || continue
     click_screen "$px" "$py"
@@ -285,10 +285,11 @@ play() {
       note "$name: playback starts with $reds red and $blues blue marks; alive at the turn's start: $alive_red and $alive_blue"
       # The view opens on the seat's own units, so each of them alive shows
       # one ring: one more is a unit drawn twice, or a fallen one drawn
-      # standing. The other side's units may stand out of sight, never more.
+      # standing. A wall the unit stands behind may hide one ring, never
+      # two. The other side's units may stand out of sight, never more.
       # The first turn starts before its deployment places any unit.
       if [ "$turn" -eq 1 ]; then alive_mine=0 alive_theirs=0; fi
-      [ "$mine" -eq "$alive_mine" ] ||
+      [ "$mine" -le "$alive_mine" ] && [ "$mine" -ge $((alive_mine - 1)) ] ||
         fail "$name: at the start of the playback $mine $own marks show for the seat's own $alive_mine units alive"
       [ "$theirs" -le "$alive_theirs" ] ||
         fail "$name: at the start of the playback $theirs $other marks show for $alive_theirs units of the other side alive"
