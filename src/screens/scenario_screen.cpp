@@ -8,6 +8,7 @@
 #include "app/text_utils.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/hot_seat_mode.h"
 #include "session/map_choice.h"
 #include "ui/button.h"
 #include "ui/commands/command_functors.h"
@@ -38,6 +39,8 @@ const char* const kPageButtonLook = "Tiny_button";
 const char* const kLabelStyle = "^2";
 const char* const kCaptionStyle = "^3";
 const char* const kRandomLabel = "@1750";
+// The game mode whose set-up offers every map of the map folder.
+constexpr int kHotSeatMode = 1;
 
 TScreenPosition At(int x, int y) {
   return ParseScreenPosition("CentrePosX = " + std::to_string(x) + ", CentrePosY = " + std::to_string(y));
@@ -62,8 +65,7 @@ const char* const TScenarioScreen::kScreenName = "Scenario Screen";
 
 TScenarioScreen::TScenarioScreen() : TScreen(kScreenName, kLoadLater) {
   LoadOwnSection();
-  choices_.push_back(TGameRecord::kRandomMap);
-  for (std::string& map : PlayableMaps(GetMapPath())) choices_.push_back(std::move(map));
+  CollectMapChoices();
   AddMapRows();
   AddPageButtons();
   ShowPage(PageOfChosenMap());
@@ -74,26 +76,45 @@ int32_t TScenarioScreen::PageCount() const {
   return static_cast<int32_t>((choices_.size() + kChoicesPerPage - 1) / kChoicesPerPage);
 }
 
+void TScenarioScreen::CollectMapChoices() {
+  choices_.push_back({TGameRecord::kRandomMap, TGameRecord::kRandomMap});
+  TTextBuffer config;
+  config.Load(THotSeatMode::kMapsConfig);
+  const std::vector<std::string> configured = NonTutorialMaps(config.Text());
+  const std::vector<std::string> files = PlayableMaps(GetMapPath());
+  const auto sameMap = [](const std::vector<std::string>& names, const std::string& name) {
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&name](const std::string& each) { return LowerCase(each) == LowerCase(name); });
+    return found != names.end() ? *found : name;
+  };
+  if (TGame::Instance()->GetModeNumber() == kHotSeatMode) {
+    for (const std::string& file : files) choices_.push_back({sameMap(configured, file), file});
+    return;
+  }
+  for (const std::string& name : configured) choices_.push_back({name, sameMap(files, name)});
+}
+
 void TScenarioScreen::AddMapRows() {
   for (std::size_t first = 0; first < choices_.size(); first += kChoicesPerPage) {
     auto page = std::make_unique<TRadio>(std::string());
     for (std::size_t i = first; i < std::min(choices_.size(), first + kChoicesPerPage); ++i) {
-      const std::string& name = choices_[i];
+      const std::string& name = choices_[i].value;
+      const std::string& label = choices_[i].label;
       const auto place = static_cast<int>(i - first);
       const int x = kFirstColumnX + (place % kColumns) * kColumnSpacing;
       const int y = kFirstRowY + (place / kColumns) * kRowSpacing;
-      page->AddChild(std::make_unique<TSwitch>(kMapSwitchPrefix + name, At(x, y), kRadioLook,
+      page->AddChild(std::make_unique<TSwitch>(kMapSwitchPrefix + label, At(x, y), kRadioLook,
                                                MapCommand<int32_t>(this, &TScenarioScreen::ChooseMap, name),
                                                std::make_unique<TNullCommand>(),
                                                MapCommand<bool>(this, &TScenarioScreen::IsChosenMap, name),
                                                std::string()));
       const bool random = i == 0;
-      auto label = std::make_unique<TText>(std::string(), At(x + kLabelOffsetX, y + kLabelOffsetY),
+      auto text = std::make_unique<TText>(std::string(), At(x + kLabelOffsetX, y + kLabelOffsetY),
                                            random ? kRandomLabel : std::string(), false, kLabelStyle);
       // A map's name is shown as it is, even one that looks like a text
       // reference.
-      if (!random) label->SetText(ShownName(name));
-      page->AddChild(std::move(label));
+      if (!random) text->SetText(ShownName(label));
+      page->AddChild(std::move(text));
     }
     pages_.push_back(page.get());
     AddChild(std::move(page));
@@ -127,7 +148,7 @@ void TScenarioScreen::ShowPage(int32_t page) {
 
 int32_t TScenarioScreen::PageOfChosenMap() {
   for (std::size_t i = 0; i < choices_.size(); ++i) {
-    if (IsChosenMap(choices_[i])) return static_cast<int32_t>(i / kChoicesPerPage);
+    if (IsChosenMap(choices_[i].value)) return static_cast<int32_t>(i / kChoicesPerPage);
   }
   return 0;
 }

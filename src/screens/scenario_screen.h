@@ -1,8 +1,9 @@
-// The hot-seat set-up screen. Its rows of the scenario, the forces, the
-// limits and the clock come from its interface section; the map row is the
-// screen's own: "Random" and every map of the map folder (the shipped maps
-// and those made in the designer), in pages of a few maps that the page
-// buttons turn.
+// The set-up screen of a hot-seat game and of a challenge. Its rows of the
+// scenario, the forces, the limits and the clock come from its interface
+// section; the map row is the screen's own: "Random" and the maps, in pages
+// of a few that the page buttons turn. A hot-seat game offers every map of
+// the map folder (the shipped maps and those made in the designer); a
+// challenge is played on the server's maps, those the maps config names.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +37,14 @@ class TScenarioScreen : public TScreen {
 
   std::string_view GetTypeName() const override { return kTypeName; }
 
-  // "Random" first, then the maps of the map folder.
-  const std::vector<std::string>& GetMapChoices() const { return choices_; }
+  // A map as the game record takes it (the maps config's name for a map
+  // it names, else the file's) and as the row shows it (the file's name).
+  struct TMapChoice {
+    std::string value;
+    std::string label;
+  };
+  // "Random" first, then the maps.
+  const std::vector<TMapChoice>& GetMapChoices() const { return choices_; }
   int32_t GetPage() const { return page_; }
   int32_t PageCount() const;
   // Held to the first and last page.
@@ -49,11 +56,12 @@ class TScenarioScreen : public TScreen {
   bool IsChosenMap(const std::string& name);
 
  private:
+  void CollectMapChoices();
   void AddMapRows();
   void AddPageButtons();
   int32_t PageOfChosenMap();
 
-  std::vector<std::string> choices_;
+  std::vector<TMapChoice> choices_;
   // One node a page, all but the shown one hidden.
   std::vector<TNode*> pages_;
   int32_t page_ = 0;

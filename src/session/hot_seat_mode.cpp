@@ -322,8 +322,8 @@ std::string THotSeatMode::ChooseMap() {
   std::vector<std::string> maps = PlayableMaps(GetMapPath());
   if (maps.empty()) maps = NonTutorialMaps(config.Text());
   if (maps.empty()) {
-    ShowMessageBox("%s", "There is no map to play on: Configs\\maps.cfg names none.");
-    Fail("no map to pick from " + std::string(kMapsConfig));
+    ShowMessageBox("%s", "There is no map to play on: neither Map\\ nor Configs\\maps.cfg holds one.");
+    Fail("no map to pick from " + GetMapPath() + " or " + std::string(kMapsConfig));
     return std::string();
   }
   TRandom* random = GetRandom();

@@ -225,6 +225,9 @@ TEST_F(HotSeatModeTest, TheMapIsTheRecordsChoiceOrOneOfTheNonTutorialMaps) {
 
 TEST_F(HotSeatModeTest, ARandomPickFromNoMapStartsNoGame) {
   folder_.Write("Configs/maps.cfg", "# only a tutorial\n[tutorialdocks]\n");
+  // The map folder holds a lesson's map alone.
+  fs::remove_all("Map");
+  folder_.Write("Map/BasicTutorial.map", "");
   THotSeatMode& mode = EnterHotSeat();
   THotSeatDriver driver(mode);
   EXPECT_FALSE(driver.StartGame("Random", hot_seat_game::kForcePoints, hot_seat_game::kMaxPerUnit));
