@@ -170,7 +170,11 @@ void TMapDesignerMode::SaveAndTell() {
   lastProblem_.clear();
   if (SaveMap()) {
     filesAreOwn_ = true;
-    Tell(InterfaceText("@1754") + "\n" + mapName_);
+    std::string text = InterfaceText("@1754") + " " + mapName_;
+    // A battle places each side's force in its boxes: a map that lacks them
+    // is saved, but cannot be played yet.
+    if (!EverySideHasABox()) text += "\n" + InterfaceText("@1760");
+    Tell(text);
     return;
   }
   Tell(InterfaceText("@1755") + "\n" + lastProblem_);
@@ -236,6 +240,14 @@ void TMapDesignerMode::ClearPointLists() {
   pointLists_.clear();
   session_->GetWorld().GetDeployTiles().DeleteAll();
   CreatePointLists();
+}
+
+bool TMapDesignerMode::EverySideHasABox() const {
+  for (int32_t side = 0; side < TSides::kDefaultSideCount; ++side) {
+    const TAreaList* list = GetPointList(side);
+    if (list == nullptr || list->Count() == 0) return false;
+  }
+  return true;
 }
 
 TAreaList* TMapDesignerMode::GetPointList(int32_t side) const {

@@ -119,6 +119,8 @@ class TMapDesignerMode : public TGameMode {
   int32_t CountPointLists() const { return static_cast<int32_t>(pointLists_.size()); }
   // Null for a side outside the lists.
   TAreaList* GetPointList(int32_t side) const;
+  // Both sides of a battle have a deployment box to place their force in.
+  bool EverySideHasABox() const;
   // A new box of the side between the corners, with its squares laid; null
   // when a box of any side already holds it, or for a side outside the lists.
   TBoundingBox* AddPoint(int32_t side, const TVector3& a, const TVector3& b);

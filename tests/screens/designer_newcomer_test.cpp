@@ -230,8 +230,10 @@ TEST_F(DesignerNewcomerTest, ASaveIsConfirmedAndAnotherMapOfTheNameIsReplacedOnl
   ASSERT_TRUE(d.harness_.ClickElement("SaveMap"));
   d.harness_.Frame(2);
   ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
-  EXPECT_TRUE(d.harness_.Drew("The map was saved:"));
-  EXPECT_TRUE(d.harness_.Drew("Twin"));
+  EXPECT_TRUE(d.harness_.Drew("The map was saved: Twin"));
+  // Without deployment boxes the map is not yet one to play on: the player
+  // is told what it lacks.
+  EXPECT_TRUE(d.harness_.Drew("before it can be played"));
   EXPECT_NE(designer_screens::FileBytes("Map/Twin.map"), other);
   EXPECT_GT(designer_screens::FileBytes("Map/Twin.map").size(), other.size());
   ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
@@ -347,6 +349,7 @@ TEST_F(DesignerNewcomerTest, AMapMadeInTheDesignerIsChosenOnTheSetUpScreenAndPla
   ASSERT_TRUE(h.ClickElement("SaveMap"));
   h.Frame(2);
   ASSERT_TRUE(h.Drew("The map was saved:"));
+  EXPECT_FALSE(h.Drew("before it can be played"));
   ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
   ASSERT_TRUE(fs::exists(std::string("Map/") + name + ".map"));
   ASSERT_TRUE(fs::exists(std::string("Map/") + name + ".ara"));
