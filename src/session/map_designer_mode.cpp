@@ -170,6 +170,7 @@ void TMapDesignerMode::SaveAndTell() {
   lastProblem_.clear();
   if (SaveMap()) {
     filesAreOwn_ = true;
+    WriteLog("Map saved: " + mapName_ + "\n");
     std::string text = InterfaceText("@1754") + " " + mapName_;
     // A battle places each side's force in its boxes: a map that lacks them
     // is saved, but cannot be played yet.
