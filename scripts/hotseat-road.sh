@@ -354,8 +354,10 @@ hotseat_road() {
   start_program 1
   front_end_to_hot_seat || { stop_program; return 1; }
   wait_shown "Scenario Screen" 0 || { fail "no set-up screen"; stop_program; return 1; }
-  # A limit of 15 turns; the other choices as they stand (Foundry, wipe-out, 20 points).
-  press $((W / 2 - 51)) $((H / 2 + 29)) Return "the set-up's 15 turns"
+  # The Foundry and a limit of 15 turns; the other choices as they stand
+  # (wipe-out, 20 points).
+  press $((W / 2 - 51)) $((H / 2 - 61)) Return "the set-up's Foundry"
+  press $((W / 2 - 51)) $((H / 2 + 59)) Return "the set-up's 15 turns"
   races=$(shown "Choose Race Screen")
   press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
   wait_shown "Choose Race Screen" "$races" || { fail "no race choice"; stop_program; return 1; }
@@ -377,7 +379,8 @@ hotseat_road() {
   front_end_to_hot_seat || { stop_program; return 1; }
   scenarios=$(shown "Scenario Screen")
   wait_shown "Scenario Screen" $((scenarios - 1)) || true
-  press $((W / 2 - 51)) $((H / 2 + 29)) Return "the set-up's 15 turns"
+  press $((W / 2 - 51)) $((H / 2 - 61)) Return "the set-up's Foundry"
+  press $((W / 2 - 51)) $((H / 2 + 59)) Return "the set-up's 15 turns"
   races=$(shown "Choose Race Screen")
   press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
   wait_shown "Choose Race Screen" "$races" || { fail "game 2: no race choice"; stop_program; return 1; }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts the program with "designer" in a real window under Xvfb and, with X
-# input events only, makes the default map on the start screen, then edits it
+# input events only, makes the map "Sketch" on the start screen (its name
+# typed into the name field), then edits it
 # on the designer's screen: a box of walls filled with "F" held, a deployment
 # box drawn with "D" held, a vision area after "V", single tiles painted with
 # the button held, and the map saved with the strip's button. Checks the log
@@ -33,7 +34,12 @@ run_in_xvfb 1024x768x24 sh -c '
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   wait_for_screen "Map Designer Start" 25
-  # "Create Map", 70 left of and 122 below the middle: the default map.
+  # The name field, 54 left of and 81 above the middle, then "Create Map",
+  # 70 left of and 122 below the middle.
+  click_at 270 162
+  xdotool type --delay 60 Sketch
+  xdotool key Tab
+  sleep 0.2
   click_at 250 364
   wait_for_screen "Map Designer"
   sleep 0.5
@@ -73,9 +79,13 @@ run_in_xvfb 1024x768x24 sh -c '
   for x in 320 340 360 380 400; do at $x 380; done
   xdotool mouseup 1
   sleep 0.2
-  # Saved with the strip button, 124 right of the middle.
+  # Saved with the strip button, 124 right of the middle; the word that the
+  # map was saved is closed by its "OK" in the middle.
   click_at 444 446
   sleep 0.5
+  for _ in $(seq 1 20); do grep -q "^Map saved: Sketch$" "$log" && break; sleep 0.2; done
+  xdotool key Return
+  sleep 0.3
   # The preview of the placement tile stands at the cursor.
   at 330 240
   sleep 0.5
@@ -85,7 +95,7 @@ run_in_xvfb 1024x768x24 sh -c '
 
 grep -q "^Screen shown: Map Designer$" "$log" || { echo "the designer screen was never shown:"; cat "$log"; exit 1; }
 for extension in map ara vsn; do
-  [ -f "$work/Map/default.$extension" ] || { echo "default.$extension was not saved:"; ls "$work/Map"; cat "$log"; exit 1; }
+  [ -f "$work/Map/Sketch.$extension" ] || { echo "Sketch.$extension was not saved:"; ls "$work/Map"; cat "$log"; exit 1; }
 done
 grep -q "^Deployment box of side 0: " "$log" || { echo "no deployment box was drawn:"; cat "$log"; exit 1; }
 grep -q "^Area: " "$log" || { echo "no area was drawn:"; cat "$log"; exit 1; }

@@ -2,7 +2,7 @@
 # Two people play hot-seat games at one machine, in a real window under Xvfb
 # (a 1024 x 768 screen, the program's own first window), with X input only:
 #
-# 1. From the intro screen: "Hot Seat", the set-up (a limit of 15 turns), the
+# 1. From the intro screen: "Hot Seat", the set-up (the Foundry, a limit of 15 turns), the
 #    marines chosen and four grunts placed on the blue squares by clicks, the
 #    greys and two scanners on the green squares; then turn after turn each
 #    seat plays the turn back, turns to the orders and clicks every own unit:

@@ -51,7 +51,10 @@ TVector3 ClampedToMap(const TMap& map, const TVector3& point) {
 TPlacementPalette::TPlacementPalette(const TGameData& gameData, const std::string& typeWord) {
   for (int32_t i = 0; i < gameData.GetTerrainTypeCount(); ++i) {
     const TTerrainType* type = gameData.GetTerrainType(i);
-    if (type == nullptr || type->TypeWord() != typeWord || type->IsDoorState() || type->IsClosed()) continue;
+    // A door is laid closed: the states it passes through when it opens are
+    // the game's to set, never the designer's.
+    const bool passingDoorState = type != nullptr && type->IsDoorState() && !type->IsClosed();
+    if (type == nullptr || type->TypeWord() != typeWord || passingDoorState) continue;
     indices_.push_back(i);
   }
 }
@@ -209,6 +212,9 @@ void TMapDesignerScreen::HandleKeys() {
   if (!HoldsOwnMode()) return;
   if (IsKeyReleased("Q")) StepPlacementTile(-kTileStep);
   if (IsKeyReleased("A")) StepPlacementTile(kTileStep);
+  // Steps of four skip tiles: these reach every tile of the list.
+  if (IsKeyReleased("W")) StepPlacementTile(-1);
+  if (IsKeyReleased("S")) StepPlacementTile(1);
   HandleToolKeys();
   if (tool_ == kDeployBoxDrag && !IsKeyDown("D")) {
     // A key without "D" held while a deployment box is being drawn gives

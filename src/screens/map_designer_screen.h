@@ -28,8 +28,9 @@ class TTerrainObject;
 class TTerrainType;
 class TWorld;
 
-// The terrain types offered for placement: those of one type word that are
-// neither a door state nor closed, by their place in the game data's table.
+// The terrain types offered for placement: those of one type word but the
+// opening, open and closing door states (a door is laid closed), by their
+// place in the game data's table.
 class TPlacementPalette {
  public:
   TPlacementPalette(const TGameData& gameData, const std::string& typeWord);

@@ -12,6 +12,7 @@
 #include "screens/language_selection_screen.h"
 #include "screens/map_designer_screen.h"
 #include "screens/play_screen.h"
+#include "screens/scenario_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/send_screens.h"
@@ -42,8 +43,8 @@ Maker Named() {
 }
 
 // In the order the names are compared.
-const std::array<TScreenClass, 17>& ScreenClasses() {
-  static const std::array<TScreenClass, 17> classes = {{
+const std::array<TScreenClass, 18>& ScreenClasses() {
+  static const std::array<TScreenClass, 18> classes = {{
       {"Choose Race Screen", Fixed<TChooseRaceScreen>()},
       {"Deployment Screen", Fixed<TDeploymentScreen>()},
       {"Game Screen", Fixed<TGameScreen>()},
@@ -61,6 +62,7 @@ const std::array<TScreenClass, 17>& ScreenClasses() {
       {"Tutorial Menu", Fixed<TTutorialMenuScreen>()},
       {"Bounty Screen", Fixed<TBountyScreen>()},
       {"Settings Screen", Fixed<TSettingsScreen>()},
+      {"Scenario Screen", Fixed<TScenarioScreen>()},
   }};
   return classes;
 }

@@ -17,6 +17,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
+#include "session/map_choice.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
@@ -316,10 +317,13 @@ std::string THotSeatMode::ChooseMap() {
     const std::string chosen = path ? name : "Map\\" + name;
     if (!name.empty() && FileExists(chosen + ".map")) return chosen;
   }
-  const std::vector<std::string> maps = NonTutorialMaps(config.Text());
+  // Random draws among the maps the set-up screen lists; a data set without
+  // a map folder falls back on the maps config's.
+  std::vector<std::string> maps = PlayableMaps(GetMapPath());
+  if (maps.empty()) maps = NonTutorialMaps(config.Text());
   if (maps.empty()) {
-    ShowMessageBox("%s", "There is no map to play on: Configs\\maps.cfg names none.");
-    Fail("no map to pick from " + std::string(kMapsConfig));
+    ShowMessageBox("%s", "There is no map to play on: neither Map\\ nor Configs\\maps.cfg holds one.");
+    Fail("no map to pick from " + GetMapPath() + " or " + std::string(kMapsConfig));
     return std::string();
   }
   TRandom* random = GetRandom();

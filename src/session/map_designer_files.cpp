@@ -145,6 +145,7 @@ bool TMapDesignerMode::LoadMapSet(const std::string& name) {
     Report("The map " + MapFilePath(".map") + " could not be opened.");
     return false;
   }
+  mapLoaded_ = true;
   bool whole = LoadPointLists(MapFilePath(".ara"));
   whole = LoadPoints(MapFilePath(".pts")) && whole;
   // The graph is read afresh from the opened map when it is next asked for.

@@ -9,6 +9,7 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "app/message_stream.h"
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "display/colour.h"
 #include "display/interface_cursor.h"
@@ -48,6 +49,12 @@ int32_t DimensionOf(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+std::string InterfaceText(const std::string& reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Interface");
+  return table->TranslateIn("Interface", reference);
+}
+
 }  // namespace
 
 TMapDesignerMode::TMapDesignerMode() : session_(std::make_unique<TBattleSession>(0)) {
@@ -82,8 +89,16 @@ void TMapDesignerMode::Update() {
 
 // --- the start screen's values ----------------------------------------------------------
 
+std::string TMapDesignerMode::NameProblem(const std::string& name) {
+  if (name.empty()) return "@1751";
+  if (!IsPlainName(name)) return "@1752";
+  if (name.size() > kMaxNameLength) return "@1753";
+  return std::string();
+}
+
 bool TMapDesignerMode::SetDesignerName(const std::string& text) {
-  if (!IsPlainName(text)) {
+  typedName_ = text;
+  if (!NameProblem(text).empty()) {
     WriteLog("Map name \"" + text + "\" refused: only a plain file name may name a map\n");
     return false;
   }
@@ -112,11 +127,64 @@ std::string TMapDesignerMode::GetYDimension() const { return IntToString(height_
 void TMapDesignerMode::Report(const std::string& problem) const {
   WriteLog(problem + "\n");
   TMessageStream::Instance()->Write(problem + "\n");
+  lastProblem_ = problem;
+}
+
+void TMapDesignerMode::Tell(const std::string& text) const {
+  if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(text, {{"OK", nullptr}});
+}
+
+bool TMapDesignerMode::OpenTypedMap() {
+  const std::string problem = NameProblem(typedName_);
+  if (!problem.empty()) {
+    WriteLog("Map name \"" + typedName_ + "\" refused on the start screen\n");
+    Tell(InterfaceText(problem));
+    return false;
+  }
+  mapName_ = typedName_;
+  lastProblem_.clear();
+  const bool whole = CreateMap();
+  if (!mapLoaded_) {
+    Tell(InterfaceText("@1758") + "\n" + lastProblem_);
+    return false;
+  }
+  filesAreOwn_ = FileExists(MapFilePath(".map"));
+  TGame::Instance()->RequestScreen("Map Designer");
+  if (!whole) Tell(InterfaceText("@1759") + "\n" + lastProblem_);
+  return true;
+}
+
+void TMapDesignerMode::SaveFromScreen() {
+  TScreenHost* host = GetScreenHost();
+  if (filesAreOwn_ || !FileExists(MapFilePath(".map")) || host == nullptr) {
+    SaveAndTell();
+    return;
+  }
+  // Another map of the name came to be since this one was made: it stays
+  // unless the player says otherwise.
+  host->ShowChoiceDialogue(InterfaceText("@1756") + "\n" + mapName_,
+                           {{"@1757", [this] { SaveAndTell(); }}, {"@340", nullptr}});
+}
+
+void TMapDesignerMode::SaveAndTell() {
+  lastProblem_.clear();
+  if (SaveMap()) {
+    filesAreOwn_ = true;
+    WriteLog("Map saved: " + mapName_ + "\n");
+    std::string text = InterfaceText("@1754") + " " + mapName_;
+    // A battle places each side's force in its boxes: a map that lacks them
+    // is saved, but cannot be played yet.
+    if (!EverySideHasABox()) text += "\n" + InterfaceText("@1760");
+    Tell(text);
+    return;
+  }
+  Tell(InterfaceText("@1755") + "\n" + lastProblem_);
 }
 
 // --- a new map or an opened one ----------------------------------------------------------
 
 bool TMapDesignerMode::CreateMap() {
+  mapLoaded_ = false;
   ClearPointLists();
   linkStart_ = -1;
   if (!IsPlainName(mapName_)) {
@@ -152,6 +220,7 @@ bool TMapDesignerMode::MakeNewMap() {
                                                  0.0f));
     }
   }
+  mapLoaded_ = true;
   return true;
 }
 
@@ -172,6 +241,14 @@ void TMapDesignerMode::ClearPointLists() {
   pointLists_.clear();
   session_->GetWorld().GetDeployTiles().DeleteAll();
   CreatePointLists();
+}
+
+bool TMapDesignerMode::EverySideHasABox() const {
+  for (int32_t side = 0; side < TSides::kDefaultSideCount; ++side) {
+    const TAreaList* list = GetPointList(side);
+    if (list == nullptr || list->Count() == 0) return false;
+  }
+  return true;
 }
 
 TAreaList* TMapDesignerMode::GetPointList(int32_t side) const {

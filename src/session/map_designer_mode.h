@@ -63,6 +63,12 @@ class TMapDesignerMode : public TGameMode {
   // becomes part of the paths of the map's files. False (the name kept) for
   // any other.
   bool SetDesignerName(const std::string& text);
+  // The longest name a map may have: its files' names stay well within what
+  // file systems take, and the set-up screen's list can show it.
+  static constexpr std::size_t kMaxNameLength = 40;
+  // The reference of the text that says why a map may not bear the name;
+  // empty when it may.
+  static std::string NameProblem(const std::string& name);
   const std::string& GetDesignerName() const { return mapName_; }
   // The text read as a number and truncated; taken only within 30 to 60.
   bool SetXDimension(const std::string& text);
@@ -83,6 +89,15 @@ class TMapDesignerMode : public TGameMode {
   // left alone unless the graph was opened). False, with a message, when a
   // file was not written.
   bool SaveMap();
+  // The start screen's "Create": the name as the player typed it is
+  // checked first, and a name that cannot be a map's is refused on the
+  // screen with the reason; the designer's screen follows once the map is
+  // open. A map whose files only partly read is opened with what read, and
+  // the player is told.
+  bool OpenTypedMap();
+  // The strip's "Save": asks before replacing the files of a map that this
+  // designer did not open or save, then tells the player how the save went.
+  void SaveFromScreen();
 
   // --- files ---------------------------------------------------------------------------
   // The map folder path of one of the map's files: folder + name + extension.
@@ -104,6 +119,8 @@ class TMapDesignerMode : public TGameMode {
   int32_t CountPointLists() const { return static_cast<int32_t>(pointLists_.size()); }
   // Null for a side outside the lists.
   TAreaList* GetPointList(int32_t side) const;
+  // Both sides of a battle have a deployment box to place their force in.
+  bool EverySideHasABox() const;
   // A new box of the side between the corners, with its squares laid; null
   // when a box of any side already holds it, or for a side outside the lists.
   TBoundingBox* AddPoint(int32_t side, const TVector3& a, const TVector3& b);
@@ -184,6 +201,9 @@ class TMapDesignerMode : public TGameMode {
   // load or read is reported under the name of what it holds.
   bool ReadFile(const std::string& fileName, const std::string& what, const std::function<bool(TDataStream&)>& read);
   void Report(const std::string& problem) const;
+  // A message to the player with an "OK" to close it.
+  void Tell(const std::string& text) const;
+  void SaveAndTell();
   // Removes the map's file of the extension when it is there; false (said)
   // when it stays.
   bool RemoveEmptied(const std::string& extension) const;
@@ -191,6 +211,14 @@ class TMapDesignerMode : public TGameMode {
   std::vector<std::unique_ptr<TAreaList>> pointLists_;
   std::unique_ptr<TBattleSession> session_;
   std::string mapName_ = kDefaultMapName;
+  // The start screen's name field as the player left it, taken or not.
+  std::string typedName_;
+  // The map's files on disk are the ones this designer opened or saved.
+  bool filesAreOwn_ = false;
+  // A map stands in the designer: made, or its ".map" read.
+  bool mapLoaded_ = false;
+  // What the last reported problem said, for the player's message.
+  mutable std::string lastProblem_;
   int32_t width_ = 50;
   int32_t height_ = 50;
   std::string terrainType_ = kDefaultTerrainSet;

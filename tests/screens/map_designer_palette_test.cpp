@@ -35,10 +35,10 @@ class MapDesignerPaletteTest : public ::testing::Test {
   TGameData data_{"", "designer", kTerrain};
 };
 
-TEST_F(MapDesignerPaletteTest, OnlyTypesOfTheWordThatAreNoDoorAreOffered) {
+TEST_F(MapDesignerPaletteTest, OnlyTypesOfTheWordAreOfferedAndDoorsOnlyClosed) {
   const std::pair<const char*, std::vector<int32_t>> cases[] = {
       {"ground", {0, 2, 5, 7, 8, 9, 10}},
-      {"wall", {1}},
+      {"wall", {1, 3}},
       {"object", {6}},
       {"water", {}},
   };

@@ -133,7 +133,7 @@ TEST(ScreenManagerTest, EachScreenIsToldOnceThatItIsShown) {
 TEST(ScreenManagerTest, NamesWithoutAClassGivePlainScreensOfTheirSection) {
   ScreenHarness harness;
   harness.Frame();
-  for (const std::string name : {"Scenario Screen", "No Such Screen"}) {
+  for (const std::string name : {"Basic Challenge Screen", "No Such Screen"}) {
     harness.Manager().RequestScreen(name);
     harness.Frame();
     EXPECT_EQ(harness.ScreenName(), name);

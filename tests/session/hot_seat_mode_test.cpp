@@ -194,13 +194,18 @@ TEST_F(HotSeatModeTest, AGameFolderThatCannotBeMadeStartsNoGame) {
 TEST_F(HotSeatModeTest, TheMapIsTheRecordsChoiceOrOneOfTheNonTutorialMaps) {
   folder_.Write("Configs/maps.cfg", "# maps\n[foundry]\n[tutorialdocks]\n[outpost]\n[Basic Tutorial]\n");
   folder_.Write("tutorialMaps/Docks.map", "");
+  // A map made in the designer is drawn at random like the shipped ones; a
+  // lesson's map in the map folder is not.
+  folder_.Write("Map/Designed.map", "");
+  folder_.Write("Map/MyTutorial.map", "");
   THotSeatMode& mode = EnterHotSeat();
   TGameRecord& record = mode.GetCurrentSession().GetGameRecord();
   struct TCase {
     std::string name;
     std::set<std::string> allowed;
   };
-  const std::set<std::string> random = {"Map\\foundry", "Map\\outpost"};
+  const std::set<std::string> random = {"Map\\Causeway", "Map\\Citadel", "Map\\Designed",
+                                         "Map\\Foundry",  "Map\\Outpost", "Map\\Refinery"};
   const TCase cases[] = {
       {"Foundry", {"Map\\Foundry"}},
       {"TutorialDocks", {"tutorialMaps\\TutorialDocks"}},
@@ -220,6 +225,9 @@ TEST_F(HotSeatModeTest, TheMapIsTheRecordsChoiceOrOneOfTheNonTutorialMaps) {
 
 TEST_F(HotSeatModeTest, ARandomPickFromNoMapStartsNoGame) {
   folder_.Write("Configs/maps.cfg", "# only a tutorial\n[tutorialdocks]\n");
+  // The map folder holds a lesson's map alone.
+  fs::remove_all("Map");
+  folder_.Write("Map/BasicTutorial.map", "");
   THotSeatMode& mode = EnterHotSeat();
   THotSeatDriver driver(mode);
   EXPECT_FALSE(driver.StartGame("Random", hot_seat_game::kForcePoints, hot_seat_game::kMaxPerUnit));

@@ -208,8 +208,8 @@ void AddGameModeRows(TCommandRows& rows) {
     return MakeScriptArgumentCommand<int32_t, int32_t>(TGame::Instance(), call, arguments);
   };
   using D = TMapDesignerMode;
-  rows["SaveMap"] = DesignerCallbackRow([](D& designer) { designer.SaveMap(); });
-  rows["CreateMap"] = DesignerCallbackRow([](D& designer) { designer.CreateMap(); });
+  rows["SaveMap"] = DesignerCallbackRow([](D& designer) { designer.SaveFromScreen(); });
+  rows["CreateMap"] = DesignerCallbackRow([](D& designer) { designer.OpenTypedMap(); });
   rows["SetDesignerName"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetDesignerName(text); });
   rows["SetTerrainType"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetTerrainType(text); });
   rows["GetTerrainType"] = DesignerResultRow([](D& designer) { return designer.GetTerrainType(); });

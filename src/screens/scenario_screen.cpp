@@ -1,0 +1,164 @@
+#include "screens/scenario_screen.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "app/files.h"
+#include "app/text_utils.h"
+#include "session/game.h"
+#include "session/game_record.h"
+#include "session/hot_seat_mode.h"
+#include "session/map_choice.h"
+#include "ui/button.h"
+#include "ui/commands/command_functors.h"
+#include "ui/screen_position.h"
+#include "ui/switches.h"
+#include "ui/text_widgets.h"
+
+namespace {
+
+// The grid of the map choices, beside the "Map:" label of the section.
+constexpr int kFirstColumnX = -60;
+constexpr int kColumnSpacing = 110;
+constexpr int kFirstRowY = -100;
+constexpr int kRowSpacing = 30;
+// The label beside each switch, as the section's other rows place theirs.
+constexpr int kLabelOffsetX = 26;
+constexpr int kLabelOffsetY = 3;
+// The page buttons stand under the "Map:" label, on the grid's last row.
+constexpr int kPreviousPageX = -256;
+constexpr int kNextPageX = -200;
+constexpr int kPageButtonY = kFirstRowY + (TScenarioScreen::kRows - 1) * kRowSpacing - 3;
+// The middle of a tiny button, where its caption stands.
+constexpr int kCaptionOffsetX = 24;
+constexpr int kCaptionOffsetY = 4;
+
+const char* const kRadioLook = "Radio_button";
+const char* const kPageButtonLook = "Tiny_button";
+const char* const kLabelStyle = "^2";
+const char* const kCaptionStyle = "^3";
+const char* const kRandomLabel = "@1750";
+// The game mode whose set-up offers every map of the map folder.
+constexpr int kHotSeatMode = 1;
+
+TScreenPosition At(int x, int y) {
+  return ParseScreenPosition("CentrePosX = " + std::to_string(x) + ", CentrePosY = " + std::to_string(y));
+}
+
+template <class Result, class Operation>
+std::unique_ptr<TCommand> MapCommand(TScenarioScreen* screen, Operation operation, const std::string& name) {
+  std::unique_ptr<TArgumentCommand> command = MakeArgumentCommand<Result, std::string>(screen, operation);
+  command->SetArgument(name);
+  return command;
+}
+
+// A name that would run into the next column ends in "..".
+std::string ShownName(const std::string& name) {
+  if (name.size() <= TScenarioScreen::kShownNameLength) return name;
+  return name.substr(0, TScenarioScreen::kShownNameLength - 2) + "..";
+}
+
+}  // namespace
+
+const char* const TScenarioScreen::kScreenName = "Scenario Screen";
+
+TScenarioScreen::TScenarioScreen() : TScreen(kScreenName, kLoadLater) {
+  LoadOwnSection();
+  CollectMapChoices();
+  AddMapRows();
+  AddPageButtons();
+  ShowPage(PageOfChosenMap());
+  Relayout();
+}
+
+int32_t TScenarioScreen::PageCount() const {
+  return static_cast<int32_t>((choices_.size() + kChoicesPerPage - 1) / kChoicesPerPage);
+}
+
+void TScenarioScreen::CollectMapChoices() {
+  choices_.push_back({TGameRecord::kRandomMap, TGameRecord::kRandomMap});
+  TTextBuffer config;
+  config.Load(THotSeatMode::kMapsConfig);
+  const std::vector<std::string> configured = NonTutorialMaps(config.Text());
+  const std::vector<std::string> files = PlayableMaps(GetMapPath());
+  const auto sameMap = [](const std::vector<std::string>& names, const std::string& name) {
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&name](const std::string& each) { return LowerCase(each) == LowerCase(name); });
+    return found != names.end() ? *found : name;
+  };
+  if (TGame::Instance()->GetModeNumber() == kHotSeatMode) {
+    for (const std::string& file : files) choices_.push_back({sameMap(configured, file), file});
+    return;
+  }
+  for (const std::string& name : configured) choices_.push_back({name, sameMap(files, name)});
+}
+
+void TScenarioScreen::AddMapRows() {
+  for (std::size_t first = 0; first < choices_.size(); first += kChoicesPerPage) {
+    auto page = std::make_unique<TRadio>(std::string());
+    for (std::size_t i = first; i < std::min(choices_.size(), first + kChoicesPerPage); ++i) {
+      const std::string& name = choices_[i].value;
+      const std::string& label = choices_[i].label;
+      const auto place = static_cast<int>(i - first);
+      const int x = kFirstColumnX + (place % kColumns) * kColumnSpacing;
+      const int y = kFirstRowY + (place / kColumns) * kRowSpacing;
+      page->AddChild(std::make_unique<TSwitch>(kMapSwitchPrefix + label, At(x, y), kRadioLook,
+                                               MapCommand<int32_t>(this, &TScenarioScreen::ChooseMap, name),
+                                               std::make_unique<TNullCommand>(),
+                                               MapCommand<bool>(this, &TScenarioScreen::IsChosenMap, name),
+                                               std::string()));
+      const bool random = i == 0;
+      auto text = std::make_unique<TText>(std::string(), At(x + kLabelOffsetX, y + kLabelOffsetY),
+                                           random ? kRandomLabel : std::string(), false, kLabelStyle);
+      // A map's name is shown as it is, even one that looks like a text
+      // reference.
+      if (!random) text->SetText(ShownName(label));
+      page->AddChild(std::move(text));
+    }
+    pages_.push_back(page.get());
+    AddChild(std::move(page));
+  }
+}
+
+void TScenarioScreen::AddPageButtons() {
+  const auto addButton = [this](const char* name, int x, const char* caption, int32_t step) {
+    AddChild(std::make_unique<TButton>(
+        name, At(x, kPageButtonY), kPageButtonLook,
+        MakeCallbackCommand(this, [step](TScenarioScreen* screen) { screen->ShowPage(screen->GetPage() + step); }),
+        std::string()));
+    AddChild(std::make_unique<TText>(std::string(), At(x + kCaptionOffsetX, kPageButtonY + kCaptionOffsetY), caption,
+                                     true, kCaptionStyle));
+  };
+  addButton(kPreviousPageName, kPreviousPageX, "<", -1);
+  addButton(kNextPageName, kNextPageX, ">", 1);
+}
+
+void TScenarioScreen::ShowPage(int32_t page) {
+  if (pages_.empty()) return;
+  page_ = std::clamp(page, 0, PageCount() - 1);
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    if (static_cast<int32_t>(i) == page_) {
+      pages_[i]->Show();
+    } else {
+      pages_[i]->Hide();
+    }
+  }
+}
+
+int32_t TScenarioScreen::PageOfChosenMap() {
+  for (std::size_t i = 0; i < choices_.size(); ++i) {
+    if (IsChosenMap(choices_[i].value)) return static_cast<int32_t>(i / kChoicesPerPage);
+  }
+  return 0;
+}
+
+int32_t TScenarioScreen::ChooseMap(const std::string& name) {
+  if (TGameRecord* record = TGame::Instance()->GetGameRecord()) record->SetBasicMap(name);
+  return 0;
+}
+
+bool TScenarioScreen::IsChosenMap(const std::string& name) {
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  return record != nullptr && LowerCase(record->GetMap()) == LowerCase(name);
+}
