@@ -267,7 +267,10 @@ TEST_P(HotSeatSeatsTest, NeitherSeatSeesTheOtherSidesDeploymentSelectionOrOrders
     const std::vector<const TVisual*> markers = RouteMarkers(SideSession(0), firstSelectedId);
     ASSERT_FALSE(markers.empty());
     EXPECT_EQ(CountDrawn(drawn, markers), 0) << "the first seat's order markers show to the second";
-    EXPECT_EQ(drawn.count(firstSelected->GetVisual()), 0U) << "the first seat's selection shows to the second";
+    // Looked up again: the seat change may rebuild the first side's objects.
+    const TGameObject* selected = SideSession(0).GetWorld().GetUnits().FindById(firstSelectedId);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(drawn.count(selected->GetVisual()), 0U) << "the first seat's selection shows to the second";
     EXPECT_EQ(CountDrawn(drawn, OwnUnitVisuals(0)), 0);
     // The second seat's own units are on show.
     EXPECT_EQ(CountDrawn(drawn, OwnUnitVisuals(1)), 5);
