@@ -84,9 +84,21 @@ deployment_runs() {
 step "a hot-seat game started and a unit deployed in a real window on each display under Xvfb" deployment_runs
 
 # Each run lists every check that failed before it fails (the frames stay in
-# a temporary folder; DVX_ROAD_SHOTS keeps them).
+# a temporary folder; DVX_ROAD_SHOTS keeps them). The games play back in real
+# time and mostly wait on the clock, so the two displays run side by side,
+# each on an X server of its own.
 hot_seat_game_runs() {
-  scripts/xvfb-hotseat-game.sh build DIRECTDRAW_2D && scripts/xvfb-hotseat-game.sh build DD8_3D
+  road_logs=$(mktemp -d)
+  scripts/xvfb-hotseat-game.sh build DIRECTDRAW_2D > "$road_logs/2d" 2>&1 &
+  road_2d=$!
+  scripts/xvfb-hotseat-game.sh build DD8_3D > "$road_logs/3d" 2>&1 &
+  road_3d=$!
+  road_status=0
+  wait "$road_2d" || road_status=1
+  wait "$road_3d" || road_status=1
+  cat "$road_logs/2d" "$road_logs/3d"
+  rm -rf "$road_logs"
+  return "$road_status"
 }
 step "hot-seat games played to their end, and one continued, by clicks in a real window on each display under Xvfb" \
   hot_seat_game_runs

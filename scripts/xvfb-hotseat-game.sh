@@ -30,6 +30,10 @@ root="$PWD"
 
 if [ "${1:-}" = "--in-x" ]; then
   shift
+  # The test run asks every other program for headless displays; this one
+  # must open its window on the X server.
+  unset DVX_HEADLESS SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
   . scripts/hotseat-road.sh
   hotseat_road "$@"
   exit $?
