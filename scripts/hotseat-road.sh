@@ -343,6 +343,24 @@ check_game_over() {
     fail "game $1: the game over screen does not name the winner (player $winner)"
 }
 
+# set_up_and_deploy GAME: on the set-up screen the Foundry and a limit of
+# 15 turns, the other choices as they stand (wipe-out, 20 points); then the
+# marines land on the blue squares and the greys on the green ones.
+set_up_and_deploy() {
+  press $((W / 2 - 51)) $((H / 2 - 61)) Return "the set-up's Foundry"
+  press $((W / 2 - 51)) $((H / 2 + 59)) Return "the set-up's 15 turns"
+  races=$(shown "Choose Race Screen")
+  press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
+  wait_shown "Choose Race Screen" "$races" || { fail "$1: no race choice"; return 1; }
+  mids=$(shown "MidDeploySplash Screen")
+  deploy -210 1 -90 1 blue "$deployed_units" "side 1" || return 1
+  wait_shown "MidDeploySplash Screen" "$mids" || fail "$1: no splash screen between the deployments"
+  races=$(shown "Choose Race Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue before the second deployment"
+  wait_shown "Choose Race Screen" "$races" || { fail "$1: no race choice for side 2"; return 1; }
+  deploy 70 3 120 2 green "$deployed_units" "side 2"
+}
+
 hotseat_road() {
   work=$1
   shots=$2
@@ -354,20 +372,7 @@ hotseat_road() {
   start_program 1
   front_end_to_hot_seat || { stop_program; return 1; }
   wait_shown "Scenario Screen" 0 || { fail "no set-up screen"; stop_program; return 1; }
-  # The Foundry and a limit of 15 turns; the other choices as they stand
-  # (wipe-out, 20 points).
-  press $((W / 2 - 51)) $((H / 2 - 61)) Return "the set-up's Foundry"
-  press $((W / 2 - 51)) $((H / 2 + 59)) Return "the set-up's 15 turns"
-  races=$(shown "Choose Race Screen")
-  press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
-  wait_shown "Choose Race Screen" "$races" || { fail "no race choice"; stop_program; return 1; }
-  mids=$(shown "MidDeploySplash Screen")
-  deploy -210 1 -90 1 blue "$deployed_units" "side 1" || { stop_program; return 1; }
-  wait_shown "MidDeploySplash Screen" "$mids" || fail "no splash screen between the deployments"
-  races=$(shown "Choose Race Screen")
-  press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue before the second deployment"
-  wait_shown "Choose Race Screen" "$races" || { fail "no race choice for side 2"; stop_program; return 1; }
-  deploy 70 3 120 2 green "$deployed_units" "side 2" || { stop_program; return 1; }
+  set_up_and_deploy "game 1" || { stop_program; return 1; }
   play 1 || { stop_program; return 1; }
   check_game_over 1
   first_turns=$(status_turn "$(latest_status)")
@@ -379,18 +384,7 @@ hotseat_road() {
   front_end_to_hot_seat || { stop_program; return 1; }
   scenarios=$(shown "Scenario Screen")
   wait_shown "Scenario Screen" $((scenarios - 1)) || true
-  press $((W / 2 - 51)) $((H / 2 - 61)) Return "the set-up's Foundry"
-  press $((W / 2 - 51)) $((H / 2 + 59)) Return "the set-up's 15 turns"
-  races=$(shown "Choose Race Screen")
-  press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
-  wait_shown "Choose Race Screen" "$races" || { fail "game 2: no race choice"; stop_program; return 1; }
-  mids=$(shown "MidDeploySplash Screen")
-  deploy -210 1 -90 1 blue "$deployed_units" "side 1" || { stop_program; return 1; }
-  wait_shown "MidDeploySplash Screen" "$mids" || fail "game 2: no splash screen between the deployments"
-  races=$(shown "Choose Race Screen")
-  press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue before the second deployment"
-  wait_shown "Choose Race Screen" "$races" || { fail "game 2: no race choice for side 2"; stop_program; return 1; }
-  deploy 70 3 120 2 green "$deployed_units" "side 2" || { stop_program; return 1; }
+  set_up_and_deploy "game 2" || { stop_program; return 1; }
   play 2 3 || { stop_program; return 1; }
   # The third turn computed, the first seat's splash screen up: closed.
   wait_for_seat 1 || fail "game 2: the third turn was not computed"
