@@ -67,8 +67,9 @@ TEST_P(MapDesignerLookTest, TheLargeHotPointsRingIsDrawnWhereItWasPlaced) {
   ASSERT_NE(ring, nullptr);
   const int32_t mouseX = GetMouse()->GetX();
   const int32_t mouseY = GetMouse()->GetY();
-  // The cursor out of the way, over the strip at the bottom.
-  harness_.MoveMouse(4, kHeight - 4);
+  // The cursor out of the way, far from the ring and from the window's
+  // edges, where it would scroll the map between the frames compared.
+  harness_.MoveMouse(kWidth / 2, kHeight / 2);
   // The ring's own pixels: drawn, not drawn, drawn again.
   const std::vector<uint32_t> shown = DrawnFrame();
   ring->Hide();
