@@ -124,7 +124,9 @@ TEST_F(AIAimTest, AGrenadeTakesTheBestOfFourAimPointsInTheirOrder) {
   Floor(24, 16);
   Combatant* grenadier = Unit("Grenadier", 1, TVector3(2, 8, 0));
   Combatant* target = Unit("Grunt", 0, TVector3(10, 8, 0));
-  // A foe beside the place where a grenade glancing off the target comes down.
+  // A foe beside the place where a grenade glancing off the target comes
+  // down, (6, 8): a blast there catches it at 1 of the 2.5 the blast
+  // reaches, -1 + 5 x 1.5 / 2.5 = 2, and no other aim point does better.
   Unit("Grunt", 0, TVector3(6, 9, 0));
   // Four draws in [0, 4): the midpoint moved by (2 - 1, 2 - 3), the target's
   // place by (2 - 0.5, 2 - 2).
@@ -132,32 +134,31 @@ TEST_F(AIAimTest, AGrenadeTakesTheBestOfFourAimPointsInTheirOrder) {
   int32_t expected = -1;
   const int32_t aim = ai_->ChooseAimObject(*grenadier, grenadier->Position(), *target, expected, Battle());
   EXPECT_EQ(random_->asked, (std::vector<float>{4.0f, 4.0f, 4.0f, 4.0f}));
+  EXPECT_EQ(aim, target->GetId());
+  EXPECT_EQ(expected, TileIdAt(6, 8));
+  EXPECT_FLOAT_EQ(ai_->ScoreHit(*grenadier, expected, Battle()), 2.0f);
+}
 
-  // The choice is the first of the best among the candidates whose shot
-  // strikes something, and the expected hit is where that shot strikes.
-  const std::vector<int32_t> candidates = {target->GetId(), TileIdAt(6, 8), TileIdAt(7, 7), TileIdAt(11.5f, 8)};
-  float best = -100.0f;
-  int32_t choice = target->GetId();
-  int32_t hitId = -1;
-  int32_t struck = 0;
-  for (int32_t candidate : candidates) {
-    const TGameObject* object = World().FindById(candidate);
-    ASSERT_NE(object, nullptr) << candidate;
-    const TGameObject* hit = ai_->PredictHit(*grenadier, grenadier->Position(), *object, Battle());
-    if (hit == nullptr) continue;
-    ++struck;
-    const float score = ai_->ScoreHit(*grenadier, hit->GetId(), Battle());
-    if (score > best) {
-      best = score;
-      choice = candidate;
-      hitId = hit->GetId();
-    }
-  }
-  ASSERT_GT(struck, 1);
-  EXPECT_EQ(aim, choice);
-  EXPECT_EQ(expected, hitId);
-  // The blast the choice expects catches the foes.
-  EXPECT_GT(best, -1.0f);
+// With nobody near where they come down, the target's grenade (down at
+// (6, 8)) and the one aimed beside the target score the same, -1: the
+// first of the four, the target, is kept.
+TEST_F(AIAimTest, OfAimPointsScoringTheSameTheFirstIsKept) {
+  Floor(24, 16);
+  Combatant* grenadier = Unit("Grenadier", 1, TVector3(2, 8, 0));
+  Combatant* target = Unit("Grunt", 0, TVector3(10, 8, 0));
+  // The midpoint (6, 8) moved by (2 - 1, 2 - 3) to (7, 7); the target's
+  // place by (2 - 1, 2 - 2) to (11, 8).
+  random_->floats = {1.0f, 3.0f, 1.0f, 2.0f};
+  const TGameObject* beside = World().FindById(TileIdAt(11, 8));
+  ASSERT_NE(beside, nullptr);
+  const TGameObject* besideHit = ai_->PredictHit(*grenadier, grenadier->Position(), *beside, Battle());
+  ASSERT_NE(besideHit, nullptr);
+  ASSERT_FLOAT_EQ(ai_->ScoreHit(*grenadier, besideHit->GetId(), Battle()), -1.0f);
+  int32_t expected = -1;
+  const int32_t aim = ai_->ChooseAimObject(*grenadier, grenadier->Position(), *target, expected, Battle());
+  EXPECT_EQ(aim, target->GetId());
+  EXPECT_EQ(expected, TileIdAt(6, 8));
+  EXPECT_FLOAT_EQ(ai_->ScoreHit(*grenadier, expected, Battle()), -1.0f);
 }
 
 TEST_F(AIAimTest, AGrenadeLobbedAtATargetComesDownBesideIt) {

@@ -6,12 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/config_parser.h"
 #include "app/data_stream.h"
+#include "app/files.h"
 #include "battle_screens.h"
+#include "display/map_view.h"
+#include "platform/sdl_keys.h"
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -98,6 +103,33 @@ class DeploymentRulesTest : public ::testing::Test {
         ClickAt(at);
       }
     }
+  }
+
+  // Scrolls with the arrow keys until the point stands on the map part of
+  // the display, clear of its edges and of the panel.
+  void BringIntoView(const TVector3& point) {
+    constexpr int32_t kPanelHeight = 160;
+    constexpr int32_t kMargin = 40;
+    const int32_t width = TMapView::Instance()->GetScreenWidth();
+    const int32_t height = TMapView::Instance()->GetScreenHeight();
+    for (int32_t step = 0; step < 80; ++step) {
+      const auto [x, y] = ScreenHarness::DisplayPointOf(point);
+      uint32_t key = 0;
+      if (y >= height - kPanelHeight) {
+        key = platform::VK_DOWN;
+      } else if (y < kMargin) {
+        key = platform::VK_UP;
+      } else if (x < kMargin) {
+        key = platform::VK_LEFT;
+      } else if (x >= width - kMargin) {
+        key = platform::VK_RIGHT;
+      } else {
+        return;
+      }
+      H().Press(key);
+      H().Frame();
+    }
+    FAIL() << "the point " << point.x << ", " << point.y << " could not be brought into view";
   }
 
   std::unique_ptr<ScreenHarness> harness_;
@@ -247,6 +279,111 @@ TEST_F(DeploymentRulesTest, TheRefusalReadsInTheLanguageOfThePlayer) {
   H().Press('D');
   H().Frame();
   EXPECT_TRUE(H().Drew("Du kannst noch eine Einheit kaufen und setzen: erst Punkte ausgeben."));
+}
+
+// The send rule looks at the first five types of the table, whatever their
+// race: while the points left buy one of them the deployment stays open.
+// Here each of the five in turn costs exactly the 30 points and the others
+// 31; the marines' only type, a grunt, costs 1.
+TEST_F(DeploymentRulesTest, SendWaitsWhileThePointsLeftBuyAnyOfTheFirstFiveTypesExactly) {
+  const char* const firstFive[] = {"Spiker", "Psyker", "Warp Gunner", "Guardian", "Queen"};
+  for (int32_t cheap = 0; cheap < 5; ++cheap) {
+    SCOPED_TRACE(firstFive[cheap]);
+    harness_ = std::make_unique<ScreenHarness>(battle_screens::ShippedInterface());
+    H().Frame();
+    auto owned = std::make_unique<THotSeatMode>();
+    mode_ = owned.get();
+    TGame::Instance()->AdoptMode(std::move(owned));
+    THotSeatDriver driver(*mode_);
+    driver.Session().GetGameRecord().SetScenarioType("WipeOut");
+    ASSERT_TRUE(driver.StartGame("Foundry", 30, 8)) << mode_->GetFailure();
+    TTextBuffer text;
+    ASSERT_TRUE(text.Load("Configs\\Drannoc Data.cfg"));
+    TConfigParser parser(text.Text());
+    const std::regex cost("Cost = [0-9.]+");
+    std::string table = "[Unit Data]\n";
+    for (int32_t i = 0; i < 6; ++i) {
+      const std::string name = i < 5 ? firstFive[i] : "Grunt";
+      ASSERT_TRUE(parser.SelectSection(name)) << name;
+      const char* costText = i == 5 ? "Cost = 1" : i == cheap ? "Cost = 30" : "Cost = 31";
+      table += "[" + name + "]\n" + std::regex_replace(parser.GetSectionBody(), cost, costText) + "\n";
+    }
+    TGameData& data = Seated().GetWorld().GetGameData();
+    ASSERT_TRUE(data.ReloadRules(table));
+    ASSERT_EQ(data.GetUnitTypeCount(), 6);
+    ASSERT_EQ(data.GetUnitType(cheap)->GetCost(), 30.0f);
+    H().Frame();
+    ASSERT_NO_FATAL_FAILURE(ChooseRace('1'));
+    ASSERT_EQ(ForcePoints(), 30);
+
+    H().Press('D');
+    H().Frame();
+    EXPECT_EQ(LastSound(), "Error");
+    EXPECT_TRUE(Screen().IsSendRefusalShown());
+    EXPECT_FALSE(Screen().IsSendPending());
+    EXPECT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+    // A grunt leaves 29: none of the five is within the points any more.
+    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+    ASSERT_FALSE(squares.empty());
+    ClickAt(squares[0]);
+    ASSERT_EQ(ForcePoints(), 29);
+    H().Press('D');
+    EXPECT_TRUE(Screen().IsSendPending());
+    H().Frame(2);
+    EXPECT_EQ(H().ScreenName(), "MidDeploySplash Screen");
+    harness_.reset();
+  }
+}
+
+// Each side places only on its own squares: a click on a square of the
+// other side is refused as a click off the map's squares is, for the
+// first side and for the second.
+TEST_F(DeploymentRulesTest, NeitherSidePlacesOnTheOtherSidesSquares) {
+  ASSERT_NO_FATAL_FAILURE(Start('1', 6, 8));
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    ASSERT_EQ(Seated().GetPlayerNumber(), side);
+    // The other side's square nearest this side's area, brought into view.
+    TVector3 own;
+    Seated().GetWorld().GetDeployTiles().ZoneCentre(own, side);
+    const TDeployTileList& tiles = Seated().GetWorld().GetDeployTiles();
+    TVector3 theirs;
+    float nearest = 1e9f;
+    for (int32_t i = 0; i < tiles.Count(); ++i) {
+      const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
+      if (tile == nullptr || tile->GetOwner() == side) continue;
+      // Where the side's own placements go on a tile of it.
+      const TVector3 at(tile->Position().x, tile->Position().y + 0.5f, 0.0f);
+      if (Seated().GetWorld().GetUnits().FindAtPoint(at) != nullptr) continue;
+      if (at.DistanceTo(own) < nearest) {
+        nearest = at.DistanceTo(own);
+        theirs = at;
+      }
+    }
+    ASSERT_LT(nearest, 1e9f);
+    ASSERT_TRUE(tiles.AnyCovers(theirs, 1 - side));
+    ASSERT_FALSE(tiles.AnyCovers(theirs, side));
+    ASSERT_NO_FATAL_FAILURE(BringIntoView(theirs));
+    TInterfaceSounds::Instance()->Play("Selection");
+    ClickAt(theirs);
+    EXPECT_EQ(LastSound(), "Error");
+    EXPECT_EQ(ForcePoints(), 6);
+    EXPECT_EQ(Seated().GetWorld().GetUnits().FindAtPoint(theirs), nullptr);
+    // On its own square the same click places.
+    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+    ASSERT_FALSE(squares.empty());
+    ASSERT_NO_FATAL_FAILURE(BringIntoView(squares[0]));
+    ClickAt(squares[0]);
+    ASSERT_EQ(ForcePoints(), 0);
+    H().Press('D');
+    H().Frame(2);
+    if (side == 0) {
+      ASSERT_EQ(H().ScreenName(), "MidDeploySplash Screen");
+      ASSERT_TRUE(H().ClickElement("Continue"));
+      H().Frame(2);
+      ASSERT_NO_FATAL_FAILURE(ChooseRace('2'));
+    }
+  }
 }
 
 // Player 1's orders file as a program that lets a player buy any race's

@@ -16,6 +16,7 @@
 #include "app/files.h"
 #include "app/mouse.h"
 #include "battle_screens.h"
+#include "display/map_view.h"
 #include "platform/sdl_keys.h"
 #include "platform/window.h"
 #include "screens/screen_manager.h"
@@ -363,6 +364,34 @@ TEST_F(DeploymentScreenTest, TheRenameWindowStoresATypedNameCutToTwentyOnTheUnit
   EXPECT_FALSE(Screen().FindByName("DeployUnit0")->IsHidden());
   EXPECT_NE(Preview(), nullptr);
   EXPECT_EQ(World().GetUnits().GetSelected(), nullptr);
+}
+
+// While the rename box is open it takes the keys: the arrows move its caret
+// and leave the map where it is, and a letter or a digit is typed rather
+// than sending the deployment or choosing a unit type.
+TEST_F(DeploymentScreenTest, TheKeysTheRenameBoxTakesNeitherScrollNorSendNorChoose) {
+  ChooseRace('1');
+  ClickSquare(squares_[0]);
+  harness_.Press('N');
+  harness_.Frame();
+  ASSERT_NE(Screen().GetRenameWindow(), nullptr);
+  TEditBox* box = Screen().GetRenameEditBox();
+  ASSERT_NE(box, nullptr);
+  const TVector3 camera = TMapView::Instance()->GetCameraPosition();
+  const int32_t cursorType = Screen().GetCursorSelection().GetIndex();
+  for (const uint32_t key : {platform::VK_LEFT, platform::VK_LEFT, platform::VK_RIGHT}) {
+    harness_.Press(key);
+    harness_.Frame();
+  }
+  EXPECT_EQ(TMapView::Instance()->GetCameraPosition().x, camera.x);
+  EXPECT_EQ(TMapView::Instance()->GetCameraPosition().y, camera.y);
+  harness_.Type("d2");
+  harness_.Frame();
+  EXPECT_NE(box->GetEditedText().find("d2"), std::string::npos) << box->GetEditedText();
+  EXPECT_FALSE(Screen().IsSendPending());
+  EXPECT_EQ(Screen().GetCursorSelection().GetIndex(), cursorType);
+  harness_.Frame(2);
+  EXPECT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
 }
 
 TEST_F(DeploymentScreenTest, APressOnAWidgetOrAReleaseOnTheMapPlacesNothing) {

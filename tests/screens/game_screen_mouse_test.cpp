@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle_screens.h"
@@ -22,6 +23,9 @@
 #include "session/game.h"
 #include "session/game_record.h"
 #include "session/hot_seat_mode.h"
+#include "session/sides.h"
+#include "session/single_player_mode.h"
+#include "screens/shot_preview.h"
 #include "sim/clock.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
@@ -111,25 +115,43 @@ TGive ExpectedLeft(const TCase& c) {
   return c.target == TTarget::kDoor ? TGive::kActivate : TGive::kMove;
 }
 
+// What a right release gives a plain shooter, by the key held (rows: none,
+// control, shift, space) and the fire mode chosen (columns: direct, terrain,
+// opportunity). kAttack stands for an attack on the object under the mouse,
+// or on the place where there is none.
+constexpr TGive kPlainShot[4][3] = {
+    {TGive::kAttack, TGive::kAttackTerrain, TGive::kOpportunity},
+    {TGive::kAttackPosition, TGive::kAttackPosition, TGive::kAttackPosition},
+    {TGive::kAttackTerrain, TGive::kAttackTerrain, TGive::kAttackTerrain},
+    {TGive::kOpportunity, TGive::kOpportunity, TGive::kOpportunity},
+};
+
+// With no key held, outside warp mode, a right release on one's own side
+// resupplies from a supplier or a store and follows any other friend.
+std::optional<TGive> FriendlyRight(TTarget target) {
+  switch (target) {
+    case TTarget::kOwnSupplier:
+    case TTarget::kOwnDump: return TGive::kResupply;
+    case TTarget::kOwnFriend: return TGive::kFollow;
+    default: return std::nullopt;
+  }
+}
+
 TGive ExpectedRight(const TCase& c) {
-  const bool warp = WarpTakesEffect(c);
-  const bool control = c.key == TKey::kControl;
-  const bool shift = c.key == TKey::kShift;
-  const bool space = c.key == TKey::kSpace;
-  if (c.key == TKey::kNone && !warp) {
-    if (c.target == TTarget::kOwnSupplier || c.target == TTarget::kOwnDump) return TGive::kResupply;
-    if (c.target == TTarget::kOwnFriend) return TGive::kFollow;
+  if (c.key == TKey::kNone && !WarpTakesEffect(c)) {
+    if (const std::optional<TGive> friendly = FriendlyRight(c.target)) return *friendly;
   }
-  if ((c.subject == kPsyker || c.subject == kWarpGunner) && c.beyondRange) return TGive::kNone;
-  if (c.subject == kPsyker) return c.newVersion ? TGive::kPsychic : TGive::kPsychicAttack;
+  if (c.subject == kPsyker) {
+    if (c.beyondRange) return TGive::kNone;
+    return c.newVersion ? TGive::kPsychic : TGive::kPsychicAttack;
+  }
   if (c.subject == kWarpGunner) {
+    if (c.beyondRange) return TGive::kNone;
     if (!c.newVersion) return TGive::kAttackPosition;
-    return warp ? TGive::kWarpAttack : TGive::kWarp;
+    return WarpTakesEffect(c) ? TGive::kWarpAttack : TGive::kWarp;
   }
-  if (shift || (c.fireMode == TGameScreen::kFireTerrain && !space && !control)) return TGive::kAttackTerrain;
-  if (space || (c.fireMode == TGameScreen::kFireOpportunity && !shift && !control)) return TGive::kOpportunity;
-  if (IsObject(c.target) && !control) return TGive::kAttack;
-  return TGive::kAttackPosition;
+  const TGive shot = kPlainShot[static_cast<int>(c.key)][c.fireMode];
+  return shot == TGive::kAttack && !IsObject(c.target) ? TGive::kAttackPosition : shot;
 }
 
 // The order a call leaves in the unit's chain: a follow of an enemy is a
@@ -180,16 +202,12 @@ class GameScreenMouseTest : public ::testing::Test {
   // unit and an egg that their queen lays in the first turn.
   void StartBattle(bool spawnEnemy) {
     harness_.Frame();
-    auto mode = std::make_unique<THotSeatMode>();
+    std::unique_ptr<THotSeatMode> mode = MakeMode();
     mode_ = mode.get();
     TGame::Instance()->AdoptMode(std::move(mode));
     driver_ = std::make_unique<THotSeatDriver>(*mode_);
     ASSERT_TRUE(driver_->StartGame("Foundry", 400, 100)) << mode_->GetFailure();
-    ASSERT_TRUE(driver_->Deploy("grey", {{kScanner, {4, 18, 0}},
-                                         {kWarpGunner, {6, 18, 0}},
-                                         {kPsyker, {8, 18, 0}},
-                                         {kScanner, {10, 18, 0}},
-                                         {"Regenerator", {12, 18, 0}}}));
+    ASSERT_TRUE(driver_->Deploy(firstRace_, firstUnits_));
     ASSERT_TRUE(driver_->SendOrders()) << driver_->Session().GetFailure();
     if (spawnEnemy) {
       ASSERT_TRUE(driver_->Deploy("spwn", {{"Queen", {4, 31, 0}}, {"Drone", {8, 31, 0}}}));
@@ -213,6 +231,8 @@ class GameScreenMouseTest : public ::testing::Test {
     harness_.Frame();
     ASSERT_EQ(screen_->GetMode(), TGameScreen::kOrders);
   }
+
+  virtual std::unique_ptr<THotSeatMode> MakeMode() { return std::make_unique<THotSeatMode>(); }
 
   TBattleSession& Session() { return driver_->Session(); }
   TWorld& World() { return Session().GetWorld(); }
@@ -361,6 +381,13 @@ class GameScreenMouseTest : public ::testing::Test {
   THotSeatMode* mode_ = nullptr;
   std::unique_ptr<THotSeatDriver> driver_;
   TGameScreen* screen_ = nullptr;
+  // The seated side's army.
+  std::string firstRace_ = "grey";
+  std::vector<std::pair<std::string, TVector3>> firstUnits_ = {{kScanner, {4, 18, 0}},
+                                                               {kWarpGunner, {6, 18, 0}},
+                                                               {kPsyker, {8, 18, 0}},
+                                                               {kScanner, {10, 18, 0}},
+                                                               {"Regenerator", {12, 18, 0}}};
 };
 
 // Every release over each target present, with each key, fire mode, warp
@@ -586,6 +613,23 @@ TEST_F(GameScreenMouseTest, AWarpGunnersReachCountsFromWhereItsOrdersEnd) {
   ASSERT_EQ(NamesOf(chain), (std::vector<std::string>{"Movement", "WarpAttack"}));
   EXPECT_TRUE(SameGroundPoint(static_cast<const TWarpAttackOrder*>(chain[1])->EndPoint(), next));
   EXPECT_TRUE(SameGroundPoint(screen_->GetOrdersEndPoint(), next));
+  // The route so far is 8 from the walk's end and 1 on: with a reach of 12,
+  // a point 5 back is refused (14 in all) though it lies within 12 of the
+  // route's end, and one 2 further on is taken (11 in all).
+  ASSERT_FLOAT_EQ(range, 12.0f);
+  const TVector3 back(next.x, next.y - 5.0f, 0.0f);
+  const TVector3 onward(next.x + 2.0f, next.y, 0.0f);
+  BringIntoView({back, onward, next});
+  MouseTo(back);
+  harness_.RightClick();
+  const std::vector<const TOrder*> refused = ChainOf(gunner->GetId());
+  ASSERT_EQ(NamesOf(refused), (std::vector<std::string>{"Movement", "WarpAttack"}));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TWarpAttackOrder*>(refused[1])->EndPoint(), next));
+  MouseTo(onward);
+  harness_.RightClick();
+  const std::vector<const TOrder*> taken = ChainOf(gunner->GetId());
+  ASSERT_EQ(NamesOf(taken), (std::vector<std::string>{"Movement", "WarpAttack"}));
+  EXPECT_TRUE(SameGroundPoint(static_cast<const TWarpAttackOrder*>(taken[1])->EndPoint(), onward));
 }
 
 TEST_F(GameScreenMouseTest, TheSplashScreenPassesTheSeatAndEachSideSeesOnlyItsOwnOrders) {
@@ -628,6 +672,173 @@ TEST_F(GameScreenMouseTest, TheSplashScreenPassesTheSeatAndEachSideSeesOnlyItsOw
   // The first side's orders are where it left them.
   const TBattleSession& first = mode_->GetSideSession(0);
   EXPECT_TRUE(first.HaveOrdersBeenSent());
+}
+
+// The seated side plays the spawn: a queen, whose claws fight only close
+// by, and a guardian, whose weapon reaches 8.
+class GameScreenSpawnMouseTest : public GameScreenMouseTest {
+ protected:
+  GameScreenSpawnMouseTest() {
+    firstRace_ = "spwn";
+    firstUnits_ = {{"Queen", {4, 18, 0}}, {"Guardian", {8, 18, 0}}};
+  }
+
+  void HoldRightAt(const TVector3& point) {
+    MouseTo(point);
+    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x, point.y, 0.0f));
+    harness_.Send(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(x, y));
+    harness_.Frame();
+  }
+  void ReleaseRightAt(const TVector3& point) {
+    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x, point.y, 0.0f));
+    harness_.Send(platform::WM_RBUTTONUP, 0, platform::MakeLParam(x, y));
+    harness_.Frame();
+  }
+};
+
+TEST_F(GameScreenSpawnMouseTest, AGuardianAttacksOnlyWithinItsReachOfWhereItsOrdersEnd) {
+  StartBattle(false);
+  const Combatant* guardian = UnitOf(0, "Guardian");
+  ASSERT_NE(guardian, nullptr);
+  ASSERT_FLOAT_EQ(guardian->GetWeapon()->GetRange(), 8.0f);
+  // The guardian stands at (8, 18).
+  const TVector3 near(8, 24, 0);
+  const TVector3 far(8, 28, 0);
+  const TVector3 farther(8, 30, 0);
+  BringIntoView({guardian->Position(), near, far, farther});
+  ASSERT_TRUE(harness_.ClickElement("FireDirect"));
+  Select(*guardian);
+  struct TCase {
+    const char* what;
+    TVector3 at;
+    std::vector<std::string> chain;
+  };
+  const TCase cases[] = {
+      {"6 away", near, {"AttackPosition"}},
+      {"10 away", far, {}},
+      {"12 away", farther, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseTo(c.at);
+    harness_.RightClick();
+    EXPECT_EQ(NamesOf(ChainOf(guardian->GetId())), c.chain);
+    harness_.Press('U');
+    ASSERT_TRUE(ChainOf(guardian->GetId()).empty());
+  }
+  // Walked to 6 short of it, the place 10 away is within reach.
+  LeftClickAt(near);
+  MouseTo(far);
+  harness_.RightClick();
+  EXPECT_EQ(NamesOf(ChainOf(guardian->GetId())), (std::vector<std::string>{"Movement", "AttackPosition"}));
+}
+
+TEST_F(GameScreenSpawnMouseTest, AShotIsPreviewedEverywhereButWhereTheUnitsOrdersEnd) {
+  StartBattle(false);
+  const Combatant* guardian = UnitOf(0, "Guardian");
+  ASSERT_NE(guardian, nullptr);
+  const TVector3 walkEnd(8, 22, 0);
+  const TVector3 beside(9, 22, 0);
+  BringIntoView({guardian->Position(), walkEnd, beside});
+  Select(*guardian);
+  LeftClickAt(walkEnd);
+  ASSERT_EQ(NamesOf(ChainOf(guardian->GetId())), std::vector<std::string>{"Movement"});
+  // At a place, not at what stands there.
+  ASSERT_TRUE(harness_.ClickElement("FireOp"));
+  HoldRightAt(walkEnd);
+  ASSERT_TRUE(screen_->IsRightHeld());
+  EXPECT_EQ(screen_->GetShotPreview(), nullptr) << "no shot at the place the unit will stand";
+  EXPECT_EQ(screen_->GetPreviewMarkerCount(), 0);
+  ReleaseRightAt(walkEnd);
+  HoldRightAt(beside);
+  ASSERT_NE(screen_->GetShotPreview(), nullptr) << "a square beside it";
+  EXPECT_FALSE(screen_->GetShotPreview()->GetStretches().empty());
+  ReleaseRightAt(beside);
+}
+
+// Claws strike what they are pointed at whatever the fire mode: the label
+// shows the endurance of the ground and the chance of breaking it; a shot
+// of a weapon that reaches is labelled only in a terrain attack.
+TEST_F(GameScreenSpawnMouseTest, AClawAttackShowsTheChanceAgainstTheGroundInEveryFireMode) {
+  StartBattle(false);
+  const Combatant* queen = UnitOf(0, "Queen");
+  const Combatant* guardian = UnitOf(0, "Guardian");
+  ASSERT_TRUE(queen != nullptr && guardian != nullptr);
+  ASSERT_TRUE(queen->GetWeapon()->IsCloseCombatOnly());
+  const TVector3 ground(5, 20, 0);
+  BringIntoView({queen->Position(), ground});
+  const TGameObject* tile = World().GetMap().TopObjectAt(ground);
+  ASSERT_NE(tile, nullptr);
+  const std::string endurance = std::to_string(static_cast<int32_t>(tile->GetStrength() + 0.5f)) + "(";
+  struct TCase {
+    const char* fireButton;
+    bool claws;
+    bool labelled;
+  };
+  const TCase cases[] = {
+      {"FireDirect", true, true}, {"FireOp", true, true}, {"FireTerrain", true, true},
+      {"FireDirect", false, false}, {"FireOp", false, false}, {"FireTerrain", false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fireButton) + (c.claws ? " with claws" : " with a weapon that reaches"));
+    ASSERT_TRUE(harness_.ClickElement(c.fireButton));
+    Select(c.claws ? *queen : *guardian);
+    HoldRightAt(ground);
+    ASSERT_TRUE(screen_->IsRightHeld());
+    const std::string label = screen_->GetHitChanceText();
+    if (c.labelled) {
+      EXPECT_EQ(label.rfind(endurance, 0), 0u) << label;
+      EXPECT_EQ(label.back(), ')') << label;
+      EXPECT_NE(label.find("%)"), std::string::npos) << label;
+    } else {
+      EXPECT_EQ(label, "");
+    }
+    ReleaseRightAt(ground);
+    EXPECT_EQ(screen_->GetHitChanceText(), "");
+  }
+}
+
+// The hot-seat game told to the screens, once its battle is under way, as
+// the game against the computer: the first side's orders are the player's,
+// and nobody else is waiting on them.
+class TAgainstTheComputerMode : public THotSeatMode {
+ public:
+  int GetModeNumber() const override { return number; }
+  const int hotSeatNumber = THotSeatMode::GetModeNumber();
+  int number = hotSeatNumber;
+};
+
+class GameScreenAgainstTheComputerTest : public GameScreenMouseTest {
+ protected:
+  std::unique_ptr<THotSeatMode> MakeMode() override { return std::make_unique<TAgainstTheComputerMode>(); }
+};
+
+TEST_F(GameScreenAgainstTheComputerTest, TheSendKeyAsksBeforeTheTurnIsFinished) {
+  StartBattle(false);
+  static_cast<TAgainstTheComputerMode*>(mode_)->number = TSinglePlayerMode::kModeNumber;
+  ASSERT_EQ(TGame::Instance()->GetModeNumber(), TSinglePlayerMode::kModeNumber);
+  ASSERT_EQ(TSides::Instance()->GetCurrentSide(), 0);
+
+  harness_.Press('S');
+  harness_.Frame();
+  EXPECT_TRUE(screen_->IsConfirmationShown());
+  EXPECT_FALSE(screen_->IsFinishPending());
+  EXPECT_TRUE(harness_.Drew("Finish turn"));
+  // Cancelled, the orders stay open.
+  ASSERT_TRUE(harness_.ClickElement("CancelFinish"));
+  harness_.Frame();
+  EXPECT_FALSE(screen_->IsConfirmationShown());
+  EXPECT_FALSE(screen_->IsFinishPending());
+  EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  // Asked again and confirmed, the turn is finished.
+  harness_.Press('S');
+  harness_.Frame();
+  ASSERT_TRUE(screen_->IsConfirmationShown());
+  ASSERT_TRUE(harness_.ClickElement("ConfirmFinish"));
+  EXPECT_TRUE(screen_->IsFinishPending());
+  // Back to the hot seat's own number before the finish is acted on.
+  auto* mode = static_cast<TAgainstTheComputerMode*>(mode_);
+  mode->number = mode->hotSeatNumber;
 }
 
 }  // namespace

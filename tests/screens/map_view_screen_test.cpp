@@ -27,6 +27,8 @@
 #include "ui/commands/command_interpreter.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/sight_test_world.h"
+#include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
 #include "world/world.h"
 
@@ -93,6 +95,34 @@ TEST(MapViewScreenTest, TheHighlightPulsesOnceASecondBetweenHalfAndFull) {
 }
 
 // --- on the first screen of a battle ------------------------------------------------
+
+// --- picking ---------------------------------------------------------------------
+
+// A unit and an ammunition store side by side, half a square apart: a point
+// between them picks the nearer, and at equal distance the unit.
+class MapPickingOrderTest : public sight_test::SightWorldTest {};
+
+TEST_F(MapPickingOrderTest, TheNearerObjectIsPickedAndAUnitBeforeAStoreAtEqualDistance) {
+  const TVector3 unitAt(10.5f, 10.5f, 0.0f);
+  const TVector3 storeAt(11.0f, 10.5f, 0.0f);
+  Combatant* unit = PlaceUnit(unitAt.x, unitAt.y, 0);
+  const TUnitType* storeType = world_->GetGameData().FindUnitType("Marine HQ");
+  ASSERT_NE(storeType, nullptr);
+  TGameObject* store = Place(std::make_unique<AmmoDump>(storeAt, *storeType, 0));
+  struct TCase {
+    float x;  // of the point picked at, on the line through both
+    const char* picked;
+  };
+  const TCase cases[] = {{10.625f, "unit"}, {10.75f, "unit"}, {10.875f, "store"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.x);
+    const TVector3 point(c.x, 10.5f, 0.0f);
+    ASSERT_EQ(world_->GetUnits().FindAtPoint(point), unit) << "the unit stands under the point";
+    ASSERT_EQ(world_->GetAmmoDumps().FindAtPoint(point), store) << "and so does the store";
+    const TGameObject* picked = TMapViewScreen::PickObjectAt(*world_, point);
+    EXPECT_EQ(picked, std::string(c.picked) == "unit" ? static_cast<TGameObject*>(unit) : store);
+  }
+}
 
 class MapViewScreenBattleTest : public ::testing::Test {
  protected:
@@ -214,6 +244,37 @@ TEST_F(MapViewScreenBattleTest, AMiddleButtonDragScrollsTowardsTheMouseUntilLetG
   harness_.Send(platform::WM_MBUTTONUP, 0, platform::MakeLParam(x + x / 2, y));
   harness_.Frame();
   ExpectMoved(moved, Camera(), 0.0f, 0.0f);
+}
+
+// The screen's vertical is squeezed to half on the map's diagonal, so a
+// drag scrolls twice as fast up and down as across. On a display of 4 by 3
+// a quarter of the height below the middle scrolls a frame by (0.1875, 0.5)
+// and a quarter of the width to its right by (0.25, -0.6667).
+TEST_F(MapViewScreenBattleTest, AMiddleButtonDragScrollsTwiceAsFastUpAndDownAsAcross) {
+  const int32_t width = TMapView::Instance()->GetScreenWidth();
+  const int32_t height = TMapView::Instance()->GetScreenHeight();
+  ASSERT_EQ(width * 3, height * 4) << width << " x " << height;
+  struct TCase {
+    int32_t x;
+    int32_t y;
+    float dx;
+    float dy;
+  };
+  const TCase cases[] = {{width / 2, height * 3 / 4, 0.1875f, 0.5f},
+                         {width * 3 / 4, height / 2, 0.25f, -0.6667f},
+                         {width / 2, height / 4, -0.1875f, -0.5f}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    harness_.MoveMouse(c.x, c.y);
+    harness_.Send(platform::WM_MBUTTONDOWN, 0, platform::MakeLParam(c.x, c.y));
+    const TVector3 before = Camera();
+    harness_.Frame();
+    const TVector3 after = Camera();
+    EXPECT_NEAR(after.x - before.x, c.dx, 1e-3f);
+    EXPECT_NEAR(after.y - before.y, c.dy, 1e-3f);
+    harness_.Send(platform::WM_MBUTTONUP, 0, platform::MakeLParam(c.x, c.y));
+    harness_.Frame();
+  }
 }
 
 TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroughTheCamera) {

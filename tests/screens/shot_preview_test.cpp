@@ -86,6 +86,27 @@ TEST_F(ShotPreviewTest, ALobbedShotIsShownInCurvedPiecesOfAboutASquare) {
   }
 }
 
+// A guardian's weapon reaches 8: a blow at a foe 6 away strikes it, one
+// at a foe 10 away strikes nothing, though the line is drawn on the way.
+// Each case has a row of the map to itself.
+TEST_F(ShotPreviewTest, AGuardiansBlowStrikesOnlyWithinItsReach) {
+  struct TCase {
+    float row;
+    float foeX;
+    bool struck;
+  };
+  const TCase cases[] = {{5.5f, 8.0f, true}, {15.5f, 12.0f, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.foeX);
+    Combatant* guardian = PlaceUnit(2.0f, c.row, 0, "Guardian");
+    ASSERT_FLOAT_EQ(guardian->GetWeapon()->GetRange(), 8.0f);
+    Combatant* foe = PlaceUnit(c.foeX, c.row, 1);
+    const TShotPreview preview(*world_, *guardian, guardian->Position(), TVector3(c.foeX, c.row, 0.75f), 0.0f);
+    EXPECT_FALSE(preview.GetStretches().empty());
+    EXPECT_EQ(preview.GetHit(), c.struck ? foe : nullptr);
+  }
+}
+
 TEST(ShotPreviewPiecesTest, ACurveIsCutIntoAboutOnePiecePerSquareAndNeverFewerThanFive) {
   struct TCase {
     float length;

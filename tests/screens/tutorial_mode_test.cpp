@@ -35,6 +35,7 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "units/unit_type.h"
 #include "world/world.h"
 
 namespace {
@@ -311,6 +312,56 @@ TEST_F(TutorialModeTest, TheDirectionsWaitThroughTheOpponentsMovesAndForTheOrder
   EXPECT_TRUE(H().Screen().FindByName("Hold")->IsActive());
   H().Frame(3);
   EXPECT_EQ(H().ScreenName(), "Tutorial Menu");
+}
+
+// A condition is met by the unit type and the order it names and by no
+// other. The first unit placed on the deployment screen is a grunt, which
+// its placing selects, and its order is the deployment's: each line below
+// is read after that order has met the one before.
+TEST_F(TutorialModeTest, OnlyTheUnitTypeAndTheOrderAConditionNamesMeetIt) {
+  struct TCase {
+    const char* line;
+    bool met;
+  };
+  const TCase cases[] = {
+      {"Condition | Selected | Grunt", true},
+      {"Condition | Selected | Queen", false},
+      {"Condition | Order | Deploy", true},
+      {"Condition | Order | Movement", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    harness_ = std::make_unique<ScreenHarness>(
+        TutorialSetup(std::string("# a script of the tests\n[Directions]\nStartGame\nCondition | Order | Deploy\n") + c.line + "\nExit\n"));
+    ASSERT_NO_FATAL_FAILURE(OpenMenu());
+    ASSERT_TRUE(H().ClickElement("Tutorial4"));
+    H().Frame(3);
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen") << Tutorial()->GetFailure();
+    H().Press('1');
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+    ASSERT_EQ(Line(), "Condition | Order | Deploy");
+    TBattleSession& session = *TGame::Instance()->GetSession();
+    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(session);
+    ASSERT_FALSE(squares.empty());
+    H().Press('1');
+    H().Frame();
+    H().ClickWorld(TVector3(squares[0].x + 0.1f, squares[0].y + 0.1f, 0.0f));
+    H().Frame();
+    const Combatant* grunt = session.GetWorld().GetUnits().GetSelected();
+    ASSERT_NE(grunt, nullptr) << "the unit placed is selected";
+    ASSERT_EQ(grunt->GetType().GetName(), "Grunt");
+    ASSERT_NE(session.GetOrderList().LastOrder(grunt->GetId()), nullptr);
+    ASSERT_EQ(session.GetOrderList().LastOrder(grunt->GetId())->Name(), "Deploy");
+    H().Frame(3);
+    if (c.met) {
+      EXPECT_EQ(H().ScreenName(), "Tutorial Menu") << "the directions went on to their end";
+    } else {
+      EXPECT_EQ(Line(), c.line);
+      EXPECT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+    }
+    harness_.reset();
+  }
 }
 
 // Each shipped tutorial starts from its button: its battle is set up and

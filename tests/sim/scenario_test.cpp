@@ -455,6 +455,33 @@ TEST_F(ScenarioTest, HQGamesKeepPointsForAHeadquarters) {
   EXPECT_TRUE(wipeOut.CanBuyUnit(Index("Stinger"), "spwn", data_));
 }
 
+// Without a headquarters a purchase must leave the points of one: four for
+// the spawn's queen, one for the others. Points exactly enough for the unit
+// and the reserve still buy it; one point fewer does not.
+TEST_F(ScenarioTest, HQGamesSellAUnitWhoseCostAndReserveMatchThePointsLeftExactly) {
+  struct TCase {
+    const char* type;
+    const char* race;
+    int32_t forcePoints;
+    bool allowed;
+  };
+  const TCase cases[] = {
+      {"Stinger", "spwn", 12, true},   // 7 + 4 < 12
+      {"Stinger", "spwn", 11, true},   // 7 + 4 = 11
+      {"Stinger", "spwn", 10, false},  // 7 + 4 > 10
+      {"Sniper", "marn", 7, true},     // 5 + 1 < 7
+      {"Sniper", "marn", 6, true},     // 5 + 1 = 6
+      {"Sniper", "marn", 5, false},    // 5 + 1 > 5
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " with " + std::to_string(c.forcePoints) + " points");
+    THQScenario scenario;
+    SetUpDeployment(scenario, c.forcePoints, 10);
+    ASSERT_EQ(scenario.GetHQCount(), 0);
+    EXPECT_EQ(scenario.CanBuyUnit(Index(c.type), c.race, data_), c.allowed);
+  }
+}
+
 TEST_F(ScenarioTest, ObjectiveTexts) {
   THQScenario hq;
   EXPECT_EQ(hq.ObjectiveText("spwn"), "@342");
