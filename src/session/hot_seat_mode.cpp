@@ -432,7 +432,9 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     failure_ = problem;
     ShowMessageBox("The turn could not be computed: %s", problem.c_str());
   }
-  RequestScreen(!computed || modeNumber_ != kHotSeatMode ? "Game Screen" : kSeatScreen);
+  // Without a new turn there is no seat to hand on: the game screen takes
+  // the orders anew.
+  RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
   // The sessions the old screen showed are gone, whether the turn was
   // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
