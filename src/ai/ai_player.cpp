@@ -11,8 +11,6 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "display/map_view.h"
-#include "screens/game_screen.h"
-#include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
@@ -59,11 +57,8 @@ TScreenPosition Centred(float x, float y) { return TScreenPosition(x, y, "Centre
 // The battle screen still plays the received turn back: the computer's
 // orders must wait until it has turned to the orders.
 bool IsGameScreenPlayingBack() {
-  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return false;
-  TScreen& screen = TScreenManager::Instance()->GetCurrentScreen();
-  if (screen.GetScreenName() != TGameScreen::kScreenName) return false;
-  const auto* gameScreen = dynamic_cast<const TGameScreen*>(&screen);
-  return gameScreen != nullptr && gameScreen->GetMode() == TGameScreen::kResults;
+  const TScreenHost* host = GetScreenHost();
+  return host != nullptr && host->IsGameScreenPlayingBack();
 }
 
 }  // namespace

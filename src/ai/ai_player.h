@@ -251,7 +251,6 @@ class TAIPlayer : public TPlayerController {
   const std::string& GetFolder() const { return folder_; }
   bool IsStarted() const { return started_ != 0; }
   bool IsSetUpPending() const { return setUpPending_ != 0; }
-  bool IsEndGame() const { return endGame_; }
   TAIUnitRecordList& Records() { return records_; }
   const TAIUnitRecordList& Records() const { return records_; }
   std::vector<std::unique_ptr<TPatrolRoute>>& Routes() { return routes_; }
@@ -260,8 +259,8 @@ class TAIPlayer : public TPlayerController {
   const std::vector<std::unique_ptr<TAIGroup>>& Groups() const { return groups_; }
   TNodeGraph& GetNodeGraph() const { return *nodeGraph_; }
   TSightingMemory& GetSightingMemory() const { return *sightingMemory_; }
+  // The map's firing positions.
   const std::vector<std::unique_ptr<TVector3>>& PointsA() const { return pointsA_; }
-  const std::vector<std::unique_ptr<TVector3>>& PointsB() const { return pointsB_; }
   std::vector<std::unique_ptr<TVector3>>& PointsA() { return pointsA_; }
   TAIRandomSource& Random() const { return *random_; }
   void SetRandomSource(std::unique_ptr<TAIRandomSource> random) { random_ = std::move(random); }
@@ -333,8 +332,9 @@ class TAIPlayer : public TPlayerController {
   std::unique_ptr<TNodeGraph> nodeGraph_;
   std::vector<std::unique_ptr<TAIGroup>> groups_;
   std::unique_ptr<TSightingMemory> sightingMemory_;
+  // The firing positions of the map's points file, which the attack
+  // planner scores; the file's second list is read only to check it.
   std::vector<std::unique_ptr<TVector3>> pointsA_;
-  std::vector<std::unique_ptr<TVector3>> pointsB_;
   std::unique_ptr<TProgressBar> progressBar_;
   std::unique_ptr<TText> progressText_;
   bool endGame_ = false;

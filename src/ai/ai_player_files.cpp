@@ -134,7 +134,6 @@ void TAIPlayer::Clear() {
   groupIndex_.Reset();
   recordIndex_.Reset();
   pointsA_.clear();
-  pointsB_.clear();
 }
 
 // --- the saved state -------------------------------------------------------------------------
@@ -206,7 +205,6 @@ void TAIPlayer::WriteStateBody(TDataStream& stream) const {
 
 bool TAIPlayer::LoadPointLists(const std::string& path) {
   pointsA_.clear();
-  pointsB_.clear();
   TDataStream stream;
   if (path.empty() || !stream.LoadFromFile(path)) {
     WriteLog("AI: the map's points " + path + " could not be read; there are none.\n");
@@ -219,10 +217,11 @@ bool TAIPlayer::LoadPointLists(const std::string& path) {
 
 bool TAIPlayer::ReadPointLists(TDataStream& stream) {
   pointsA_.clear();
-  pointsB_.clear();
-  if (ReadPointList(stream, pointsA_) && ReadPointList(stream, pointsB_)) return true;
+  // The second list has no use in the attack plans; a damaged one still
+  // marks the whole file as damaged.
+  std::vector<std::unique_ptr<TVector3>> unusedPoints;
+  if (ReadPointList(stream, pointsA_) && ReadPointList(stream, unusedPoints)) return true;
   pointsA_.clear();
-  pointsB_.clear();
   stream.SetFailed();
   return false;
 }

@@ -8,7 +8,6 @@
 #include "app/log.h"
 #include "app/message_box.h"
 #include "app/text_utils.h"
-#include "platform/window.h"
 #include "session/battle_session.h"
 #include "sim/clock.h"
 #include "world/finite_values.h"
@@ -270,9 +269,5 @@ void TAIPlayer::ReportAIScriptError(const std::string& message, const std::vecto
     return;
   }
   // Without a window nobody could close a message box.
-  if (platform::IsHeadless() || platform::GetMainWindow() == nullptr) {
-    WriteLog(text + "\n");
-    return;
-  }
-  ShowMessageText(text);
+  ShowMessageTextWhereSeen(text);
 }

@@ -38,8 +38,6 @@ class TDesignerGraph : public TDesignerNodeGraph {
   int32_t ConnectionVisualCount() const override { return visuals_.ConnectionVisualCount(); }
   int32_t PathVisualCount() const override { return visuals_.PathVisualCount(); }
 
-  const TNodeGraph& Graph() const { return graph_; }
-
  private:
   TNodeGraph graph_;
   TNodeGraphVisuals visuals_;

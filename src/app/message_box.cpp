@@ -6,6 +6,7 @@
 
 #include "app/log.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ std::string FormatText(const char* format, va_list arguments) {
 void ShowMessageText(const std::string& text) {
   WriteLog(text + "\n");
   platform::ShowMessageBox(kMessageBoxTitle, text);
+}
+
+void ShowMessageTextWhereSeen(const std::string& text) {
+  if (!platform::CanShowMessageBoxes()) {
+    WriteLog(text + "\n");
+    return;
+  }
+  ShowMessageText(text);
 }
 
 int ShowMessageBox(const char* format, ...) {

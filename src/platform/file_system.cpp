@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 namespace platform {
 
@@ -206,6 +208,30 @@ std::string GetExecutablePath() {
   }
   buffer.resize(static_cast<std::size_t>(length));
   return buffer;
+}
+
+std::string GetExecutableFolder() {
+  const std::filesystem::path program = GetExecutablePath();
+  return program.has_parent_path() ? program.parent_path().string() : std::string();
+}
+
+bool GetFileSize(std::string_view gamePath, std::uintmax_t& size) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(ResolvePath(gamePath), error);
+  if (error) return false;
+  size = bytes;
+  return true;
+}
+
+std::string AbsoluteUserPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+bool IsUserPathFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
 // --- AtomicFileWriter ---------------------------------------------------------

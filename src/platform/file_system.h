@@ -32,6 +32,17 @@ bool ChangeDirectory(std::string_view gamePath);
 std::string GetCurrentDirectory();
 // The running program's path (/proc/self/exe), empty when unknown.
 std::string GetExecutablePath();
+// The folder that holds the running program; empty when unknown.
+std::string GetExecutableFolder();
+// The size in bytes of the file at the game path; false when there is no
+// file whose size can be read.
+bool GetFileSize(std::string_view gamePath, std::uintmax_t& size);
+
+// Paths as the user types them on the command line: taken as the system
+// writes them ("/" separators, exact case), relative to the working folder.
+// The absolute, normalised form; the path unchanged when it has none.
+std::string AbsoluteUserPath(const std::string& path);
+bool IsUserPathFolder(const std::string& path);
 
 // A file written whole or not at all: bytes go to a temporary file beside the
 // target, which is renamed over the target on Commit. Destroying an uncommitted

@@ -193,6 +193,14 @@ bool IsHeadless() {
          (EnvironmentIsEmpty("DISPLAY") && EnvironmentIsEmpty("WAYLAND_DISPLAY"));
 }
 
+void PreferHeadlessDevices() {
+  setenv("DVX_HEADLESS", "1", 0);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+bool CanShowMessageBoxes() { return !IsHeadless() && GetMainWindow() != nullptr; }
+
 bool RegisterWindowClass(const WindowClass& windowClass) {
   if (windowClass.procedure == nullptr || windowClass.name.empty()) {
     return false;

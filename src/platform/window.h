@@ -97,6 +97,13 @@ struct Rect {
 
 // True when no display is present (no DISPLAY or WAYLAND_DISPLAY) or DVX_HEADLESS=1.
 bool IsHeadless();
+// Makes the windows and sound devices this process opens from now on
+// headless: no window on a screen, no sound card. A choice the environment
+// already makes is kept.
+void PreferHeadlessDevices();
+// Whether a message box would reach a player: a window is open on a
+// display.
+bool CanShowMessageBoxes();
 
 // Registers a window class once; a second registration of the same name fails.
 bool RegisterWindowClass(const WindowClass& windowClass);

@@ -57,7 +57,6 @@ class TGameApplication : public TApplication {
   bool IsInitialised() const { return initialised_; }
   bool HasSavedSettings() const override { return settingsSaved_; }
   const std::string& GetRequestedDisplayType() const { return displayType_; }
-  bool GetHighTextureResolution() const { return highTextureResolution_; }
 
  private:
   void CreateDisplayAndMapView();

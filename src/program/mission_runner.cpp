@@ -1,7 +1,5 @@
 #include "program/mission_runner.h"
 
-#include <stdlib.h>  // setenv
-
 #include <algorithm>
 #include <utility>
 
@@ -19,6 +17,7 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "platform/sdl_keys.h"
+#include "platform/window.h"
 #include "program/attacking_player.h"
 #include "program/game_application.h"
 #include "screens/game_screen.h"
@@ -134,9 +133,7 @@ TSinglePlayerMode& TMissionRunner::Mode() const { return *mode_; }
 
 void TMissionRunner::StartProgram() {
   // Without a window: the headless display, no sound device.
-  setenv("DVX_HEADLESS", "1", 0);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  platform::PreferHeadlessDevices();
   DestroySingletons();
   InstallScreenHost(MakeScreenManagerHost());
   InstallPlayerControllerFactory(MakeControllerFactory());

@@ -33,11 +33,6 @@
 
 namespace {
 
-const TGameData* SessionGameData() {
-  const TBattleSession* session = TMapViewScreen::GetShownSession();
-  return session != nullptr ? &session->GetWorld().GetGameData() : nullptr;
-}
-
 // The type of a preview: the unit's, or the store's.
 const TUnitType* PreviewType(const TGameObject& preview) {
   if (preview.TypeName() == Combatant::kTypeName) return &static_cast<const Combatant&>(preview).GetType();
@@ -103,10 +98,6 @@ std::vector<TVector3> CursorPointsOnDeployTiles(const TBattleSession& session) {
 
 // --- the slots --------------------------------------------------------------------------
 
-bool TDeploymentSlots::IsStoreType(const std::string& typeName) {
-  return typeName == "Marine HQ" || typeName == "Mech HQ" || typeName == "Regenerator";
-}
-
 std::string TDeploymentSlots::PlayerRace() {
   const TGameRecord* record = TGame::Instance()->GetGameRecord();
   return record != nullptr ? record->GetRace() : std::string();
@@ -114,27 +105,27 @@ std::string TDeploymentSlots::PlayerRace() {
 
 int32_t TDeploymentSlots::SlotCount() const {
   const TBattleSession* session = TMapViewScreen::GetShownSession();
-  const TGameData* data = SessionGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   if (session == nullptr || data == nullptr || session->GetScenarioForcePoints() == 0) return 0;
   return data->GetUnitTypeCount();
 }
 
 bool TDeploymentSlots::IsValidSlot(int32_t index) const {
-  const TGameData* data = SessionGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   const TUnitType* type = data != nullptr ? data->GetUnitType(index) : nullptr;
   return type != nullptr && type->GetRace() == PlayerRace();
 }
 
 bool TDeploymentSlots::IsSelectableSlot(int32_t index) const {
   const TBattleSession* session = TMapViewScreen::GetShownSession();
-  const TGameData* data = SessionGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   if (session == nullptr || data == nullptr) return false;
   const TScenario* scenario = session->GetSimulator().GetScenario();
   return scenario != nullptr && scenario->CanBuyUnit(index, PlayerRace(), *data);
 }
 
 int32_t TDeploymentSlots::SlotForChoice(int32_t choice) const {
-  const TGameData* data = SessionGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   const int32_t count = data != nullptr ? data->GetUnitTypeCount() : 0;
   // An empty table has no slot to fall back on.
   if (count <= 0) return -1;
@@ -148,7 +139,7 @@ int32_t TDeploymentSlots::SlotForChoice(int32_t choice) const {
 }
 
 int32_t TDeploymentSlots::ValidSlotCount() const {
-  const TGameData* data = SessionGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   const int32_t count = data != nullptr ? data->GetUnitTypeCount() : 0;
   int32_t valid = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -159,13 +150,13 @@ int32_t TDeploymentSlots::ValidSlotCount() const {
 
 std::unique_ptr<TGameObject> TDeploymentSlots::MakeSelected(int32_t index, const TVector3& /*position*/) {
   TBattleSession* session = TMapViewScreen::GetShownSession();
-  const TGameData* data = SessionGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   const TUnitType* type = data != nullptr ? data->GetUnitType(index) : nullptr;
   if (session == nullptr || type == nullptr) return nullptr;
   TInterfaceCursor* cursor = session->GetCursor();
   const TVector3 at = cursor != nullptr ? cursor->UpdateTop() : TVector3();
   const int32_t player = session->GetPlayerNumber();
-  if (IsStoreType(type->GetName())) return std::make_unique<AmmoDump>(at, *type, player);
+  if (type->IsStoreType()) return std::make_unique<AmmoDump>(at, *type, player);
   return std::make_unique<Combatant>(*type, data->FindWeaponType(type->GetName()), player, at, 0.0f);
 }
 
@@ -184,7 +175,7 @@ bool TDeploymentScreen::IsPlaceAllowed(TGameObject& preview) const {
 
 bool TDeploymentScreen::CanPlaceAnotherUnit() {
   TBattleSession* session = GetShownSession();
-  const TGameData* data = SessionGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   if (session == nullptr || data == nullptr || slots_->SlotCount() == 0) return false;
   const std::vector<TVector3> squares = CursorPointsOnDeployTiles(*session);
   for (int32_t index = 0; index < data->GetUnitTypeCount(); ++index) {
@@ -261,19 +252,3 @@ void TDeploymentScreen::EnsureCursor() {
   if (selection_->GetSelected() == nullptr) selection_->Next();
 }
 
-bool TDeploymentScreen::SelectOwnObjectAt(const TVector3& point) {
-  TBattleSession* session = GetShownSession();
-  if (session == nullptr) return false;
-  TWorld& world = session->GetWorld();
-  const int32_t player = session->GetPlayerNumber();
-  if (const Combatant* unit = world.GetUnits().FindAtPoint(point); unit != nullptr && unit->GetOwner() == player) {
-    return session->SelectById(unit->GetId());
-  }
-  if (const AmmoDump* dump = world.GetAmmoDumps().FindAtPoint(point); dump != nullptr && dump->GetOwner() == player) {
-    return session->SelectById(dump->GetId());
-  }
-  if (const Egg* egg = world.GetEggs().FindAtPoint(point); egg != nullptr && egg->GetOwner() == player) {
-    return session->SelectById(egg->GetId());
-  }
-  return false;
-}

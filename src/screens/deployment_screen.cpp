@@ -26,18 +26,9 @@ const char* const TDeploymentScreen::kSendRefusedName = "SendRefused";
 
 namespace {
 
-constexpr int kHotSeatMode = 1;
-constexpr int kReceivedGameMode = 2;
-constexpr int kSinglePlayerMode = 6;
-
-const TGameData* ShownGameData() {
-  const TBattleSession* session = TMapViewScreen::GetShownSession();
-  return session != nullptr ? &session->GetWorld().GetGameData() : nullptr;
-}
-
 // The type of the table index; null outside the table.
 const TUnitType* TypeAt(int32_t index) {
-  const TGameData* data = ShownGameData();
+  const TGameData* data = TMapViewScreen::GetShownGameData();
   return data != nullptr ? data->GetUnitType(index) : nullptr;
 }
 
@@ -94,21 +85,17 @@ void TDeploymentScreen::Think() {
 }
 
 void TDeploymentScreen::CarryOutSend() {
-  TGame* game = TGame::Instance();
-  const int mode = game->GetModeNumber();
+  TGameMode* mode = TGame::Instance()->GetCurrentMode();
+  if (mode == nullptr) return;
   // The campaign's own deployments of the turn join the player's before the
   // orders go.
-  if (mode == kSinglePlayerMode) {
-    if (TGameMode* current = game->GetCurrentMode()) current->StartDeployment();
+  mode->StartDeployment();
+  if (!mode->SendsOrdersFromOrdersScreen()) {
+    TBattleSession* session = GetShownSession();
+    if (session == nullptr) return;
+    session->FinishOrders(true);
   }
-  if (mode == kReceivedGameMode) {
-    TScreenManager::Instance()->RequestScreen("Send Orders Screen");
-    return;
-  }
-  TBattleSession* session = GetShownSession();
-  if (session == nullptr) return;
-  session->FinishOrders(true);
-  TScreenManager::Instance()->RequestScreen(mode == kHotSeatMode ? "MidDeploySplash Screen" : "Choose Race Screen");
+  TScreenManager::Instance()->RequestScreen(mode->ScreenAfterDeployment());
 }
 
 void TDeploymentScreen::Update() {
@@ -120,11 +107,11 @@ void TDeploymentScreen::Update() {
   if (session == nullptr) return;
   const TVector3 point = CursorPoint();
   if (renameWindow_ != nullptr) {
-    SelectOwnObjectAt(point);
+    session->SelectAtPoint(point);
     FillRenameBox();
     return;
   }
-  if (SelectOwnObjectAt(point)) {
+  if (session->SelectAtPoint(point)) {
     Undo();
     EnsureCursor();
     return;
@@ -201,7 +188,7 @@ int32_t TDeploymentScreen::DeployGraphic() const {
 
 bool TDeploymentScreen::CanAffordOneOfTheFirstTypes() const {
   const TBattleSession* session = GetShownSession();
-  const TGameData* data = ShownGameData();
+  const TGameData* data = GetShownGameData();
   if (session == nullptr || data == nullptr) return false;
   const int32_t remaining = session->GetScenarioForcePoints();
   // Only the entries the table has: a short table must not be read past
@@ -215,7 +202,7 @@ bool TDeploymentScreen::CanAffordOneOfTheFirstTypes() const {
 }
 
 void TDeploymentScreen::DeploymentSend() {
-  if (GetShownSession() == nullptr || ShownGameData() == nullptr) return;
+  if (GetShownSession() == nullptr || GetShownGameData() == nullptr) return;
   // The first types of the table may be of another race, beyond the cost
   // cap or the limits, or find no square left: points the player cannot
   // spend must not hold the deployment open.

@@ -30,10 +30,6 @@ class TWidget;
 // force point is left.
 class TDeploymentSlots : public TSelectionSlots {
  public:
-  // The unit types whose preview (and whose placement) is an ammunition
-  // store rather than a unit.
-  static bool IsStoreType(const std::string& typeName);
-
   int32_t SlotCount() const override;
   bool IsValidSlot(int32_t index) const override;
   bool IsSelectableSlot(int32_t index) const override;
@@ -130,7 +126,6 @@ class TDeploymentScreen : public TMapViewScreen {
 
   // --- state -----------------------------------------------------------------------
   TMapSelection& GetCursorSelection() { return *selection_; }
-  TDeploymentSlots& GetSlots() { return *slots_; }
   bool IsSendPending() const { return sendPending_; }
   bool IsSendRefusalShown() const { return refusedAtPoints_.has_value(); }
   TWidget* GetRenameWindow() const { return renameWindow_; }
@@ -143,8 +138,6 @@ class TDeploymentScreen : public TMapViewScreen {
  private:
   void FollowMouse();
   void CarryOutSend();
-  // Selects the player's unit, else ammunition store, else egg at the point.
-  bool SelectOwnObjectAt(const TVector3& point);
   // The panel's places of the race's unit types; the rest stay hidden.
   void ShowPanel(bool shown);
   bool CanAffordOneOfTheFirstTypes() const;

@@ -29,9 +29,6 @@ const char* const TGameScreen::kConfirmationName = "ConfirmationID";
 
 namespace {
 
-constexpr int kHotSeatMode = 1;
-constexpr int kReceivedGameMode = 2;
-constexpr int kSinglePlayerMode = 6;
 // The hover and selected names stand this far below the unit's foot.
 constexpr int32_t kHoverNameDrop = 8;
 
@@ -127,16 +124,12 @@ void TGameScreen::Leave() {
 }
 
 std::string TGameScreen::FinishTurn() {
-  const int gameMode = TGame::Instance()->GetModeNumber();
+  TGameMode* mode = TGame::Instance()->GetCurrentMode();
   // The campaign's deployments of the turn join the player's orders.
-  if (gameMode == kSinglePlayerMode) {
-    if (TGameMode* current = TGame::Instance()->GetCurrentMode()) current->StartDeployment();
-  }
+  if (mode != nullptr) mode->StartDeployment();
   FinishTurnPlayback();
-  // A received game's orders are sent or saved on the orders screen.
-  if (gameMode == kReceivedGameMode) return "Send Orders Screen";
-  GetShownSession()->FinishOrders(true);
-  return gameMode == kHotSeatMode ? "Splash Screen" : kScreenName;
+  if (mode == nullptr || !mode->SendsOrdersFromOrdersScreen()) GetShownSession()->FinishOrders(true);
+  return mode != nullptr ? mode->ScreenAfterOrders() : kScreenName;
 }
 
 void TGameScreen::FinishTurnPlayback() {

@@ -15,6 +15,7 @@
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/game_mode_number.h"
 #include "session/tutorial_mode.h"
 #include "session/game_record.h"
 #include "session/hot_seat_mode.h"
@@ -32,8 +33,6 @@ namespace {
 
 // Rates within this much of one another are one rate.
 constexpr float kRateTolerance = 0.001f;
-constexpr int kSinglePlayerMode = 6;
-constexpr int kHotSeatModeNumber = 1;
 // Warp mode came with the records of this version.
 constexpr double kWarpVersion = 3.0499;
 
@@ -307,7 +306,7 @@ void TGameScreen::Concede() {
   // At one machine the concession goes to the turn's computation, which ends
   // the game; elsewhere it travels as the session sends it.
   if (auto* hotSeat = dynamic_cast<THotSeatMode*>(game->GetCurrentMode());
-      hotSeat != nullptr && game->GetModeNumber() == kHotSeatModeNumber) {
+      hotSeat != nullptr && game->GetModeNumber() == kHotSeatMode) {
     hotSeat->Concede();
     return;
   }

@@ -30,7 +30,6 @@ namespace {
 // Psychic and warp shots, and shots at a point, strike at this height.
 constexpr float kStrikeHeight = 0.75f;
 constexpr const char* kSelectionSound = "Selection";
-constexpr std::string_view kGuardianType = "Guardian";
 
 bool IsRelease(int32_t event) { return event == TMouse::kLeftReleased || event == TMouse::kRightReleased; }
 
@@ -238,7 +237,7 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
   if (!warpMode_ && GiveFriendlyOrder(*session, *unit, click)) return;
   const TUnitType& type = unit->GetType();
   const float range = unit->GetWeapon() != nullptr ? unit->GetWeapon()->GetRange() : 0.0f;
-  if (type.GetName() == kGuardianType) {
+  if (type.IsGuardianType()) {
     TVector3 firingPoint = GetOrdersEndPoint();
     firingPoint.z += unit->GetWeapon() != nullptr ? unit->GetWeapon()->GetFiringHeight() : 0.0f;
     if (range < Distance(firingPoint, GuardianAimPoint(session->GetMap(), click, fireMode_))) return;

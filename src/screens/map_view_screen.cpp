@@ -156,6 +156,11 @@ TMapViewScreen::~TMapViewScreen() { ClearHover(); }
 
 TBattleSession* TMapViewScreen::GetShownSession() { return TGame::Instance()->GetSession(); }
 
+const TGameData* TMapViewScreen::GetShownGameData() {
+  const TBattleSession* session = GetShownSession();
+  return session != nullptr ? &session->GetWorld().GetGameData() : nullptr;
+}
+
 TInterfaceCursor* TMapViewScreen::GetCursor() {
   TBattleSession* session = GetShownSession();
   return session != nullptr ? session->GetCursor() : nullptr;

@@ -19,6 +19,7 @@
 
 class TBattleSession;
 class TConfigParser;
+class TGameData;
 class TGameObject;
 class TInterfaceCursor;
 class TObjectRef;
@@ -103,6 +104,8 @@ class TMapViewScreen : public TScreen {
   // The shown session's map cursor; null without one.
   static TInterfaceCursor* GetCursor();
   static TBattleSession* GetShownSession();
+  // The rules of the shown session's battle; null without a session.
+  static const TGameData* GetShownGameData();
   static void PlayInterfaceSound(const std::string& eventName);
   // The sum of the squared differences, without a root.
   static float SquaredDistance(const TVector3& a, const TVector3& b);

@@ -130,7 +130,7 @@ void TPlayScreen::OnShown() {
 TSinglePlayerMode* TPlayScreen::SinglePlayerMode(const std::string& what) {
   TGame* game = TGame::Instance();
   TGameMode* mode = game->GetCurrentMode();
-  if (mode != nullptr && mode->GetModeNumber() == TSinglePlayerMode::kModeNumber) {
+  if (mode != nullptr && mode->GetModeNumber() == kSinglePlayerMode) {
     if (auto* singlePlayer = dynamic_cast<TSinglePlayerMode*>(mode)) return singlePlayer;
   }
   WriteLog("The campaign menu is shown in game mode " + IntToString(game->GetModeNumber()) +

@@ -7,6 +7,7 @@
 #include "app/files.h"
 #include "app/text_utils.h"
 #include "session/game.h"
+#include "session/game_mode_number.h"
 #include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/map_choice.h"
@@ -39,8 +40,6 @@ const char* const kPageButtonLook = "Tiny_button";
 const char* const kLabelStyle = "^2";
 const char* const kCaptionStyle = "^3";
 const char* const kRandomLabel = "@1750";
-// The game mode whose set-up offers every map of the map folder.
-constexpr int kHotSeatMode = 1;
 
 TScreenPosition At(int x, int y) {
   return ParseScreenPosition("CentrePosX = " + std::to_string(x) + ", CentrePosY = " + std::to_string(y));
@@ -87,6 +86,7 @@ void TScenarioScreen::CollectMapChoices() {
                                     [&name](const std::string& each) { return LowerCase(each) == LowerCase(name); });
     return found != names.end() ? *found : name;
   };
+  // The hot-seat set-up offers every map of the map folder.
   if (TGame::Instance()->GetModeNumber() == kHotSeatMode) {
     for (const std::string& file : files) choices_.push_back({sameMap(configured, file), file});
     return;

@@ -38,7 +38,6 @@ class TScreen : public TNode, public TAcceleratorOwner {
   void Populate(const std::string& sectionName, TCommandInterpreter& interpreter);
   void AddAccelerator(std::unique_ptr<TKeyboardAccelerator> accelerator) override;
   void ClearAccelerators();
-  std::size_t AcceleratorCount() const { return accelerators_.size(); }
 
   // The widgets' key handling, then every accelerator in the order of its
   // line.

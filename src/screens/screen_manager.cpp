@@ -135,5 +135,3 @@ void TScreenManager::RemoveDialogue() {
   dialogueShown_ = false;
   choices_.clear();
 }
-
-bool IsCharNotInSet(const std::string& set, char c) { return std::find(set.begin(), set.end(), c) == set.end(); }

@@ -118,6 +118,3 @@ class TScreenManager {
   };
   std::optional<TQuestion> pendingQuestion_;
 };
-
-// True when the byte does not occur in the set.
-bool IsCharNotInSet(const std::string& set, char c);

@@ -167,6 +167,10 @@ class TScreenManagerHost final : public TScreenHost {
     const TGameScreen* screen = GameScreen();
     return screen != nullptr && screen->GetOrders();
   }
+  bool IsGameScreenPlayingBack() const override {
+    const TGameScreen* screen = GameScreen();
+    return screen != nullptr && screen->GetResults();
+  }
   void TurnGameScreenToOrders() override {
     if (TGameScreen* screen = GameScreen()) screen->SetOrders();
   }
@@ -179,7 +183,8 @@ class TScreenManagerHost final : public TScreenHost {
   static TGameScreen* GameScreen() { return dynamic_cast<TGameScreen*>(Current()); }
   // Null before the screens are made.
   static TScreen* Current() {
-    return TScreenManager::Exists() ? &TScreenManager::Instance()->GetCurrentScreen() : nullptr;
+    if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return nullptr;
+    return &TScreenManager::Instance()->GetCurrentScreen();
   }
 
   TThinkingScreen thinking_;

@@ -11,8 +11,6 @@ class TTutorialMenuScreen : public TScreen {
  public:
   static constexpr std::string_view kTypeName = "TTutorialMenuScreen";
   static const char* const kScreenName;
-  // The number of the tutorial mode.
-  static constexpr int kTutorialMode = 4;
 
   TTutorialMenuScreen();
 

@@ -78,7 +78,7 @@ bool TBattleSession::CreateFolders() const {
 }
 
 std::string TBattleSession::PlayerDigitOutsideMail() const {
-  return RunningGameMode() == 2 ? std::string() : IntToString(GetPlayerNumber() + 1);
+  return RunningGameMode() == kReceivedGameMode ? std::string() : IntToString(GetPlayerNumber() + 1);
 }
 
 // --- selection ---------------------------------------------------------------------
@@ -95,13 +95,6 @@ bool TBattleSession::HasSelectedUnit() const { return Selected() != nullptr; }
 bool TBattleSession::SelectedUnitHasCloseCombatWeapon() const {
   const Combatant* unit = Selected();
   return unit != nullptr && unit->GetWeapon() != nullptr && unit->GetWeapon()->IsCloseCombatOnly();
-}
-
-bool TBattleSession::SelectedUnitIsUnarmed() const {
-  const Combatant* unit = Selected();
-  if (unit == nullptr) return false;
-  const TWeapon* weapon = unit->GetWeapon();
-  return weapon == nullptr || (!weapon->IsRanged() && !weapon->IsCloseCombatOnly());
 }
 
 bool TBattleSession::SelectById(int32_t id) {
@@ -264,7 +257,7 @@ bool TBattleSession::SendOrders() {
     return Fail("The orders could not be written.", false);
   }
   const std::string fileName = OrdersFileName();
-  if (RunningGameMode() != 2) {
+  if (RunningGameMode() != kReceivedGameMode) {
     if (!stream.SaveToFile(fileName)) return Fail("Could not save " + fileName, false);
     ordersSaved_ = true;
     return true;

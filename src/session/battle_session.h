@@ -40,7 +40,6 @@ class TBattleSession : public TBattle {
 
   // --- names and folders -------------------------------------------------------
   int32_t GetPlayerNumber() const;
-  const std::string& GetGamesFolderName() const { return gamesFolder_; }
   // Games folder + battle name + "\".
   std::string GameFolder() const;
   std::string OrdersFolder() const;
@@ -53,7 +52,6 @@ class TBattleSession : public TBattle {
   // --- selection and the tutorial's order filter ----------------------------------
   bool HasSelectedUnit() const;
   bool SelectedUnitHasCloseCombatWeapon() const;
-  bool SelectedUnitIsUnarmed() const;
   // A unit, else an ammunition dump, else an egg of the player with the id;
   // the first found is selected and the two other selections are cleared.
   bool SelectById(int32_t id);
@@ -66,9 +64,8 @@ class TBattleSession : public TBattle {
   void SetOrderFilter(std::vector<std::string> filter) { orderFilter_ = std::move(filter); }
   void ClearOrderFilter() { orderFilter_.clear(); }
   const std::vector<std::string>& GetOrderFilter() const { return orderFilter_; }
-  bool PassesOrderFilter(const TOrder& order) const;
   // The tutorial's test of a new order: an empty filter lets every order by.
-  bool MatchesExpectedOrder(const TOrder& order) const { return PassesOrderFilter(order); }
+  bool PassesOrderFilter(const TOrder& order) const;
 
   // --- playback and the turn's set-up ----------------------------------------------
   void ReplayTurn(int32_t turn);
@@ -228,7 +225,6 @@ class TBattleSession : public TBattle {
 
   // --- state --------------------------------------------------------------------
   int32_t GetTurn() const { return turn_; }
-  int32_t GetLoadedGameStateTurn() const { return loadedGameStateTurn_; }
   bool IsTurnCommitted() const { return turnCommitted_; }
   TGameRecord& GetGameRecord() const { return *record_; }
   // The map cursor; null when the session was made without a map view.

@@ -129,7 +129,7 @@ bool TBattleSession::ProcessFirstTurn(TDataStream& stream) {
   TTurnSimulator& sim = GetSimulator();
   sim.SetScenario(TScenario::FromGameRecord(*record_));
   record_->FillFromPlayer();
-  if (RunningGameMode() == 2) {
+  if (RunningGameMode() == kReceivedGameMode) {
     if (FileExists(EventsFileName())) {
       if (!OpenEvents()) return false;
       // Turn 0 played here once stands in the events: its file is not
@@ -178,7 +178,7 @@ bool TBattleSession::ProcessNextTurn(TDataStream& stream) {
   }
   ReplayLatestTurn();
   WriteLog("Processed Turn\n");
-  if (RunningGameMode() == 2) loadedGameStateTurn_ = turn_;
+  if (RunningGameMode() == kReceivedGameMode) loadedGameStateTurn_ = turn_;
   return true;
 }
 
@@ -229,7 +229,7 @@ bool TBattleSession::SaveTurnEvents() {
   TRawIdMapper raw;
   if (!GetEventList().Save(stream, raw)) return Fail("The events of the game do not write.", false);
   bool saved = true;
-  if (RunningGameMode() != 2) {
+  if (RunningGameMode() != kReceivedGameMode) {
     saved = stream.SaveToFile(GameFolder() + "events" + PlayerDigitOutsideMail() + TurnFileName());
   }
   saved = stream.SaveToFile(EventsFileName()) && saved;

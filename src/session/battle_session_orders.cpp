@@ -62,7 +62,7 @@ bool TBattleSession::SelectedIsRanged() const {
 }
 
 bool TBattleSession::AddOrder(std::unique_ptr<TOrder> order, bool vetted) {
-  if (vetted && !MatchesExpectedOrder(*order)) {
+  if (vetted && !PassesOrderFilter(*order)) {
     input_refusals::Note();
     return false;
   }

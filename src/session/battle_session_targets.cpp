@@ -32,12 +32,10 @@ namespace {
 
 std::string Interface(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
 
-constexpr int kSinglePlayerModeNumber = 6;
-
 // The screen a game returns to when the player leaves it.
 std::string InitialScreenOf(int modeNumber) {
-  if (modeNumber == 6) return "Play";
-  if (modeNumber == 4) return "Tutorial Menu";
+  if (modeNumber == kSinglePlayerMode) return "Play";
+  if (modeNumber == kTutorialMode) return "Tutorial Menu";
   return "Intro Screen";
 }
 
@@ -69,7 +67,7 @@ std::string TBattleSession::ResultText() const {
   const int32_t winner = record_->GetWinner();
   if (winner == -1) return Interface("@324");
   // Against the computer the player (always side 0) reads the end as his own.
-  if (RunningGameMode() == kSinglePlayerModeNumber) return Interface(winner == 0 ? "@1700" : "@1701");
+  if (RunningGameMode() == kSinglePlayerMode) return Interface(winner == 0 ? "@1700" : "@1701");
   const std::string& name = winner == record_->GetPlayerNumber() ? record_->GetPlayerName() : record_->GetOpponentName();
   return " " + Interface("@323") + " " + name;
 }
@@ -177,10 +175,10 @@ void TBattleSession::Concede(bool concede) {
   if (!concede) return;
   const int mode = RunningGameMode();
   // In the mail game the concession travels with the orders file.
-  const std::string screen = mode == 2 ? "Send Orders Screen" : InitialScreenOf(mode);
+  const std::string screen = mode == kReceivedGameMode ? "Send Orders Screen" : InitialScreenOf(mode);
   RequestScreen(screen);
   if (mode == -1) return;
-  if (mode == 2) {
+  if (mode == kReceivedGameMode) {
     TGame::Instance()->RequestScreen(screen);
   } else {
     TGame::Instance()->InitialScreen();

@@ -71,7 +71,7 @@ void TGame::DestroyInstance() { GameCell().reset(); }
 TGame::TGame()
     : mailSender_(std::make_unique<TSmtpSession>()),
       turnRequester_(std::make_unique<TTurnRequester>()),
-      mode_(CreateGameMode(0)) {
+      mode_(CreateGameMode(kFrontEndMode)) {
   LoadPlayerData();
   TMessageStream::Instance()->SetRedraw(RenderRunningGame);
 }
@@ -100,7 +100,7 @@ void TGame::Init(const TCommandLine* commandLine) {
   if (commandLine != nullptr && commandLine->HasOption("designer")) {
     // The designer asks for its start screen as it is entered.
     WriteLog("Map designer\n");
-    SetMode(3);
+    SetMode(kMapDesignerMode);
     return;
   } else if (commandLine != nullptr && commandLine->HasOption("hotseat")) {
     WriteLog("Hot-seat game\n");
@@ -117,7 +117,7 @@ void TGame::Init(const TCommandLine* commandLine) {
         RequestScreen("MissingInfoScreen");
         return;
       } else {
-        SetMode(2, argument);
+        SetMode(kReceivedGameMode, argument);
         return;
       }
     }
@@ -219,10 +219,10 @@ void TGame::Redraw() {
 }
 
 bool TGame::AcceptsInput() const {
-  return !(GetModeNumber() == 4 && TSides::Instance()->GetCurrentSide() == 1);
+  return !(GetModeNumber() == kTutorialMode && TSides::Instance()->GetCurrentSide() == 1);
 }
 
-bool TGame::RunsWhileInactive() const { return mode_->GetModeNumber() == 6 && mode_->IsBusy(); }
+bool TGame::RunsWhileInactive() const { return mode_->GetModeNumber() == kSinglePlayerMode && mode_->IsBusy(); }
 
 bool TGame::IsModeAtWork() const { return mode_->IsBusy() || mode_->IsComputingAsServer(); }
 
@@ -239,7 +239,7 @@ int TGame::GetLocalPlayer() const { return mode_ ? mode_->GetLocalPlayer() : -1;
 
 bool TGame::IsComputingAsServer() const {
   const int mode = GetModeNumber();
-  return (mode == 1 || mode == 4 || mode == 6) && mode_->IsComputingAsServer();
+  return (mode == kHotSeatMode || mode == kTutorialMode || mode == kSinglePlayerMode) && mode_->IsComputingAsServer();
 }
 
 int RunningGameMode() { return GameCell() ? GameCell()->GetModeNumber() : -1; }

@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kPlayerFile = "player.dat";
 constexpr const char* kSinglePlayerFolder = "SinglePlayer";
-constexpr int kSinglePlayerMode = 6;
 constexpr const char* kWebsiteFile = "Website.url";
 constexpr const char* kFreeStartFile = "DVX Game Request.dvx";
 
@@ -74,7 +73,7 @@ void TGame::StartFrontEnd() {
 }
 
 void TGame::ReturnToFrontEnd() {
-  SwitchMode(0);
+  SwitchMode(kFrontEndMode);
   ReturnToIntroScreen();
 }
 
@@ -109,10 +108,10 @@ void TGame::EnterModeWithScreen(int modeNumber, const std::string& screen) {
 
 void TGame::StartMapDesigner() { EnterModeWithScreen(3, "Map Designer Start"); }
 
-void TGame::ExitDesigner() { EnterModeWithScreen(0, "Intro Screen"); }
+void TGame::ExitDesigner() { EnterModeWithScreen(kFrontEndMode, "Intro Screen"); }
 
 void TGame::HotseatGame() {
-  if (!SetMode(1)) {
+  if (!SetMode(kHotSeatMode)) {
     WriteLog("Game mode 1 is not available in this build; the hot-seat game is not shown\n");
     return;
   }
@@ -125,11 +124,11 @@ void TGame::HotseatGame() {
   // A new game empties the game folder: only the player's yes lets it.
   host->ShowChoiceDialogue(InterfaceText("@381"), {{"@382", [this] { ContinueHotSeatGame(); }},
                                                     {"@383", [this] { NewHotSeatGame(); }},
-                                                    {"@384", [this] { SwitchMode(0); }}});
+                                                    {"@384", [this] { SwitchMode(kFrontEndMode); }}});
 }
 
 void TGame::OpenHotSeatFromCommandLine() {
-  SetMode(1);
+  SetMode(kHotSeatMode);
   const auto* hotSeat = dynamic_cast<const THotSeatMode*>(mode_.get());
   if (hotSeat != nullptr && GetScreenHost() != nullptr && hotSeat->HasGameInProgress()) {
     // The offer is put on the home screen once that is up.
@@ -151,14 +150,14 @@ void TGame::ContinueHotSeatGame() {
   auto* hotSeat = dynamic_cast<THotSeatMode*>(mode_.get());
   if (hotSeat != nullptr && hotSeat->ContinueSavedGame()) return;
   WriteLog("The hot-seat game could not be continued: " + GetModeFailure() + "\n");
-  SwitchMode(0);
+  SwitchMode(kFrontEndMode);
   // The player is told, and stays on the home screen.
   if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(InterfaceText("@393"), {{"OK", nullptr}});
 }
 
 void TGame::NewHotSeatGame() { RequestScreen("Scenario Screen"); }
 
-void TGame::TutorialMenu() { EnterModeWithScreen(4, "Tutorial Menu"); }
+void TGame::TutorialMenu() { EnterModeWithScreen(kTutorialMode, "Tutorial Menu"); }
 
 void TGame::PlayMenu() { EnterModeWithScreen(kSinglePlayerMode, "Play"); }
 
@@ -168,19 +167,19 @@ bool TGame::CanPlay() const { return IsGameModeAvailable(kSinglePlayerMode) && F
 std::string TGame::PlayText() const { return CanPlay() ? InterfaceText("@329") : std::string(); }
 
 void TGame::RebuildGamesScreen() {
-  SwitchMode(2);
+  SwitchMode(kReceivedGameMode);
   RequestScreen("Rebuild Games");
 }
 
 void TGame::InitialScreen() {
   const int mode = GetModeNumber();
-  if (mode == 6) {
+  if (mode == kSinglePlayerMode) {
     RequestScreen("Play");
-  } else if (mode == 4) {
+  } else if (mode == kTutorialMode) {
     RequestScreen("Tutorial Menu");
   } else {
     // Leaving a hot-seat game ends it.
-    if (mode == 1) SwitchMode(0);
+    if (mode == kHotSeatMode) SwitchMode(kFrontEndMode);
     RequestScreen("Intro Screen");
   }
 }

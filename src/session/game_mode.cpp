@@ -63,24 +63,29 @@ TIntroMode::TIntroMode() : record_(std::make_unique<TGameRecord>()) {}
 TIntroMode::~TIntroMode() = default;
 
 
-// Mode 6 is entered through its campaign menu, the "Play" screen.
-bool IsGameModeAvailable(int modeNumber) { return modeNumber >= 0 && modeNumber <= 6; }
+std::string TGameMode::ScreenAfterDeployment() const { return "Choose Race Screen"; }
+
+std::string TGameMode::ScreenAfterOrders() const { return "Game Screen"; }
+
+// The single-player mode is entered through its campaign menu, the "Play"
+// screen.
+bool IsGameModeAvailable(int modeNumber) { return modeNumber >= kFrontEndMode && modeNumber <= kSinglePlayerMode; }
 
 std::unique_ptr<TGameMode> CreateGameMode(int modeNumber, const std::string& argument) {
   switch (modeNumber) {
-    case 0:
+    case kFrontEndMode:
       return std::make_unique<TIntroMode>();
-    case 1:
+    case kHotSeatMode:
       return std::make_unique<THotSeatMode>();
-    case 2:
+    case kReceivedGameMode:
       return std::make_unique<TReceivedGameMode>(argument);
-    case 3:
+    case kMapDesignerMode:
       return std::make_unique<TMapDesignerMode>();
-    case 4:
+    case kTutorialMode:
       return std::make_unique<TTutorialMode>();
-    case 5:
+    case kServerMode:
       return std::make_unique<TServerMode>(argument);
-    case TSinglePlayerMode::kModeNumber:
+    case kSinglePlayerMode:
       return std::make_unique<TSinglePlayerMode>();
     default:
       return nullptr;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "session/game_mode_number.h"
+
 class TBattle;
 class TBattleSession;
 class TGameRecord;
@@ -46,6 +48,13 @@ class TGameMode {
   // just before the screen finishes them, the single-player mode adds the
   // deployments its level gives for the turn. The other modes add none.
   virtual void StartDeployment() {}
+  // Where the player goes once he has sent his deployment, and once he has
+  // sent a turn's orders, at this machine.
+  virtual std::string ScreenAfterDeployment() const;
+  virtual std::string ScreenAfterOrders() const;
+  // Whether sent orders go out from the orders screen, by mail or saved for
+  // mailing, rather than being finished as the player sends them.
+  virtual bool SendsOrdersFromOrdersScreen() const { return false; }
   // The seated player leaves the playback of the turn that ended the game:
   // when a player at this machine has yet to see that turn, the mode seats
   // him and answers true (his playback comes next); otherwise false, and
@@ -72,7 +81,7 @@ class TGameMode {
   int32_t chosenZoomLevel_ = -1;
 };
 
-// Mode 0: the front end. Its record collects the challenge the player
+// The front end. Its record collects the challenge the player
 // prepares; it is new each time the front end is entered.
 class TIntroMode : public TGameMode {
  public:
@@ -82,14 +91,12 @@ class TIntroMode : public TGameMode {
   void Update() override;
   void Render() override;
   void Enter() override {}
-  int GetModeNumber() const override { return 0; }
+  int GetModeNumber() const override { return kFrontEndMode; }
   TGameRecord* GetGameRecord() const override { return record_.get(); }
 
  private:
   std::unique_ptr<TGameRecord> record_;
 };
-
-constexpr int kNoPendingMode = 7;
 
 // The modes the program may be switched into by number (the front end's
 // buttons and TGame::SetMode ask).

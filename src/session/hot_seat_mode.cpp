@@ -30,8 +30,6 @@
 namespace {
 
 constexpr const char* kInterfaceSection = "Interface";
-constexpr int32_t kHotSeatModeNumber = 1;
-constexpr int32_t kSinglePlayerMode = 6;
 // The screen between the seats of a hot-seat game.
 constexpr const char* kSeatScreen = "Splash Screen";
 
@@ -93,7 +91,7 @@ std::vector<std::string> NonTutorialMaps(const std::string& configText) {
   return maps;
 }
 
-THotSeatMode::THotSeatMode() : THotSeatMode(1, kGamesFolder) {}
+THotSeatMode::THotSeatMode() : THotSeatMode(kHotSeatMode, kGamesFolder) {}
 
 THotSeatMode::THotSeatMode(int modeNumber, std::string gamesFolder)
     : modeNumber_(modeNumber), gamesFolder_(std::move(gamesFolder)) {
@@ -434,18 +432,28 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     failure_ = problem;
     ShowMessageBox("The turn could not be computed: %s", problem.c_str());
   }
-  RequestScreen(!computed || modeNumber_ != kHotSeatModeNumber ? "Game Screen" : kSeatScreen);
+  // Without a new turn there is no seat to hand on: the game screen takes
+  // the orders anew.
+  RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
   // The sessions the old screen showed are gone, whether the turn was
   // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
-  if (computed && modeNumber_ == kHotSeatModeNumber) TellDroppedOrders(server_->GetDroppedOrders());
+  if (computed && modeNumber_ == kHotSeatMode) TellDroppedOrders(server_->GetDroppedOrders());
   return computed && loaded;
 }
 
+std::string THotSeatMode::ScreenAfterDeployment() const {
+  return modeNumber_ == kHotSeatMode ? "MidDeploySplash Screen" : TGameMode::ScreenAfterDeployment();
+}
+
+std::string THotSeatMode::ScreenAfterOrders() const {
+  return modeNumber_ == kHotSeatMode ? kSeatScreen : TGameMode::ScreenAfterOrders();
+}
+
 bool THotSeatMode::SeatNextForGameEnd() {
-  if (modeNumber_ != kHotSeatModeNumber || HasSideController()) return false;
+  if (modeNumber_ != kHotSeatMode || HasSideController()) return false;
   const int32_t next = TSides::Instance()->GetCurrentSide() + 1;
   if (next >= GetSessionCount()) return false;
   SetCurrentSide(next);
@@ -455,5 +463,5 @@ bool THotSeatMode::SeatNextForGameEnd() {
 
 void THotSeatMode::ExitScenario() {
   RequestScreen("Intro Screen");
-  TGame::Instance()->SwitchMode(0);
+  TGame::Instance()->SwitchMode(kFrontEndMode);
 }

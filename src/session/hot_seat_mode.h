@@ -81,6 +81,10 @@ class THotSeatMode : public TGameMode {
   // side hands the seat on. A side played by a controller has no one to show
   // it to.
   bool SeatNextForGameEnd() override;
+  // Two people at one machine hand the seat on between their deployments
+  // and their orders; the tutorial and the campaign go on with the one player.
+  std::string ScreenAfterDeployment() const override;
+  std::string ScreenAfterOrders() const override;
 
   // --- a game taken up again, a game given up (hot_seat_resume.cpp) -----------------
   // The last turn whose results both sides have in the game folder; -1
@@ -172,7 +176,7 @@ class THotSeatMode : public TGameMode {
   // The seat screen on show is made again for the side now seated.
   void RemakeSeatScreen();
 
-  int modeNumber_ = 1;
+  int modeNumber_ = kHotSeatMode;
   std::unique_ptr<TPlayerController> controller_;
   // Sound stays off while the controller plays behind the thinking panel.
   std::unique_ptr<TSessionMute> controllerMute_;

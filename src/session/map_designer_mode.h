@@ -29,7 +29,6 @@ class TVisual;
 
 class TMapDesignerMode : public TGameMode {
  public:
-  static constexpr int kModeNumber = 3;
   // The sizes a new map may take, in tiles on either axis.
   static constexpr int32_t kMinDimension = 30;
   static constexpr int32_t kMaxDimension = 60;
@@ -54,7 +53,7 @@ class TMapDesignerMode : public TGameMode {
   // --- the mode -------------------------------------------------------------------
   void Update() override;
   void Enter() override;
-  int GetModeNumber() const override { return kModeNumber; }
+  int GetModeNumber() const override { return kMapDesignerMode; }
   TBattleSession* GetSession() const override { return session_.get(); }
   TBattleSession& GetDesignerSession() const { return *session_; }
 
@@ -169,11 +168,9 @@ class TMapDesignerMode : public TGameMode {
   // Queues the nodes near the point and works out the costs of a few queued
   // nodes in the map as it stands.
   void ComputeNodeCostsAt(const TVector3& point);
-  // The designer's route preview between two clicked points for the route
-  // unit type; true when a route was found and marked.
+  // The designer's route preview between two clicked points, as a Grunt
+  // would walk it; true when a route was found and marked.
   bool TryRoutePoint(const TVector3& point);
-  void SetRouteUnitType(const std::string& unitTypeName) { routeUnitType_ = unitTypeName; }
-  const std::string& GetRouteUnitType() const { return routeUnitType_; }
   // Draws the graph's markers, links and the route preview.
   void RefreshNodeVisuals();
 
@@ -229,5 +226,4 @@ class TMapDesignerMode : public TGameMode {
   // The files of the opened map that were there but did not read.
   std::set<std::string> unreadFiles_;
   int32_t linkStart_ = -1;
-  std::string routeUnitType_ = "Grunt";
 };

@@ -15,6 +15,8 @@ namespace {
 
 // Points above the ground and the deployment squares.
 constexpr float kPointDepth = 1.0f;
+// The route preview shows the way a foot soldier walks.
+constexpr const char* kRoutePreviewUnitType = "Grunt";
 
 bool IsKind(int32_t kind) { return kind >= 0 && kind < TMapDesignerMode::kPointKindCount; }
 
@@ -131,7 +133,7 @@ void TMapDesignerMode::ComputeNodeCostsAt(const TVector3& point) {
 
 bool TMapDesignerMode::TryRoutePoint(const TVector3& point) {
   TDesignerNodeGraph* graph = GetNodeGraph();
-  return graph != nullptr && graph->TryRoutePoint(point, routeUnitType_, session_->GetWorld());
+  return graph != nullptr && graph->TryRoutePoint(point, kRoutePreviewUnitType, session_->GetWorld());
 }
 
 void TMapDesignerMode::RefreshNodeVisuals() {

@@ -13,6 +13,7 @@ class TReceivedGameMode : public TGameMode {
  public:
   // The clock's advance each frame: a turn of 10.0 plays back in 300 frames.
   static constexpr float kFrameStep = 0.03333f;
+  static constexpr const char* kOrdersScreen = "Send Orders Screen";
 
   explicit TReceivedGameMode(std::string fileName);
   ~TReceivedGameMode() override;
@@ -20,10 +21,15 @@ class TReceivedGameMode : public TGameMode {
   void Update() override;
   // Loads the file into the session.
   void Enter() override;
-  int GetModeNumber() const override { return 2; }
+  int GetModeNumber() const override { return kReceivedGameMode; }
   int GetLocalPlayer() const override;
   std::string GetFailure() const override;
   TBattleSession* GetSession() const override { return session_.get(); }
+  // A game played by mail sends its deployment and its orders from the
+  // orders screen.
+  std::string ScreenAfterDeployment() const override { return kOrdersScreen; }
+  std::string ScreenAfterOrders() const override { return kOrdersScreen; }
+  bool SendsOrdersFromOrdersScreen() const override { return true; }
   const std::string& GetFileName() const { return fileName_; }
   // The screen the mode asked for once the file was read; empty when the
   // program is about to end.

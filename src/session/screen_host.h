@@ -88,6 +88,9 @@ class TScreenHost {
   // Whether the game screen on show gives orders rather than playing a turn
   // back; false on any other screen.
   virtual bool IsGameScreenGivingOrders() const { return false; }
+  // Whether the game screen on show still plays the received turn back;
+  // false on any other screen.
+  virtual bool IsGameScreenPlayingBack() const { return false; }
   // The game screen on show turns to the orders; nothing on another screen.
   virtual void TurnGameScreenToOrders() {}
   // Destroys the screens (at shutdown); the next use starts afresh.

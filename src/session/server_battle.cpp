@@ -1,7 +1,6 @@
 #include "session/server_battle.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -45,7 +44,6 @@ constexpr float kConfigTextAbove = 2.3099f;
 // A map's area file names one list per player; more than a battle can hold
 // marks a damaged file.
 constexpr int32_t kMaxAreaLists = 32;
-constexpr int kSinglePlayerModeNumber = 6;
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
@@ -63,9 +61,8 @@ std::string NewGameName(const std::string& setupFile) {
 
 // Whether a file there is larger than a text file may be.
 bool TooLargeForText(const std::string& file) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(platform::ResolvePath(file), error);
-  return !error && size > kMaxTextFileBytes;
+  std::uintmax_t size = 0;
+  return platform::GetFileSize(file, size) && size > kMaxTextFileBytes;
 }
 
 // Why a file did not load: missing, or there but not a readable game file.
@@ -307,7 +304,7 @@ bool TServerBattle::ProcessTurn(const std::vector<std::string>& names) {
   TTurnSimulator& sim = GetSimulator();
   // A campaign level lands units for its players at later turns too, on
   // the same squares as the first.
-  const bool deploys = sim.GetClock().GetTurn() == 1 || RunningGameMode() == kSinglePlayerModeNumber;
+  const bool deploys = sim.GetClock().GetTurn() == 1 || RunningGameMode() == kSinglePlayerMode;
   if (deploys && !LoadDeploySquares()) return false;
   sim.GetOrders().Clear();
   for (int32_t k = 0; k < static_cast<int32_t>(records_.size()); ++k) {

@@ -1,7 +1,6 @@
 #include "session/server_mode.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <system_error>
@@ -57,8 +56,6 @@ void TServerMode::Update() {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::string_view kLogOption = "--log=";
 // More than a turn of the largest battle the server computes uses.
 constexpr std::size_t kServerRunHeapBytes = std::size_t{32} << 20;
@@ -66,12 +63,6 @@ constexpr std::size_t kServerRunHeapBytes = std::size_t{32} << 20;
 int Refuse(const std::string& message) {
   std::cerr << "dvx --server: " << message << "\n";
   return 1;
-}
-
-std::string Absolute(const std::string& name) {
-  std::error_code error;
-  const fs::path path = fs::absolute(fs::path(name), error);
-  return error ? name : path.lexically_normal().string();
 }
 
 }  // namespace
@@ -104,16 +95,15 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   }
   const std::size_t wanted = NamesNewGame(names.front()) ? 2 : 4;
   if (names.size() != wanted) return Refuse(usage);
-  std::error_code error;
-  if (!fs::is_directory(names.back(), error)) return Refuse("the output folder \"" + names.back() + "\" does not exist");
+  if (!platform::IsUserPathFolder(names.back())) return Refuse("the output folder \"" + names.back() + "\" does not exist");
 
   std::string argument;
   for (const std::string& name : names) {
-    const std::string path = Absolute(name);
+    const std::string path = platform::AbsoluteUserPath(name);
     if (path.find(',') != std::string::npos) return Refuse("the path \"" + path + "\" holds a \",\"");
     argument += (argument.empty() ? "" : ",") + path;
   }
-  SetLogDestination(logFile.empty() ? std::string() : Absolute(logFile));
+  SetLogDestination(logFile.empty() ? std::string() : platform::AbsoluteUserPath(logFile));
 
   // The rules and maps are read from the program's own folder, which the run
   // never writes to.
@@ -125,7 +115,7 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   // run before anything is computed.
   if (!ResetLog() || !WriteLog("Server run\n")) return Refuse("the log " + logFile + " cannot be written");
   std::string failure;
-  if (!TGame::Instance()->SetMode(5, argument)) {
+  if (!TGame::Instance()->SetMode(kServerMode, argument)) {
     failure = "the server mode is not available";
   } else {
     failure = TGame::Instance()->GetModeFailure();
@@ -140,8 +130,7 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
 
 void RunServerCommand(const std::vector<std::string>& arguments) {
   platform::PrepareHeapForShortRun(kServerRunHeapBytes);
-  const fs::path program = platform::GetExecutablePath();
-  const std::string folder = program.has_parent_path() ? program.parent_path().string() : std::string();
+  const std::string folder = platform::GetExecutableFolder();
   // The process ends with the run: its files are written or discarded by
   // now, and the system takes back the game's structures faster than
   // freeing them would.

@@ -19,7 +19,7 @@ class TServerMode : public TGameMode {
   void Update() override;
   // Runs the server code on the named files.
   void Enter() override;
-  int GetModeNumber() const override { return 5; }
+  int GetModeNumber() const override { return kServerMode; }
   std::string GetFailure() const override { return failure_; }
   TServerBattle& GetBattle() const { return *battle_; }
 

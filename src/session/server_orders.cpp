@@ -31,7 +31,6 @@ namespace {
 // Orders files older than this carry the player's reaction settings after
 // the orders.
 constexpr float kReactionsInOrdersBelow = 2.089f;
-constexpr int32_t kSinglePlayerMode = 6;
 
 bool IsDeploy(const TOrder& order) { return order.Name() == TDeployOrder::kName; }
 

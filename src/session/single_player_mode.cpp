@@ -131,7 +131,7 @@ std::string TSinglePlayerMode::Translate(const std::string& text) {
 
 // --- the mode ------------------------------------------------------------------------------
 
-TSinglePlayerMode::TSinglePlayerMode() : THotSeatMode(kModeNumber, kGamesFolder) {}
+TSinglePlayerMode::TSinglePlayerMode() : THotSeatMode(kSinglePlayerMode, kGamesFolder) {}
 
 TSinglePlayerMode::~TSinglePlayerMode() = default;
 

@@ -37,7 +37,6 @@ std::string MissionGameStartText(const std::string& configText, int32_t level);
 
 class TSinglePlayerMode : public THotSeatMode {
  public:
-  static constexpr int kModeNumber = 6;
   // The language section of the campaigns' titles, names and dialogues.
   static constexpr const char* kTextsSection = "SinglePlayer";
   static constexpr const char* kDialogueNode = "StandardDialogueID";

@@ -62,7 +62,7 @@ const std::string& FieldOrEmpty(const std::vector<std::string>& fields, std::siz
 
 }  // namespace
 
-TTutorialMode::TTutorialMode() : THotSeatMode(kModeNumber, kGamesFolder) {}
+TTutorialMode::TTutorialMode() : THotSeatMode(kTutorialMode, kGamesFolder) {}
 
 TTutorialMode::~TTutorialMode() { DeleteHighlights(); }
 

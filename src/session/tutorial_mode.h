@@ -17,7 +17,6 @@
 
 class TTutorialMode : public THotSeatMode {
  public:
-  static constexpr int kModeNumber = 4;
   static constexpr const char* kMenuScreen = "Tutorial Menu";
   // The element of a dialogue whose press lets the directions go on.
   static constexpr const char* kDialogueElement = "Dialogue";

@@ -292,7 +292,7 @@ int32_t TActionResolver::DeployUnit(int32_t objectId, const std::string& typeNam
   std::unique_ptr<TGameObject> object;
   if (isCorpse) {
     object = std::make_unique<Corpse>(position, *type, 0, t, player);
-  } else if (typeName == "Marine HQ" || typeName == "Mech HQ" || typeName == "Regenerator") {
+  } else if (type->IsStoreType()) {
     object = std::make_unique<AmmoDump>(position, *type, player);
   } else {
     auto unit = std::make_unique<Combatant>(*type, data.FindWeaponType(typeName), player, position, t);

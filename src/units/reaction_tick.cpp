@@ -33,13 +33,6 @@ const char* const kCombatKind = "Combat";
 // A "retreat" unit nearer than this to its sighting point is there already.
 constexpr float kRetreatArrived = 0.05f;
 
-// The modes where each program runs its own player's side (a networked
-// battle), and those where one program may run every side.
-constexpr int kNetworkMode = 2;
-constexpr int kHotSeatMode = 1;
-constexpr int kTutorialMode = 4;
-constexpr int kSinglePlayerMode = 6;
-
 // Whether the object is owned by the player: its own unit, dump or egg.
 bool IsOwnedBy(const TGameObject& object, int32_t player) { return OwnerOf(object) == player; }
 
@@ -149,7 +142,9 @@ bool TReactionManager::IsUnderLocalControl(const Combatant& unit) {
 }
 
 bool TReactionManager::IsUnderLocalControl(int32_t owner, int mode, int localPlayer) {
-  if (mode == kNetworkMode) return owner == localPlayer;
+  // A game played by mail runs only its own player's side here; the battle
+  // modes that compute turns here may run every side.
+  if (mode == kReceivedGameMode) return owner == localPlayer;
   if (mode == kHotSeatMode || mode == kTutorialMode || mode == kSinglePlayerMode) {
     return localPlayer == -1 || owner == localPlayer;
   }

@@ -93,9 +93,9 @@ void TUnitType::OnDestroyedRemains(const TVector3& position, TNewObjects& newObj
   }
 }
 
-bool TUnitType::IsHeadquartersType() const {
-  return name_ == "Queen" || name_ == "Marine HQ" || name_ == "Mech HQ" || name_ == "Regenerator";
-}
+bool TUnitType::IsStoreType() const { return name_ == "Marine HQ" || name_ == "Mech HQ" || name_ == "Regenerator"; }
+
+bool TUnitType::IsHeadquartersType() const { return IsQueenType() || IsStoreType(); }
 
 bool TUnitType::IsScannerType() const {
   return name_ == "Scanner" || name_ == "Warp Gunner" || name_ == "Psyker";

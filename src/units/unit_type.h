@@ -45,6 +45,9 @@ class TUnitType {
   bool IsWarpGunnerType() const { return name_ == "Warp Gunner"; }
   bool IsPsykerType() const { return name_ == "Psyker"; }
   bool IsGuardianType() const { return name_ == "Guardian"; }
+  // The types deployed as an ammunition store rather than as a unit: the
+  // headquarters that stand still and resupply.
+  bool IsStoreType() const;
   bool IsHeadquartersType() const;
   bool IsScannerType() const;
   bool IsGreyRace() const { return race_ == "grey"; }

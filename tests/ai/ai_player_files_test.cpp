@@ -259,9 +259,8 @@ TEST_F(AIPlayerFilesTest, TheMapsPointListsAndGraphComeWithTheMission) {
   ASSERT_TRUE(graph.Save("Map\\Test.nde"));
   player_.LoadMission("mission.cfg", "Level1\\");
   ASSERT_EQ(player_.PointsA().size(), 2U);
+  EXPECT_EQ(*player_.PointsA()[0], TVector3(1.0f, 2.0f, 0.0f));
   EXPECT_EQ(*player_.PointsA()[1], TVector3(3.0f, 4.0f, 0.0f));
-  ASSERT_EQ(player_.PointsB().size(), 1U);
-  EXPECT_EQ(*player_.PointsB()[0], TVector3(5.0f, 6.0f, 0.0f));
   EXPECT_EQ(player_.GetNodeGraph().NodeCount(), 1);
   // Continued without a "Node.dat", the map's graph serves.
   EXPECT_FALSE(player_.LoadState());
@@ -281,7 +280,6 @@ TEST_F(AIPlayerFilesTest, DamagedPointFilesGiveNoPoints) {
     SCOPED_TRACE(file);
     EXPECT_FALSE(player_.LoadPointLists(file));
     EXPECT_TRUE(player_.PointsA().empty());
-    EXPECT_TRUE(player_.PointsB().empty());
   }
   WritePoints("good.pts", two, {});
   EXPECT_TRUE(player_.LoadPointLists("good.pts"));

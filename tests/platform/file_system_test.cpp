@@ -223,5 +223,48 @@ TEST_F(FileSystemTest, ExecutablePathNamesTheRunningProgram) {
   EXPECT_EQ(std::filesystem::path(path).filename(), "dvx_tests");
 }
 
+TEST_F(FileSystemTest, ExecutableFolderHoldsTheRunningProgram) {
+  const std::string folder = GetExecutableFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(GetEntryKind(folder), EntryKind::Directory);
+  EXPECT_EQ(GetEntryKind(folder + "/dvx_tests"), EntryKind::File);
+}
+
+TEST_F(FileSystemTest, FileSizesFollowGamePathsAndRefuseWhatIsNoFile) {
+  ASSERT_TRUE(WriteWholeFile("Sizes.dat", "0123456789", 10));
+  ASSERT_TRUE(WriteWholeFile("Empty.dat", "", 0));
+  std::filesystem::create_directories("Maps/Inner");
+  ASSERT_TRUE(WriteWholeFile("Maps/Inner/Big.dat", "abc", 3));
+  const struct {
+    const char* path;
+    bool found;
+    std::uintmax_t size;
+  } cases[] = {
+      {"Sizes.dat", true, 10},  {"SIZES.DAT", true, 10}, {"Empty.dat", true, 0},
+      {"maps\\inner\\big.dat", true, 3}, {"Missing.dat", false, 77}, {"Maps", false, 77},
+  };
+  for (const auto& c : cases) {
+    std::uintmax_t size = 77;
+    EXPECT_EQ(GetFileSize(c.path, size), c.found) << c.path;
+    EXPECT_EQ(size, c.size) << c.path;
+  }
+}
+
+TEST_F(FileSystemTest, UserPathsAreTakenAsTheSystemWritesThem) {
+  std::filesystem::create_directories("Out/Deep");
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(AbsoluteUserPath("Out/Deep/../game.cfg"), here + "/Out/game.cfg");
+  EXPECT_EQ(AbsoluteUserPath("/tmp/./a/../b"), "/tmp/b");
+  EXPECT_EQ(AbsoluteUserPath("Out\\Deep"), here + "/Out\\Deep");
+  EXPECT_TRUE(IsUserPathFolder("Out/Deep"));
+  EXPECT_TRUE(IsUserPathFolder(here));
+  // No game-path rules: the exact case and "/" separators only.
+  EXPECT_FALSE(IsUserPathFolder("out/deep"));
+  EXPECT_FALSE(IsUserPathFolder("Out\\Deep"));
+  ASSERT_TRUE(WriteWholeFile("Out/file.txt", "x", 1));
+  EXPECT_FALSE(IsUserPathFolder("Out/file.txt"));
+  EXPECT_FALSE(IsUserPathFolder(""));
+}
+
 }  // namespace
 }  // namespace platform

@@ -84,5 +84,29 @@ TEST(MessageBox, HeadlessWritesTitleAndTextToStandardError) {
   EXPECT_EQ(written, "Drannoc Vorhelm: Could not open Configs\\General.cfg\n");
 }
 
+// A run without a display or without a window has nobody to close a box.
+TEST(MessageBox, NoBoxReachesAPlayerWithoutADisplayOrAWindow) {
+  EnvironmentGuard guard;
+  guard.Set("DVX_HEADLESS", "1");
+  guard.Set("DISPLAY", ":0");
+  EXPECT_FALSE(CanShowMessageBoxes());
+  guard.Set("DVX_HEADLESS", nullptr);
+  ASSERT_EQ(GetMainWindow(), nullptr);
+  EXPECT_FALSE(CanShowMessageBoxes());
+}
+
+// Headless devices are chosen where the environment chooses none, and a
+// choice it makes stays.
+TEST(MessageBox, HeadlessDevicesKeepTheEnvironmentsOwnChoice) {
+  EnvironmentGuard guard;
+  guard.Set("DVX_HEADLESS", nullptr);
+  guard.Set("SDL_VIDEODRIVER", nullptr);
+  guard.Set("SDL_AUDIODRIVER", "disk");
+  PreferHeadlessDevices();
+  EXPECT_TRUE(IsHeadless());
+  EXPECT_STREQ(std::getenv("SDL_VIDEODRIVER"), "offscreen");
+  EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "disk");
+}
+
 }  // namespace
 }  // namespace platform

@@ -18,6 +18,7 @@
 
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/game_mode_number.h"
 #include "session/server_game.h"
 #include "world/deploy_tile.h"
 #include "world/world.h"
@@ -28,7 +29,6 @@ namespace battle_screens {
 namespace fs = std::filesystem;
 
 constexpr const char* kBattle = "infantry";
-constexpr int32_t kReceivedGameMode = 2;
 
 // The folder of the server's game, removed when the test program ends.
 class TServerGameFolder {

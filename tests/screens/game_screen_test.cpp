@@ -50,7 +50,6 @@ namespace fs = std::filesystem;
 using testing_screens::ScreenHarness;
 
 using battle_screens::kBattle;
-using battle_screens::kReceivedGameMode;
 constexpr float kFrameStep = 0.03333f;
 
 using battle_screens::TwoTurnGame;

@@ -138,7 +138,7 @@ class PlayScreenTest : public ::testing::Test {
     ASSERT_TRUE(harness_.ClickElement("PlayMenu"));
     harness_.Frame();
     ASSERT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
-    ASSERT_EQ(TGame::Instance()->GetModeNumber(), TSinglePlayerMode::kModeNumber);
+    ASSERT_EQ(TGame::Instance()->GetModeNumber(), kSinglePlayerMode);
   }
 
   TPlayScreen& Menu() { return dynamic_cast<TPlayScreen&>(harness_.Screen()); }
@@ -374,7 +374,7 @@ TEST_F(PlayScreenDialogueTest, AnOpenDialogueAloneHearsTheMouseAndTheKeys) {
   harness_.Press(kEscape);
   harness_.Frame(2);
   EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
-  EXPECT_EQ(TGame::Instance()->GetModeNumber(), TSinglePlayerMode::kModeNumber);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), kSinglePlayerMode);
 
   ClickDialogueButton(0.0f);
   harness_.Frame();

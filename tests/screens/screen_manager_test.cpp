@@ -213,12 +213,4 @@ TEST(ScreenManagerTest, ASecondDialogueReplacesTheFirst) {
   EXPECT_FALSE(harness.Drew("Please fill in"));
 }
 
-TEST(ScreenManagerTest, IsCharNotInSetTestsEachByte) {
-  EXPECT_TRUE(IsCharNotInSet("0123456789", 'a'));
-  EXPECT_FALSE(IsCharNotInSet("0123456789", '7'));
-  EXPECT_TRUE(IsCharNotInSet("", '0'));
-  EXPECT_TRUE(IsCharNotInSet(std::string("01", 2), '\0'));
-  EXPECT_FALSE(IsCharNotInSet(std::string("0\0", 2), '\0'));
-}
-
 }  // namespace

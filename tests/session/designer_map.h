@@ -138,7 +138,7 @@ class DesignerFixture : public ::testing::Test {
   // The game object in the designer mode.
   static TMapDesignerMode& EnterDesigner() {
     TGame* game = TGame::Instance();
-    EXPECT_TRUE(game->SetMode(TMapDesignerMode::kModeNumber));
+    EXPECT_TRUE(game->SetMode(kMapDesignerMode));
     auto* mode = dynamic_cast<TMapDesignerMode*>(game->GetCurrentMode());
     if (mode == nullptr) std::abort();
     return *mode;

@@ -75,7 +75,7 @@ class SinglePlayerModeTest : public GameFolderTest {
 
   // A new single-player mode as the program's mode, at the difficulty.
   TSinglePlayerMode& Enter(int32_t difficulty) {
-    std::unique_ptr<TGameMode> made = CreateGameMode(TSinglePlayerMode::kModeNumber);
+    std::unique_ptr<TGameMode> made = CreateGameMode(kSinglePlayerMode);
     auto* mode = dynamic_cast<TSinglePlayerMode*>(made.get());
     if (mode == nullptr) std::abort();
     TGame::Instance()->AdoptMode(std::move(made));

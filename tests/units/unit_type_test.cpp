@@ -115,18 +115,21 @@ TEST_F(UnitTypeFixture, KindTests) {
     std::string name;
     std::string race;
     bool headquarters;
+    bool store;
     bool scanner;
   };
   const std::vector<Case> cases = {
-      {"Queen", "spwn", true, false},       {"Marine HQ", "marn", true, false},
-      {"Mech HQ", "mech", true, false},     {"Regenerator", "grey", true, false},
-      {"Scanner", "grey", false, true},     {"Warp Gunner", "grey", false, true},
-      {"Psyker", "grey", false, true},      {"Grunt", "marn", false, false},
-      {"queen", "spwn", false, false},
+      {"Queen", "spwn", true, false, false},        {"Marine HQ", "marn", true, true, false},
+      {"Mech HQ", "mech", true, true, false},       {"Regenerator", "grey", true, true, false},
+      {"Scanner", "grey", false, false, true},      {"Warp Gunner", "grey", false, false, true},
+      {"Psyker", "grey", false, false, true},       {"Grunt", "marn", false, false, false},
+      {"queen", "spwn", false, false, false},       {"marine hq", "marn", false, false, false},
+      {"Guardian", "grey", false, false, false},
   };
   for (const Case& c : cases) {
     const TUnitType& type = One("[" + c.name + "]\nRace = " + c.race + "\n");
     EXPECT_EQ(type.IsHeadquartersType(), c.headquarters) << c.name;
+    EXPECT_EQ(type.IsStoreType(), c.store) << c.name;
     EXPECT_EQ(type.IsScannerType(), c.scanner) << c.name;
     EXPECT_EQ(type.IsGreyRace(), c.race == "grey") << c.name;
     EXPECT_EQ(type.IsSpawnRace(), c.race == "spwn") << c.name;

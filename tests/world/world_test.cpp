@@ -39,10 +39,6 @@ namespace fs = std::filesystem;
 
 const char* const kOutpost = "Map\\Outpost.map";
 
-bool IsHeadquartersDump(const std::string& typeName) {
-  return typeName == "Marine HQ" || typeName == "Mech HQ" || typeName == "Regenerator";
-}
-
 // Every test works on a copy of the shipped data set in a folder of its own.
 class WorldTest : public ::testing::Test {
  protected:
@@ -65,7 +61,7 @@ class WorldTest : public ::testing::Test {
     const TGameData& data = world.GetGameData();
     const TUnitType* type = data.FindUnitType(typeName);
     if (type == nullptr) return nullptr;
-    if (IsHeadquartersDump(typeName)) return std::make_unique<AmmoDump>(position, *type, owner);
+    if (type->IsStoreType()) return std::make_unique<AmmoDump>(position, *type, owner);
     return std::make_unique<Combatant>(*type, data.FindWeaponType(typeName), owner, position, 0.0f);
   }
 
@@ -315,7 +311,7 @@ TEST_F(WorldTest, KilledUnitLeavesItsRemainsAndScores) {
   float expectedScore[2] = {0.0f, 0.0f};
   for (int32_t i = 0; i < data.GetUnitTypeCount(); ++i) {
     const TUnitType& type = *data.GetUnitType(i);
-    if (type.GetName() == "Egg" || IsHeadquartersDump(type.GetName())) continue;
+    if (type.GetName() == "Egg" || type.IsStoreType()) continue;
     SCOPED_TRACE(type.GetName());
     const int32_t owner = i % 2;
     Combatant* unit = PlaceUnit(world, type.GetName(), owner, TVector3(10.0f, 10.0f, 0.0f));
