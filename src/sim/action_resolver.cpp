@@ -59,6 +59,9 @@ void ReachesOf(const TCompoundVolume& volume, TReaches& out) {
   }
 }
 
+// The room MayTouch leaves beyond the doubled radii.
+constexpr float kSlack = 0.25f;
+
 // Whether the volumes may touch; false only where no pair of members can.
 // A box or sphere lies within its bounding radius of its centre, up to the
 // tests' tolerances of 0.0001; a segment's hits (its own point up to its
@@ -69,8 +72,6 @@ void ReachesOf(const TCompoundVolume& volume, TReaches& out) {
 // (A test that answers no only clears the hit marks of the pair it looked
 // at, and the marks are read only right after a test of the same two
 // volumes, which sets them afresh.)
-constexpr float kSlack = 0.25f;
-
 bool MayTouch(const TReaches& mover, const TCompoundVolume& volume) {
   for (std::size_t i = 0; i < volume.Count(); ++i) {
     const TVolume& member = *volume.At(i);
