@@ -16,6 +16,7 @@
 #include "sim/goo.h"
 #include "sim/position_map.h"
 #include "sim/scenario.h"
+#include "sim/unit_overlap_index.h"
 #include "sim/unit_events.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
@@ -58,6 +59,9 @@ void ReachesOf(const TCompoundVolume& volume, TReaches& out) {
   }
 }
 
+// The room MayTouch leaves beyond the doubled radii.
+constexpr float kSlack = 0.25f;
+
 // Whether the volumes may touch; false only where no pair of members can.
 // A box or sphere lies within its bounding radius of its centre, up to the
 // tests' tolerances of 0.0001; a segment's hits (its own point up to its
@@ -69,7 +73,6 @@ void ReachesOf(const TCompoundVolume& volume, TReaches& out) {
 // at, and the marks are read only right after a test of the same two
 // volumes, which sets them afresh.)
 bool MayTouch(const TReaches& mover, const TCompoundVolume& volume) {
-  constexpr float kSlack = 0.25f;
   for (std::size_t i = 0; i < volume.Count(); ++i) {
     const TVolume& member = *volume.At(i);
     TVector3 centre;
@@ -87,16 +90,39 @@ bool MayTouch(const TReaches& mover, const TCompoundVolume& volume) {
   return false;
 }
 
+// Whether the object, not the mover, overlaps the volume.
+bool Overlaps(TGameObject* object, const TGameObject& mover, TCompoundVolume& volume, const TReaches& moverReaches) {
+  if (object == nullptr || object == &mover) return false;
+  TCompoundVolume& other = object->GetLofVolume();
+  if (!MayTouch(moverReaches, other)) return false;
+  return other.AnyIntersects(volume);
+}
+
 // The objects of a list, other than the mover, that the volume overlaps.
 void CollectOverlaps(const TObjectList& list, const TGameObject& mover, TCompoundVolume& volume,
                      const TReaches& moverReaches, std::vector<TGameObject*>& out) {
   const int32_t count = list.Count();
   for (int32_t i = 0; i < count; ++i) {
     TGameObject* object = list.At(i);
-    if (object == nullptr || object == &mover) continue;
-    TCompoundVolume& other = object->GetLofVolume();
-    if (!MayTouch(moverReaches, other)) continue;
-    if (other.AnyIntersects(volume)) out.push_back(object);
+    if (Overlaps(object, mover, volume, moverReaches)) out.push_back(object);
+  }
+}
+
+// The same over the units, looking only at those the index finds near the
+// mover's members, in the list's order: MayTouch turns the others away.
+void CollectUnitOverlaps(const TObjectList& units, const TUnitOverlapIndex* index, const TGameObject& mover,
+                         TCompoundVolume& volume, const TReaches& moverReaches, std::vector<TGameObject*>& out) {
+  std::vector<TUnitOverlapIndex::TReach> reaches;
+  reaches.reserve(moverReaches.size());
+  for (const TMemberReach& reach : moverReaches) reaches.push_back({reach.centre, reach.radius});
+  std::vector<int32_t> candidates;
+  if (index == nullptr || !index->Candidates(reaches, kSlack, candidates)) {
+    CollectOverlaps(units, mover, volume, moverReaches, out);
+    return;
+  }
+  for (const int32_t i : candidates) {
+    TGameObject* object = units.At(i);
+    if (Overlaps(object, mover, volume, moverReaches)) out.push_back(object);
   }
 }
 
@@ -111,11 +137,12 @@ struct TOverlaps {
   }
 };
 
-TOverlaps FindOverlaps(const TWorld& world, const TGameObject& mover, TCompoundVolume& volume) {
+TOverlaps FindOverlaps(const TWorld& world, const TUnitOverlapIndex* index, const TGameObject& mover,
+                       TCompoundVolume& volume) {
   TOverlaps found;
   TReaches reaches;
   ReachesOf(volume, reaches);
-  CollectOverlaps(world.GetUnits(), mover, volume, reaches, found.units);
+  CollectUnitOverlaps(world.GetUnits(), index, mover, volume, reaches, found.units);
   CollectOverlaps(world.GetAmmoDumps(), mover, volume, reaches, found.stationary);
   CollectOverlaps(world.GetEggs(), mover, volume, reaches, found.stationary);
   return found;
@@ -128,7 +155,10 @@ int32_t FacingTowards(const Combatant& unit, const TVector3& point) {
 }  // namespace
 
 TActionResolver::TActionResolver(TWorld& world, TReactionManager* reactions)
-    : world_(&world), reactions_(reactions), positions_(std::make_unique<TPositionMap>()) {}
+    : world_(&world),
+      reactions_(reactions),
+      positions_(std::make_unique<TPositionMap>()),
+      unitIndex_(std::make_unique<TUnitOverlapIndex>()) {}
 
 TActionResolver::~TActionResolver() = default;
 
@@ -174,9 +204,14 @@ bool TActionResolver::IsGooFree(const Combatant& unit, TCompoundVolume& volume, 
 
 bool TActionResolver::AreObjectsClear(Combatant& unit, TCompoundVolume& volume, const TVector3& next,
                                       TStepBlock& block) {
+  const TUnitOverlapIndex* index = nullptr;
+  if (unitIndexOn_) {
+    unitIndex_->Refresh(world_->GetUnits());
+    index = unitIndex_.get();
+  }
   TVector3 place = next;
   TVolumeAt placed(volume, &place);
-  const TOverlaps ahead = FindOverlaps(*world_, unit, volume);
+  const TOverlaps ahead = FindOverlaps(*world_, index, unit, volume);
   if (ahead.Empty()) return true;
   if (!ahead.units.empty()) {
     const Combatant* only = ahead.units.size() == 1 ? AsUnit(ahead.units.front()) : nullptr;
@@ -190,7 +225,7 @@ bool TActionResolver::AreObjectsClear(Combatant& unit, TCompoundVolume& volume, 
   // A unit may walk out of what it already stands in.
   TVector3 here = unit.Position();
   placed.MoveTo(&here);
-  const TOverlaps already = FindOverlaps(*world_, unit, volume);
+  const TOverlaps already = FindOverlaps(*world_, index, unit, volume);
   const bool allKnown =
       std::all_of(ahead.units.begin(), ahead.units.end(), [&](const TGameObject* o) { return already.Contains(o); }) &&
       std::all_of(ahead.stationary.begin(), ahead.stationary.end(),

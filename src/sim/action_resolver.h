@@ -24,6 +24,7 @@ class TObjectRef;
 class TPositionMap;
 class TReactionManager;
 class TScenario;
+class TUnitOverlapIndex;
 class TWorld;
 
 class TActionResolver {
@@ -132,6 +133,11 @@ class TActionResolver {
   // of searching it anew (on by default; tests compare the two).
   void SetRoutePlanReuse(bool on) { routePlanReuse_ = on; }
   bool ReusesRoutePlans() const { return routePlanReuse_; }
+  // Whether a step is tested only against the units the grid of where they
+  // stand finds near it, rather than against every unit. On unless switched
+  // off; either way the step gets the same answer.
+  void SetUnitIndex(bool on) { unitIndexOn_ = on; }
+  bool UsesUnitIndex() const { return unitIndexOn_; }
   // What the route searches of the walking orders work in: they run one at
   // a time, so one set of arrays serves them all (and grows once).
   const std::shared_ptr<TPathSearch::TScratch>& RouteScratch() const { return routeScratch_; }
@@ -179,4 +185,6 @@ class TActionResolver {
   std::vector<std::unique_ptr<TObjectRef>> shieldUnits_;
   std::vector<float> shieldStarts_;
   std::unique_ptr<TPositionMap> positions_;
+  bool unitIndexOn_ = true;
+  std::unique_ptr<TUnitOverlapIndex> unitIndex_;
 };

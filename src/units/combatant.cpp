@@ -1,6 +1,7 @@
 #include "units/combatant.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "units/combatant_template.h"
@@ -13,6 +14,9 @@
 #include "world/object_record.h"
 
 namespace {
+
+// Changes of any unit's place, for PlacementCount.
+std::atomic<uint64_t> placements{0};
 
 // Positions are the same when every coordinate agrees within this.
 constexpr float kSamePositionTolerance = 0.0001f;
@@ -49,9 +53,11 @@ Combatant::Combatant(const TUnitType& unitType, const TWeaponType* weaponType, i
   SetPosition(position);
   SetFlag(owner_, true);
   CreateUnitVolume(unitType, GetLofVolume(), &Position());
+  // A new unit is a change of places, wherever it stands.
+  placements.fetch_add(1, std::memory_order_relaxed);
 }
 
-Combatant::~Combatant() = default;
+Combatant::~Combatant() { placements.fetch_add(1, std::memory_order_relaxed); }
 
 Combatant* AsCombatant(TGameObject* object) {
   return object != nullptr && object->TypeName() == Combatant::kTypeName ? static_cast<Combatant*>(object) : nullptr;
@@ -89,14 +95,25 @@ float Combatant::GetRadius() const { return GetLofVolume().MaxGroundRadius(); }
 
 std::string Combatant::SubtypeName() const { return type_->GetName(); }
 
-void Combatant::SetPosition(const TVector3& point) {
+uint64_t Combatant::PlacementCount() { return placements.load(std::memory_order_relaxed); }
+
+void Combatant::Place(const TVector3& point) {
+  const TVector3& here = Position();
+  // A NaN anywhere counts as a move.
+  if (!(point.x == here.x && point.y == here.y && point.z == here.z)) {
+    placements.fetch_add(1, std::memory_order_relaxed);
+  }
   TGameObject::SetPosition(point);
+}
+
+void Combatant::SetPosition(const TVector3& point) {
+  Place(point);
   destination_ = point;
   SetDirection(TVector3(1.0f, 0.0f, 0.0f));
   animator_->Refresh();
 }
 
-void Combatant::PlaceAt(const TVector3& point) { TGameObject::SetPosition(point); }
+void Combatant::PlaceAt(const TVector3& point) { Place(point); }
 
 void Combatant::RefreshVisual() { animator_->RefreshVisual(); }
 

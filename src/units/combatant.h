@@ -66,6 +66,10 @@ class Combatant : public TMobileObject, public TCombatantInterface {
   std::string SubtypeName() const override;
   // Puts the unit there standing: the destination follows.
   void SetPosition(const TVector3& point) override;
+  // Goes up whenever any unit is made or comes to stand anywhere else, so
+  // that an index of where the units stand can tell when it must be built
+  // again.
+  static uint64_t PlacementCount();
   void RefreshVisual() override;
   void GetAimPoint(TVector3& out) const override;
   float GetCreationTime() const override { return creationTime_; }
@@ -175,6 +179,8 @@ class Combatant : public TMobileObject, public TCombatantInterface {
  private:
   // Moves the unit along its path without touching the destination.
   void PlaceAt(const TVector3& point);
+  // Every change of a unit's place goes through here.
+  void Place(const TVector3& point);
   void UpdateWarp(float time);
   void EndWarp();
   // The weapon bar of a grey unit, whose ammunition is its armour.

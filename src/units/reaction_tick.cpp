@@ -68,12 +68,21 @@ void TReactionManager::CheckSightings(float t, TActionResolver* resolver) {
 }
 
 void TReactionManager::CheckSightingsIn(const TObjectList& list, float t, TActionResolver* resolver) {
+  // Only the units told to halt or to retreat react to a sighting, and no
+  // reaction of theirs changes a unit's code: they are picked out once, in
+  // the records' order, rather than for every object and player.
+  std::vector<TReactionSettings*> watchers;
+  for (const auto& entry : entries_) {
+    const std::string& code = entry->GetSightingCode();
+    if (code == TReactionSettings::kHalt || code == TReactionSettings::kRetreat) watchers.push_back(entry.get());
+  }
+  if (watchers.empty()) return;
   for (int32_t i = 0; i < list.Count(); ++i) {
     TGameObject* object = list.GetAt(i);
     if (object == nullptr) continue;
     for (int32_t player = 0; player < GetPlayerCount(); ++player) {
       if (!object->TestFlag(player) || IsKnownTo(*object, player)) continue;
-      for (const auto& entry : entries_) {
+      for (TReactionSettings* entry : watchers) {
         const std::string& code = entry->GetSightingCode();
         if (code == TReactionSettings::kHalt) {
           if (CheckSighting(*entry, player, *object)) Halt(*entry, t, resolver);

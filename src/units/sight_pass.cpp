@@ -303,13 +303,17 @@ void TSightResolver::Step(float t) {
       if (l == TWorld::kMapList) {
         SightTerrain(*unit, mapPassDue);
       } else if (!IsListAsleep(l)) {
-        SightListObjects(*unit, *world_->GetList(l), &passFactors_[static_cast<std::size_t>(l)]);
+        SightNearObjects(*unit, l);
       }
     }
     for (std::size_t d = 0; d < std::size(detected); ++d) DetectListObjects(*unit, *detected[d], detectedFactors[d]);
   }
   // Outside the pass no table holds: a factor asked for then is worked out.
   for (std::vector<float>& factors : passFactors_) factors.clear();
+  for (TPassGrid& grid : passGrids_) grid.taken = false;
+  for (std::vector<TUnseen>& sides : passUnseen_) {
+    for (TUnseen& unseen : sides) unseen.taken = false;
+  }
 
   // What a side sees of a linked object it also sees of the surrogate.
   const TObjectList& surrogates = world_->GetSurrogates();
@@ -358,6 +362,111 @@ void TSightResolver::SightListObjects(Combatant& unit, TObjectList& list, std::v
     if (object == nullptr || object->GetFlagSet().IsLocked() || object->TestFlag(side)) continue;
     SightObject(unit, side, from, *object, FactorSlot(factors, i));
   }
+}
+
+const TPointGrid* TSightResolver::PassGrid(int32_t l, float& maxReach) {
+  passGrids_.resize(static_cast<std::size_t>(TWorld::GetListCount()));
+  TPassGrid& pass = passGrids_[static_cast<std::size_t>(l)];
+  if (!pass.taken) {
+    pass.taken = true;
+    pass.usable = false;
+    pass.maxReach = 0.0f;
+    pass.grid.Clear();
+    const TObjectList& list = *world_->GetList(l);
+    std::vector<float>* factors = &passFactors_[static_cast<std::size_t>(l)];
+    bool bounded = true;
+    for (int32_t i = 0; i < list.Count() && bounded; ++i) {
+      const TGameObject* object = list.GetAt(i);
+      if (object == nullptr) continue;
+      // CanSee reaches vision x visibility x factor; a reach at no number
+      // or below zero gives no bound.
+      const float reach = object->GetVisibility() * PassFactor(*object, FactorSlot(factors, i));
+      if (!std::isfinite(reach) || reach < 0.0f) bounded = false;
+      pass.maxReach = std::max(pass.maxReach, reach);
+      pass.grid.Add(i, object->Position().x, object->Position().y, 0.0f);
+    }
+    if (bounded) {
+      pass.grid.Build();
+      pass.usable = true;
+    }
+  }
+  maxReach = pass.maxReach;
+  return pass.usable ? &pass.grid : nullptr;
+}
+
+std::vector<int32_t>& TSightResolver::UnseenKeys(int32_t l, int32_t side) {
+  passUnseen_.resize(static_cast<std::size_t>(TWorld::GetListCount()));
+  std::vector<TUnseen>& sides = passUnseen_[static_cast<std::size_t>(l)];
+  if (sides.size() <= static_cast<std::size_t>(side)) sides.resize(static_cast<std::size_t>(side) + 1);
+  TUnseen& unseen = sides[static_cast<std::size_t>(side)];
+  if (!unseen.taken) {
+    unseen.taken = true;
+    unseen.keys.clear();
+    const TObjectList& list = *world_->GetList(l);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TGameObject* object = list.GetAt(i);
+      if (object != nullptr && !object->TestFlag(side)) unseen.keys.push_back(i);
+    }
+  }
+  return unseen.keys;
+}
+
+void TSightResolver::SightNearObjects(Combatant& unit, int32_t l) {
+  TObjectList& list = *world_->GetList(l);
+  std::vector<float>* factors = &passFactors_[static_cast<std::size_t>(l)];
+  // Most lists are empty in most passes.
+  if (list.Count() <= 0) return;
+  const int32_t side = SideOf(unit);
+  if (!passShortcuts_ || side < 0 || side >= kMaxIndexedSides) {
+    SightListObjects(unit, list, factors);
+    return;
+  }
+  const TVector3 from = unit.GetFiringPoint();
+  std::vector<int32_t>& unseen = UnseenKeys(l, side);
+  const uint32_t mark = NextNearMark(list.Count());
+  float maxReach = 0.0f;
+  const TPointGrid* grid = PassGrid(l, maxReach);
+  if (grid != nullptr) {
+    // Nothing farther on the map plane than vision x the largest factor can
+    // be seen (a margin against the rounding of the product).
+    const float reach = unit.GetVision() * maxReach * 1.001f + 0.01f;
+    nearKeys_.clear();
+    grid->Query(unit.Position().x, unit.Position().y, reach, nearKeys_);
+    // A few near ones among many unseen are taken in the list's order.
+    if (nearKeys_.size() * kFewNear < unseen.size()) {
+      TPointGrid::SortKeys(nearKeys_);
+      for (const int32_t i : nearKeys_) {
+        TGameObject* object = list.GetAt(i);
+        if (object == nullptr || object->GetFlagSet().IsLocked() || object->TestFlag(side)) continue;
+        SightObject(unit, side, from, *object, FactorSlot(factors, i));
+      }
+      return;
+    }
+    for (const int32_t i : nearKeys_) nearMarks_[static_cast<std::size_t>(i)] = mark;
+  }
+  // Through the objects the side has not seen yet, dropping those it has;
+  // what the grid did not find near is beyond the unit's sight.
+  std::size_t kept = 0;
+  for (const int32_t i : unseen) {
+    TGameObject* object = list.GetAt(i);
+    if (object == nullptr || object->TestFlag(side)) continue;
+    if (!object->GetFlagSet().IsLocked() && (grid == nullptr || nearMarks_[static_cast<std::size_t>(i)] == mark)) {
+      SightObject(unit, side, from, *object, FactorSlot(factors, i));
+      if (object->TestFlag(side)) continue;
+    }
+    unseen[kept++] = i;
+  }
+  unseen.resize(kept);
+}
+
+uint32_t TSightResolver::NextNearMark(int32_t count) {
+  const auto size = static_cast<std::size_t>(std::max(count, 0));
+  if (nearMarks_.size() < size) nearMarks_.resize(size, 0);
+  if (++nearMark_ == 0) {
+    std::fill(nearMarks_.begin(), nearMarks_.end(), 0);
+    nearMark_ = 1;
+  }
+  return nearMark_;
 }
 
 void TSightResolver::SightObject(Combatant& unit, int32_t side, const TVector3& from, TGameObject& object,
@@ -548,16 +657,15 @@ void TSightResolver::DetectListObjects(Combatant& unit, TObjectList& list, std::
 // --- terrain ---------------------------------------------------------------------------
 
 TSightRecord* TSightResolver::FindSightRecord(int32_t unitKey) const {
-  for (const auto& record : sightRecords_) {
-    if (record->unitKey == unitKey) return record.get();
-  }
-  return nullptr;
+  const auto found = sightRecordByKey_.find(unitKey);
+  return found != sightRecordByKey_.end() ? found->second : nullptr;
 }
 
 TSightRecord& TSightResolver::FindOrCreateSightRecord(int32_t unitKey) {
   if (TSightRecord* record = FindSightRecord(unitKey)) return *record;
   auto record = std::make_unique<TSightRecord>();
   record->unitKey = unitKey;
+  sightRecordByKey_.emplace(unitKey, record.get());
   sightRecords_.push_back(std::move(record));
   return *sightRecords_.back();
 }

@@ -16,6 +16,7 @@
 
 #include "app/vector3.h"
 #include "units/combatant.h"
+#include "units/point_grid.h"
 
 class Combatant;
 class TFlagWatch;
@@ -50,6 +51,8 @@ class TSightResolver {
   // it, where a mover (a shield reaches 3.0 from its unit) may still stand in
   // a cell's box.
   static constexpr float kWalkMargin = 4.0f;
+  // Sides from 0 up to this are looked for through the pass's indexes.
+  static constexpr int32_t kMaxIndexedSides = 32;
 
   // The resolver receives the vision events; without one (an instance that
   // only answers line questions) no event is made.
@@ -195,6 +198,12 @@ class TSightResolver {
   // SightObjects and DetectObjects with the factors of the pass in progress
   // for the list (may be null: each worked out afresh).
   void SightListObjects(Combatant& unit, TObjectList& list, std::vector<float>* factors);
+  // SightListObjects over the objects of list l of the world that the pass's
+  // grid of the list finds within the unit's sight, in the list's order.
+  void SightNearObjects(Combatant& unit, int32_t l);
+  // The grid of list l for the pass in progress, taken when first asked
+  // for; null when the list's objects give no bound to sight.
+  const TPointGrid* PassGrid(int32_t l, float& maxReach);
   void DetectListObjects(Combatant& unit, TObjectList& list, std::vector<float>* factors);
   // The visibility factor of the object, worked out once per pass: the slot
   // holds no number until it is known.
@@ -227,6 +236,8 @@ class TSightResolver {
   bool singlePlayer_ = false;
   bool passShortcuts_ = true;
   std::vector<std::unique_ptr<TSightRecord>> sightRecords_;
+  // The records by unit key: every unit asks for its own once a pass.
+  std::unordered_map<int32_t, TSightRecord*> sightRecordByKey_;
   std::unique_ptr<TVector3> segmentOrigin_;
   std::unique_ptr<TSegmentVolume> segment_;
   std::unique_ptr<TCellWalker> walker_;
@@ -299,6 +310,36 @@ class TSightResolver {
   // The visibility factor of every object, by list and index, for the pass
   // in progress.
   std::vector<std::vector<float>> passFactors_;
+  // By list, for the pass in progress: where its objects stand, with the
+  // largest factor (visibility x cover) by which a unit's vision reaches
+  // them. Objects do not move during a pass.
+  struct TPassGrid {
+    bool taken = false;
+    bool usable = false;
+    float maxReach = 0.0f;
+    TPointGrid grid;
+  };
+  std::vector<TPassGrid> passGrids_;
+  std::vector<int32_t> nearKeys_;
+  // By list and side, for the pass in progress: the objects the side had not
+  // seen when the list was first looked at, in the list's order, less those
+  // found seen since (a side's flag is only ever set during a pass). Once
+  // the units of a side see most of the others, a unit looks through the
+  // few left rather than through the whole list.
+  struct TUnseen {
+    bool taken = false;
+    std::vector<int32_t> keys;
+  };
+  std::vector<std::vector<TUnseen>> passUnseen_;
+  std::vector<int32_t>& UnseenKeys(int32_t l, int32_t side);
+  // The grid's finds of one unit, marked by index in the list with a number
+  // of their own (NextNearMark), so that the unseen are taken in their order
+  // without sorting the finds.
+  std::vector<uint32_t> nearMarks_;
+  uint32_t nearMark_ = 0;
+  uint32_t NextNearMark(int32_t count);
+  // Finds this many times fewer than the unseen are sorted instead.
+  static constexpr std::size_t kFewNear = 8;
   // By list, for the pass in progress: every object locked, and none that a
   // surrogate links to (seeing it would unlock them).
   std::vector<uint8_t> listAsleep_;
