@@ -28,6 +28,7 @@
 #include "session/server_battle.h"
 #include "session/sides.h"
 #include "sim/clock.h"
+#include "support/frame_clock.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
@@ -92,12 +93,15 @@ class HotSeatPlaybackTest : public ::testing::Test {
   }
 
   // The play button, then frames until the shown clock stops at the end of
-  // the turns played back.
-  void PlayToTheEnd() {
+  // the turns played back; the frames it took, the press's own first.
+  void PlayToTheEnd(int32_t* framesTaken = nullptr) {
     ASSERT_TRUE(harness_.ClickElement("Play"));
     harness_.Frame();
-    for (int32_t frame = 0; frame < THotSeatDriver::kMaxFrames; ++frame) {
-      if (driver_->Session().GetTurnClock().IsPaused()) return;
+    for (int32_t frame = 1; frame < THotSeatDriver::kMaxFrames; ++frame) {
+      if (driver_->Session().GetTurnClock().IsPaused()) {
+        if (framesTaken != nullptr) *framesTaken = frame;
+        return;
+      }
       harness_.Frame();
     }
     FAIL() << "the playback never ended";
@@ -230,6 +234,27 @@ TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItO
   // six that were placed.
   EXPECT_LT(seenAtOrders_[0].size(), 6U);
   EXPECT_LT(seenAtOrders_[1].size(), 6U);
+}
+
+// A turn's playback takes its ten seconds whether the seat's display draws
+// 10 frames a second or 60.
+TEST_F(HotSeatPlaybackTest, ATurnPlaysBackInTenSecondsOnSlowAndFastDisplays) {
+  using testing_clock::FrameClock;
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  const int32_t rates[] = {10, 60};
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(std::to_string(rates[side]) + " frames a second");
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    ASSERT_EQ(driver_->Side(), side);
+    FrameClock::SetFramesPerSecond(rates[side]);
+    harness_.Frame();
+    int32_t frames = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(&frames));
+    EXPECT_NEAR(frames, 10 * rates[side], 2);
+    EXPECT_FLOAT_EQ(driver_->Session().GetTurnClock().GetTime(), 20.0f);
+    FrameClock::SetFramesPerSecond(FrameClock::kFramesPerSecond);
+    ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
+  }
 }
 
 TEST_F(HotSeatPlaybackTest, TheStepBackButtonsShowTheWorldAsItWasThen) {
