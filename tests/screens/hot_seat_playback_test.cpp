@@ -19,6 +19,7 @@
 #include "display/map_view.h"
 #include "display/mapview/draw_layer.h"
 #include "display/visuals/visual.h"
+#include "platform/sdl_keys.h"
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -255,6 +256,46 @@ TEST_F(HotSeatPlaybackTest, ATurnPlaysBackInTenSecondsOnSlowAndFastDisplays) {
     FrameClock::SetFramesPerSecond(FrameClock::kFramesPerSecond);
     ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
   }
+}
+
+// The zoom keys, the main keyboard's and the keypad's: the zoom a seat
+// chose holds on the next game screen, the next turn's or the other seat's.
+TEST_F(HotSeatPlaybackTest, TheZoomChosenByTheKeysHoldsOnTheNextGameScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  struct TKeyPress {
+    const char* key;
+    uint32_t virtualKey;
+    bool closer;
+  };
+  // Out and in by turns: the 2D display has two zooms only.
+  const TKeyPress presses[] = {
+      {"main keyboard's -", platform::VK_OEM_MINUS, false},
+      {"keypad's +", platform::VK_ADD, true},
+      {"keypad's -", platform::VK_SUBTRACT, false},
+      {"main keyboard's +", platform::VK_OEM_PLUS, true},
+  };
+  float held = -1.0f;
+  int32_t turn = 1;
+  for (const TKeyPress& press : presses) {
+    SCOPED_TRACE(std::string(press.key) + ", turn " + std::to_string(turn) + " of side " +
+                 std::to_string(driver_->Side() + 1));
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    const float shown = TMapView::Instance()->GetZoom();
+    if (held > 0.0f) EXPECT_EQ(shown, held);
+    harness_.Press(press.virtualKey);
+    harness_.Frame();
+    held = TMapView::Instance()->GetZoom();
+    if (press.closer) {
+      ASSERT_GT(held, shown);
+    } else {
+      ASSERT_LT(held, shown);
+    }
+    const int32_t side = driver_->Side();
+    ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
+    if (side == 1) ++turn;
+  }
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  EXPECT_EQ(TMapView::Instance()->GetZoom(), held);
 }
 
 TEST_F(HotSeatPlaybackTest, TheStepBackButtonsShowTheWorldAsItWasThen) {
