@@ -35,4 +35,6 @@ void SleepMilliseconds(uint32_t milliseconds) {
 
 void SetTickSource(std::function<uint64_t()> source) { TickSource() = std::move(source); }
 
+bool IsTickSourceReplaced() { return static_cast<bool>(TickSource()); }
+
 }  // namespace platform

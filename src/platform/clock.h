@@ -12,5 +12,7 @@ void SleepMilliseconds(uint32_t milliseconds);
 
 // Replaces the tick source (tests); an empty function restores the real one.
 void SetTickSource(std::function<uint64_t()> source);
+// Whether a replacement is in place.
+bool IsTickSourceReplaced();
 
 }  // namespace platform

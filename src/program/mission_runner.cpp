@@ -16,6 +16,7 @@
 #include "app/random.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "platform/clock.h"
 #include "platform/sdl_keys.h"
 #include "platform/window.h"
 #include "program/attacking_player.h"
@@ -122,6 +123,12 @@ TMissionRunner::TMissionRunner(TMissionSetup setup) : setup_(std::move(setup)) {
 
 TMissionRunner::~TMissionRunner() {
   if (programStarted_) CloseHostedProgram();
+  if (ownsClock_) platform::SetTickSource({});
+}
+
+void TMissionRunner::RunProgramFrame() {
+  ++frames_;
+  application_->Frame();
 }
 
 bool TMissionRunner::Fail(const std::string& why) {
@@ -134,6 +141,12 @@ TSinglePlayerMode& TMissionRunner::Mode() const { return *mode_; }
 void TMissionRunner::StartProgram() {
   // Without a window: the headless display, no sound device.
   platform::PreferHeadlessDevices();
+  if (!platform::IsTickSourceReplaced()) {
+    // Well past zero: nothing takes a reading of 0 for "never".
+    constexpr uint64_t kFirstTick = 1000000;
+    platform::SetTickSource([this] { return kFirstTick + frames_ * 1000 / kFramesPerSecond; });
+    ownsClock_ = true;
+  }
   DestroySingletons();
   InstallScreenHost(MakeScreenManagerHost());
   InstallPlayerControllerFactory(MakeControllerFactory());
@@ -151,7 +164,7 @@ void TMissionRunner::StartProgram() {
     return;
   }
   // The first screen.
-  application_->Frame();
+  RunProgramFrame();
 }
 
 bool TMissionRunner::Start() {
@@ -214,7 +227,7 @@ bool TMissionRunner::IsOver() const {
 }
 
 void TMissionRunner::Frame() {
-  application_->Frame();
+  RunProgramFrame();
   if (IsOver() || mode_->IsComputing()) return;
   if (IsSplashShown()) {
     PressKey(platform::VK_RETURN);
@@ -263,19 +276,18 @@ TMissionOutcome TMissionRunner::Run(int32_t stopAtComputerTurn) {
   return outcome;
 }
 
-void TMissionRunner::ProgramFrame() { application_->Frame(); }
+void TMissionRunner::ProgramFrame() { RunProgramFrame(); }
 
 bool TMissionRunner::ReturnToMenu() {
   if (!IsOver()) return Fail("the game is not over");
-  constexpr int32_t kFrames = 200;
+  // The last turn plays back by itself (ten seconds of it) and stands a
+  // moment at its end before the game-over screen.
+  constexpr int32_t kFrames = 30 * static_cast<int32_t>(kFramesPerSecond);
   bool passed = false;
   for (int32_t frame = 0; frame < kFrames; ++frame) {
-    application_->Frame();
+    RunProgramFrame();
     const std::string screen = CurrentScreenName();
     if (screen == kMenuScreen) return true;
-    // The last turn's results are shown; the person turns to the orders,
-    // which a finished game answers with its game-over screen.
-    if (screen == TGameScreen::kScreenName && frame % 10 == 0) PressKey('O');
     if (screen == kGameOverScreen && !passed) {
       PressKey(platform::VK_RETURN);
       passed = true;

@@ -11,6 +11,12 @@
 // splash screen). The game runs until it is over or its turn limit has
 // passed.
 //
+// The runner's frames stand for a display's 30 a second: while it runs, the
+// program's clock moves on by a frame's time from one frame to the next and
+// stands still within a frame, so that a turn plays back in the same frames
+// however fast the machine runs them (a test's own tick source, when one is
+// set, is kept).
+//
 // The runner works in the current folder, which must be a copy of the data
 // set that it may write into (the level's game folder, the opponent's
 // files). One runner at a time: the program's singletons are its.
@@ -74,9 +80,10 @@ class TMissionRunner {
   // Frames until the game is over, its turn limit has passed, or (when
   // given) side 1 is seated at the start of that turn.
   TMissionOutcome Run(int32_t stopAtComputerTurn = 0);
-  // After the game's end: the person passes the game-over screen, which in
-  // the campaign leads back to its menu. False, with the failure, when the
-  // menu does not come up.
+  // After the game's end: the person watches the turn that ended it played
+  // back and passes the game-over screen that follows, which in the
+  // campaign leads back to its menu. False, with the failure, when the menu
+  // does not come up.
   bool ReturnToMenu();
   // One frame of the program with nobody acting at the machine.
   void ProgramFrame();
@@ -100,8 +107,12 @@ class TMissionRunner {
   int32_t TurnLimit() const { return turnLimit_; }
 
  private:
+  static constexpr uint64_t kFramesPerSecond = 30;
+
   bool Fail(const std::string& why);
   void StartProgram();
+  // One frame of the program, a frame's time after the one before.
+  void RunProgramFrame();
 
   TMissionSetup setup_;
   std::string scenarioFile_;
@@ -114,4 +125,8 @@ class TMissionRunner {
   TAIPlayer* computer_ = nullptr;
   std::unique_ptr<TPlayerController> sideZero_;
   std::string failure_;
+  // The frames run, by which the program's clock moves; whether the runner
+  // set that clock.
+  uint64_t frames_ = 0;
+  bool ownsClock_ = false;
 };

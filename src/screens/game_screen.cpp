@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/system_clock.h"
 #include "display/interface_cursor.h"
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
@@ -76,6 +77,7 @@ void TGameScreen::Think() {
     modeChangePending_ = false;
     StartMode();
   }
+  if (showingEnding_ && !gameOverPending_) WatchEnding();
   if (gameOverPending_ || finishPending_) Leave();
   StepVisionHighlights();
   ShowHoverName();
@@ -91,6 +93,7 @@ void TGameScreen::StartMode() {
   switch (mode_) {
     case kResults:
       session.ReplayLatestTurn();
+      if (IsGameOver() && TGame::Instance()->GetModeNumber() == kSinglePlayerMode) StartEnding();
       break;
     case kOrders:
       FinishTurnPlayback();
@@ -105,6 +108,28 @@ void TGameScreen::StartMode() {
     default:
       break;
   }
+}
+
+// A campaign's mission ends with the computer's turn: the player watches
+// how it ended before being told whether it was won or lost.
+void TGameScreen::StartEnding() {
+  showingEnding_ = true;
+  endingReachedAt_ = -1.0;
+  GetShownSession()->GetTurnClock().Start();
+}
+
+void TGameScreen::WatchEnding() {
+  const TTurnClock& clock = GetShownSession()->GetTurnClock();
+  // The player may pause it, or step back and watch again: the hold starts
+  // only while the playback stands at its end.
+  const bool atEnd = mode_ == kResults && clock.IsPaused() && clock.GetTime() >= clock.GetTimeLimit();
+  if (!atEnd) {
+    endingReachedAt_ = -1.0;
+    return;
+  }
+  const double now = TSystemClock::Instance()->GetSeconds();
+  if (endingReachedAt_ < 0.0) endingReachedAt_ = now;
+  if (now - endingReachedAt_ >= kEndingHoldSeconds) gameOverPending_ = true;
 }
 
 void TGameScreen::Leave() {

@@ -35,6 +35,9 @@ class TGameScreen : public TMapViewScreen {
   static constexpr int32_t kVisionSteps = 5;
   // The height of an aim point that means there is nothing to aim at.
   static constexpr float kNoAimHeight = -100.0f;
+  // The turn that ended a campaign's mission plays back by itself; its
+  // last moment stays this long before the game-over screen follows.
+  static constexpr double kEndingHoldSeconds = 2.0;
 
   // Starts in results playback with the change pending, so that the first
   // Think rewinds the battle to the start of the received turn.
@@ -115,6 +118,8 @@ class TGameScreen : public TMapViewScreen {
   bool IsModeChangePending() const { return modeChangePending_; }
   bool IsFinishPending() const { return finishPending_; }
   bool IsGameOverPending() const { return gameOverPending_; }
+  // The turn that ended a campaign's mission is being played back.
+  bool IsShowingEnding() const { return showingEnding_; }
   bool IsWarpMode() const { return warpMode_; }
   bool IsVisionChecking() const { return visionChecking_; }
   int32_t GetVisionStep() const { return visionStep_; }
@@ -172,6 +177,10 @@ class TGameScreen : public TMapViewScreen {
   // The label of an order button that its condition hides goes with it.
   void ShowOrderLabels();
   bool IsGameOver() const;
+  // The playback of a mission's last turn: started with the screen, and
+  // once it has stood at its end for the hold, the game-over screen.
+  void StartEnding();
+  void WatchEnding();
   bool HasSelectedUnit() const;
   // Selected and of a warp gunner's type.
   bool SelectedIsWarpGunner() const;
@@ -200,6 +209,9 @@ class TGameScreen : public TMapViewScreen {
   bool modeChangePending_ = true;
   bool finishPending_ = false;
   bool gameOverPending_ = false;
+  bool showingEnding_ = false;
+  // The real time the ending's playback reached its end; below 0 before.
+  double endingReachedAt_ = -1.0;
   std::unique_ptr<TCompoundVisual> markers_;
   std::unique_ptr<TShotPreview> preview_;
   int32_t previewHitId_ = -1;

@@ -175,7 +175,7 @@ void THotSeatMode::Update() {
   Render();
   if (TScreenHost* host = GetScreenHost()) host->Think();
   TBattle& view = GetViewSession();
-  view.GetTurnClock().Advance(kFrameStep);
+  view.GetTurnClock().Advance(pace_.NextStep());
   const bool paused = view.Tick();
   if (concedePending_) {
     CarryOutConcession();
@@ -299,6 +299,7 @@ bool THotSeatMode::WriteGameStart() {
   if (!StartLocalGame(kGameId, GameStartText(map))) return false;
   // The time spent computing is not the first frame's.
   TClockRegistry::Instance()->Reset();
+  pace_.Restart();
   return true;
 }
 
@@ -441,6 +442,8 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
   if (computed && modeNumber_ == kHotSeatMode) TellDroppedOrders(server_->GetDroppedOrders());
+  // The time spent computing is not the playback's.
+  pace_.Restart();
   return computed && loaded;
 }
 

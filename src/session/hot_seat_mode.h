@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "session/game_mode.h"
+#include "session/playback_pace.h"
 
 class TBattle;
 class TBattleSession;
@@ -25,8 +26,6 @@ class THotSeatMode : public TGameMode {
   static constexpr const char* kGameId = "00000001";
   static constexpr const char* kGamesFolder = "Games\\";
   static constexpr const char* kMapsConfig = "Configs\\maps.cfg";
-  // The clock's advance each frame while a turn plays back.
-  static constexpr float kFrameStep = 0.03333f;
 
   THotSeatMode();
   ~THotSeatMode() override;
@@ -187,6 +186,8 @@ class THotSeatMode : public TGameMode {
   bool computing_ = false;
   bool opponentMoving_ = false;
   bool concedePending_ = false;
+  // A turn plays back by the real clock, not by the frames drawn.
+  TPlaybackPace pace_;
   std::vector<std::unique_ptr<TBattleSession>> sessions_;
   std::unique_ptr<TServerBattle> server_;
   std::string requestedScreen_;

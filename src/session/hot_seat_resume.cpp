@@ -90,6 +90,7 @@ bool THotSeatMode::ContinueSavedGame() {
   AfterTurnChange();
   // The time the program stood closed is not the first frame's.
   TClockRegistry::Instance()->Reset();
+  pace_.Restart();
   if (turn == 0) {
     RequestScreen(opponentMoving_ ? "MidDeploySplash Screen" : "Choose Race Screen");
   } else {

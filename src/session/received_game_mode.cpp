@@ -36,7 +36,7 @@ void TReceivedGameMode::Update() {
   Render();
   if (TScreenHost* host = GetScreenHost()) host->Think();
   TTurnClock& clock = session_->GetTurnClock();
-  clock.Advance(kFrameStep);
+  clock.Advance(pace_.NextStep());
   const bool paused = session_->Tick();
   // The game screen closes a played-back turn; on any other screen the mode
   // does, so that the turn's state is stored and its orders phase opens.

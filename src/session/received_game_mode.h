@@ -6,13 +6,12 @@
 #include <string>
 
 #include "session/game_mode.h"
+#include "session/playback_pace.h"
 
 class TBattleSession;
 
 class TReceivedGameMode : public TGameMode {
  public:
-  // The clock's advance each frame: a turn of 10.0 plays back in 300 frames.
-  static constexpr float kFrameStep = 0.03333f;
   static constexpr const char* kOrdersScreen = "Send Orders Screen";
 
   explicit TReceivedGameMode(std::string fileName);
@@ -44,4 +43,7 @@ class TReceivedGameMode : public TGameMode {
   std::string fileName_;
   std::string requestedScreen_;
   std::string reported_;
+  // The turn plays back by the real clock, not by the frames drawn: a turn
+  // of 10.0 takes ten seconds at the clock's rate 1.
+  TPlaybackPace pace_;
 };

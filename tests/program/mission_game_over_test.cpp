@@ -1,20 +1,28 @@
-// The end of a mission as the player meets it: the game-over screen says
+// The end of a mission as the player meets it: the turn that ended it plays
+// back on the game screen by itself, and then the game-over screen says
 // from the player's side whether the mission was won or lost, why the game
 // ended, who fought whom and the scores.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
-#include "app/application.h"
-#include "platform/sdl_keys.h"
-#include "platform/window.h"
-#include "program/game_application.h"
+#include "display/visuals/visual.h"
 #include "program/mission_runner.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
 #include "short_mission.h"
+#include "sim/clock.h"
 #include "support/game_folder_test.h"
 #include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "world/world.h"
 
 namespace {
 
@@ -28,21 +36,32 @@ std::string ShownText(const std::string& name) {
   return text != nullptr ? text->ShownText() : std::string("<none>");
 }
 
-void PressKey(uint32_t key) {
-  WindowProc(GetGameApplication()->GetWindow(), platform::WM_KEYDOWN, key, 0);
-  WindowProc(GetGameApplication()->GetWindow(), platform::WM_KEYUP, key, 0);
-}
-
 class MissionGameOverTest : public GameFolderTest {};
 
+// The runner's frames, 30 to the second: the last turn's ten seconds of
+// playback and the moment its end stands fit well within.
+constexpr int32_t kFramesToGameOver = 900;
+
+// Nobody touches anything: the last turn plays back, then Game Over.
 void PassToGameOver(TMissionRunner& runner) {
-  // The player turns from the last turn to the orders: the game is over.
-  for (int32_t frame = 0; frame < 200 && CurrentScreenName() != "Game Over Screen"; ++frame) {
-    if (CurrentScreenName() == "Game Screen" && frame % 10 == 5) PressKey('O');
+  for (int32_t frame = 0; frame < kFramesToGameOver && CurrentScreenName() != "Game Over Screen"; ++frame) {
     runner.ProgramFrame();
   }
   ASSERT_EQ(CurrentScreenName(), "Game Over Screen");
   for (int32_t frame = 0; frame < 3; ++frame) runner.ProgramFrame();
+}
+
+// Where the pictures of the battle's living units stand, by unit id.
+std::map<int32_t, std::pair<float, float>> DrawnUnitPlaces(const TBattleSession& session) {
+  std::map<int32_t, std::pair<float, float>> places;
+  const TCombatantList& units = session.GetWorld().GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetVisual() == nullptr) continue;
+    const TVector3& at = *unit->GetVisual()->GetPositionObject();
+    places[unit->GetId()] = {at.x, at.y};
+  }
+  return places;
 }
 
 // The player's few units stand still; the computer's force wipes them out.
@@ -79,6 +98,66 @@ TEST_F(MissionGameOverTest, AWonMissionSaysItWasWon) {
   EXPECT_EQ(ShownText("ResultText"), "You have won the mission.");
   EXPECT_EQ(ShownText("PlayerText"), "Marines versus Machina");
   EXPECT_NE(ShownText("ReasonText"), "");
+}
+
+// The lost mission again, drawn: after the computer's last turn the game
+// screen shows that turn from its start, plays it to its end without a key
+// or a click, the units' pictures moving, and only then gives way to the
+// game-over screen.
+TEST_F(MissionGameOverTest, TheTurnThatEndedTheMissionIsPlayedBackBeforeGameOver) {
+  folder_.Write(short_mission::kShippedScenario, short_mission::Shortened(folder_.Read(short_mission::kShippedScenario)));
+  ASSERT_FALSE(HasFailure());
+  TMissionSetup setup;
+  setup.seed = 3;
+  setup.drawing = true;
+  TMissionRunner runner(setup);
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  const TMissionOutcome outcome = runner.Run();
+  ASSERT_EQ(outcome.failure, "");
+  ASSERT_TRUE(outcome.over);
+
+  int32_t playbackFrames = 0;
+  float firstTime = -1.0f;
+  float lastTime = -1.0f;
+  int32_t shownTurn = -1;
+  std::map<int32_t, std::pair<float, float>> atStart;
+  bool moved = false;
+  bool wentBack = false;
+  for (int32_t frame = 0; frame < kFramesToGameOver && CurrentScreenName() != "Game Over Screen"; ++frame) {
+    runner.ProgramFrame();
+    auto* screen = dynamic_cast<TGameScreen*>(&TScreenManager::Instance()->GetCurrentScreen());
+    // The frame in which the screen leaves closes the turn: the battle
+    // moves to the next turn's start.
+    if (screen == nullptr || screen->IsModeChangePending() || screen->IsGameOverPending()) continue;
+    ASSERT_EQ(screen->GetMode(), TGameScreen::kResults);
+    ASSERT_TRUE(screen->IsShowingEnding());
+    const TBattleSession& session = *TGame::Instance()->GetSession();
+    const float time = session.GetTurnClock().GetTime();
+    if (firstTime < 0.0f) {
+      firstTime = time;
+      shownTurn = session.GetTurnClock().GetTurn();
+      atStart = DrawnUnitPlaces(session);
+    }
+    if (time < lastTime) wentBack = true;
+    if (time > lastTime && lastTime >= 0.0f) ++playbackFrames;
+    lastTime = time;
+    if (DrawnUnitPlaces(session) != atStart) moved = true;
+  }
+  ASSERT_EQ(CurrentScreenName(), "Game Over Screen");
+  // The turn from its start (the first frame shown has moved it on by its
+  // own step) to its end, at the pace of the clock: ten seconds of the
+  // runner's 30 frames a second.
+  ASSERT_GE(shownTurn, 1);
+  const float turnStart = static_cast<float>(shownTurn) * TTurnClock::kTurnLength;
+  EXPECT_GE(firstTime, turnStart);
+  EXPECT_LT(firstTime, turnStart + 0.1f);
+  EXPECT_FLOAT_EQ(lastTime, static_cast<float>(shownTurn + 1) * TTurnClock::kTurnLength);
+  EXPECT_FALSE(wentBack);
+  EXPECT_NEAR(playbackFrames, 300, 3);
+  EXPECT_TRUE(moved) << "no unit's picture moved while the last turn played";
+  EXPECT_FALSE(atStart.empty());
+  for (int32_t frame = 0; frame < 3; ++frame) runner.ProgramFrame();
+  EXPECT_EQ(ShownText("ResultText"), "You have lost the mission.");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "display/map_view.h"
 #include "platform/sdl_keys.h"
 #include "screens/game_screen.h"
+#include "session/game_mode_number.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_record.h"
@@ -815,8 +816,8 @@ class GameScreenAgainstTheComputerTest : public GameScreenMouseTest {
 
 TEST_F(GameScreenAgainstTheComputerTest, TheSendKeyAsksBeforeTheTurnIsFinished) {
   StartBattle(false);
-  static_cast<TAgainstTheComputerMode*>(mode_)->number = TSinglePlayerMode::kModeNumber;
-  ASSERT_EQ(TGame::Instance()->GetModeNumber(), TSinglePlayerMode::kModeNumber);
+  static_cast<TAgainstTheComputerMode*>(mode_)->number = kSinglePlayerMode;
+  ASSERT_EQ(TGame::Instance()->GetModeNumber(), kSinglePlayerMode);
   ASSERT_EQ(TSides::Instance()->GetCurrentSide(), 0);
 
   harness_.Press('S');

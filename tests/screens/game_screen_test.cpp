@@ -30,6 +30,8 @@
 #include "sim/explosion.h"
 #include "sim/smoke.h"
 #include "sim/turn_simulator.h"
+#include "session/playback_pace.h"
+#include "support/frame_clock.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
 #include "ui/commands/command.h"
@@ -50,7 +52,8 @@ namespace fs = std::filesystem;
 using testing_screens::ScreenHarness;
 
 using battle_screens::kBattle;
-constexpr float kFrameStep = 0.03333f;
+// The harness's frames come 30 to the second; the playback keeps to that.
+constexpr float kFrameStep = 1.0f / static_cast<float>(testing_clock::FrameClock::kFramesPerSecond);
 
 using battle_screens::TwoTurnGame;
 
@@ -193,6 +196,28 @@ TEST_F(GameScreenTest, TheSpeedButtonsSetTheRateAndOnlyTheirOwnQueryHolds) {
     harness_.Frame(3);
     EXPECT_NEAR(Clock().GetTime() - before, 3 * kFrameStep * c.rate * Clock().GetSpeed(), 0.004f);
   }
+}
+
+// The playback keeps to the clock, not to the frames drawn: a slow display
+// and a fast one show the same game time after the same second, and a
+// stall of the machine moves it on by one short step only.
+TEST_F(GameScreenTest, ASecondOfPlaybackIsASecondOfGameTimeOnSlowAndFastDisplays) {
+  using testing_clock::FrameClock;
+  ASSERT_TRUE(harness_.ClickElement("Play"));
+  harness_.Frame();
+  for (const int32_t rate : {10, 60}) {
+    SCOPED_TRACE(std::to_string(rate) + " frames a second");
+    FrameClock::SetFramesPerSecond(rate);
+    harness_.Frame();
+    const float before = Clock().GetTime();
+    harness_.Frame(rate);
+    EXPECT_NEAR(Clock().GetTime() - before, Clock().GetSpeed(), 0.002f);
+  }
+  const float before = Clock().GetTime();
+  FrameClock::Wait(5000);
+  harness_.Frame();
+  EXPECT_NEAR(Clock().GetTime() - before, TPlaybackPace::kLongestStep * Clock().GetSpeed(), 0.002f);
+  FrameClock::SetFramesPerSecond(FrameClock::kFramesPerSecond);
 }
 
 TEST_F(GameScreenTest, TurnButtonsStepBackToTheTurnStartThenWholeTurns) {

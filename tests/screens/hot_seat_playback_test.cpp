@@ -19,6 +19,7 @@
 #include "display/map_view.h"
 #include "display/mapview/draw_layer.h"
 #include "display/visuals/visual.h"
+#include "platform/sdl_keys.h"
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -28,6 +29,7 @@
 #include "session/server_battle.h"
 #include "session/sides.h"
 #include "sim/clock.h"
+#include "support/frame_clock.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
@@ -92,12 +94,15 @@ class HotSeatPlaybackTest : public ::testing::Test {
   }
 
   // The play button, then frames until the shown clock stops at the end of
-  // the turns played back.
-  void PlayToTheEnd() {
+  // the turns played back; the frames it took, the press's own first.
+  void PlayToTheEnd(int32_t* framesTaken = nullptr) {
     ASSERT_TRUE(harness_.ClickElement("Play"));
     harness_.Frame();
-    for (int32_t frame = 0; frame < THotSeatDriver::kMaxFrames; ++frame) {
-      if (driver_->Session().GetTurnClock().IsPaused()) return;
+    for (int32_t frame = 1; frame < THotSeatDriver::kMaxFrames; ++frame) {
+      if (driver_->Session().GetTurnClock().IsPaused()) {
+        if (framesTaken != nullptr) *framesTaken = frame;
+        return;
+      }
       harness_.Frame();
     }
     FAIL() << "the playback never ended";
@@ -230,6 +235,67 @@ TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItO
   // six that were placed.
   EXPECT_LT(seenAtOrders_[0].size(), 6U);
   EXPECT_LT(seenAtOrders_[1].size(), 6U);
+}
+
+// A turn's playback takes its ten seconds whether the seat's display draws
+// 10 frames a second or 60.
+TEST_F(HotSeatPlaybackTest, ATurnPlaysBackInTenSecondsOnSlowAndFastDisplays) {
+  using testing_clock::FrameClock;
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  const int32_t rates[] = {10, 60};
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(std::to_string(rates[side]) + " frames a second");
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    ASSERT_EQ(driver_->Side(), side);
+    FrameClock::SetFramesPerSecond(rates[side]);
+    harness_.Frame();
+    int32_t frames = 0;
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(&frames));
+    EXPECT_NEAR(frames, 10 * rates[side], 2);
+    EXPECT_FLOAT_EQ(driver_->Session().GetTurnClock().GetTime(), 20.0f);
+    FrameClock::SetFramesPerSecond(FrameClock::kFramesPerSecond);
+    ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
+  }
+}
+
+// The zoom keys, the main keyboard's and the keypad's: the zoom a seat
+// chose holds on the next game screen, the next turn's or the other seat's.
+TEST_F(HotSeatPlaybackTest, TheZoomChosenByTheKeysHoldsOnTheNextGameScreen) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  struct TKeyPress {
+    const char* key;
+    uint32_t virtualKey;
+    bool closer;
+  };
+  // Out and in by turns: the 2D display has two zooms only.
+  const TKeyPress presses[] = {
+      {"main keyboard's -", platform::VK_OEM_MINUS, false},
+      {"keypad's +", platform::VK_ADD, true},
+      {"keypad's -", platform::VK_SUBTRACT, false},
+      {"main keyboard's +", platform::VK_OEM_PLUS, true},
+  };
+  float held = -1.0f;
+  int32_t turn = 1;
+  for (const TKeyPress& press : presses) {
+    SCOPED_TRACE(std::string(press.key) + ", turn " + std::to_string(turn) + " of side " +
+                 std::to_string(driver_->Side() + 1));
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    const float shown = TMapView::Instance()->GetZoom();
+    if (held > 0.0f) EXPECT_EQ(shown, held);
+    harness_.Press(press.virtualKey);
+    harness_.Frame();
+    held = TMapView::Instance()->GetZoom();
+    if (press.closer) {
+      ASSERT_GT(held, shown);
+    } else {
+      ASSERT_LT(held, shown);
+    }
+    const int32_t side = driver_->Side();
+    ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
+    if (side == 1) ++turn;
+  }
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  EXPECT_EQ(TMapView::Instance()->GetZoom(), held);
 }
 
 TEST_F(HotSeatPlaybackTest, TheStepBackButtonsShowTheWorldAsItWasThen) {

@@ -13,6 +13,7 @@
 #include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/sides.h"
+#include "support/frame_clock.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
@@ -23,7 +24,8 @@
 class THotSeatDriver {
  public:
   // Frames are capped so that a turn that never pauses fails the test
-  // instead of hanging it (a turn plays back in about 300 frames).
+  // instead of hanging it (a turn plays back in about 300 frames of the
+  // frame clock).
   static constexpr int32_t kMaxFrames = 2000;
 
   explicit THotSeatDriver(THotSeatMode& mode) : mode_(mode) {}
@@ -45,6 +47,7 @@ class THotSeatDriver {
   bool PlayUntilOrders() {
     for (int32_t frame = 0; frame < kMaxFrames; ++frame) {
       if (Session().IsTurnCommitted()) return true;
+      testing_clock::FrameClock::Step();
       mode_.Update();
     }
     return Session().IsTurnCommitted();
@@ -102,10 +105,12 @@ class THotSeatDriver {
   // seat on (or, after the second side, computes the turn).
   bool SendOrders() {
     const bool sent = Session().FinishOrders(true);
+    testing_clock::FrameClock::Step();
     mode_.Update();
     return sent;
   }
 
  private:
   THotSeatMode& mode_;
+  testing_clock::FrameClock clock_;
 };

@@ -49,6 +49,7 @@
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "support/fixed_font.h"
+#include "support/frame_clock.h"
 #include "support/temp_folder.h"
 
 namespace testing_screens {
@@ -199,9 +200,11 @@ class ScreenHarness {
   ScreenHarness(const ScreenHarness&) = delete;
   ScreenHarness& operator=(const ScreenHarness&) = delete;
 
-  // Frames of the main loop; the texts of the last one are kept.
+  // Frames of the main loop, each a frame's time after the one before; the
+  // texts of the last one are kept.
   void Frame(int32_t count = 1) {
     for (int32_t i = 0; i < count; ++i) {
+      testing_clock::FrameClock::Step();
       journal_.drawn.clear();
       application_->Frame();
     }
@@ -289,6 +292,8 @@ class ScreenHarness {
   TTempFolder& Folder() { return folder_; }
 
  private:
+  // First made, last gone: the program runs by it from its start to its close.
+  testing_clock::FrameClock clock_;
   TTempFolder folder_;
   std::vector<std::string> arguments_;
   testing_fonts::TextJournal journal_;
