@@ -10,6 +10,7 @@
 #include "sim/event_list.h"
 #include "sim/projectile.h"
 #include "sim/projectile_system.h"
+#include "sim/shot_probe.h"
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/world.h"
@@ -76,5 +77,22 @@ void BM_ProjectileVolley(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * shots);
 }
 BENCHMARK(BM_ProjectileVolley)->Args({100, 50})->Args({400, 200})->Unit(benchmark::kMillisecond);
+
+// One shot flown ahead of time across the crowded field, as the shot preview
+// does whenever the pointer moves and the computer side does for each aim
+// point it weighs: a bullet's flight, and a grenade's bouncing one.
+void BM_ShotProbe(benchmark::State& state) {
+  const TGameData rules(kRules, "bench", "# terrain\n[Terrain Data]\n[Floor]\nType = ground\n");
+  TWorld world;
+  FillField(world, rules, static_cast<int>(state.range(0)), 0);
+  const bool grenade = state.range(1) != 0;
+  const TWeaponType& weapon = *rules.FindWeaponType(grenade ? "Grenadier" : "Grunt");
+  const TVector3 direction(1.0f, 0.3f, grenade ? 0.6f : 0.0f);
+  for (auto _ : state) {
+    const TShotProbe probe(world, weapon, TVector3(2.0f, 2.0f, 0.6f), direction, nullptr);
+    benchmark::DoNotOptimize(probe.GetEnd());
+  }
+}
+BENCHMARK(BM_ShotProbe)->Args({400, 0})->Args({400, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

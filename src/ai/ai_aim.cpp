@@ -2,9 +2,8 @@
 // need not strike the enemy itself: the blast may do more good when it lands
 // beside the enemy or short of it, and a missile aimed a little beyond its
 // target still strikes the target on its way. The shot is flown ahead of
-// time with the weapon's own aim and path, and each possible blast is scored
-// by the units it catches, friends against foes.
-#include <cmath>
+// time by the shot probe, as the turn will fly it, and each possible blast
+// is scored by the units it catches, friends against foes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "ai/ai_measures_support.h"
 #include "ai/ai_player.h"
 #include "session/battle.h"
+#include "sim/shot_probe.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
@@ -19,7 +19,6 @@
 #include "units/weapon.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/trajectory.h"
 #include "world/world.h"
 
 namespace {
@@ -42,123 +41,13 @@ constexpr float kSpread = 2.0f;
 // target counts as a strike on it.
 constexpr float kBeyondTarget = 1.125f;
 constexpr float kStrikeNear = 1.25f;
-// A predicted shot is flown in segments of this length, at most this many.
-constexpr float kSegmentLength = 20.0f;
-constexpr int32_t kMaxSegments = 10;
-// A thrown shot's segment is followed along its curve in pieces this long.
-constexpr float kCurvePiece = 0.5f;
 
 TVector3 Along(const TVector3& from, const TVector3& direction, float length) {
   return TVector3(from.x + direction.x * length, from.y + direction.y * length, from.z + direction.z * length);
 }
 
-float FlatDistance(const TVector3& a, const TVector3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-// Where a thrown shot meets an object on one segment of its curve.
-struct TCurveMeeting {
-  const TGameObject* object = nullptr;
-  TVector3 at;
-  float time = 0.0f;
-};
-
-// The first object the path meets while it covers one segment's length
-// from its start, followed in short straight pieces.
-TCurveMeeting FirstOnCurve(TSightResolver& sight, const TGameObject* excluded, const TTrajectory& path) {
-  TCurveMeeting meeting;
-  const float speed = path.GetSpeed();
-  if (!(speed > 0.0f)) return meeting;
-  const auto pieces = static_cast<int32_t>(std::ceil(kSegmentLength / kCurvePiece));
-  const float step = kCurvePiece / speed;
-  float before = path.GetStartTime();
-  TVector3 previous = path.GetStart();
-  for (int32_t i = 1; i <= pieces; ++i) {
-    const float time = path.GetStartTime() + step * static_cast<float>(i);
-    const TVector3 sample = path.PositionAt(time);
-    TVector3 impact;
-    if (const TGameObject* object = sight.FirstHit(excluded, previous, sample, impact)) {
-      const float piece = previous.DistanceTo(sample);
-      const float share = piece > 0.0f ? previous.DistanceTo(impact) / piece : 0.0f;
-      meeting = {object, impact, before + (time - before) * share};
-      return meeting;
-    }
-    before = time;
-    previous = sample;
-  }
-  return meeting;
-}
-
-// A thrown shot glances off the ground upwards and off anything else
-// sideways, away from the middle of what it struck.
-TVector3 BounceNormal(const TGameObject& object, const TVector3& at) {
-  const auto* tile = dynamic_cast<const TTerrainObject*>(&object);
-  if (tile != nullptr && tile->IsGround()) return TVector3(0.0f, 0.0f, 1.0f);
-  TVector3 away(at.x - object.Position().x, at.y - object.Position().y, 0.0f);
-  if (!(away.Length() > 0.0f)) return TVector3(0.0f, 0.0f, 1.0f);
-  away.Normalise();
-  return away;
-}
-
-// A lobbing weapon takes the high arc only when the low one is blocked and
-// the high one is not.
-bool WantsHighArc(TSightResolver& sight, const Combatant& unit, const TVector3& from, const TVector3& aim) {
-  const TWeapon& weapon = *unit.GetWeapon();
-  if (!weapon.IsAffectedByGravity()) return false;
-  return !sight.IsShotPathClearFrom(unit, from, aim, false) && sight.IsShotPathClearFrom(unit, from, aim, true);
-}
-
 const TGameObject* TerrainAt(const TBattle& battle, const TVector3& point) {
   return battle.GetMap().TopObjectAt(point);
-}
-
-// A straight shot passes what it is made to pass and flies on the same way;
-// the object met last.
-const TGameObject* PredictDirectHit(TSightResolver& sight, const Combatant& unit, const TVector3& start,
-                                    const TVector3& aim, float flightLimit) {
-  const TWeapon& weapon = *unit.GetWeapon();
-  TVector3 heading(aim.x - start.x, aim.y - start.y, aim.z - start.z);
-  heading.Normalise();
-  const TTrajectory path(weapon.GetSpeed(), heading, start, 0.0f, false);
-  TVector3 from = start;
-  TVector3 to = aim;
-  const TGameObject* excluded = &unit;
-  const TGameObject* met = nullptr;
-  float flown = 0.0f;
-  for (int32_t segment = 0; segment < kMaxSegments; ++segment) {
-    TVector3 impact;
-    met = sight.FirstHit(excluded, from, to, impact);
-    if (met == nullptr || !weapon.IsTypeKind(met->ActionName())) break;
-    const float speed = path.GetHorizontalSpeed();
-    if (speed > 0.0f) flown += from.DistanceTo(impact) / speed;
-    if (flown > flightLimit) break;
-    // The shot passes what it met and flies on the same way.
-    from = impact;
-    to = Along(impact, heading, kSegmentLength);
-    excluded = met;
-  }
-  return met;
-}
-
-// A thrown shot glances off what it meets, as far as its flight lasts; the
-// object met last.
-const TGameObject* PredictThrownHit(TSightResolver& sight, const Combatant& unit, TTrajectory path,
-                                    float flightLimit) {
-  const TWeapon& weapon = *unit.GetWeapon();
-  const TGameObject* excluded = &unit;
-  const TGameObject* met = nullptr;
-  float flown = 0.0f;
-  for (int32_t segment = 0; segment < kMaxSegments; ++segment) {
-    const TCurveMeeting meeting = FirstOnCurve(sight, excluded, path);
-    met = meeting.object;
-    if (met == nullptr || !weapon.IsTypeKind(met->ActionName())) break;
-    const float speed = path.GetHorizontalSpeed();
-    if (speed > 0.0f) flown += FlatDistance(path.GetStart(), meeting.at) / speed;
-    if (flown > flightLimit) break;
-    // The shot glances off what it met and flies on from there.
-    path.Bounce(meeting.time, BounceNormal(*met, meeting.at));
-    if (!(path.GetSpeed() > 0.0f)) break;
-    excluded = met;
-  }
-  return met;
 }
 
 }  // namespace
@@ -235,17 +124,19 @@ const TGameObject* TAIPlayer::PredictHit(const Combatant& unit, const TVector3& 
                                          const TBattle& battle) const {
   const TWeapon* weapon = unit.GetWeapon();
   if (weapon == nullptr) return nullptr;
-  TSightResolver sight(battle.GetWorld(), nullptr);
+  TWorld& world = battle.GetWorld();
+  TSightResolver sight(world, nullptr);
   const TVector3 aim = ai_measures::AimPointOf(target);
-  const bool lobbed = weapon->IsAffectedByGravity();
   TVector3 direction;
-  weapon->Aim(direction, firePoint, aim, unit.GetRadius(), WantsHighArc(sight, unit, firePoint, aim));
+  weapon->Aim(direction, firePoint, aim, unit.GetRadius(), sight.TakesHighArc(unit, firePoint, aim));
+  direction.Normalise();
   const TVector3 start = weapon->LaunchPoint(firePoint, direction, unit.GetRadius());
-  // A weapon without speed gets no further than its first segment.
-  const float flightLimit = weapon->GetSpeed() > 0.0f ? weapon->GetRange() / weapon->GetSpeed() : 0.0f;
-  return lobbed ? PredictThrownHit(sight, unit, TTrajectory(weapon->GetSpeed(), direction, start, 0.0f, true),
-                                   flightLimit)
-                : PredictDirectHit(sight, unit, start, aim, flightLimit);
+  const TShotProbe probe(world, weapon->GetType(), start, direction, &unit);
+  if (TGameObject* struck = probe.GetFinalObject()) return struck;
+  // A blast that goes off short of everything still catches what stands
+  // around the ground there; a plain shot that struck nothing hits nobody.
+  if (!probe.WentOff() || !(weapon->GetExplosiveRadius() > 0.0f)) return nullptr;
+  return TerrainAt(battle, probe.GetEnd());
 }
 
 int32_t TAIPlayer::AimBeyondTarget(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,

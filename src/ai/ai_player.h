@@ -223,6 +223,9 @@ class TAIPlayer : public TPlayerController {
   int32_t ChooseAimObject(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,
                           int32_t& expectedHitId, const TBattle& battle);
   float ScoreHit(const Combatant& unit, int32_t hitId, const TBattle& battle) const;
+  // Where the unit's shot at the target, fired from firePoint, would go off,
+  // flown ahead by the shot probe: the object it went off at, else for a
+  // blast the terrain where it went off; null when it would hit nothing.
   const TGameObject* PredictHit(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,
                                 const TBattle& battle) const;
   int32_t AimBeyondTarget(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,

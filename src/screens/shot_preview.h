@@ -1,9 +1,10 @@
 // The course a unit's shot would take if it were fired now from where the
 // unit's planned orders leave it: the stretches of its flight (straight, or
-// along the curve of a lobbed weapon) up to the first object that stops it,
-// the pieces of line that show it, and that object. Shots that pass an
-// object (a ricochet off a force field, a grenade bouncing on) are followed
-// on, stretch by stretch, as far as their flight time reaches.
+// along the curve of a lobbed weapon) as the shot probe flies it, the pieces
+// of line that show them, and the object met at the end of the last one
+// shown. A shot that goes on past what it meets (a ricochet off a force
+// field, a grenade bouncing) is shown stretch by stretch, as the turn will
+// fly it. Warp bolts and psychic blows are a straight line to their point.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/vector3.h"
+#include "sim/shot_probe.h"
 
 class Combatant;
 class TGameObject;
@@ -21,9 +23,6 @@ class TShotPreview {
  public:
   // No shot is followed through more stretches than this.
   static constexpr int32_t kMaxStretches = 10;
-  // A lobbed shot, and a shot that goes on past an object, aims this far
-  // ahead along its course.
-  static constexpr float kReachAhead = 20.0f;
   // A curved stretch is shown in at least this many pieces.
   static constexpr int32_t kMinCurvePieces = 5;
 
@@ -40,7 +39,8 @@ class TShotPreview {
   const std::vector<TSegment>& GetStretches() const { return stretches_; }
   // The pieces of line that show the shot, one per marker.
   const std::vector<TSegment>& GetPieces() const { return pieces_; }
-  // The object that the shot hits first (the last stretch's); null when none.
+  // The object met at the end of the last stretch shown; null when none
+  // (the ground, or nothing within the shot's range).
   TGameObject* GetHit() const { return hit_; }
 
   // The number of pieces that show a curved stretch between two points.
@@ -48,6 +48,10 @@ class TShotPreview {
 
  private:
   void Trace(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim, float warpRoute);
+  void TraceReach(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
+                  float warpRoute);
+  void TraceFlight(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim);
+  void AddPieces(const TShotProbe::TStretch& stretch, bool curved);
 
   std::vector<TSegment> stretches_;
   std::vector<TSegment> pieces_;

@@ -67,9 +67,8 @@ TVector3 TActionResolver::AimedDirection(Combatant& unit, const TVector3& target
   const TWeapon& weapon = *unit.GetWeapon();
   bool high = false;
   if (weapon.IsAffectedByGravity()) {
-    // The low arc when it is clear, else the high one when that is clear.
     TSightResolver sight(*world_, nullptr);
-    high = !sight.IsShotPathClear(unit, target, false) && sight.IsShotPathClear(unit, target, true);
+    high = sight.TakesHighArc(unit, unit.Position(), target);
   }
   TVector3 direction;
   weapon.Aim(direction, unit.Position(), target, unit.GetRadius(), high);

@@ -47,13 +47,18 @@ std::string ReadNameIndex(TDataStream& stream, const TStringList& nameTable) {
 // --- Projectile --------------------------------------------------------------
 
 Projectile::Projectile(const TWeaponType& weapon, const TVector3& start, const TVector3& direction, float fireTime)
+    : Projectile(weapon, start, direction, fireTime, TUnseen{}) {
+  Show(fireTime);
+}
+
+Projectile::Projectile(const TWeaponType& weapon, const TVector3& start, const TVector3& direction, float fireTime,
+                       TUnseen /*unseen*/)
     : TMobileObject(start, weapon.GetSpeed(), direction, fireTime, HasGravity(weapon)),
       integrity_(weapon.GetIntegrity()),
       weapon_(&weapon),
       fireTime_(fireTime),
       lastBounceTime_(fireTime + kFirstBounceDelay) {
-  SetUp(fireTime);
-  sound_.Make(weapon.GetName() + " Weapon", Position());
+  SetUp();
 }
 
 Projectile::Projectile(const TWeaponType& weapon, const TVector3& start, float fireTime,
@@ -72,17 +77,21 @@ bool Projectile::IsLobbedWeapon(const std::string& weaponName) {
   return weaponName == kGrenadier || weaponName == kGooSpitter;
 }
 
-void Projectile::SetUp(float fireTime) {
+void Projectile::SetUp() {
   if (IsLobbedWeapon(weapon_->GetName())) {
     integrity_ = kLobbedIntegrity;
     lobbed_ = true;
   }
   // The shape the projectile system tests against what the shot meets.
   GetLofVolume().Add(std::make_unique<TSphereVolume>(&Position(), TVector3(), kRadius));
+}
+
+void Projectile::Show(float fireTime) {
   // The visual's parts take the direction once the library builds visuals;
   // its render flag is the library's business too.
   visual_ = BuildEffectVisual(Position(), weapon_->GetVisualName(), VisualNameFor(*weapon_), fireTime,
                               kNewVisualDrawParameter);
+  sound_.Make(weapon_->GetName() + " Weapon", Position());
 }
 
 std::unique_ptr<TGameObjectRecord> Projectile::MakeRecord() const {

@@ -33,6 +33,10 @@ class Projectile : public TMobileObject {
 
   // Flies from the start point along the direction from the fire time.
   Projectile(const TWeaponType& weapon, const TVector3& start, const TVector3& direction, float fireTime);
+  // The same flight, neither drawn nor heard: a shot flown ahead of time to
+  // see where it would go.
+  struct TUnseen {};
+  Projectile(const TWeaponType& weapon, const TVector3& start, const TVector3& direction, float fireTime, TUnseen);
   // Follows the path points, each reached at the time of the same index;
   // the first point stands where the direction goes.
   Projectile(const TWeaponType& weapon, const TVector3& start, float fireTime, const std::vector<TVector3>& path,
@@ -103,9 +107,11 @@ class Projectile : public TMobileObject {
   static bool IsQuiet();
 
  private:
-  // What the weapon's name decides at construction: integrity, lobbing,
-  // visual and sound.
-  void SetUp(float fireTime);
+  // What the weapon's name decides at construction: integrity, lobbing and
+  // the shape that meets what the shot hits.
+  void SetUp();
+  // The visual and sound of a shot that is seen.
+  void Show(float fireTime);
   // Path points reached by the time re-aim the flight; the last goes off.
   void FollowPath(float time);
   // The trajectory restarted where the shot is at the time, at rest.

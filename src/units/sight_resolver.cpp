@@ -327,6 +327,12 @@ bool TSightResolver::IsShotPathClearFrom(const Combatant& unit, const TVector3& 
   return true;
 }
 
+bool TSightResolver::TakesHighArc(const Combatant& unit, const TVector3& from, const TVector3& target) {
+  const TWeapon* weapon = unit.GetWeapon();
+  if (weapon == nullptr || !weapon->IsAffectedByGravity()) return false;
+  return !IsShotPathClearFrom(unit, from, target, false) && IsShotPathClearFrom(unit, from, target, true);
+}
+
 // --- objects along a segment ---------------------------------------------------------
 
 void TSightResolver::CollectMovers(const TVector3& from, const TVector3& to, bool withShields,

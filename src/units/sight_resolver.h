@@ -87,6 +87,10 @@ class TSightResolver {
   bool IsShotPathClear(const Combatant& unit, const TVector3& target, bool highArc = false);
   // The same for the unit standing at `from` instead of where it stands now.
   bool IsShotPathClearFrom(const Combatant& unit, const TVector3& from, const TVector3& target, bool highArc);
+  // Whether the unit, standing at `from`, lobs its shot at the target on the
+  // high arc: only when the low one is blocked and the high one is not.
+  // Never for a weapon that is not lobbed.
+  bool TakesHighArc(const Combatant& unit, const TVector3& from, const TVector3& target);
   // The units, ammunition dumps, eggs, shields and terrain objects whose
   // line-of-fire shape the segment meets, each once, nearest `from` first
   // (objects as far as one another in the order the walk met them, shields

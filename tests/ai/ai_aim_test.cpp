@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "ai/ai_player.h"
+#include "sim/shot_probe.h"
 #include "support/ai_battle.h"
+#include "support/simulated_shot.h"
+#include "units/sight_resolver.h"
+#include "units/weapon.h"
 #include "units/combatant.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
@@ -174,5 +178,85 @@ TEST_F(AIAimTest, AGrenadeLobbedAtATargetComesDownBesideIt) {
   EXPECT_LE(hit->Position().x, 10.0f);
   EXPECT_FLOAT_EQ(hit->Position().y, 8.0f);
 }
+
+// The shot the computer side expects against the same shot played by a real
+// turn: the blast it scores is where the turn's shot goes off.
+enum class EAimScene { kCrateBetween, kWallBeyond, kFieldBetween };
+
+struct TAimCase {
+  const char* name;
+  const char* shooter;
+  TVector3 from;
+  TVector3 target;
+  EAimScene scene;
+};
+
+void PrintTo(const TAimCase& c, std::ostream* out) { *out << c.name; }
+
+class AIAimShotTest : public AIAimTest, public ::testing::WithParamInterface<TAimCase> {};
+
+TEST_P(AIAimShotTest, TheExpectedHitIsWhereTheTurnsShotGoesOff) {
+  const TAimCase& c = GetParam();
+  Floor(20, 16);
+  Combatant* friendBeside = nullptr;
+  switch (c.scene) {
+    case EAimScene::kCrateBetween: Tile("Crate", 5, 8); break;
+    case EAimScene::kWallBeyond: Tile("Wall", 6, 8); break;
+    case EAimScene::kFieldBetween:
+      Tile("field_001", 6, 8);
+      // Where a bullet glancing back off the field flies.
+      friendBeside = Unit("Grunt", 1, TVector3(2.5f, 9.6f, 0));
+      break;
+  }
+  Combatant* shooter = Unit(c.shooter, 1, c.from);
+  Combatant* target = Unit("Grunt", 0, c.target);
+  int32_t expected = -1;
+  ai_->ChooseAimObject(*shooter, c.from, *target, expected, Battle());
+  const TGameObject* predicted = ai_->PredictHit(*shooter, c.from, *target, Battle());
+  ASSERT_NE(predicted, nullptr);
+
+  // The turn's own shot at the target, fired as the turn fires it without
+  // the scatter of its aim.
+  const TWeapon& weapon = *shooter->GetWeapon();
+  TVector3 aim;
+  target->GetAimPoint(aim);
+  TSightResolver sight(World(), nullptr);
+  TVector3 direction;
+  weapon.Aim(direction, c.from, aim, shooter->GetRadius(), sight.TakesHighArc(*shooter, c.from, aim));
+  direction.Normalise();
+  const shot_oracle::TSimulatedShot turn =
+      shot_oracle::Simulate(World(), weapon.GetType(), weapon.LaunchPoint(c.from, direction, shooter->GetRadius()),
+                            direction, TShotProbe::kServerTick);
+  ASSERT_TRUE(turn.wentOff);
+  switch (c.scene) {
+    case EAimScene::kCrateBetween:
+      // Over the crate and down beyond it.
+      EXPECT_GT(turn.end.x, 6.0f);
+      EXPECT_EQ(predicted->GetId(), TileIdAt(turn.end.x, turn.end.y));
+      break;
+    case EAimScene::kWallBeyond:
+      // Down before the wall.
+      EXPECT_LT(turn.end.x, 5.5f);
+      EXPECT_EQ(predicted->GetId(), TileIdAt(turn.end.x, turn.end.y));
+      break;
+    case EAimScene::kFieldBetween:
+      // Off the field and into the friend: a bullet expects what it strikes.
+      ASSERT_FALSE(turn.struckIds.empty());
+      EXPECT_EQ(turn.struckIds.back(), friendBeside->GetId());
+      EXPECT_EQ(predicted, friendBeside);
+      EXPECT_EQ(expected, friendBeside->GetId());
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shots, AIAimShotTest,
+    ::testing::Values(
+        TAimCase{"a grenade lobbed over a crate", "Grenadier", TVector3(2, 8, 0), TVector3(9, 8, 0),
+                 EAimScene::kCrateBetween},
+        TAimCase{"a grenade lobbed short of a wall", "Grenadier", TVector3(2, 8, 0), TVector3(4, 8, 0),
+                 EAimScene::kWallBeyond},
+        TAimCase{"a bullet at a force field", "Grunt", TVector3(2, 6, 0), TVector3(10, 10, 0),
+                 EAimScene::kFieldBetween}));
 
 }  // namespace

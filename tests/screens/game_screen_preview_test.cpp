@@ -301,7 +301,8 @@ TEST_P(GameScreenPreviewLookTest, TheLineOfTheShotAndTheLabelArePlainToSee) {
     auto* screen = dynamic_cast<TGameScreen*>(&harness.Screen());
     ASSERT_NE(screen, nullptr);
     harness.KeyDown(kShiftKey);
-    harness.MoveMouseToWorld(TVector3(unit->Position().x + 3.0f, unit->Position().y - 2.0f, 0.0f));
+    // Away from the squad: a shot at its other units would strike one of them.
+    harness.MoveMouseToWorld(TVector3(unit->Position().x + 3.0f, unit->Position().y + 2.0f, 0.0f));
     const TMouse& mouse = *GetMouse();
     harness.Send(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(mouse.GetX(), mouse.GetY()));
     harness.Frame(2);

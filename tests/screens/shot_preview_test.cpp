@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "sim/shot_probe.h"
+#include "support/simulated_shot.h"
 #include "units/sight_test_world.h"
 #include "units/weapon.h"
 
@@ -17,13 +20,6 @@ class ShotPreviewTest : public sight_test::SightWorldTest {
   // Walls on the line y = 5.5 from x = first on, `spacing` apart.
   void PlaceWalls(float first, float spacing, int32_t count) {
     for (int32_t i = 0; i < count; ++i) PlaceTile("Wall", first + spacing * static_cast<float>(i), 5.5f);
-  }
-  static float FlatLength(const TShotPreview& preview) {
-    float length = 0.0f;
-    for (const TShotPreview::TSegment& stretch : preview.GetStretches()) {
-      length += std::hypot(stretch.second.x - stretch.first.x, stretch.second.y - stretch.first.y);
-    }
-    return length;
   }
 };
 
@@ -41,34 +37,92 @@ TEST_F(ShotPreviewTest, AStraightShotStopsAtTheFirstUnitInItsWay) {
   EXPECT_LT(stretch.second.x, 6.1f);
 }
 
-TEST_F(ShotPreviewTest, AShotThatPassesWhatItMeetsGoesOnForTenStretchesAtMost) {
-  // A grenade bounces on from what it meets; a row of walls close together
-  // would take it through more stretches than are shown.
+TEST_F(ShotPreviewTest, AShotThatBouncesOnIsShownForTenStretchesAtMost) {
+  // A grenade thrown into a row of walls close before it bounces between
+  // the walls and the ground more often than is shown.
   Combatant* shooter = PlaceUnit(2.0f, 5.5f, 0, "Grenadier");
   PlaceWalls(3.5f, 1.0f, 14);
   const TShotPreview preview(*world_, *shooter, shooter->Position(), TVector3(6.0f, 5.5f, 0.75f), 0.0f);
   EXPECT_EQ(preview.GetStretches().size(), static_cast<std::size_t>(TShotPreview::kMaxStretches));
-  ASSERT_NE(preview.GetHit(), nullptr);
-  EXPECT_EQ(preview.GetHit()->TypeName(), "MapTile");
-  // Each stretch starts where the last one met its wall, and goes on.
+  // Each stretch starts where the last one met something.
   const auto& stretches = preview.GetStretches();
   for (std::size_t i = 1; i < stretches.size(); ++i) {
     EXPECT_LT(stretches[i].first.DistanceTo(stretches[i - 1].second), 0.001f) << i;
-    EXPECT_GT(stretches[i].second.x, stretches[i].first.x) << i;
   }
 }
 
-TEST_F(ShotPreviewTest, AShotGoesOnNoFartherThanItsFlightTimeReaches) {
-  // Walls a square and a half apart: the grenade's range runs out before
-  // ten of them.
-  Combatant* shooter = PlaceUnit(2.0f, 5.5f, 0, "Grenadier");
-  PlaceWalls(3.5f, 1.5f, 14);
-  const TShotPreview preview(*world_, *shooter, shooter->Position(), TVector3(6.0f, 5.5f, 0.75f), 0.0f);
-  const float range = shooter->GetWeapon()->GetRange();
-  EXPECT_LT(preview.GetStretches().size(), static_cast<std::size_t>(TShotPreview::kMaxStretches));
-  EXPECT_GT(preview.GetStretches().size(), 2u);
-  EXPECT_GT(FlatLength(preview), range);
-  EXPECT_LT(FlatLength(preview), range + 2.0f);
+enum class EScene { kWallAhead, kCrateAhead, kFieldAndUnit };
+
+struct TCourseCase {
+  const char* name;
+  const char* shooter;
+  TVector3 from;
+  TVector3 aim;
+  EScene scene;
+  // Where along x the shot first comes down or meets something.
+  float firstAfterX;
+  float firstBeforeX;
+  // Whether the shown course ends at the unit beside the force field.
+  bool endsAtUnit;
+};
+
+TEST_F(ShotPreviewTest, TheCourseShownIsTheCourseTheTurnsShotTakes) {
+  const TCourseCase cases[] = {
+      {"a grenade lobbed over a crate", "Grenadier", TVector3(2.0f, 5.5f, 0.0f), TVector3(9.0f, 5.5f, 0.0f),
+       EScene::kCrateAhead, 6.0f, 10.0f, false},
+      {"a grenade lobbed short of a wall", "Grenadier", TVector3(2.0f, 5.5f, 0.0f), TVector3(4.0f, 5.5f, 0.0f),
+       EScene::kWallAhead, 2.5f, 5.0f, false},
+      {"a bullet at a force field", "Grunt", TVector3(2.0f, 3.5f, 0.0f), TVector3(6.0f, 5.5f, 1.1f),
+       EScene::kFieldAndUnit, 5.5f, 6.0f, true},
+  };
+  for (const TCourseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sight_.reset();
+    world_ = std::make_unique<TWorld>();
+    sight_ = std::make_unique<TSightResolver>(*world_, nullptr);
+    Combatant* beside = nullptr;
+    if (c.scene == EScene::kWallAhead) {
+      PlaceTile("Wall", 5.5f, 5.5f);
+    } else if (c.scene == EScene::kCrateAhead) {
+      PlaceTile("Crate", 5.5f, 5.5f);
+    } else {
+      PlaceTile("field_001", 6.0f, 5.5f);
+      beside = PlaceUnit(2.5f, 7.2f, 1);
+    }
+    Combatant* shooter = PlaceUnit(c.from.x, c.from.y, 0, c.shooter);
+    const TShotPreview preview(*world_, *shooter, shooter->Position(), c.aim, 0.0f);
+
+    // The turn's own shot: the unit's weapon fired at the point as the
+    // turn fires it, without the scatter of its aim.
+    const TWeapon& weapon = *shooter->GetWeapon();
+    TSightResolver sight(*world_, nullptr);
+    TVector3 direction;
+    weapon.Aim(direction, c.from, c.aim, shooter->GetRadius(), sight.TakesHighArc(*shooter, c.from, c.aim));
+    direction.Normalise();
+    const shot_oracle::TSimulatedShot turn =
+        shot_oracle::Simulate(*world_, weapon.GetType(), weapon.LaunchPoint(c.from, direction, shooter->GetRadius()),
+                              direction, TShotProbe::kServerTick);
+
+    const auto& stretches = preview.GetStretches();
+    ASSERT_FALSE(stretches.empty());
+    EXPECT_GT(stretches.front().second.x, c.firstAfterX);
+    EXPECT_LT(stretches.front().second.x, c.firstBeforeX);
+    ASSERT_FALSE(turn.bounces.empty());
+    for (std::size_t i = 0; i < stretches.size() && i < turn.bounces.size(); ++i) {
+      if (turn.bounces[i].placed) EXPECT_LT(stretches[i].second.DistanceTo(turn.bounces[i].at), 1e-4f) << i;
+    }
+    if (stretches.size() < static_cast<std::size_t>(TShotPreview::kMaxStretches)) {
+      EXPECT_LT(stretches.back().second.DistanceTo(turn.end), 1e-4f);
+    }
+    if (c.endsAtUnit) {
+      EXPECT_EQ(preview.GetHit(), beside);
+      ASSERT_FALSE(turn.struckIds.empty());
+      EXPECT_EQ(turn.struckIds.back(), beside->GetId());
+      // The shot turned back off the field before it struck.
+      ASSERT_GE(stretches.size(), 2u);
+      EXPECT_LT(stretches[1].second.x, stretches[1].first.x);
+    }
+  }
 }
 
 TEST_F(ShotPreviewTest, ALobbedShotIsShownInCurvedPiecesOfAboutASquare) {
