@@ -16,8 +16,8 @@
 #include "../tests/units/unit_test_rules.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
-#include "session/id_mapper.h"
 #include "units/reaction_manager.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "ai/player_input.h"
 #include "app/log.h"
-#include "display/interface_cursor.h"
 #include "app/text_utils.h"
+#include "display/interface_cursor.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "units/combatant.h"

@@ -6,7 +6,7 @@
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "world/deploy_tile.h"
 #include "world/world.h"
 

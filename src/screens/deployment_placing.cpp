@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/input_refusals.h"
 #include "app/config_parser.h"
 #include "app/files.h"
+#include "app/input_refusals.h"
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "display/interface_cursor.h"
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "units/combatant.h"

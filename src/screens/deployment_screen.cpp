@@ -10,7 +10,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "ui/edit_box.h"
 #include "units/unit_type.h"
 #include "world/game_data.h"

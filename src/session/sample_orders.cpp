@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "session/game_record.h"
 #include "session/orders_file.h"
 #include "session/turn_file_reader.h"
+#include "sim/game_record.h"
 #include "sim/turn_simulator.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"

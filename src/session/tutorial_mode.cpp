@@ -19,7 +19,6 @@
 #include "session/game.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
-#include "session/sides.h"
 #include "session/tutorial_script.h"
 #include "sim/clock.h"
 #include "units/combatant.h"
@@ -27,6 +26,7 @@
 #include "units/order.h"
 #include "units/order_list.h"
 #include "units/unit_type.h"
+#include "world/sides.h"
 #include "world/world.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/log.h"
-#include "session/sides.h"
 #include "sim/corpse.h"
 #include "sim/damage_event.h"
 #include "sim/event_list.h"
@@ -27,6 +26,7 @@
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/object_ref.h"
+#include "world/sides.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
 #include "world/volume.h"

@@ -3,12 +3,11 @@
 // operations that orders call, each rule records what it does as events.
 #include <cmath>
 
-#include "session/game_record.h"
-#include "session/sides.h"
 #include "sim/action_resolver.h"
 #include "sim/damage_event.h"
 #include "sim/event_list.h"
 #include "sim/explosion.h"
+#include "sim/game_record.h"
 #include "sim/goo.h"
 #include "sim/position_map.h"
 #include "sim/scenario.h"
@@ -22,6 +21,7 @@
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/object_ref.h"
+#include "world/sides.h"
 #include "world/world.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/bit_set.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
 #include "world/world.h"
 

@@ -1,9 +1,9 @@
 #include "sim/projectile_events.h"
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/projectile.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
 #include "world/world.h"
 

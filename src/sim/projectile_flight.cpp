@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/random.h"
+#include "display/bounding_box.h"
 #include "display/effect_visuals.h"
 #include "display/visual_registry.h"
 #include "sim/explosion.h"
@@ -13,7 +14,6 @@
 #include "sim/projectile.h"
 #include "sim/world_effect.h"
 #include "units/weapon.h"
-#include "world/bounding_box.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "display/bounding_box.h"
 #include "sim/damage_event.h"
 #include "sim/event_list.h"
 #include "sim/projectile.h"
 #include "sim/projectile_events.h"
 #include "sim/shield.h"
-#include "world/bounding_box.h"
 #include "world/terrain_object.h"
 #include "world/world.h"
 

@@ -8,18 +8,18 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/log.h"
-#include "session/game_record.h"
-#include "session/id_mapper.h"
-#include "session/sides.h"
+#include "display/bounding_box.h"
 #include "sim/event_list.h"
+#include "sim/game_record.h"
 #include "world/bit_set.h"
-#include "world/bounding_box.h"
 #include "world/deploy_tile.h"
+#include "world/finite_values.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_record.h"
+#include "world/sides.h"
 #include "world/terrain_object.h"
 #include "world/world.h"
-#include "world/finite_values.h"
 
 namespace {
 

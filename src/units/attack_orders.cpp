@@ -6,7 +6,6 @@
 #include "app/data_stream.h"
 #include "app/random.h"
 #include "app/text_utils.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -16,10 +15,11 @@
 #include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
+#include "world/finite_values.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
 #include "world/surrogate.h"
 #include "world/world.h"
-#include "world/finite_values.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -11,6 +10,7 @@
 #include "units/sight_resolver.h"
 #include "units/unit_type.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/game_query.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/corpse.h"
 #include "units/combatant.h"
 #include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
+#include "world/game_query.h"
+#include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/world.h"
 

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order_list.h"
@@ -12,6 +11,7 @@
 #include "units/unit_visual_state.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

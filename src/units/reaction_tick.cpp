@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/vector3.h"
-#include "session/game_query.h"
 #include "sim/action_resolver.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -19,6 +18,7 @@
 #include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
+#include "world/game_query.h"
 #include "world/world.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <limits>
 
-#include "session/sides.h"
 #include "sim/action_resolver.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -18,6 +17,7 @@
 #include "world/map.h"
 #include "world/object_list.h"
 #include "world/object_ref.h"
+#include "world/sides.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
 #include "world/terrain_walk_index.h"

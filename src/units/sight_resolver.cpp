@@ -8,13 +8,13 @@
 #include <cmath>
 #include <utility>
 
+#include "display/bounding_box.h"
 #include "sim/shield.h"
 #include "units/cell_walker.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/weapon.h"
 #include "world/ammo_dump.h"
-#include "world/bounding_box.h"
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/object_list.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "display/bounding_box.h"
 #include "units/shot_makers.h"
-#include "world/bounding_box.h"
 #include "world/object_list.h"
 #include "world/volume.h"
 #include "world/world_effects.h"

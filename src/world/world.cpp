@@ -2,12 +2,11 @@
 
 #include <utility>
 
-#include "app/game_data.h"
 #include "app/files.h"
+#include "app/game_data.h"
 #include "app/log.h"
 #include "app/vector3.h"
 #include "display/mapview/map_view_hooks.h"
-#include "session/id_counter.h"
 #include "sim/corpse.h"
 #include "sim/explosion.h"
 #include "sim/goo.h"
@@ -21,6 +20,7 @@
 #include "world/deploy_tile.h"
 #include "world/egg.h"
 #include "world/game_data.h"
+#include "world/id_counter.h"
 #include "world/map.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"

@@ -15,7 +15,6 @@
 #include "app/data_stream.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
@@ -25,6 +24,7 @@
 #include "units/combatant.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace ai_test {

@@ -14,8 +14,7 @@
 #include "app/mouse.h"
 #include "app/random.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
-#include "session/sides.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "support/game_folder_test.h"
@@ -26,6 +25,7 @@
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
 #include "world/deploy_tile.h"
+#include "world/sides.h"
 #include "world/world.h"
 
 namespace {

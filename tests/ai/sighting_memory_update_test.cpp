@@ -13,7 +13,6 @@
 #include "app/data_stream.h"
 #include "app/random.h"
 #include "session/battle_session.h"
-#include "session/id_mapper.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
 #include "sim/world_events.h"
@@ -24,6 +23,7 @@
 #include "units/unit_type.h"
 #include "units/weapon.h"
 #include "world/game_data.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

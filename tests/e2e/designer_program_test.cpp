@@ -16,8 +16,8 @@
 #include "screens/designer_screens.h"  // tests/screens
 #include "session/designer_map.h"      // tests/session
 #include "session/designer_node_graph.h"
-#include "session/game_record.h"
 #include "session/map_designer_mode.h"
+#include "sim/game_record.h"
 #include "session/server_game.h"  // tests/session
 #include "session/turn_file_reader.h"
 #include "sim/turn_simulator.h"

@@ -20,8 +20,8 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
-#include "session/game_record.h"
 #include "session/orders_file.h"
+#include "sim/game_record.h"
 #include "session/server_game.h"  // tests/session
 #include "session/turn_file_reader.h"
 #include "sim/turn_simulator.h"

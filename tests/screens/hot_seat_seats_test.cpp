@@ -26,7 +26,6 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
-#include "session/sides.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -35,6 +34,7 @@
 #include "units/order_list.h"
 #include "units/path_search.h"
 #include "units/walk_orders.h"
+#include "world/sides.h"
 #include "world/world.h"
 
 namespace {

@@ -30,7 +30,6 @@
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/sides.h"
 #include "session/tutorial_mode.h"
 #include "sim/clock.h"
 #include "support/local_game_files.h"
@@ -41,6 +40,7 @@
 #include "units/combatant_list.h"
 #include "units/unit_type.h"
 #include "world/map.h"
+#include "world/sides.h"
 #include "world/world.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "first_turn_session.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/smoke.h"
 #include "support/game_folder_test.h"
 #include "support/temp_folder.h"

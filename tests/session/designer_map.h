@@ -16,13 +16,13 @@
 #include "app/version_info.h"
 #include "session/designer_node_graph.h"
 #include "session/game.h"
-#include "session/map_designer_mode.h"
 #include "session/hot_seat_game.h"
 #include "session/hot_seat_mode.h"
-#include "session/sides.h"
+#include "session/map_designer_mode.h"
 #include "support/hot_seat_driver.h"
 #include "support/temp_folder.h"
 #include "world/map.h"
+#include "world/sides.h"
 #include "world/world.h"
 
 namespace designer_map {

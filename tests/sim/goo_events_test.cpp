@@ -7,10 +7,10 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "sim/event_factory.h"
 #include "sim/goo.h"
 #include "support/temp_folder.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

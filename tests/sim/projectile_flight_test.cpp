@@ -8,7 +8,6 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/random.h"
-#include "session/id_mapper.h"
 #include "sim/explosion.h"
 #include "sim/goo.h"
 #include "sim/projectile.h"
@@ -17,6 +16,7 @@
 #include "sim/world_effect.h"
 #include "support/temp_folder.h"
 #include "units/weapon.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

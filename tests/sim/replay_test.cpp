@@ -12,7 +12,6 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
 #include "sim/event_factory.h"
@@ -24,6 +23,7 @@
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
 #include "units/weapon.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "session/game_record.h"
 #include "sim/corpse.h"
 #include "sim/damage_event.h"
 #include "sim/explosion.h"
+#include "sim/game_record.h"
 #include "sim/goo.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"

@@ -10,7 +10,6 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/version_info.h"
-#include "session/id_mapper.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
 #include "support/temp_folder.h"
@@ -20,6 +19,7 @@
 #include "units/unit_test_rules.h"
 #include "units/unit_visual_state.h"
 #include "units/weapon.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

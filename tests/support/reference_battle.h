@@ -19,7 +19,6 @@
 #include "app/data_stream.h"
 #include "app/random.h"
 #include "app/version_info.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
@@ -31,6 +30,7 @@
 #include "units/order_list.h"
 #include "units/walk_orders.h"
 #include "world/game_data.h"
+#include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/world.h"
 

@@ -11,7 +11,6 @@
 
 #include "app/data_stream.h"
 #include "app/random.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/unit_events.h"
 #include "support/vector_expect.h"
@@ -21,6 +20,7 @@
 #include "units/unit_type.h"
 #include "units/weapon.h"
 #include "world/egg.h"
+#include "world/id_mapper.h"
 
 namespace {
 

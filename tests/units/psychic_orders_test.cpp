@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
@@ -19,6 +18,7 @@
 #include "units/unit_test_rules.h"
 #include "units/unit_type.h"
 #include "units/weapon.h"
+#include "world/id_mapper.h"
 
 namespace {
 

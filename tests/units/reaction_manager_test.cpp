@@ -11,7 +11,6 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "display/colour.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/event.h"
 #include "sim/event_list.h"
@@ -24,6 +23,7 @@
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
+#include "world/id_mapper.h"
 #include "world/world.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/config_parser.h"
+#include "display/bounding_box.h"
 #include "support/temp_folder.h"
 #include "units/shot_makers.h"
-#include "world/bounding_box.h"
 #include "world/object_list.h"
 #include "world/volume.h"
 #include "world/world_effects.h"

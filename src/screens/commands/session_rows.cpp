@@ -7,7 +7,7 @@
 #include "app/text_utils.h"
 #include "screens/commands/command_rows.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/weapon.h"

@@ -1,4 +1,4 @@
-#include "session/id_mapper.h"
+#include "world/id_mapper.h"
 
 #include <limits>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "session/id_mapper.h"
+#include "world/id_mapper.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
-#include "session/id_counter.h"
 #include "support/temp_folder.h"
+#include "world/id_counter.h"
 #include "world/world.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <utility>
 
 // The world's source of fresh ids belongs to the same family.
-#include "session/id_counter.h"
+#include "world/id_counter.h"
 
 class TDataStream;
 class TWorld;
