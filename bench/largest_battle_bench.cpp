@@ -20,12 +20,12 @@
 #include "session/turn_file_reader.h"
 #include "sim/game_record.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
 #include "units/walk_orders.h"
-#include "world/world.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
 #include "display/text/text_run.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "support/fixed_font.h"
 #include "support/map_view_library.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 namespace {
 

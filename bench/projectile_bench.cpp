@@ -10,9 +10,9 @@
 #include "sim/event_list.h"
 #include "sim/projectile.h"
 #include "sim/projectile_system.h"
+#include "sim/world.h"
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
-#include "world/world.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "fuzz_scratch_folder.h"
 #include "session/battle_session.h"
 #include "session/map_designer_mode.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "sim/world_effect.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "sim/action_resolver.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
+#include "sim/world.h"
 #include "units/order_list.h"
 #include "units/order_registration.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
 
 namespace {
 

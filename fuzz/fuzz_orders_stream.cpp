@@ -25,9 +25,9 @@
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/order_list.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "platform/window.h"
 #include "session/battle_session.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "world/finite_values.h"
 #include "world/game_data.h"
-#include "world/world.h"
 
 namespace {
 

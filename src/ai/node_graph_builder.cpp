@@ -11,12 +11,12 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "display/bounding_box.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "world/map.h"
 #include "world/sides.h"
 #include "world/terrain_object.h"
 #include "world/volume.h"
-#include "world/world.h"
 
 namespace {
 

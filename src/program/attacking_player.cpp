@@ -9,11 +9,11 @@
 #include "app/vector3.h"
 #include "session/battle_session.h"
 #include "sim/game_record.h"
-#include "units/unit_type.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 const char* const TChooseRaceScreen::kScreenName = "Choose Race Screen";
 const char* const TChooseRaceScreen::kNextScreen = "Deployment Screen";

@@ -19,17 +19,17 @@
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

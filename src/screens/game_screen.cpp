@@ -21,8 +21,8 @@
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/object_ref.h"
+#include "world/unit_type.h"
 
 const char* const TGameScreen::kScreenName = "Game Screen";
 const char* const TGameScreen::kConfirmationName = "ConfirmationID";

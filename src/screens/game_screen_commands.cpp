@@ -20,13 +20,13 @@
 #include "sim/clock.h"
 #include "sim/game_record.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
 #include "world/object_ref.h"
 #include "world/sides.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -16,16 +16,16 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
+#include "sim/world.h"
 #include "ui/interface_sounds.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_shapes.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/object_ref.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_shapes.h"
 
 namespace {
 

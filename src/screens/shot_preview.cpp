@@ -6,10 +6,10 @@
 #include "app/text_utils.h"
 #include "units/combatant.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_object.h"
 #include "world/trajectory.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -23,15 +23,15 @@
 #include "sim/game_record.h"
 #include "sim/goo.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "sim/world_effect.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/reaction_manager.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_query.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 TBattleSession::TBattleSession(int32_t player)
     : stateStream_(std::make_unique<TDataStream>()), record_(std::make_unique<TGameRecord>()) {

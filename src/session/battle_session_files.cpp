@@ -22,13 +22,13 @@
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "sim/world_effect.h"
 #include "units/order_list.h"
 #include "units/reaction_manager.h"
 #include "world/game_query.h"
 #include "world/id_mapper.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace {
 

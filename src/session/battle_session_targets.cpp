@@ -17,16 +17,16 @@
 #include "sim/scenario.h"
 #include "sim/smoke.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
 #include "world/game_query.h"
 #include "world/map.h"
 #include "world/terrain_type.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

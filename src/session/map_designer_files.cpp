@@ -16,10 +16,10 @@
 #include "session/designer_node_graph.h"
 #include "session/map_designer_mode.h"
 #include "session/turn_files.h"
+#include "sim/world.h"
 #include "world/map.h"
 #include "world/map_file.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "session/screen_host.h"
 #include "session/turn_files.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/sides.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "session/battle_session.h"
 #include "session/designer_node_graph.h"
 #include "session/map_designer_mode.h"
+#include "sim/world.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "sim/victory.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/reaction_manager.h"
 #include "units/sight_resolver.h"
@@ -33,7 +34,6 @@
 #include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

@@ -14,17 +14,17 @@
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
 #include "units/deploy_orders.h"
 #include "units/reaction_manager.h"
-#include "units/unit_type.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/game_query.h"
 #include "world/id_mapper.h"
 #include "world/sides.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

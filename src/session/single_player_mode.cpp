@@ -22,9 +22,9 @@
 #include "session/server_battle.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "sim/event_list.h"
 #include "sim/game_record.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace {
 

@@ -16,11 +16,10 @@
 #include "sim/position_map.h"
 #include "sim/scenario.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
@@ -29,8 +28,9 @@
 #include "world/sides.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
+#include "world/unit_type.h"
 #include "world/volume.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 namespace {
 

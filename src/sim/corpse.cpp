@@ -8,9 +8,9 @@
 #include "display/unit_visual_hooks.h"
 #include "display/visual_registry.h"
 #include "sound/effect_sounds.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
 #include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 

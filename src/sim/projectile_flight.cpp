@@ -13,7 +13,7 @@
 #include "sim/goo.h"
 #include "sim/projectile.h"
 #include "sim/world_effect.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 namespace {
 

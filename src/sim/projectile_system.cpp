@@ -10,8 +10,8 @@
 #include "sim/projectile.h"
 #include "sim/projectile_events.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

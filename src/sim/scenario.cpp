@@ -13,8 +13,8 @@
 #include "app/text_utils.h"
 #include "sim/game_record.h"
 #include "sim/victory.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
+#include "world/unit_type.h"
 
 namespace {
 

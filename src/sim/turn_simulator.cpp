@@ -8,6 +8,7 @@
 #include "sim/event_registration.h"
 #include "sim/projectile_system.h"
 #include "sim/scenario.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/order_list.h"
 #include "units/order_registration.h"
@@ -15,7 +16,6 @@
 #include "units/sight_resolver.h"
 #include "world/map.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 TTurnSimulator::TTurnSimulator()
     : world_(std::make_unique<TWorld>()),

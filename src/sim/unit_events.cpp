@@ -3,11 +3,11 @@
 #include "app/data_stream.h"
 #include "units/combatant.h"
 #include "units/reaction_manager.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
 #include "world/bit_set.h"
 #include "world/finite_values.h"
 #include "world/id_mapper.h"
+#include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "display/bounding_box.h"
 #include "sim/event_list.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "world/bit_set.h"
 #include "world/deploy_tile.h"
 #include "world/finite_values.h"
@@ -19,7 +20,6 @@
 #include "world/object_record.h"
 #include "world/sides.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "app/data_stream.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/id_mapper.h"

@@ -5,13 +5,13 @@
 
 #include "app/data_stream.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
 #include "world/finite_values.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
@@ -21,7 +22,6 @@
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
 #include "world/terrain_walk_index.h"
-#include "world/world.h"
 
 namespace {
 

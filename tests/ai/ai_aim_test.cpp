@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "ai/ai_player.h"
+#include "sim/world.h"
 #include "support/ai_battle.h"
 #include "units/combatant.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

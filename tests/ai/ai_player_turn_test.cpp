@@ -20,13 +20,13 @@
 #include "session/game_mode.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/input_log.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "sim/event.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
+#include "sim/world.h"
 #include "support/ai_battle.h"
 #include "support/game_folder_test.h"
 #include "support/shipped_world.h"
@@ -25,7 +26,6 @@
 #include "units/order.h"
 #include "units/order_list.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
 
 namespace ai_test {
 

@@ -17,6 +17,7 @@
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/input_log.h"
 #include "support/shipped_world.h"
@@ -26,7 +27,6 @@
 #include "units/reaction_manager.h"
 #include "world/deploy_tile.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

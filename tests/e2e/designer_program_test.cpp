@@ -21,11 +21,11 @@
 #include "session/server_game.h"  // tests/session
 #include "session/turn_file_reader.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/headless_run.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 namespace {
 

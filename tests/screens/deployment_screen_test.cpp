@@ -23,6 +23,7 @@
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "ui/edit_box.h"
@@ -31,13 +32,12 @@
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

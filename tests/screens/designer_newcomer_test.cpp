@@ -30,12 +30,12 @@
 #include "session/game.h"
 #include "sim/game_record.h"
 #include "session/hot_seat_game.h"  // tests/session
+#include "sim/world.h"
 #include "ui/button.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/map.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

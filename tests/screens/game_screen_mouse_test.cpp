@@ -23,6 +23,7 @@
 #include "session/hot_seat_mode.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "ui/widget.h"
@@ -35,16 +36,15 @@
 #include "units/order.h"
 #include "units/order_list.h"
 #include "units/psychic_orders.h"
-#include "units/unit_type.h"
 #include "units/walk_orders.h"
 #include "units/warp_attack_order.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "sim/game_record.h"
 #include "sim/smoke.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
 #include "ui/commands/command.h"
@@ -39,9 +40,8 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -28,13 +28,13 @@
 #include "sim/clock.h"
 #include "sim/corpse.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/object_list.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

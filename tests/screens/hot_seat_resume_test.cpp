@@ -20,12 +20,12 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/local_game_files.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -35,7 +36,6 @@
 #include "units/path_search.h"
 #include "units/walk_orders.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/local_game_files.h"
 #include "support/screen_harness.h"
@@ -37,11 +38,10 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/deploy_tile.h"
 #include "world/map.h"
 #include "world/sides.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "session/designer_node_graph.h"
 #include "session/game.h"
 #include "session/map_designer_mode.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "ui/command_answers.h"
 #include "ui/commands/command.h"
@@ -42,7 +43,6 @@
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/terrain_type.h"
-#include "world/world.h"
 
 namespace {
 

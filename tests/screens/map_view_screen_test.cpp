@@ -22,13 +22,13 @@
 #include "screens/map_picking.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_interpreter.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "session/hot_seat_mode.h"
 #include "session/player_controller.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/sides.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

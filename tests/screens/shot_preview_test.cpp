@@ -8,7 +8,7 @@
 #include <string>
 
 #include "units/sight_test_world.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -29,13 +29,13 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace {
 

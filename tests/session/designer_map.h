@@ -19,11 +19,11 @@
 #include "session/hot_seat_game.h"
 #include "session/hot_seat_mode.h"
 #include "session/map_designer_mode.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/temp_folder.h"
 #include "world/map.h"
 #include "world/sides.h"
-#include "world/world.h"
 
 namespace designer_map {
 

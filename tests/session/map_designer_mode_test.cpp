@@ -22,11 +22,11 @@
 #include "session/designer_node_graph.h"
 #include "session/game.h"
 #include "session/map_designer_mode.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

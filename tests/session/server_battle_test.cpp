@@ -31,18 +31,18 @@
 #include "sim/game_record.h"
 #include "sim/turn_simulator.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/deploy_tile.h"
 #include "world/id_mapper.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -30,10 +30,10 @@
 #include "ui/interface_loader.h"
 #include "ui/widget.h"
 #include "units/order_factory.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/map_file.h"
+#include "world/unit_type.h"
 
 namespace {
 

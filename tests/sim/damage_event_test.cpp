@@ -12,6 +12,7 @@
 #include "app/files.h"
 #include "app/game_data.h"
 #include "sim/event_factory.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
@@ -19,7 +20,6 @@
 #include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

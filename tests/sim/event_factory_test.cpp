@@ -10,13 +10,13 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "sim/event.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/unit_test_rules.h"
 #include "world/bit_set.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
 
 namespace {
 

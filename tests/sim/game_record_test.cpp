@@ -14,8 +14,8 @@
 #include "sim/scenario.h"
 #include "sim/victory.h"
 #include "support/temp_folder.h"
-#include "units/unit_type.h"
 #include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 

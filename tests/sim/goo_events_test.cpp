@@ -9,9 +9,9 @@
 #include "app/files.h"
 #include "sim/event_factory.h"
 #include "sim/goo.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
 
 namespace {
 

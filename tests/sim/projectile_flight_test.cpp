@@ -13,11 +13,11 @@
 #include "sim/projectile.h"
 #include "sim/projectile_events.h"
 #include "sim/projectile_shot_rules.h"
+#include "sim/world.h"
 #include "sim/world_effect.h"
 #include "support/temp_folder.h"
-#include "units/weapon.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 namespace {
 

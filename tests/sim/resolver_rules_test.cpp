@@ -14,10 +14,10 @@
 #include "sim/victory.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/map.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

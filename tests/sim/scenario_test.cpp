@@ -12,8 +12,8 @@
 #include "sim/game_record.h"
 #include "sim/victory.h"
 #include "support/temp_folder.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "sim/goo.h"
 #include "sim/projectile.h"
 #include "sim/projectile_events.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
@@ -32,7 +33,6 @@
 #include "world/sides.h"
 #include "world/terrain_object.h"
 #include "world/test_world_objects.h"
-#include "world/world.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "session/battle_session.h"
 #include "session/hot_seat_mode.h"
 #include "sim/game_record.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/sides.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 class THotSeatDriver {
  public:

@@ -24,6 +24,7 @@
 #include "sim/event_list.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/movement_order.h"
@@ -32,7 +33,6 @@
 #include "world/game_data.h"
 #include "world/id_mapper.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace reference_battle {
 

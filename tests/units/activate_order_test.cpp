@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "sim/world.h"
 #include "support/vector_expect.h"
 #include "units/order_list.h"
 #include "units/order_test_world.h"
@@ -15,7 +16,6 @@
 #include "world/id_mapper.h"
 #include "world/map_fixtures.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

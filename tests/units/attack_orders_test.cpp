@@ -19,10 +19,10 @@
 #include "units/order_list.h"
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
-#include "units/weapon.h"
 #include "world/id_mapper.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "units/order_factory.h"
 #include "units/order_list.h"
 #include "units/test_orders.h"
-#include "units/unit_type.h"
 #include "world/egg.h"
 #include "world/id_mapper.h"
+#include "world/unit_type.h"
 
 namespace {
 

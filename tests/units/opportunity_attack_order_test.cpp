@@ -17,10 +17,10 @@
 #include "units/combatant.h"
 #include "units/order_list.h"
 #include "units/order_test_world.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/egg.h"
 #include "world/id_mapper.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "app/data_stream.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
 #include "units/test_orders.h"
 #include "units/unit_test_rules.h"
 #include "world/id_mapper.h"
-#include "world/world.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
 #include "units/unit_test_rules.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/id_mapper.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

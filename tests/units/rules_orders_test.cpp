@@ -16,8 +16,8 @@
 #include "units/order_test_world.h"
 #include "units/reaction_manager.h"
 #include "units/test_orders.h"
-#include "units/weapon.h"
 #include "world/id_mapper.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "app/data_stream.h"
 #include "sim/corpse.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "support/vector_expect.h"
 #include "units/combatant_list.h"
 #include "units/order_list.h"
@@ -18,7 +19,6 @@
 #include "units/test_orders.h"
 #include "world/id_mapper.h"
 #include "world/map_fixtures.h"
-#include "world/world.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "units/order_factory.h"
 #include "units/order_list.h"
 #include "units/order_test_world.h"
-#include "units/weapon.h"
 #include "world/id_mapper.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "world/id_counter.h"
-#include "world/world.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "sim/game_record.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/weapon.h"
 #include "world/map.h"
+#include "world/weapon.h"
 
 namespace {
 

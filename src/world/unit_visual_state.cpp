@@ -1,12 +1,12 @@
-#include "units/unit_visual_state.h"
+#include "world/unit_visual_state.h"
 
 #include <algorithm>
 
 #include "display/colour.h"
 #include "display/unit_visual_hooks.h"
-#include "units/unit_shapes.h"
-#include "units/unit_type.h"
 #include "world/game_query.h"
+#include "world/unit_shapes.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/world.h"
+#include "sim/world.h"
 
 #include <utility>
 
@@ -13,6 +13,7 @@
 #include "sim/projectile.h"
 #include "sim/shield.h"
 #include "sim/smoke.h"
+#include "sim/world_records.h"
 #include "sound/ambient_sound.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -25,7 +26,6 @@
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
 #include "world/terrain_walk_index.h"
-#include "world/world_records.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "world/game_data.h"
 #include "world/id_counter.h"
 #include "world/map.h"
 #include "world/map_file.h"
 #include "world/surrogate.h"
-#include "world/world.h"
 
 namespace {
 
