@@ -19,14 +19,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench_data_folder.h"
 #include "sim/event.h"
 #include "sim/explosion.h"
+#include "sim/world.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
-#include "bench_data_folder.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "bench_data_folder.h"
-#include "session/game_record.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
 #include "session/turn_file_reader.h"
+#include "sim/game_record.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
 #include "units/walk_orders.h"
-#include "world/world.h"
 
 namespace {
 

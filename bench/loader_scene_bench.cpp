@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "bench_data_folder.h"
+#include "display/bounding_box.h"
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
 #include "display/text/text_run.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "support/fixed_font.h"
 #include "support/map_view_library.h"
-#include "world/bounding_box.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench_data_folder.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/path_search.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
-#include "bench_data_folder.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "sim/projectile.h"
 #include "sim/projectile_system.h"
 #include "sim/shot_probe.h"
+#include "sim/world.h"
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
-#include "world/world.h"
 
 namespace {
 

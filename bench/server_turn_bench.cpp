@@ -30,13 +30,14 @@
 #include "ai/ai_player.h"
 #include "bench_data_folder.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
 #include "session/server_mode.h"
 #include "session/turn_file_reader.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -44,10 +45,9 @@
 #include "units/order_list.h"
 #include "units/psychic_orders.h"
 #include "units/rules_orders.h"
-#include "units/unit_type.h"
 #include "units/walk_orders.h"
 #include "units/warp_attack_order.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

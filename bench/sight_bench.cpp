@@ -15,15 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench_data_folder.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
-#include "bench_data_folder.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include <system_error>
 #include <utility>
 
+#include "bench_data_folder.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
-#include "bench_data_folder.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/data_stream.h"
 #include "app/vector3.h"
+#include "display/bounding_box.h"
 #include "world/bit_set.h"
-#include "world/bounding_box.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "app/data_stream.h"
 #include "app/version_info.h"
-#include "session/map_designer_mode.h"
-#include "session/battle_session.h"
-#include "sim/world_events.h"
-#include "world/bounding_box.h"
-#include "world/deploy_tile.h"
-#include "world/world.h"
+#include "display/bounding_box.h"
 #include "fuzz_scratch_folder.h"
+#include "session/battle_session.h"
+#include "session/map_designer_mode.h"
+#include "sim/world.h"
+#include "sim/world_events.h"
+#include "world/deploy_tile.h"
 
 namespace {
 

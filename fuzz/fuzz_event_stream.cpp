@@ -22,10 +22,10 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "fuzz_scratch_folder.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
+#include "world/id_mapper.h"
 
 namespace {
 

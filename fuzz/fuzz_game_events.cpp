@@ -13,13 +13,13 @@
 #include "app/data_stream.h"
 #include "app/version_info.h"
 #include "fuzz_scratch_folder.h"
-#include "session/game_record.h"
-#include "session/id_mapper.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "sim/world_effect.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "app/data_stream.h"
 #include "app/version_info.h"
 #include "fuzz_scratch_folder.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
+#include "sim/world.h"
 #include "units/order_list.h"
 #include "units/order_registration.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace {
 

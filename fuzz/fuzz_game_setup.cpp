@@ -17,7 +17,7 @@
 #include "app/config_parser.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "world/game_data.h"
 

@@ -13,7 +13,7 @@
 #include <map>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "../tests/units/unit_test_rules.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/order_list.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "../tests/units/unit_test_rules.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
-#include "session/id_mapper.h"
+#include "sim/world.h"
 #include "units/reaction_manager.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/files.h"
 #include "fuzz_scratch_folder.h"
 #include "platform/file_system.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterScratchFolder("referral");

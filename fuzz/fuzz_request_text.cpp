@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz_scratch_folder.h"
-#include "session/game_record.h"
 #include "session/server_requests.h"
 #include "session/turn_files.h"
+#include "sim/game_record.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "app/game_data.h"
 #include "fuzz_scratch_folder.h"
 #include "platform/file_system.h"
+#include "sim/world.h"
 #include "world/game_data.h"
-#include "world/world.h"
 
 namespace {
 

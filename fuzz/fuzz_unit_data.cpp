@@ -10,11 +10,11 @@
 
 #include "app/log.h"
 #include "app/vector3.h"
-#include "units/unit_shapes.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
+#include "world/unit_shapes.h"
+#include "world/unit_type.h"
 #include "world/volume.h"
+#include "world/weapon.h"
 
 namespace {
 

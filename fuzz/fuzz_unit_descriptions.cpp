@@ -8,7 +8,7 @@
 
 #include "app/config_parser.h"
 #include "screens/unit_descriptions.h"
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "fuzz_scratch_folder.h"
-#include "world/world.h"
+#include "sim/world.h"
 
 namespace {
 

@@ -34,6 +34,9 @@ run_suites() {
   /usr/bin/python3 scripts/run-suites.py "$1/tests/dvx_tests" "$jobs"
 }
 
+# The cheapest check first: no file includes a header of a higher floor.
+step "include floors" /usr/bin/python3 scripts/check-floors.py
+
 # CI keeps line tables only (enough for every backtrace it prints) and links
 # with lld: most of a build's time on a small machine goes to writing and
 # linking full debug information of the large test and fuzz programs. Both

@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "ai/node_graph.h"
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/vector3.h"
-#include "ai/node_graph.h"
 #include "app/version_info.h"
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/map_file.h"

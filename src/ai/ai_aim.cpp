@@ -12,14 +12,16 @@
 #include "ai/ai_player.h"
 #include "session/battle.h"
 #include "sim/shot_probe.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "sim/world.h"
+#include "world/trajectory.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

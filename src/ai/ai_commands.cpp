@@ -15,11 +15,11 @@
 #include "ai/patrol_route.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
+#include "sim/world.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -16,15 +16,15 @@
 #include "ai/sighting_memory.h"
 #include "ai/unit_weapon.h"
 #include "session/battle.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/map.h"
+#include "world/unit_type.h"
 #include "world/volume.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "ai/sighting_memory.h"
 #include "ai/unit_weapon.h"
 #include "session/battle_session.h"
+#include "sim/world.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "sim/corpse.h"
 #include "sim/turn_simulator.h"
 #include "sim/victory.h"
+#include "sim/world.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

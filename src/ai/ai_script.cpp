@@ -10,9 +10,9 @@
 #include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "world/finite_values.h"
 #include "world/game_data.h"
-#include "world/world.h"
 
 namespace {
 

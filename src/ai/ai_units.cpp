@@ -18,15 +18,15 @@
 #include "session/battle_session.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/terrain_object.h"
 #include "world/terrain_type.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "ai/movement_class.h"
 #include "ai/node_graph_measure.h"
 #include "app/data_stream.h"
+#include "sim/world.h"
 #include "units/path_search.h"
 #include "world/finite_values.h"
 #include "world/map.h"
 #include "world/volume.h"
-#include "world/world.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "ai/node_graph.h"
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/sides.h"
+#include "display/bounding_box.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
-#include "world/bounding_box.h"
 #include "world/map.h"
+#include "world/sides.h"
 #include "world/terrain_object.h"
 #include "world/volume.h"
-#include "world/world.h"
 
 namespace {
 

@@ -5,12 +5,13 @@
 
 #include "ai/player_input.h"
 #include "app/log.h"
-#include "display/interface_cursor.h"
 #include "app/text_utils.h"
+#include "display/interface_cursor.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/ammo_dump.h"
@@ -18,7 +19,6 @@
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/volume.h"
-#include "world/world.h"
 
 namespace {
 

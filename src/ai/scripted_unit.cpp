@@ -8,9 +8,9 @@
 #include "session/battle.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "sim/clock.h"
 #include "sim/event.h"
 #include "sim/event_list.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -18,7 +19,6 @@
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/surrogate.h"
-#include "world/world.h"
 
 namespace {
 

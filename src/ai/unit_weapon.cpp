@@ -1,7 +1,7 @@
 #include "ai/unit_weapon.h"
 
 #include "units/combatant.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 float UnitWeaponDamage(const Combatant& unit) {
   const TWeapon* weapon = unit.GetWeapon();

@@ -140,3 +140,8 @@ float AngleAt(const TVector3& from, const TVector3& a, const TVector3& b) {
   const float dot = toA.x * toB.x + toA.y * toB.y + toA.z * toB.z;
   return std::acos(std::clamp(dot, -1.0f, 1.0f));
 }
+
+TVector3 RoundVector(const TVector3& position) {
+  // std::round rounds halves away from zero, whatever the rounding mode.
+  return TVector3(std::round(position.x), std::round(position.y), std::round(position.z));
+}

@@ -62,3 +62,6 @@ class TVector3 {
 
 // The angle in radians at `from` between the directions to `a` and to `b`.
 float AngleAt(const TVector3& from, const TVector3& a, const TVector3& b);
+
+// Each component rounded to the nearest whole number, halves away from zero.
+TVector3 RoundVector(const TVector3& position);

@@ -8,12 +8,12 @@
 #include "app/text_utils.h"
 #include "app/vector3.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
-#include "units/unit_type.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -24,15 +24,15 @@
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
 #include "platform/window.h"
+#include "screens/intro_screen.h"
 #include "session/game.h"
-#include "session/game_query.h"
 #include "session/mail_server_address.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/smtp_session.h"
-#include "screens/intro_screen.h"
 #include "sound/sound_system.h"
 #include "ui/interface_loader.h"
+#include "world/game_query.h"
 
 namespace {
 

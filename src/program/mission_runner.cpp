@@ -28,14 +28,14 @@
 #include "screens/screen_manager_host.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
-#include "session/sides.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 #include "ui/widget.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 const char* const TChooseRaceScreen::kScreenName = "Choose Race Screen";
 const char* const TChooseRaceScreen::kNextScreen = "Deployment Screen";

@@ -7,29 +7,29 @@
 #include <utility>
 #include <vector>
 
-#include "app/input_refusals.h"
 #include "app/config_parser.h"
 #include "app/files.h"
+#include "app/input_refusals.h"
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "display/interface_cursor.h"
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "ui/edit_box.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
 #include "world/game_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 const char* const TDeploymentScreen::kScreenName = "Deployment Screen";
 const char* const TDeploymentScreen::kNamesFile = "Configs\\name.cfg";

@@ -13,8 +13,8 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 #include "sim/turn_simulator.h"
 #include "ui/button.h"
 #include "ui/screen_position.h"
@@ -22,8 +22,8 @@
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "world/object_ref.h"
+#include "world/unit_type.h"
 
 const char* const TGameScreen::kScreenName = "Game Screen";
 const char* const TGameScreen::kConfirmationName = "ConfirmationID";

@@ -11,15 +11,15 @@
 #include "display/interface_cursor.h"
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
+#include "sim/world.h"
 #include "ui/button.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

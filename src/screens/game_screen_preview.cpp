@@ -20,6 +20,7 @@
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "sim/world.h"
 #include "ui/button.h"
 #include "ui/commands/command_functors.h"
 #include "ui/dialogue_panel.h"
@@ -29,13 +30,12 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "units/warp_attack_order.h"
-#include "units/weapon.h"
 #include "world/game_object.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "app/log.h"
 #include "app/mouse.h"
+#include "display/bounding_box.h"
 #include "display/colour.h"
 #include "display/visual_registry.h"
 #include "display/visuals/visual.h"
 #include "screens/map_designer_screen.h"
 #include "session/map_designer_mode.h"
-#include "world/bounding_box.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/map_designer_mode.h"
-#include "session/sides.h"
+#include "sim/world.h"
 #include "ui/text_widgets.h"
 #include "world/game_data.h"
 #include "world/map.h"
+#include "world/sides.h"
 #include "world/terrain_object.h"
 #include "world/terrain_type.h"
-#include "world/world.h"
 
 const char* const TMapDesignerScreen::kScreenName = "Map Designer";
 

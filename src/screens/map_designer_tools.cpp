@@ -7,15 +7,15 @@
 
 #include "app/mouse.h"
 #include "app/random.h"
+#include "display/bounding_box.h"
 #include "display/interface_cursor.h"
 #include "display/visuals/visual.h"
 #include "screens/map_designer_screen.h"
-#include "world/bounding_box.h"
+#include "sim/world.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/terrain_type.h"
-#include "world/world.h"
 
 namespace {
 

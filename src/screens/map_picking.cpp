@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "display/bounding_box.h"
 #include "display/map_mouse.h"
 #include "display/map_view.h"
-#include "world/bounding_box.h"
 #include "world/game_object.h"
 #include "world/object_list.h"
 #include "world/volume.h"

@@ -8,6 +8,7 @@
 #include "app/key_map.h"
 #include "app/mouse.h"
 #include "app/system_clock.h"
+#include "display/bounding_box.h"
 #include "display/interface_cursor.h"
 #include "display/map_view.h"
 #include "display/unit_visual_hooks.h"
@@ -15,17 +16,16 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
+#include "sim/world.h"
 #include "ui/interface_sounds.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_shapes.h"
 #include "world/ammo_dump.h"
-#include "world/bounding_box.h"
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/object_ref.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_shapes.h"
 
 namespace {
 

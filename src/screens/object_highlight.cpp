@@ -6,9 +6,9 @@
 #include "display/unit_visual_hooks.h"
 #include "display/visuals/visual.h"
 #include "units/combatant.h"
-#include "units/unit_shapes.h"
 #include "world/ammo_dump.h"
 #include "world/game_object.h"
+#include "world/unit_shapes.h"
 
 void HighlightObject(TGameObject* object, const TColour* colour, float amount) {
   TVisual* visual = object != nullptr ? object->GetVisual() : nullptr;

@@ -7,7 +7,7 @@
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 
 const char* const TSendScreen::kScreenName = "Send Screen";
 const char* const TSendOrdersScreen::kScreenName = "Send Orders Screen";

@@ -6,12 +6,13 @@
 #include "sim/shot_probe.h"
 #include "units/combatant.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_object.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "sim/world.h"
+#include "world/trajectory.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

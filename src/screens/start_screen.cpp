@@ -4,7 +4,7 @@
 #include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 
 const char* const TStartScreen::kScreenName = "Start Screen";
 

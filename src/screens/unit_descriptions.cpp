@@ -6,7 +6,7 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "sim/goo.h"
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 
 namespace {
 

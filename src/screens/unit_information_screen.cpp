@@ -17,8 +17,8 @@
 #include "ui/commands/command_interpreter.h"
 #include "ui/panel.h"
 #include "ui/text_widgets.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 const char* const TUnitInformationScreen::kSectionName = "Unit Information";
 const char* const TUnitInformationScreen::kDescriptionsFile = "UnitDescriptions.cfg";

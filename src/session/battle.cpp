@@ -1,7 +1,7 @@
 #include "session/battle.h"
 
 #include "sim/turn_simulator.h"
-#include "world/world.h"
+#include "sim/world.h"
 
 TBattle::TBattle() : simulator_(std::make_unique<TTurnSimulator>()) {}
 

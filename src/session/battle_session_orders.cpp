@@ -8,6 +8,7 @@
 #include "session/battle_session.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/activate_order.h"
 #include "units/attack_orders.h"
 #include "units/close_combat_orders.h"
@@ -23,16 +24,15 @@
 #include "units/reaction_manager.h"
 #include "units/resupply_orders.h"
 #include "units/rules_orders.h"
-#include "units/unit_type.h"
 #include "units/walk_orders.h"
 #include "units/warp_attack_order.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

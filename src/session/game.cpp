@@ -16,16 +16,16 @@
 #include "app/unit_test_registry.h"
 #include "display/arttools/art_tool_command.h"
 #include "session/game_mode.h"
-#include "session/game_query.h"
 #include "session/languages.h"
 #include "session/mail_message.h"
 #include "session/screen_host.h"
-#include "session/sides.h"
 #include "session/smtp_session.h"
 #include "session/turn_requester.h"
 #include "sim/clock.h"
 #include "ui/interface_loader.h"
 #include "ui/interface_sounds.h"
+#include "world/game_query.h"
+#include "world/sides.h"
 
 namespace {
 

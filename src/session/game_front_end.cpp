@@ -14,13 +14,13 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/languages.h"
 #include "session/screen_host.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
 #include "session/web_interface.h"
+#include "sim/game_record.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "display/map_view.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/map_designer_mode.h"
 #include "session/received_game_mode.h"
@@ -11,6 +10,7 @@
 #include "session/server_mode.h"
 #include "session/single_player_mode.h"
 #include "session/tutorial_mode.h"
+#include "sim/game_record.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "session/game_mode_number.h"
+#include "world/game_mode_number.h"
 
 class TBattle;
 class TBattleSession;

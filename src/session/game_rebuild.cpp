@@ -16,11 +16,11 @@
 #include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/screen_host.h"
 #include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 

@@ -16,16 +16,16 @@
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/map_choice.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
 #include "session/session_mute.h"
-#include "session/sides.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 #include "units/sight_resolver.h"
+#include "world/sides.h"
 
 namespace {
 

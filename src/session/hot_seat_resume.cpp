@@ -11,12 +11,12 @@
 #include "app/files.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
 #include "session/session_mute.h"
-#include "session/sides.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
+#include "world/sides.h"
 
 namespace {
 

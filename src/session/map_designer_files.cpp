@@ -11,15 +11,15 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "app/version_info.h"
+#include "display/bounding_box.h"
 #include "session/battle_session.h"
 #include "session/designer_node_graph.h"
 #include "session/map_designer_mode.h"
-#include "session/sides.h"
 #include "session/turn_files.h"
-#include "world/bounding_box.h"
+#include "sim/world.h"
 #include "world/map.h"
 #include "world/map_file.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 namespace {
 

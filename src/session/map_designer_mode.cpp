@@ -11,6 +11,7 @@
 #include "app/message_stream.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "display/bounding_box.h"
 #include "display/colour.h"
 #include "display/interface_cursor.h"
 #include "display/map_view.h"
@@ -18,16 +19,15 @@
 #include "session/designer_node_graph.h"
 #include "session/game.h"
 #include "session/screen_host.h"
-#include "session/sides.h"
 #include "session/turn_files.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
-#include "world/bounding_box.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/map.h"
+#include "world/sides.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // preview.
 #include <utility>
 
-#include "app/log.h"
 #include "app/files.h"
+#include "app/log.h"
 #include "session/battle_session.h"
 #include "session/designer_node_graph.h"
 #include "session/map_designer_mode.h"
-#include "session/sides.h"
-#include "world/world.h"
+#include "sim/world.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "app/data_stream.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
-#include "session/game_record.h"
 #include "session/server_requests.h"
+#include "sim/game_record.h"
 #include "units/order_list.h"
 
 std::string OrdersFileName(const std::string& folder, int32_t player, const std::string& battleName, int32_t turn) {

@@ -7,9 +7,9 @@
 #include "display/visual_preload.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/screen_host.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 
 TReceivedGameMode::TReceivedGameMode(std::string fileName)
     : session_(std::make_unique<TBattleSession>(0)), fileName_(std::move(fileName)) {}

@@ -4,10 +4,11 @@
 #include <memory>
 #include <utility>
 
-#include "session/game_record.h"
 #include "session/orders_file.h"
 #include "session/turn_file_reader.h"
+#include "sim/game_record.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -15,10 +16,9 @@
 #include "units/order_list.h"
 #include "units/psychic_orders.h"
 #include "units/rules_orders.h"
-#include "units/unit_type.h"
 #include "units/walk_orders.h"
 #include "units/warp_attack_order.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

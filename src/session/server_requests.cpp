@@ -5,7 +5,7 @@
 
 #include "app/text_utils.h"
 #include "app/version_info.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "session/screen_host.h"
-#include "session/sides.h"
 #include "session/single_player_mode.h"
 #include "sim/clock.h"
+#include "world/sides.h"
 
 namespace {
 

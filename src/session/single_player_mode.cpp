@@ -12,19 +12,19 @@
 #include "app/mouse.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
-#include "display/mapview/map_camera.h"
 #include "display/map_view.h"
+#include "display/mapview/map_camera.h"
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
-#include "session/sides.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 namespace {
 

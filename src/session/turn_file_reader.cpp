@@ -1,15 +1,15 @@
 #include "session/turn_file_reader.h"
 
 #include "app/data_stream.h"
-#include "session/game_record.h"
 #include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
+#include "sim/game_record.h"
 #include "sim/turn_simulator.h"
-#include "world/map.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
+#include "world/map.h"
 
 namespace {
 

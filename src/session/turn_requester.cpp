@@ -9,9 +9,9 @@
 #include "app/string_table.h"
 #include "app/version_info.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
+#include "sim/game_record.h"
 
 namespace {
 

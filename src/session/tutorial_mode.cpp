@@ -19,15 +19,15 @@
 #include "session/game.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
-#include "session/sides.h"
 #include "session/tutorial_script.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 

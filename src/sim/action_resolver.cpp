@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/log.h"
-#include "session/sides.h"
 #include "sim/corpse.h"
 #include "sim/damage_event.h"
 #include "sim/event_list.h"
@@ -18,20 +17,21 @@
 #include "sim/scenario.h"
 #include "sim/unit_overlap_index.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/object_ref.h"
+#include "world/sides.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
+#include "world/unit_type.h"
 #include "world/volume.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -3,26 +3,26 @@
 // operations that orders call, each rule records what it does as events.
 #include <cmath>
 
-#include "session/game_record.h"
-#include "session/sides.h"
 #include "sim/action_resolver.h"
 #include "sim/damage_event.h"
 #include "sim/event_list.h"
 #include "sim/explosion.h"
+#include "sim/game_record.h"
 #include "sim/goo.h"
 #include "sim/position_map.h"
 #include "sim/scenario.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/object_ref.h"
-#include "world/world.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "display/effect_visuals.h"
 #include "display/unit_visual_hooks.h"
 #include "display/visual_registry.h"
-#include "session/sides.h"
 #include "sound/effect_sounds.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 

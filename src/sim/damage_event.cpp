@@ -1,11 +1,11 @@
 #include "sim/damage_event.h"
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
+#include "sim/world.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include "sim/shield.h"
 #include "sim/smoke.h"
 #include "sim/world_effect.h"
-#include "units/shot_makers.h"
+#include "units/combatant.h"
 #include "world/object_record.h"
+#include "world/shot_makers.h"
 #include "world/world_effects.h"
 
 void RegisterEffectRecordReaders() {
@@ -49,6 +50,10 @@ void RegisterEffectMakers() {
       [](const TVector3& position, const TUnitType& unitType, int32_t facing, float time, int32_t owner) {
         return std::make_unique<Corpse>(position, unitType, facing, time, owner);
       });
+  TShotMakers::SetUnitMaker([](const TUnitType& unitType, const TWeaponType* weapon, int32_t owner,
+                                const TVector3& position, float time) {
+    return std::make_unique<Combatant>(unitType, weapon, owner, position, time);
+  });
   TShotMakers::SetShotAdopter([](TGameObject& shot, TObjectList& ownerList) {
     if (shot.TypeName() == Projectile::kTypeName) static_cast<Projectile&>(shot).SetReferenceList(&ownerList);
   });

@@ -8,6 +8,6 @@
 // "Explosion", "Smoke", "Special Effect", "Goo", "GooExplosion" and "Shield".
 void RegisterEffectRecordReaders();
 
-// Registers the makers of smoke and explosions (world effects) and of
-// projectiles and corpses (unit shots and deaths).
+// Registers the makers of smoke and explosions (world effects), of
+// projectiles and corpses (unit shots and deaths) and of the units eggs hatch.
 void RegisterEffectMakers();

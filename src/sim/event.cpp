@@ -4,13 +4,13 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/bit_set.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
-#include "world/world.h"
 
 namespace {
 

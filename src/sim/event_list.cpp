@@ -8,8 +8,8 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "display/visual_registry.h"
 #include "sim/damage_event.h"
 #include "sim/smoke.h"
+#include "sim/world.h"
 #include "sound/effect_sounds.h"
-#include "world/world.h"
 
 namespace {
 

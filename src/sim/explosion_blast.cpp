@@ -8,6 +8,7 @@
 #include "sim/explosion.h"
 #include "sim/goo.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
 #include "world/ammo_dump.h"
@@ -15,7 +16,6 @@
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/volume.h"
-#include "world/world.h"
 
 namespace {
 

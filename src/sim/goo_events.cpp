@@ -1,11 +1,11 @@
 #include "sim/goo_events.h"
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/goo.h"
+#include "sim/world.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
-#include "world/world.h"
 
 TRenewGooEvent::TRenewGooEvent(float time, const Goo& goo, TWorld& world)
     : TEvent(time, goo.GetCurrentFlags()), goo_(std::make_unique<TObjectRef>(goo.GetId(), &world)) {

@@ -13,13 +13,13 @@
 #include "sim/goo.h"
 #include "sim/goo_events.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "units/combatant_list.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/volume.h"
-#include "world/world.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "app/random.h"
 #include "display/effect_visuals.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
 #include "world/volume.h"
+#include "world/weapon.h"
 
 namespace {
 

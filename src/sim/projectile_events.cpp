@@ -1,11 +1,11 @@
 #include "sim/projectile_events.h"
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/projectile.h"
+#include "sim/world.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
-#include "world/world.h"
 
 TBounceEvent::TBounceEvent(float time, const TGameObject& projectile, TObjectList* list, const TVector3& point,
                            const std::string& name)

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "app/random.h"
+#include "display/bounding_box.h"
 #include "display/effect_visuals.h"
 #include "display/visual_registry.h"
 #include "sim/explosion.h"
 #include "sim/goo.h"
 #include "sim/projectile.h"
 #include "sim/world_effect.h"
-#include "units/weapon.h"
-#include "world/bounding_box.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "display/bounding_box.h"
 #include "sim/damage_event.h"
 #include "sim/event_list.h"
 #include "sim/projectile.h"
 #include "sim/projectile_events.h"
-#include "world/world.h"
+#include "sim/world.h"
+#include "sim/shield.h"
+#include "world/terrain_object.h"
 
 namespace {
 

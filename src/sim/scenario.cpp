@@ -11,10 +11,10 @@
 #include "app/game_data.h"
 #include "app/log.h"
 #include "app/text_utils.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/victory.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
+#include "world/unit_type.h"
 
 namespace {
 

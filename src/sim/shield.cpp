@@ -5,9 +5,9 @@
 
 #include "display/effect_visuals.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
+#include "world/unit_type.h"
 #include "world/volume.h"
+#include "world/weapon.h"
 
 namespace {
 

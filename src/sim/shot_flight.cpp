@@ -5,9 +5,9 @@
 
 #include "sim/projectile.h"
 #include "sim/shield.h"
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "sim/world.h"
 
 namespace shot_flight {
 namespace {

@@ -6,7 +6,7 @@
 #include "sim/projectile.h"
 #include "sim/shot_flight.h"
 #include "sim/turn_simulator.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 const float TShotProbe::kServerTick = TTurnSimulator::kServerStep;
 

@@ -4,18 +4,18 @@
 
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
-#include "sim/event_registration.h"
 #include "sim/event_list.h"
+#include "sim/event_registration.h"
 #include "sim/projectile_system.h"
 #include "sim/scenario.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
-#include "session/sides.h"
 #include "units/order_list.h"
 #include "units/order_registration.h"
 #include "units/reaction_manager.h"
 #include "units/sight_resolver.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 TTurnSimulator::TTurnSimulator()
     : world_(std::make_unique<TWorld>()),

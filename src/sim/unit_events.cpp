@@ -1,13 +1,13 @@
 #include "sim/unit_events.h"
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "units/combatant.h"
 #include "units/reaction_manager.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
 #include "world/bit_set.h"
 #include "world/finite_values.h"
+#include "world/id_mapper.h"
+#include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "sim/victory.h"
 
+#include "sim/world.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

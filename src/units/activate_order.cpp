@@ -5,11 +5,11 @@
 #include "app/data_stream.h"
 #include "app/text_utils.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

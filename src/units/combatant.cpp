@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "units/combatant_template.h"
-#include "units/unit_shapes.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/object_record.h"
+#include "world/unit_shapes.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "sim/shield.h"
 #include "sim/world_effect.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/object_ref.h"
 #include "world/stationary_unit.h"
 #include "world/surrogate.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 

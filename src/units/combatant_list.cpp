@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 #include "world/volume.h"
+#include "world/weapon.h"
 
 TCombatantList::TCombatantList() : selection_(std::make_unique<TObjectRef>(-1, this)) {}
 

@@ -4,10 +4,10 @@
 
 #include "app/log.h"
 #include "units/combatant.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
 #include "world/stationary_unit.h"
+#include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 

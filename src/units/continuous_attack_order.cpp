@@ -5,12 +5,12 @@
 
 #include "app/random.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 TContinuousAttackOrder::TContinuousAttackOrder(int32_t unitId, TActionResolver& resolver, int32_t targetId,
                                                TWorld& world)

@@ -8,12 +8,12 @@
 #include "sim/action_resolver.h"
 #include "sim/event_list.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
-#include "units/unit_type.h"
-#include "world/game_data.h"
-#include "world/world.h"
 #include "world/finite_values.h"
+#include "world/game_data.h"
+#include "world/unit_type.h"
 
 // --- TDeployOrder -------------------------------------------------------------------------
 

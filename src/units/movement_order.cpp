@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/game_query.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/corpse.h"
+#include "sim/world.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
+#include "world/game_query.h"
+#include "world/id_mapper.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 std::map<int32_t, int32_t> TRouteOrder::blockers_;
 

@@ -9,15 +9,15 @@
 #include "app/random.h"
 #include "app/text_utils.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/object_ref.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

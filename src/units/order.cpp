@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "world/id_mapper.h"
 #include "world/object_ref.h"
 
 bool IsUnitAtRest(const Combatant& unit) {

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "sim/goo.h"
+#include "sim/world.h"
 #include "units/combatant_list.h"
 #include "units/path_search.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace {
 

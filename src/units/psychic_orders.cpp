@@ -6,7 +6,7 @@
 #include "sim/action_resolver.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 
 namespace {
 

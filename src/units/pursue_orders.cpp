@@ -6,13 +6,13 @@
 #include "app/data_stream.h"
 #include "sim/action_resolver.h"
 #include "sim/corpse.h"
+#include "sim/world.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
-#include "units/weapon.h"
 #include "world/game_object.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 namespace {
 

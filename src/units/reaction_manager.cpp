@@ -3,16 +3,16 @@
 #include <utility>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order_list.h"
 #include "units/reaction_policy.h"
 #include "units/sight_resolver.h"
-#include "units/unit_visual_state.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "app/vector3.h"
 #include "display/colour.h"
 #include "sim/corpse.h"
+#include "sim/world.h"
 #include "units/close_combat_orders.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -15,14 +16,13 @@
 #include "units/pursue_orders.h"
 #include "units/resupply_orders.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
 #include "units/walk_orders.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/map.h"
+#include "world/unit_type.h"
 #include "world/volume.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 TReactionPolicy::~TReactionPolicy() = default;
 

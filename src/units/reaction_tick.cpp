@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/vector3.h"
-#include "session/game_query.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
@@ -16,10 +16,10 @@
 #include "units/reaction_policy.h"
 #include "units/retreat_order.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
-#include "world/world.h"
+#include "world/game_query.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include "app/data_stream.h"
 #include "sim/action_resolver.h"
 #include "sim/corpse.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/follow_orders.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
-#include "units/unit_type.h"
-#include "world/world.h"
 #include "world/finite_values.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "units/order_factory.h"
 #include "units/reaction_manager.h"
 #include "units/reaction_policy.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 // --- TRulesOrder ---------------------------------------------------------------------------
 

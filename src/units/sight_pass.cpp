@@ -8,8 +8,8 @@
 #include <iterator>
 #include <limits>
 
-#include "session/sides.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/sight_resolver.h"
@@ -18,10 +18,10 @@
 #include "world/map.h"
 #include "world/object_list.h"
 #include "world/object_ref.h"
+#include "world/sides.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
 #include "world/terrain_walk_index.h"
-#include "world/world.h"
 
 namespace {
 

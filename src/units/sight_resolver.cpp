@@ -8,13 +8,13 @@
 #include <cmath>
 #include <utility>
 
+#include "display/bounding_box.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "units/cell_walker.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
-#include "world/bounding_box.h"
 #include "world/egg.h"
 #include "world/map.h"
 #include "world/object_list.h"
@@ -23,7 +23,7 @@
 #include "world/terrain_walk_index.h"
 #include "world/trajectory.h"
 #include "world/volume.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 namespace {
 

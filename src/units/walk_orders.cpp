@@ -5,15 +5,15 @@
 
 #include "app/data_stream.h"
 #include "app/text_utils.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/corpse.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
-#include "world/map.h"
-#include "world/world.h"
 #include "world/finite_values.h"
+#include "world/id_mapper.h"
+#include "world/map.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/log.h"
-#include "units/unit_shapes.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
 #include "world/game_data.h"
 #include "world/surrogate.h"
+#include "world/unit_shapes.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

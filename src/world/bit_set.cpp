@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/data_stream.h"
-#include "session/sides.h"
+#include "world/sides.h"
 
 namespace {
 

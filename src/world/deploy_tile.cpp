@@ -5,8 +5,8 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "display/bounding_box.h"
 #include "display/interface_visual.h"
-#include "world/bounding_box.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "app/random.h"
-#include "units/combatant.h"
-#include "units/unit_shapes.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
 #include "world/game_data.h"
+#include "world/shot_makers.h"
 #include "world/surrogate.h"
+#include "world/unit_shapes.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ std::unique_ptr<TGameObject> Egg::Hatchling(const TGameData& gameData, float tim
   }
   const int32_t pick = GetRandom()->Int(static_cast<int32_t>(candidates.size()) - 1);
   const TUnitType& type = *candidates[static_cast<std::size_t>(pick)];
-  return std::make_unique<Combatant>(type, gameData.FindWeaponType(type.GetName()), owner_, Position(), time);
+  return MakeUnit(type, gameData.FindWeaponType(type.GetName()), owner_, Position(), time);
 }
 
 float Egg::GetRadius() const { return GetLofVolume().MaxGroundRadius(); }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/terrain_type.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 class TGameData {
  public:

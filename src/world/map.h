@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/vector3.h"
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
 #include "world/object_list.h"
 #include "world/object_ref.h"
 #include "world/terrain_object.h"

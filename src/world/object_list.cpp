@@ -7,8 +7,8 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/log.h"
-#include "session/id_mapper.h"
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
+#include "world/id_mapper.h"
 
 TObjectList::TObjectList() = default;
 

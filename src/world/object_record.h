@@ -17,8 +17,8 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/vector3.h"
-#include "session/id_mapper.h"
 #include "world/bit_set.h"
+#include "world/id_mapper.h"
 
 class TGameData;
 class TGameObject;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/vector3.h"
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
 
 class TBoxVolume;
 class TSphereVolume;

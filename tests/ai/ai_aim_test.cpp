@@ -10,14 +10,14 @@
 
 #include "ai/ai_player.h"
 #include "sim/shot_probe.h"
+#include "sim/world.h"
 #include "support/ai_battle.h"
 #include "support/simulated_shot.h"
 #include "units/sight_resolver.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 #include "units/combatant.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 
@@ -128,9 +128,10 @@ TEST_F(AIAimTest, AGrenadeTakesTheBestOfFourAimPointsInTheirOrder) {
   Floor(24, 16);
   Combatant* grenadier = Unit("Grenadier", 1, TVector3(2, 8, 0));
   Combatant* target = Unit("Grunt", 0, TVector3(10, 8, 0));
-  // A foe beside the place where a grenade glancing off the target comes
-  // down, (6, 8): a blast there catches it at 1 of the 2.5 the blast
-  // reaches, -1 + 5 x 1.5 / 2.5 = 2, and no other aim point does better.
+  // A grenade thrown at the target glances off it and comes down a square
+  // short, at (9, 8): the blast there catches the target at 1 of the 2.5 it
+  // reaches, -1 + 5 x 1.5 / 2.5 = 2, and no other aim point does better,
+  // not even the midpoint's beside a second foe.
   Unit("Grunt", 0, TVector3(6, 9, 0));
   // Four draws in [0, 4): the midpoint moved by (2 - 1, 2 - 3), the target's
   // place by (2 - 0.5, 2 - 2).
@@ -139,13 +140,14 @@ TEST_F(AIAimTest, AGrenadeTakesTheBestOfFourAimPointsInTheirOrder) {
   const int32_t aim = ai_->ChooseAimObject(*grenadier, grenadier->Position(), *target, expected, Battle());
   EXPECT_EQ(random_->asked, (std::vector<float>{4.0f, 4.0f, 4.0f, 4.0f}));
   EXPECT_EQ(aim, target->GetId());
-  EXPECT_EQ(expected, TileIdAt(6, 8));
+  EXPECT_EQ(expected, TileIdAt(9, 8));
   EXPECT_FLOAT_EQ(ai_->ScoreHit(*grenadier, expected, Battle()), 2.0f);
 }
 
-// With nobody near where they come down, the target's grenade (down at
-// (6, 8)) and the one aimed beside the target score the same, -1: the
-// first of the four, the target, is kept.
+// The target's grenade (glancing off it, down at (9, 8)) and the one aimed
+// beside the target (down at (11, 8)) each catch the target at 1 of the
+// blast's 2.5 and score the same, 2: the first of the four, the target, is
+// kept.
 TEST_F(AIAimTest, OfAimPointsScoringTheSameTheFirstIsKept) {
   Floor(24, 16);
   Combatant* grenadier = Unit("Grenadier", 1, TVector3(2, 8, 0));
@@ -157,12 +159,13 @@ TEST_F(AIAimTest, OfAimPointsScoringTheSameTheFirstIsKept) {
   ASSERT_NE(beside, nullptr);
   const TGameObject* besideHit = ai_->PredictHit(*grenadier, grenadier->Position(), *beside, Battle());
   ASSERT_NE(besideHit, nullptr);
-  ASSERT_FLOAT_EQ(ai_->ScoreHit(*grenadier, besideHit->GetId(), Battle()), -1.0f);
+  ASSERT_EQ(besideHit->GetId(), TileIdAt(11, 8));
+  ASSERT_FLOAT_EQ(ai_->ScoreHit(*grenadier, besideHit->GetId(), Battle()), 2.0f);
   int32_t expected = -1;
   const int32_t aim = ai_->ChooseAimObject(*grenadier, grenadier->Position(), *target, expected, Battle());
   EXPECT_EQ(aim, target->GetId());
-  EXPECT_EQ(expected, TileIdAt(6, 8));
-  EXPECT_FLOAT_EQ(ai_->ScoreHit(*grenadier, expected, Battle()), -1.0f);
+  EXPECT_EQ(expected, TileIdAt(9, 8));
+  EXPECT_FLOAT_EQ(ai_->ScoreHit(*grenadier, expected, Battle()), 2.0f);
 }
 
 TEST_F(AIAimTest, AGrenadeLobbedAtATargetComesDownBesideIt) {

@@ -12,6 +12,7 @@
 #include "ai/ai_test_battle.h"
 #include "ai/node_graph.h"
 #include "ai/patrol_route.h"
+#include "sim/world.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/psychic_orders.h"
@@ -19,7 +20,6 @@
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "ai/sighting_memory.h"
 #include "ai/unit_weapon.h"
 #include "session/battle_session.h"
+#include "sim/world.h"
 #include "support/ai_battle.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "ai/sighting_memory.h"
 #include "ai_plan_battle.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "../session/first_turn_session.h"
-#include "level_mode.h"
 #include "app/files.h"
 #include "app/random.h"
 #include "app/text_utils.h"
+#include "level_mode.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/input_log.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 
 #include "../world/test_world_objects.h"
 #include "ai/ai_player.h"
-#include "level_mode.h"
 #include "app/files.h"
 #include "app/log.h"
+#include "level_mode.h"
 #include "platform/window.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
-#include "world/world.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "ai/ai_unit_record.h"
 #include "ai/patrol_route.h"
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
 #include "sim/unit_events.h"
 #include "support/shipped_world.h"
 #include "units/combatant.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include "app/data_stream.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
+#include "sim/world.h"
 #include "support/ai_battle.h"
 #include "support/game_folder_test.h"
 #include "support/shipped_world.h"
 #include "units/combatant.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace ai_test {
 

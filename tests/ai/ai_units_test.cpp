@@ -16,6 +16,7 @@
 #include "session/game.h"
 #include "sim/clock.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
 #include "units/order.h"
@@ -23,7 +24,6 @@
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

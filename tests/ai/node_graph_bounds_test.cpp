@@ -12,11 +12,11 @@
 #include "ai/movement_class.h"
 #include "ai/node_graph.h"
 #include "app/data_stream.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "world/game_data.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "ai/movement_class.h"
 #include "ai/node_graph.h"
 #include "app/data_stream.h"
+#include "display/bounding_box.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
-#include "world/bounding_box.h"
 #include "world/map.h"
 #include "world/volume.h"
-#include "world/world.h"
 
 namespace {
 

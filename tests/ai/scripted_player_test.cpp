@@ -14,10 +14,10 @@
 #include "app/mouse.h"
 #include "app/random.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
-#include "session/sides.h"
+#include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/input_log.h"
 #include "support/shipped_world.h"
@@ -26,7 +26,7 @@
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include "app/data_stream.h"
 #include "app/random.h"
 #include "session/battle_session.h"
-#include "session/id_mapper.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
+#include "sim/world.h"
 #include "sim/world_events.h"
 #include "support/game_folder_test.h"
 #include "support/shipped_world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "support/shipped_world.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -25,14 +25,14 @@
 #include "platform/soft_surface.h"
 #include "session/battle.h"
 #include "sim/corpse.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "sim/goo.h"
 #include "sim/smoke.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/recording_display.h"
 #include "support/reference_battle.h"
@@ -36,14 +37,13 @@
 #include "units/hold_orders.h"
 #include "units/order_list.h"
 #include "units/reaction_manager.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
 #include "units/walk_orders.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "display/visual_registry.h"
 #include "display/visuals/visual_library.h"
 #include "display/visuals/visual_node.h"
+#include "sim/world.h"
 #include "support/map_view_library.h"
 #include "support/temp_folder.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/terrain_type.h"
-#include "world/world.h"
 
 namespace {
 

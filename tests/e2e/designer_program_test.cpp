@@ -16,16 +16,16 @@
 #include "screens/designer_screens.h"  // tests/screens
 #include "session/designer_map.h"      // tests/session
 #include "session/designer_node_graph.h"
-#include "session/game_record.h"
 #include "session/map_designer_mode.h"
+#include "sim/game_record.h"
 #include "session/server_game.h"  // tests/session
 #include "session/turn_file_reader.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/headless_run.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace {
 

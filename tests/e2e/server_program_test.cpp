@@ -20,11 +20,12 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
-#include "session/game_record.h"
 #include "session/orders_file.h"
+#include "sim/game_record.h"
 #include "session/server_game.h"  // tests/session
 #include "session/turn_file_reader.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
@@ -32,7 +33,6 @@
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
 #include "units/walk_orders.h"
-#include "world/world.h"
 
 namespace {
 

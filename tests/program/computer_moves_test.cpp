@@ -16,14 +16,14 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
 #include "units/walk_orders.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

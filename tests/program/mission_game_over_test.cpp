@@ -22,7 +22,7 @@
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "world/world.h"
+#include "sim/world.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
 #include "short_mission.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/sanitizer_sample.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

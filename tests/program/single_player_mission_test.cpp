@@ -16,13 +16,13 @@
 #include "session/battle_session.h"
 #include "session/server_battle.h"
 #include "short_mission.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
-#include "units/combatant.h"
-#include "units/combatant_list.h"
 #include "ui/box_text.h"
 #include "ui/text_widgets.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_mode_number.h"
+#include "world/game_mode_number.h"
 #include "session/server_game.h"
-#include "world/deploy_tile.h"
-#include "world/world.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
+#include "world/deploy_tile.h"
 
 namespace battle_screens {
 

@@ -16,10 +16,10 @@
 #include "platform/window.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 namespace {
 

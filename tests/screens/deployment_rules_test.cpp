@@ -20,17 +20,17 @@
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "ui/interface_sounds.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -28,14 +28,14 @@
 #include "session/battle_session.h"
 #include "session/designer_map.h"  // tests/session
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "session/hot_seat_game.h"  // tests/session
-#include "session/sides.h"
+#include "sim/world.h"
 #include "ui/button.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/map_designer_mode.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/terrain_type.h"
-#include "world/world.h"
 
 namespace designer_screens {
 

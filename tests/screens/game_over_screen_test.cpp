@@ -18,9 +18,9 @@
 #include "battle_screens.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/hot_seat_game.h"
 #include "session/hot_seat_mode.h"
+#include "sim/game_record.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 

@@ -18,6 +18,7 @@
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
 #include "ui/text_widgets.h"
@@ -25,8 +26,7 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_object.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

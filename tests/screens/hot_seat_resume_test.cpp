@@ -19,13 +19,13 @@
 #include "screens/message_dialogue.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
-#include "session/sides.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/local_game_files.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 namespace {
 

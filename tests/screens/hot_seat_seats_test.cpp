@@ -26,7 +26,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
-#include "session/sides.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -35,7 +35,7 @@
 #include "units/order_list.h"
 #include "units/path_search.h"
 #include "units/walk_orders.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "screens/map_picking.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_interpreter.h"
@@ -30,7 +31,6 @@
 #include "units/sight_test_world.h"
 #include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
-#include "world/world.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/player_controller.h"
-#include "session/sides.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "sim/shot_probe.h"
 #include "support/simulated_shot.h"
 #include "units/sight_test_world.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 namespace {
 

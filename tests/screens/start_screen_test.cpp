@@ -14,7 +14,7 @@
 #include "app/message_stream.h"
 #include "mail_screen_support.h"
 #include "request_reader.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "ui/button.h"
 
 namespace {

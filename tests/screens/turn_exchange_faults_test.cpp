@@ -20,13 +20,13 @@
 #include "session/game.h"
 #include "session/hot_seat_game.h"
 #include "session/hot_seat_mode.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "world/world.h"
 
 namespace {
 

@@ -28,15 +28,16 @@
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/sides.h"
-#include "support/screen_harness.h"
 #include "sim/clock.h"
+#include "sim/world.h"
+#include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "sim/world.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -30,18 +30,18 @@
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/sides.h"
 #include "session/tutorial_mode.h"
 #include "sim/clock.h"
+#include "sim/world.h"
 #include "support/local_game_files.h"
 #include "support/sanitizer_sample.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The unit information pages as a player reads them: the race buttons, the
 // unit buttons and keys, and the figures, description, ability lines and
 // picture of each unit type in the formats of the page.
-#include "screens/unit_information_screen.h"
 #include "screens/unit_descriptions.h"
+#include "screens/unit_information_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "mail_screen_support.h"
 #include "ui/button.h"
 #include "ui/panel.h"
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include "first_turn_session.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/smoke.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

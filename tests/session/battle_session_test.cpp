@@ -16,12 +16,13 @@
 #include "app/version_info.h"
 #include "server_game.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
+#include "sim/game_record.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
@@ -29,9 +30,8 @@
 #include "units/order.h"
 #include "units/order_list.h"
 #include "units/rules_orders.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

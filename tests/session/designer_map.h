@@ -16,14 +16,14 @@
 #include "app/version_info.h"
 #include "session/designer_node_graph.h"
 #include "session/game.h"
-#include "session/map_designer_mode.h"
 #include "session/hot_seat_game.h"
 #include "session/hot_seat_mode.h"
-#include "session/sides.h"
+#include "session/map_designer_mode.h"
+#include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/temp_folder.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/sides.h"
 
 namespace designer_map {
 

@@ -8,7 +8,7 @@
 
 #include "rebuild_game.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 
 namespace first_turn_session {
 

@@ -9,7 +9,7 @@
 #include "app/message_stream.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/sides.h"
+#include "world/sides.h"
 
 namespace {
 

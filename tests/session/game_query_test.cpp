@@ -1,4 +1,4 @@
-#include "session/game_query.h"
+#include "world/game_query.h"
 
 #include <gtest/gtest.h>
 

@@ -19,14 +19,14 @@
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
-#include "session/sides.h"
-#include "support/hot_seat_driver.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
+#include "support/hot_seat_driver.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace hot_seat_game {
 

@@ -12,10 +12,10 @@
 #include "hot_seat_game.h"
 #include "session/battle_session.h"
 #include "session/game.h"
-#include "session/game_record.h"
 #include "session/server_battle.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 #include "units/sight_resolver.h"
 
 namespace {

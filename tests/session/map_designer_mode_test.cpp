@@ -16,17 +16,17 @@
 #include "app/data_stream.h"
 #include "app/message_stream.h"
 #include "app/version_info.h"
+#include "display/bounding_box.h"
 #include "session/battle_session.h"
 #include "session/designer_map.h"
 #include "session/designer_node_graph.h"
 #include "session/game.h"
 #include "session/map_designer_mode.h"
-#include "world/bounding_box.h"
+#include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "app/data_stream.h"
 #include "app/version_info.h"
-#include "session/game_record.h"
 #include "session/sample_orders.h"
 #include "session/server_battle.h"
+#include "sim/game_record.h"
 
 namespace server_game {
 

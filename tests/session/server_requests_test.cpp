@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/version_info.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -17,12 +17,12 @@
 #include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "session/player_controller.h"
-#include "session/sides.h"
 #include "session/single_player_mode.h"
 #include "sim/clock.h"
 #include "single_player_screens.h"
 #include "support/game_folder_test.h"
 #include "units/order_list.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -18,14 +18,14 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
 #include "session/player_controller.h"
 #include "session/server_battle.h"
-#include "session/sides.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 #include "single_player_screens.h"
 #include "support/game_folder_test.h"
 #include "support/hot_seat_driver.h"
+#include "world/sides.h"
 
 namespace {
 

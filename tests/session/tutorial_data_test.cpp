@@ -23,17 +23,17 @@
 #include "app/files.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "display/bounding_box.h"
 #include "session/tutorial_script.h"
 #include "sim/scenario.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/interface_loader.h"
 #include "ui/widget.h"
 #include "units/order_factory.h"
-#include "units/unit_type.h"
-#include "world/bounding_box.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/map_file.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "session/battle_session.h"
 #include "session/screen_host.h"
-#include "support/quiet_screen_host.h"
-#include "session/sides.h"
 #include "session/tutorial_mode.h"
 #include "sim/clock.h"
+#include "support/quiet_screen_host.h"
 #include "support/temp_folder.h"
+#include "world/sides.h"
 
 namespace {
 

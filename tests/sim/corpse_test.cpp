@@ -8,7 +8,7 @@
 
 #include "sim/effect_test_support.h"
 #include "support/temp_folder.h"
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "units/movement_order.h"
 #include "units/order_list.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "sim/world.h"
 #include "units/sight_resolver.h"
 
 namespace {

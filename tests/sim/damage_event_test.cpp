@@ -11,15 +11,15 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/game_data.h"
-#include "session/id_mapper.h"
 #include "sim/event_factory.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "world/game_data.h"
+#include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "support/sanitizer_sample.h"
 #include "support/temp_folder.h"
 #include "units/combatant_list.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 namespace {
 

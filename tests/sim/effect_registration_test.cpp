@@ -14,7 +14,8 @@
 #include "sim/shield.h"
 #include "sim/smoke.h"
 #include "support/temp_folder.h"
-#include "units/shot_makers.h"
+#include "units/combatant.h"
+#include "world/shot_makers.h"
 #include "world/world_effects.h"
 
 namespace {
@@ -27,6 +28,7 @@ class EffectRegistrationTest : public ::testing::Test {
     TShotMakers::SetProjectileMaker({});
     TShotMakers::SetPathProjectileMaker({});
     TShotMakers::SetCorpseMaker({});
+    TShotMakers::SetUnitMaker({});
     TShotMakers::SetShotAdopter({});
   }
 
@@ -118,11 +120,29 @@ TEST_F(EffectRegistrationTest, WorldAndUnitCodeMakeTheSimulationsObjects) {
   EXPECT_EQ(corpse->TypeName(), "Corpse");
   EXPECT_EQ(static_cast<const Corpse&>(*corpse).GetFacing(), 5);
 
+  const TUnitType& grunt = *data_->FindUnitType("Grunt");
+  const auto hatchling = MakeUnit(grunt, data_->FindWeaponType("Grunt"), 1, TVector3(3, 4, 0), 6.0f);
+  ASSERT_NE(hatchling, nullptr);
+  ASSERT_EQ(hatchling->TypeName(), "Combatant");
+  const auto& unit = static_cast<const Combatant&>(*hatchling);
+  EXPECT_EQ(&unit.GetType(), &grunt);
+  EXPECT_EQ(unit.GetOwner(), 1);
+  EXPECT_EQ(unit.Position(), TVector3(3, 4, 0));
+  EXPECT_FLOAT_EQ(unit.GetCreationTime(), 6.0f);
+
   effect_test::TAnyList list;
   TailedProjectile missile(*data_->FindWeaponType("Grenadier"), TVector3(), TVector3(1, 0, 0), 1.0f);
   missile.AddTail(4, nullptr);
   AdoptShot(missile, list);
   EXPECT_EQ(missile.GetTail()[0]->GetOwner(), &list);
+}
+
+TEST_F(EffectRegistrationTest, WithoutTheSimulationsMakerNoUnitIsMade) {
+  TShotMakers::SetUnitMaker({});
+  EXPECT_FALSE(TShotMakers::HasUnitMaker());
+  EXPECT_EQ(MakeUnit(*data_->FindUnitType("Grunt"), nullptr, 0, TVector3(), 1.0f), nullptr);
+  RegisterEffectMakers();
+  EXPECT_TRUE(TShotMakers::HasUnitMaker());
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "sim/effect_registration.h"
 #include "world/game_data.h"
 #include "world/game_object.h"
+#include "world/id_mapper.h"
 #include "world/object_list.h"
 #include "world/object_record.h"
 

@@ -9,14 +9,14 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/unit_test_rules.h"
 #include "world/bit_set.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "support/temp_folder.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include "sim/event.h"
 #include "sim/explosion.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "sim/event_factory.h"
 #include "sim/goo.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace {
 

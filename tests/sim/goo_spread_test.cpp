@@ -12,10 +12,10 @@
 #include "sim/event.h"
 #include "sim/goo.h"
 #include "sim/goo_events.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "world/game_data.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

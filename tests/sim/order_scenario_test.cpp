@@ -18,6 +18,7 @@
 #include "sim/projectile.h"
 #include "sim/turn_simulator.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "support/reference_battle.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
@@ -29,10 +30,9 @@
 #include "units/movement_order.h"
 #include "units/order_list.h"
 #include "units/reaction_manager.h"
-#include "units/unit_type.h"
 #include "world/map.h"
 #include "world/map_fixtures.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

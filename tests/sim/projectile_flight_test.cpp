@@ -8,16 +8,16 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/random.h"
-#include "session/id_mapper.h"
 #include "sim/explosion.h"
 #include "sim/goo.h"
 #include "sim/projectile.h"
 #include "sim/projectile_events.h"
 #include "sim/projectile_shot_rules.h"
+#include "sim/world.h"
 #include "sim/world_effect.h"
 #include "support/temp_folder.h"
-#include "units/weapon.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "sim/projectile_events.h"
 #include "sim/projectile_shot_rules.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

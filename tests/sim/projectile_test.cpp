@@ -9,7 +9,7 @@
 #include "app/random.h"
 #include "sim/effect_test_support.h"
 #include "support/temp_folder.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
-#include "units/weapon.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -4,20 +4,20 @@
 #include <memory>
 #include <string>
 
-#include "session/game_record.h"
 #include "sim/corpse.h"
 #include "sim/damage_event.h"
 #include "sim/explosion.h"
+#include "sim/game_record.h"
 #include "sim/goo.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
 #include "sim/victory.h"
 #include "sim/world_events.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/map.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

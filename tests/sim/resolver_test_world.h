@@ -16,13 +16,13 @@
 #include "sim/event.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "units/combatant.h"
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/map_fixtures.h"
-#include "world/world.h"
 
 namespace resolver_test {
 

@@ -9,11 +9,11 @@
 #include "app/config_parser.h"
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/game_record.h"
+#include "sim/game_record.h"
 #include "sim/victory.h"
 #include "support/temp_folder.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
+#include "world/unit_type.h"
 
 namespace {
 

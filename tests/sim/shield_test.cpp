@@ -8,8 +8,8 @@
 #include "sim/effect_test_support.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "sim/turn_simulator.h"
 #include "support/simulated_shot.h"
 #include "units/sight_test_world.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -13,13 +13,14 @@
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
+#include "sim/action_resolver.h"
 #include "sim/clock.h"
 #include "sim/corpse.h"
 #include "sim/event.h"
-#include "sim/action_resolver.h"
 #include "sim/event_list.h"
 #include "sim/goo.h"
 #include "sim/scenario.h"
+#include "sim/world.h"
 #include "sim/world_effect.h"
 #include "sound/ambient_sound.h"
 #include "support/temp_folder.h"
@@ -28,12 +29,11 @@
 #include "units/order_list.h"
 #include "units/reaction_manager.h"
 #include "units/test_orders.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

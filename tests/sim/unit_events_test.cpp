@@ -10,17 +10,17 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/version_info.h"
-#include "session/id_mapper.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
 #include "units/unit_test_rules.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
+#include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 
 #include "app/game_data.h"
 #include "sim/corpse.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

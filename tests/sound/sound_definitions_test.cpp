@@ -11,8 +11,8 @@
 
 #include "app/config_parser.h"
 #include "sound/sound_fixture.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 using namespace sound_test;
 

@@ -17,14 +17,14 @@
 #include "ai/sighting_memory.h"
 #include "ai/unit_weapon.h"
 #include "session/battle_session.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "support/shipped_world.h"
+#include "units/combatant.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "units/combatant.h"
 #include "world/game_data.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace test_ai {
 

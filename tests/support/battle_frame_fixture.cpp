@@ -12,13 +12,13 @@
 #include "display/map_view.h"
 #include "display/mapview/lighting_grid.h"
 #include "session/battle.h"
+#include "sim/world.h"
 #include "support/reference_battle.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/order_list.h"
-#include "units/unit_visual_state.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_visual_state.h"
 
 namespace battle_frame {
 

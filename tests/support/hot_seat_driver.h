@@ -10,16 +10,17 @@
 
 #include "app/vector3.h"
 #include "session/battle_session.h"
-#include "session/game_record.h"
 #include "session/hot_seat_mode.h"
-#include "session/sides.h"
+#include "world/sides.h"
 #include "support/frame_clock.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 class THotSeatDriver {
  public:

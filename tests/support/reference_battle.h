@@ -19,20 +19,20 @@
 #include "app/data_stream.h"
 #include "app/random.h"
 #include "app/version_info.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/movement_order.h"
 #include "units/order_list.h"
 #include "units/walk_orders.h"
 #include "world/game_data.h"
+#include "world/id_mapper.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace reference_battle {
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/path_search.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
 
 namespace route_pairs {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/game_data.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "world/game_data.h"
-#include "world/world.h"
 
 namespace test_world {
 

@@ -15,8 +15,8 @@
 #include "sim/projectile.h"
 #include "sim/projectile_events.h"
 #include "sim/projectile_system.h"
-#include "units/weapon.h"
-#include "world/world.h"
+#include "world/weapon.h"
+#include "sim/world.h"
 
 namespace shot_oracle {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
+#include "sim/world.h"
 #include "support/vector_expect.h"
 #include "units/order_list.h"
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
+#include "world/id_mapper.h"
 #include "world/map_fixtures.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

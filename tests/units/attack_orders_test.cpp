@@ -10,7 +10,6 @@
 
 #include "app/data_stream.h"
 #include "app/random.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
@@ -20,9 +19,10 @@
 #include "units/order_list.h"
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
-#include "units/weapon.h"
+#include "world/id_mapper.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "sim/unit_events.h"
 #include "units/combatant.h"
 #include "units/order_test_world.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
 #include "world/map_fixtures.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

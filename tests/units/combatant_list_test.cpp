@@ -10,13 +10,13 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "support/temp_folder.h"
 #include "units/combatant_template.h"
 #include "units/unit_test_rules.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
+#include "world/id_mapper.h"
+#include "world/unit_visual_state.h"
 #include "world/volume.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "sim/world_effect.h"
 #include "support/temp_folder.h"
 #include "units/unit_test_rules.h"
-#include "units/unit_visual_state.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/surrogate.h"
+#include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "app/data_stream.h"
 #include "app/random.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/unit_events.h"
 #include "support/vector_expect.h"
@@ -18,8 +17,9 @@
 #include "units/order_list.h"
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
 #include "support/vector_expect.h"
+#include "units/combatant_list.h"
 #include "units/order_factory.h"
 #include "units/order_list.h"
-#include "units/combatant_list.h"
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
-#include "units/unit_type.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "sim/unit_events.h"
 #include "units/combatant.h"
 #include "units/order_test_world.h"
-#include "units/unit_visual_state.h"
 #include "world/map_fixtures.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

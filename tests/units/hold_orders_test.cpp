@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
@@ -16,6 +15,7 @@
 #include "units/order_list.h"
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
+#include "world/id_mapper.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
-#include "units/order_factory.h"
 #include "units/combatant_list.h"
+#include "units/order_factory.h"
 #include "units/order_list.h"
 #include "units/test_orders.h"
-#include "units/unit_type.h"
 #include "world/egg.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
 
 namespace {
 

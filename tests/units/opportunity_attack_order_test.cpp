@@ -11,16 +11,16 @@
 
 #include "app/data_stream.h"
 #include "app/random.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/unit_events.h"
 #include "support/vector_expect.h"
 #include "units/combatant.h"
 #include "units/order_list.h"
 #include "units/order_test_world.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/egg.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

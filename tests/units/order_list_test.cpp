@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
 #include "units/test_orders.h"
 #include "units/unit_test_rules.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
 
 namespace {
 

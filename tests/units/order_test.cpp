@@ -9,11 +9,11 @@
 #include "sim/action_resolver.h"
 #include "sim/event_list.h"
 #include "sim/unit_events.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/test_orders.h"
 #include "units/unit_test_rules.h"
-#include "world/world.h"
 
 namespace {
 

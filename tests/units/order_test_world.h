@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
+#include "units/movement_order.h"
 #include "units/order_factory.h"
 #include "units/order_list.h"
-#include "units/movement_order.h"
 #include "units/order_registration.h"
+#include "world/id_mapper.h"
 
 namespace order_test {
 

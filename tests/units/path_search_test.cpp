@@ -18,12 +18,12 @@
 #include "ai/node_graph.h"
 #include "ai/node_graph_measure.h"
 #include "sim/goo.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "units/combatant.h"
 #include "world/ammo_dump.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
@@ -17,8 +16,9 @@
 #include "units/order_test_world.h"
 #include "units/test_orders.h"
 #include "units/unit_test_rules.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "sim/unit_events.h"
 #include "units/combatant.h"
 #include "units/order_test_world.h"
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 namespace {
 

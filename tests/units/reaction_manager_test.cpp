@@ -11,20 +11,20 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "display/colour.h"
-#include "session/id_mapper.h"
 #include "sim/action_resolver.h"
 #include "sim/event.h"
 #include "sim/event_list.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/reaction_policy.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_data.h"
-#include "world/world.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
 
 namespace {
 

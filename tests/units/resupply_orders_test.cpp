@@ -15,10 +15,10 @@
 #include "units/combatant.h"
 #include "units/follow_orders.h"
 #include "units/order_test_world.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/ammo_dump.h"
 #include "world/map_fixtures.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

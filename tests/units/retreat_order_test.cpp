@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "units/combatant.h"
 #include "units/order_test_world.h"
-#include "units/unit_type.h"
+#include "world/id_mapper.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "units/combatant.h"
 #include "units/sight_resolver.h"
 #include "units/sight_test_world.h"
-#include "units/unit_visual_state.h"
 #include "world/bit_set.h"
 #include "world/map.h"
 #include "world/object_ref.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

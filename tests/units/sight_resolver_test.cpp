@@ -10,9 +10,9 @@
 #include "units/cell_walker.h"
 #include "units/combatant.h"
 #include "units/sight_test_world.h"
-#include "units/weapon.h"
 #include "world/terrain_object.h"
 #include "world/volume.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "app/game_data.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
@@ -19,7 +20,6 @@
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace sight_test {
 

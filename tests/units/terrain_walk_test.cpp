@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "sim/world.h"
+#include "support/shipped_world.h"
 #include "units/cell_walker.h"
 #include "units/sight_resolver.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/terrain_walk_index.h"
 #include "world/volume.h"
-#include "world/world.h"
-#include "support/shipped_world.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/order.h"
 #include "units/order_factory.h"
 #include "world/game_data.h"
-#include "world/world.h"
 
 namespace order_test {
 

@@ -11,9 +11,9 @@
 #include "sim/explosion.h"
 #include "units/combatant.h"
 #include "units/combatant_template.h"
-#include "units/shot_makers.h"
-#include "units/unit_type.h"
 #include "world/game_data.h"
+#include "world/shot_makers.h"
+#include "world/unit_type.h"
 #include "world/world_effects.h"
 
 namespace unit_test {

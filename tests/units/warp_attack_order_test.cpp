@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/id_mapper.h"
 #include "sim/event.h"
 #include "sim/projectile.h"
 #include "sim/resolver_test_world.h"
-#include "units/order_test_world.h"
 #include "sim/unit_events.h"
 #include "support/vector_expect.h"
 #include "units/order_factory.h"
 #include "units/order_list.h"
-#include "units/weapon.h"
+#include "units/order_test_world.h"
+#include "world/id_mapper.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
-#include "world/game_data.h"
-#include "world/surrogate.h"
 #include "support/temp_folder.h"
+#include "world/game_data.h"
+#include "world/id_mapper.h"
+#include "world/surrogate.h"
 #include "world/test_world_objects.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 #include "world/world_effects.h"
 
 namespace {

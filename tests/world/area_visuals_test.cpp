@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "display/bounding_box.h"
 #include "display/colour.h"
 #include "display/visual_registry.h"
 #include "display/visuals/visual_node.h"
 #include "display/visuals/world_bar.h"
 #include "support/counting_world_bar.h"
 #include "support/map_view_library.h"
-#include "world/bounding_box.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "session/sides.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
 #include "support/temp_folder.h"
+#include "world/id_mapper.h"
 #include "world/test_world_objects.h"
 
 namespace {

@@ -10,13 +10,14 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/random.h"
+#include "sim/effect_registration.h"
+#include "support/temp_folder.h"
 #include "units/combatant.h"
-#include "units/unit_type.h"
-#include "units/unit_visual_state.h"
 #include "world/game_data.h"
 #include "world/surrogate.h"
-#include "support/temp_folder.h"
 #include "world/test_world_objects.h"
+#include "world/unit_type.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ std::unique_ptr<TGameData> MakeRules(const std::string& rules) {
 
 class EggTest : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterEggRecordReader(); }
+  void SetUp() override {
+    RegisterEggRecordReader();
+    // The creature an egg hatches comes from the simulation's unit maker.
+    RegisterEffectMakers();
+  }
 
   std::unique_ptr<Egg> LayEgg(float x, float y, int32_t owner, float layTime, int32_t id = 5) const {
     auto egg = Egg::Lay(*data_, TVector3(x, y, 0.0f), owner, layTime);

@@ -7,7 +7,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
+#include "world/id_mapper.h"
 #include "world/object_record.h"
 #include "world/surrogate.h"
 #include "world/test_world_objects.h"

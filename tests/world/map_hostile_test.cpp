@@ -13,10 +13,10 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_counter.h"
-#include "session/id_mapper.h"
 #include "support/temp_folder.h"
 #include "world/game_data.h"
+#include "world/id_counter.h"
+#include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/map_file.h"
 #include "world/map_fixtures.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "display/bounding_box.h"
 #include "support/temp_folder.h"
-#include "world/bounding_box.h"
 #include "world/game_data.h"
 #include "world/map_fixtures.h"
 #include "world/object_ref.h"

@@ -9,9 +9,9 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "display/bounding_box.h"
 #include "support/name_table.h"
 #include "support/temp_folder.h"
-#include "world/bounding_box.h"
 #include "world/object_record.h"
 #include "world/object_ref.h"
 #include "world/test_world_objects.h"

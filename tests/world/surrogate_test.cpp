@@ -8,7 +8,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "session/id_mapper.h"
+#include "world/id_mapper.h"
 #include "world/test_world_objects.h"
 
 using world_test::TTestCrate;

@@ -9,14 +9,14 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/random.h"
-#include "session/id_mapper.h"
 #include "support/temp_folder.h"
 #include "world/game_data.h"
+#include "world/id_mapper.h"
 #include "world/map.h"
+#include "world/map_fixtures.h"
 #include "world/surrogate.h"
 #include "world/terrain_type.h"
 #include "world/world_effects.h"
-#include "world/map_fixtures.h"
 
 namespace {
 

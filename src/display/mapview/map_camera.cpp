@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "session/sides.h"
-
 namespace {
 
 constexpr float kTileWidth = 64.0f;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/vector3.h"
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
 
 // What the camera needs of the view it serves: the screen size in pixels,
 // the zoom of the projection, and the flag that makes every visual place

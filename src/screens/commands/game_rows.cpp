@@ -13,9 +13,9 @@
 #include "screens/commands/command_rows.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
 #include "session/map_designer_mode.h"
 #include "session/tutorial_mode.h"
+#include "sim/game_record.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "support/battle_frame_fixture.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
-#include "units/unit_visual_state.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "display/image/tga_image.h"
 #include "display/map_view.h"
 #include "display/surface.h"
+#include "sim/world.h"
+#include "support/temp_folder.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
-#include "support/temp_folder.h"
 
 namespace {
 

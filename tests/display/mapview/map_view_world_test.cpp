@@ -10,10 +10,10 @@
 #include "app/game_data.h"
 #include "display/map_view.h"
 #include "display/mapview/fixed_display.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include "display/map_view.h"
 #include "display/mapview/draw_layer.h"
 #include "session/battle.h"
+#include "sim/world.h"
 #include "support/battle_frame_fixture.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
-#include "units/unit_visual_state.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
-#include "world/world.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 

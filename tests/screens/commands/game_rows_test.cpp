@@ -16,16 +16,16 @@
 #include "app/message_stream.h"
 #include "app/string_table.h"
 #include "command_probe.h"
+#include "platform/net_socket.h"
 #include "session/game.h"
 #include "session/game_mode.h"
-#include "session/game_record.h"
 #include "session/server_requests.h"
-#include "session/sides.h"
 #include "session/smtp_session.h"
-#include "platform/net_socket.h"
-#include "support/scripted_server.h"
+#include "sim/game_record.h"
 #include "support/game_folder_test.h"
 #include "support/loopback_mail.h"
+#include "support/scripted_server.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include "display/map_view.h"
 #include "screens/commands/command_rows.h"
 #include "session/battle_session.h"
-#include "session/game.h"
-#include "session/game_record.h"
 #include "session/first_turn_session.h"
+#include "session/game.h"
+#include "sim/game_record.h"
+#include "sim/world.h"
 #include "support/game_folder_test.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/reaction_manager.h"
-#include "units/unit_type.h"
-#include "units/weapon.h"
 #include "world/game_data.h"
 #include "world/map.h"
-#include "world/world.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 

@@ -16,10 +16,9 @@
 #include <utility>
 
 // The world's source of fresh ids belongs to the same family.
-#include "session/id_counter.h"
+#include "world/id_counter.h"
 
 class TDataStream;
-class TWorld;
 
 class TIdMapper {
  public:
@@ -34,10 +33,10 @@ class TIdMapper {
   virtual bool PassesIdsUnchanged() const { return false; }
   // Reads an id written by WriteId and returns the id the object has here;
   // an external id seen for the first time is bound to a fresh id of the
-  // world. -1 stays -1; a read past the end gives -1 and binds nothing; an id
+  // world (the id source). -1 stays -1; a read past the end gives -1 and binds nothing; an id
   // beyond TIdCounter::kMaxStoredId (or below -1) fails the stream, binds
   // nothing and reads as -1.
-  virtual int32_t ReadId(TDataStream& stream, TWorld& world);
+  virtual int32_t ReadId(TDataStream& stream, TIdSource& ids);
   // The same without a world to give fresh ids: an external id that the
   // table does not hold names no object here and reads as -1.
   virtual int32_t ReadId(TDataStream& stream);
@@ -54,7 +53,7 @@ class TIdMapper {
   bool HasInternalId(int32_t internalId) const;
   // The internal id of the key, binding it to the world's next id first
   // when the key is new.
-  int32_t ToInternal(int32_t externalId, TWorld& world);
+  int32_t ToInternal(int32_t externalId, TIdSource& ids);
   // The first key (ascending) bound to the internal id, binding the id to
   // the next external id first when none is.
   int32_t ToExternal(int32_t internalId);
@@ -86,7 +85,7 @@ class TIdMapper {
 class TRawIdMapper : public TIdMapper {
  public:
   bool PassesIdsUnchanged() const override { return true; }
-  int32_t ReadId(TDataStream& stream, TWorld& world) override;
+  int32_t ReadId(TDataStream& stream, TIdSource& ids) override;
   int32_t ReadId(TDataStream& stream) override;
   void WriteId(TDataStream& stream, int32_t id) override;
 };

@@ -1,4 +1,4 @@
-#include "units/unit_visual_state.h"
+#include "world/unit_visual_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "session/id_counter.h"
+#include "world/id_counter.h"
 
 #include <limits>
 

@@ -1,12 +1,12 @@
-#include "units/unit_visual_state.h"
+#include "world/unit_visual_state.h"
 
 #include <algorithm>
 
 #include "display/colour.h"
 #include "display/unit_visual_hooks.h"
-#include "session/game.h"
-#include "units/unit_shapes.h"
-#include "units/unit_type.h"
+#include "world/game_query.h"
+#include "world/unit_shapes.h"
+#include "world/unit_type.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ void TUnitAnimator::RefreshVisual() { FrameVisual(poseVisual_); }
 void TUnitAnimator::ShowMarkers() {
   // The local player is only asked when there is a bar to decide on.
   if (!display_.IsShown(kHealthBarPart)) return;
-  ShowMarkersFor(TGame::Instance()->GetLocalPlayer());
+  ShowMarkersFor(RunningLocalPlayer());
 }
 
 void TUnitAnimator::ShowMarkersFor(int32_t localPlayer) {
@@ -206,7 +206,7 @@ void TUnitAnimator::ShowMarkersFor(int32_t localPlayer) {
   if (display_.HasPart(kWeaponBarPart) && owner_ == localPlayer) ShowPart(kWeaponBarPart, true);
 }
 
-bool TUnitAnimator::IsLocalPlayers() const { return owner_ == TGame::Instance()->GetLocalPlayer(); }
+bool TUnitAnimator::IsLocalPlayers() const { return owner_ == RunningLocalPlayer(); }
 
 void TUnitAnimator::ShowSelected(bool selected) { ShowPart(kSelectionMarkerPart, selected); }
 

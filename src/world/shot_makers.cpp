@@ -1,4 +1,4 @@
-#include "units/shot_makers.h"
+#include "world/shot_makers.h"
 
 #include <utility>
 
@@ -10,6 +10,7 @@ struct TMakers {
   TShotMakers::TProjectileMaker projectile;
   TShotMakers::TPathProjectileMaker pathProjectile;
   TShotMakers::TCorpseMaker corpse;
+  TShotMakers::TUnitMaker unit;
   TShotMakers::TShotAdopter adopter;
 };
 
@@ -28,11 +29,15 @@ void TShotMakers::SetPathProjectileMaker(TPathProjectileMaker maker) {
 
 void TShotMakers::SetCorpseMaker(TCorpseMaker maker) { Makers().corpse = std::move(maker); }
 
+void TShotMakers::SetUnitMaker(TUnitMaker maker) { Makers().unit = std::move(maker); }
+
 void TShotMakers::SetShotAdopter(TShotAdopter adopter) { Makers().adopter = std::move(adopter); }
 
 bool TShotMakers::HasProjectileMaker() { return static_cast<bool>(Makers().projectile); }
 
 bool TShotMakers::HasCorpseMaker() { return static_cast<bool>(Makers().corpse); }
+
+bool TShotMakers::HasUnitMaker() { return static_cast<bool>(Makers().unit); }
 
 std::unique_ptr<TGameObject> MakeProjectile(const TWeaponType& weapon, const TVector3& start,
                                             const TVector3& direction, float t) {
@@ -51,6 +56,12 @@ std::unique_ptr<TGameObject> MakeCorpse(const TVector3& position, const TUnitTyp
                                         float time, int32_t owner) {
   const TShotMakers::TCorpseMaker& maker = Makers().corpse;
   return maker ? maker(position, unitType, facing, time, owner) : nullptr;
+}
+
+std::unique_ptr<TGameObject> MakeUnit(const TUnitType& unitType, const TWeaponType* weapon, int32_t owner,
+                                      const TVector3& position, float time) {
+  const TShotMakers::TUnitMaker& maker = Makers().unit;
+  return maker ? maker(unitType, weapon, owner, position, time) : nullptr;
 }
 
 void AdoptShot(TGameObject& shot, TObjectList& ownerList) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "world/id_counter.h"
 #include "world/object_list.h"
 
 class TAmbientSound;
@@ -26,7 +27,6 @@ class TExplosionList;
 class TGameData;
 class TGooExplosionList;
 class TGooList;
-class TIdCounter;
 class TMap;
 class TProjectileList;
 class TShieldList;
@@ -34,7 +34,7 @@ class TSmokeList;
 class TSurrogateList;
 class TTerrainWalkIndex;
 
-class TWorld : public TObjectList {
+class TWorld : public TObjectList, public TIdSource {
  public:
   // The child lists, by their place in saved worlds.
   enum EList : int32_t {
@@ -146,7 +146,7 @@ class TWorld : public TObjectList {
   bool ReloadWeapons();
 
   // --- ids ------------------------------------------------------------------
-  int32_t NextId();
+  int32_t NextId() override;
   // An object without an id (-1) takes the next one; any id keeps the
   // counter beyond it.
   void AssignId(TGameObject& object);

@@ -2,7 +2,7 @@
 // tests and benchmarks run the rules with no game object at all.
 #pragma once
 
-#include "session/game_mode_number.h"
+#include "world/game_mode_number.h"
 
 // The current game mode's number; -1 when no game object exists.
 int RunningGameMode();

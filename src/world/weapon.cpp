@@ -1,11 +1,11 @@
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 #include <cmath>
 #include <limits>
 
-#include "units/shot_makers.h"
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
 #include "world/object_list.h"
+#include "world/shot_makers.h"
 #include "world/volume.h"
 #include "world/world_effects.h"
 

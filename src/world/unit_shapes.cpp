@@ -1,11 +1,11 @@
-#include "units/unit_shapes.h"
+#include "world/unit_shapes.h"
 
 #include <memory>
 #include <utility>
 
 #include "display/colour.h"
 #include "display/unit_visual_hooks.h"
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 #include "world/volume.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The side registry of the game: how many sides take part in the battle and
 // whose turn it is. Every default bit set of the world holds one bit per side.
-// Also the snapping of positions to whole numbers that the map designer, the
-// path search, the visuals, the events and the turn processing share.
+// The snapping of positions to whole numbers (RoundVector) that the map
+// designer, the path search, the visuals, the events and the turn processing
+// share comes with app/vector3.h.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,3 @@ class TSides {
   int32_t sideCount_ = kDefaultSideCount;
 };
 
-// Each component rounded to the nearest whole number, halves away from zero.
-TVector3 RoundVector(const TVector3& position);

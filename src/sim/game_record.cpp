@@ -1,4 +1,4 @@
-#include "session/game_record.h"
+#include "sim/game_record.h"
 
 #include <utility>
 
@@ -8,8 +8,8 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
-#include "session/sides.h"
 #include "sim/scenario.h"
+#include "world/sides.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "session/sides.h"
+#include "world/sides.h"
 
 #include <gtest/gtest.h>
 

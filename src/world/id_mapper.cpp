@@ -1,11 +1,10 @@
-#include "session/id_mapper.h"
+#include "world/id_mapper.h"
 
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "app/data_stream.h"
-#include "world/world.h"
 
 namespace {
 
@@ -48,10 +47,10 @@ int64_t ReadBoundedCount(TDataStream& stream, std::size_t bytesEach, std::size_t
 
 // --- TIdMapper ---------------------------------------------------------------------
 
-int32_t TIdMapper::ReadId(TDataStream& stream, TWorld& world) {
+int32_t TIdMapper::ReadId(TDataStream& stream, TIdSource& ids) {
   const int32_t externalId = ReadExternalId(stream);
   if (stream.HasFailed() || externalId == kNoObject) return kNoObject;
-  return ToInternal(externalId, world);
+  return ToInternal(externalId, ids);
 }
 
 int32_t TIdMapper::ReadId(TDataStream& stream) {
@@ -101,10 +100,10 @@ const int32_t* TIdMapper::FirstKeyOf(int32_t internalId) const {
 
 bool TIdMapper::HasInternalId(int32_t internalId) const { return FirstKeyOf(internalId) != nullptr; }
 
-int32_t TIdMapper::ToInternal(int32_t externalId, TWorld& world) {
+int32_t TIdMapper::ToInternal(int32_t externalId, TIdSource& ids) {
   const auto found = table_.find(externalId);
   if (found != table_.end()) return found->second;
-  const int32_t internalId = world.NextId();
+  const int32_t internalId = ids.NextId();
   Bind(externalId, internalId);
   return internalId;
 }
@@ -152,7 +151,7 @@ bool TIdMapper::Load(TDataStream& stream) {
 
 // --- TRawIdMapper ------------------------------------------------------------------
 
-int32_t TRawIdMapper::ReadId(TDataStream& stream, TWorld& /*world*/) { return ReadId(stream); }
+int32_t TRawIdMapper::ReadId(TDataStream& stream, TIdSource& /*ids*/) { return ReadId(stream); }
 
 int32_t TRawIdMapper::ReadId(TDataStream& stream) { return ReadInt32(stream); }
 

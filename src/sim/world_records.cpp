@@ -1,4 +1,4 @@
-#include "world/world_records.h"
+#include "sim/world_records.h"
 
 #include "sim/effect_registration.h"
 #include "units/combatant_template.h"

@@ -1,19 +1,19 @@
-#include "world/world.h"
+#include "sim/world.h"
 
 #include <utility>
 
-#include "app/game_data.h"
 #include "app/files.h"
+#include "app/game_data.h"
 #include "app/log.h"
 #include "app/vector3.h"
 #include "display/mapview/map_view_hooks.h"
-#include "session/id_counter.h"
 #include "sim/corpse.h"
 #include "sim/explosion.h"
 #include "sim/goo.h"
 #include "sim/projectile.h"
 #include "sim/shield.h"
 #include "sim/smoke.h"
+#include "sim/world_records.h"
 #include "sound/ambient_sound.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -21,11 +21,11 @@
 #include "world/deploy_tile.h"
 #include "world/egg.h"
 #include "world/game_data.h"
+#include "world/id_counter.h"
 #include "world/map.h"
 #include "world/surrogate.h"
 #include "world/terrain_object.h"
 #include "world/terrain_walk_index.h"
-#include "world/world_records.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The objects that units and weapons leave in the world (projectiles,
-// corpses) belong to the turn simulation. Unit code creates them through this
+// corpses) and the units that eggs hatch belong to the turn simulation. Unit code creates them through this
 // narrow registry, so that units build and run alone (a server run, the
 // tests) and the simulation registers its makers when it starts.
 #pragma once
@@ -27,6 +27,10 @@ class TShotMakers {
   // A "Corpse" of the unit type with the facing, time and owner.
   using TCorpseMaker = std::function<std::unique_ptr<TGameObject>(
       const TVector3& position, const TUnitType& unitType, int32_t facing, float time, int32_t owner)>;
+  // A "Combatant" of the unit type with its weapon (null: none) for the
+  // owner at the position from the time: what an egg hatches.
+  using TUnitMaker = std::function<std::unique_ptr<TGameObject>(
+      const TUnitType& unitType, const TWeaponType* weapon, int32_t owner, const TVector3& position, float time)>;
   // Makes the list the owner list a released shot resolves its references in.
   using TShotAdopter = std::function<void(TGameObject& shot, TObjectList& ownerList)>;
 
@@ -34,9 +38,11 @@ class TShotMakers {
   static void SetProjectileMaker(TProjectileMaker maker);
   static void SetPathProjectileMaker(TPathProjectileMaker maker);
   static void SetCorpseMaker(TCorpseMaker maker);
+  static void SetUnitMaker(TUnitMaker maker);
   static void SetShotAdopter(TShotAdopter adopter);
   static bool HasProjectileMaker();
   static bool HasCorpseMaker();
+  static bool HasUnitMaker();
 };
 
 // Null while no maker is registered.
@@ -47,5 +53,7 @@ std::unique_ptr<TGameObject> MakePathProjectile(const TWeaponType& weapon, const
                                                 const std::vector<float>& times);
 std::unique_ptr<TGameObject> MakeCorpse(const TVector3& position, const TUnitType& unitType, int32_t facing,
                                         float time, int32_t owner);
+std::unique_ptr<TGameObject> MakeUnit(const TUnitType& unitType, const TWeaponType* weapon, int32_t owner,
+                                      const TVector3& position, float time);
 // Nothing while no adopter is registered.
 void AdoptShot(TGameObject& shot, TObjectList& ownerList);

@@ -6,6 +6,16 @@
 
 class TDataStream;
 
+// What hands out the ids of new objects (the battle's world): a mapper binds
+// an id it meets for the first time to the source's next id.
+class TIdSource {
+ public:
+  virtual int32_t NextId() = 0;
+
+ protected:
+  ~TIdSource() = default;
+};
+
 class TIdCounter {
  public:
   // Ids that files may carry: far above the objects a battle can hold, and

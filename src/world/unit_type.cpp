@@ -1,9 +1,9 @@
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 
 #include "app/config_parser.h"
 #include "app/string_table.h"
-#include "units/shot_makers.h"
-#include "units/unit_shapes.h"
+#include "world/shot_makers.h"
+#include "world/unit_shapes.h"
 #include "world/world_effects.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "world/world.h"
+#include "sim/world.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
 #include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
 #include "world/egg.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/surrogate.h"
+#include "world/unit_type.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "app/config_parser.h"
 #include "app/text_utils.h"
+#include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "units/unit_type.h"
-#include "world/world.h"
+#include "world/unit_type.h"
 
 namespace {
 

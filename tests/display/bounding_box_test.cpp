@@ -1,4 +1,4 @@
-#include "world/bounding_box.h"
+#include "display/bounding_box.h"
 
 #include <gtest/gtest.h>
 

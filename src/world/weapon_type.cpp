@@ -1,4 +1,4 @@
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 #include "app/config_parser.h"
 

@@ -4,13 +4,13 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/log.h"
-#include "session/id_counter.h"
 #include "sim/shield.h"
+#include "sim/world.h"
 #include "world/game_data.h"
+#include "world/id_counter.h"
 #include "world/map.h"
 #include "world/map_file.h"
 #include "world/surrogate.h"
-#include "world/world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "session/game_record.h"
+#include "sim/game_record.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include "app/files.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
-#include "session/sides.h"
 #include "sim/scenario.h"
 #include "sim/victory.h"
 #include "support/temp_folder.h"
-#include "units/unit_type.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 

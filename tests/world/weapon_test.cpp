@@ -1,4 +1,4 @@
-#include "units/weapon.h"
+#include "world/weapon.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/config_parser.h"
+#include "display/bounding_box.h"
 #include "support/temp_folder.h"
-#include "units/shot_makers.h"
-#include "world/bounding_box.h"
 #include "world/object_list.h"
+#include "world/shot_makers.h"
 #include "world/volume.h"
 #include "world/world_effects.h"
 

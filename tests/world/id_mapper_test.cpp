@@ -1,4 +1,4 @@
-#include "session/id_mapper.h"
+#include "world/id_mapper.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
-#include "session/id_counter.h"
+#include "sim/world.h"
 #include "support/temp_folder.h"
-#include "world/world.h"
+#include "world/id_counter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "units/unit_type.h"
+#include "world/unit_type.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "app/string_table.h"
 #include "display/colour.h"
 #include "support/temp_folder.h"
-#include "units/shot_makers.h"
-#include "units/unit_shapes.h"
 #include "world/game_data.h"
 #include "world/object_record.h"
+#include "world/shot_makers.h"
+#include "world/unit_shapes.h"
 #include "world/volume.h"
 #include "world/world_effects.h"
 
