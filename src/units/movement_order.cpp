@@ -16,7 +16,7 @@
 #include "world/map.h"
 #include "world/unit_type.h"
 
-std::map<int32_t, int32_t> TRouteOrder::blockers_;
+std::map<int32_t, TRouteOrder::TBlockerEntry> TRouteOrder::blockers_;
 
 namespace {
 
@@ -81,11 +81,18 @@ TRoutePointMeasure& TRouteOrder::GetMeasure() {
 
 // --- TRouteOrder: the blocker table ---------------------------------------------------
 
-void TRouteOrder::SetBlocker(int32_t blockerId) { blockers_[GetUnitId()] = blockerId; }
+void TRouteOrder::SetBlocker(int32_t blockerId, float now) { blockers_[GetUnitId()] = TBlockerEntry{blockerId, now}; }
 
 int32_t TRouteOrder::GetBlocker(int32_t unitId) {
   const auto found = blockers_.find(unitId);
-  return found != blockers_.end() ? found->second : -1;
+  return found != blockers_.end() ? found->second.blockerId : -1;
+}
+
+int32_t TRouteOrder::GetBlocker(int32_t unitId, float now) {
+  const auto found = blockers_.find(unitId);
+  if (found == blockers_.end()) return -1;
+  const float age = now - found->second.time;
+  return age >= 0.0f && age <= kBlockerMemory ? found->second.blockerId : -1;
 }
 
 void TRouteOrder::ClearBlockers() { blockers_.clear(); }
@@ -156,7 +163,7 @@ void TRouteOrder::IdleRest(float now) {
   TOrder::IdleRest(now);
   Combatant* unit = GetUnit();
   if (unit == nullptr) return;
-  SetBlocker(-1);
+  SetBlocker(-1, now);
   unit->SetOrderFlag(false);
 }
 
@@ -226,7 +233,7 @@ bool TRouteOrder::IsDone(float now) {
   if (unit == nullptr) return true;
   const std::optional<TVector3> goal = Destination();
   const bool arrived = goal && StandsOn(*unit, *goal);
-  const bool stopShort = !arrived && MayStopShort(*unit);
+  const bool stopShort = !arrived && MayStopShort(*unit, now);
   if (!arrived && !stopShort) return false;
   if (!started_ || waiting_) return true;
   if (stopShort) {
@@ -245,42 +252,42 @@ bool TRouteOrder::NextWalkingOrderFollows() const {
   return false;
 }
 
-bool TRouteOrder::MayStopShort(const Combatant& unit) const {
+bool TRouteOrder::MayStopShort(const Combatant& unit, float now) const {
   if (firstStep_ || !NextWalkingOrderFollows()) return false;
-  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId()));
+  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId(), now));
   if (blocker == nullptr) return false;
   const Combatant* blockingUnit = AsCombatant(blocker);
   const bool settled = blockingUnit != nullptr ? IsAtMovementTarget(*blockingUnit)
                                                : blocker->TypeName() == AmmoDump::kTypeName ||
                                                      blocker->TypeName() == Egg::kTypeName;
-  if (!settled || IsBlockedByThird(unit)) return false;
+  if (!settled || IsBlockedByThird(unit, now)) return false;
   const std::optional<TVector3> goal = Destination();
   if (!goal) return false;
   return unit.Position().DistanceTo(*goal) < RadiusOf(unit) + RadiusOf(*blocker) + kStopShortMargin;
 }
 
-bool TRouteOrder::IsBlockedByThird(const Combatant& unit) const {
-  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId()));
+bool TRouteOrder::IsBlockedByThird(const Combatant& unit, float now) const {
+  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId(), now));
   if (blocker == nullptr) return false;
-  const int32_t third = GetBlocker(blocker->GetId());
+  const int32_t third = GetBlocker(blocker->GetId(), now);
   return third != -1 && third != unit.GetId();
 }
 
-bool TRouteOrder::FormsBlockerCycle(const Combatant& unit, int32_t blockerId) const {
+bool TRouteOrder::FormsBlockerCycle(const Combatant& unit, int32_t blockerId, float now) const {
   int32_t link = blockerId;
   for (int32_t i = 0; i < kBlockerCycleLinks && link != -1; ++i) {
-    link = GetBlocker(link);
+    link = GetBlocker(link, now);
     if (link == unit.GetId()) return true;
   }
   return false;
 }
 
-bool TRouteOrder::ShouldDetour(const Combatant& unit, bool obstructed, int32_t blockerId) const {
+bool TRouteOrder::ShouldDetour(const Combatant& unit, bool obstructed, int32_t blockerId, float now) const {
   if (firstStep_) return false;
   if (!running_ && obstructed) return true;
   const Combatant* blocker = AsCombatant(FindInWorld(blockerId));
   if (blocker == nullptr || blockerId == TargetUnitId()) return false;
-  return FormsBlockerCycle(unit, blockerId) || blocker->GetType().GetSpeed() < unit.GetType().GetSpeed();
+  return FormsBlockerCycle(unit, blockerId, now) || blocker->GetType().GetSpeed() < unit.GetType().GetSpeed();
 }
 
 bool TRouteOrder::IsJumpingByRegenerators(const Combatant& unit, const TVector3& point) const {
@@ -323,7 +330,7 @@ void TRouteOrder::MoveTowards(Combatant& unit, const TVector3& point, float now,
   running_ = GetResolver()->MoveUnit(unit, point, start, running_, block);
   obstructed = block.obstructed;
   blockerId = block.blockerId;
-  SetBlocker(blockerId);
+  SetBlocker(blockerId, now);
 }
 
 bool TRouteOrder::IsRouteOutdated() const { return IsRouteOutdated(*route_, Destination(), ArrivalDistance()); }
@@ -343,13 +350,13 @@ bool TRouteOrder::IsEnemyObstacle(const Combatant& unit, const TGameObject& obje
   return owner && *owner != unit.GetOwner();
 }
 
-void TRouteOrder::CheckBlocker(const Combatant& unit) {
-  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId()));
+void TRouteOrder::CheckBlocker(const Combatant& unit, float now) {
+  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId(), now));
   if (blocker != nullptr && IsEnemyObstacle(unit, *blocker)) SetFinished();
 }
 
 void TRouteOrder::CheckGoo(const Combatant& unit, float now) {
-  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId()));
+  const TGameObject* blocker = FindInWorld(GetBlocker(unit.GetId(), now));
   if (blocker != nullptr && blocker->TypeName() == kGooTypeName && SameTurn(blocker->GetCreationTime(), now)) {
     SetFinished();
   }
@@ -371,14 +378,14 @@ void TRouteOrder::Detour(Combatant& unit, const TVector3& point, float now) {
   if (IsRouteOutdated() || next == nullptr) {
     RestartRoute();
     StartWaiting(unit, now);
-    CheckBlocker(unit);
+    CheckBlocker(unit, now);
     unit.SetOrderFlag(false);
     return;
   }
   bool obstructed = false;
   int32_t blockerId = -1;
   MoveTowards(unit, *next, now, obstructed, blockerId);
-  CheckBlocker(unit);
+  CheckBlocker(unit, now);
 }
 
 void TRouteOrder::Step(float now) {
@@ -431,10 +438,10 @@ void TRouteOrder::Step(float now) {
   MoveTowards(*unit, point, now, obstructed, blockerId);
   if (!running_) {
     if (blockerId == -1) unit->SetOrderFlag(false);
-    if (ShouldDetour(*unit, obstructed, blockerId)) {
+    if (ShouldDetour(*unit, obstructed, blockerId, now)) {
       // A unit that waits for another one itself will make room sooner
       // than a way round would take.
-      if (IsBlockedByThird(*unit)) return;
+      if (IsBlockedByThird(*unit, now)) return;
       Detour(*unit, point, now);
     }
   }

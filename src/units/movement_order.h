@@ -7,8 +7,9 @@
 // sees it, the route is planned anew once the target has moved away from
 // where it was planned to, and the concrete order acts once the unit has
 // come to rest near it. A table shared by all route orders, unit id to the
-// id of what blocked its last step, lets a step recognise units that block
-// each other.
+// id of what blocked its last step and when, lets a step recognise units
+// that block each other; only an entry renewed lately counts, since a unit
+// whose walk was cut off blocked nothing it still waits for.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,9 @@ class TRouteOrder : public TOrder {
   static constexpr float kDetourSearchMargin = 2.5f;
   // How many links of the blocker table a cycle back to the unit may take.
   static constexpr int32_t kBlockerCycleLinks = 10;
+  // An entry of the blocker table older than this is forgotten: a waiting
+  // walker renews its entry with every step it tries, well within it.
+  static constexpr float kBlockerMemory = 1.0f;
   // A blocked unit this much beyond touching distance of its destination may
   // leave the rest of the way to its next walking order.
   static constexpr float kStopShortMargin = 0.5f;
@@ -96,10 +100,14 @@ class TRouteOrder : public TOrder {
   virtual int32_t TargetUnitId() const { return -1; }
 
   // --- the blocker table, shared by every route order ----------------------------------
-  // Records what blocked this order's unit (-1: nothing).
-  void SetBlocker(int32_t blockerId);
-  // What blocked the unit's last step; -1 when nothing is recorded.
+  // Records what blocked this order's unit at the time (-1: nothing).
+  void SetBlocker(int32_t blockerId, float now);
+  // What blocked the unit's last step, however long ago; -1 when nothing
+  // is recorded.
   static int32_t GetBlocker(int32_t unitId);
+  // The same when it was recorded within kBlockerMemory before the time
+  // (never after it: a turn played again starts afresh); else -1.
+  static int32_t GetBlocker(int32_t unitId, float now);
   static void ClearBlockers();
 
   // Whether a route no longer serves a walk to the goal: it is empty, or it
@@ -155,12 +163,12 @@ class TRouteOrder : public TOrder {
   // Plans again and steps past the point the unit stands on.
   void Replan();
   bool IsDone(float now);
-  bool MayStopShort(const Combatant& unit) const;
+  bool MayStopShort(const Combatant& unit, float now) const;
   bool NextWalkingOrderFollows() const;
   // The object that blocks the unit is itself blocked by another object.
-  bool IsBlockedByThird(const Combatant& unit) const;
-  bool FormsBlockerCycle(const Combatant& unit, int32_t blockerId) const;
-  bool ShouldDetour(const Combatant& unit, bool obstructed, int32_t blockerId) const;
+  bool IsBlockedByThird(const Combatant& unit, float now) const;
+  bool FormsBlockerCycle(const Combatant& unit, int32_t blockerId, float now) const;
+  bool ShouldDetour(const Combatant& unit, bool obstructed, int32_t blockerId, float now) const;
   // Both the unit and the point stand by Regenerators.
   bool IsJumpingByRegenerators(const Combatant& unit, const TVector3& point) const;
   void Detour(Combatant& unit, const TVector3& point, float now);
@@ -169,7 +177,7 @@ class TRouteOrder : public TOrder {
   // The route no longer leads to the destination.
   bool IsRouteOutdated() const;
   // Ends the chain when an enemy's unit, dump or egg blocks the unit.
-  void CheckBlocker(const Combatant& unit);
+  void CheckBlocker(const Combatant& unit, float now);
   // Ends the chain when the unit ran into goo laid in this turn.
   void CheckGoo(const Combatant& unit, float now);
   bool IsEnemyObstacle(const Combatant& unit, const TGameObject& object) const;
@@ -186,7 +194,11 @@ class TRouteOrder : public TOrder {
   TVector3 startPoint_;
   TTimeout waitTimeout_{kWaitTime};
 
-  static std::map<int32_t, int32_t> blockers_;
+  struct TBlockerEntry {
+    int32_t blockerId = -1;
+    float time = 0.0f;
+  };
+  static std::map<int32_t, TBlockerEntry> blockers_;
 };
 
 class TApproachOrder : public TRouteOrder {

@@ -139,9 +139,9 @@ class MovementOrderTest : public resolver_test::ResolverWorldTest {
     return false;
   }
   // A route order made only to write the unit's entry in the blocker table.
-  void RecordBlocker(const Combatant& unit, int32_t blockerId) {
+  void RecordBlocker(const Combatant& unit, int32_t blockerId, float now) {
     TWalkOrder entry(unit.GetId(), *resolver_, unit.Position());
-    entry.SetBlocker(blockerId);
+    entry.SetBlocker(blockerId, now);
   }
 
   TOrderList list_;
@@ -255,12 +255,16 @@ INSTANTIATE_TEST_SUITE_P(Regenerators, DisplacedUnitTest,
                          ::testing::Values(DisplacedCase{false, true}, DisplacedCase{true, false}));
 
 // A's walk along row 5 meets B at (4, 5); what the blocker table and B's
-// state say decides whether A plans a way round B or waits for it.
+// state say decides whether A plans a way round B or waits for it. B's
+// entry is renewed at every tick, as a walker's that keeps trying its step,
+// or was written once at 0.5 time units before the first tick, as that of a
+// unit whose walk was cut off, which nothing waits for.
 struct DetourCase {
   const char* name;
   const char* blockerType;
   bool blockerUnderWay;  // the resolver then sees no reason to go round
   int blockerEntry;      // 0: none, 1: A (a cycle), 2: a third unit
+  bool renewed;
   bool detours;
 };
 
@@ -272,12 +276,16 @@ TEST_P(DetourTest, TheBlockerDecidesBetweenADetourAndWaiting) {
   Combatant& b = Unit(c.blockerType, 0, TVector3(4, 5, 0));
   Combatant& third = Unit("Grunt", 0, TVector3(9, 9, 0));
   b.SetOrderFlag(c.blockerUnderWay);
-  if (c.blockerEntry == 1) RecordBlocker(b, a.GetId());
-  if (c.blockerEntry == 2) RecordBlocker(b, third.GetId());
+  const int32_t entry = c.blockerEntry == 1 ? a.GetId() : c.blockerEntry == 2 ? third.GetId() : -1;
+  if (entry != -1) RecordBlocker(b, entry, 0.0f);
   TWalkOrder* walk = Walk(a, TVector3(8, 5, 0));
   ASSERT_TRUE(RoutePassesNear(walk->GetRoute(), b.Position(), 0.1f));
 
-  RunTicks(0.5f, 6.0f, 0.5f);
+  for (int32_t i = 1; i <= 12; ++i) {
+    const float now = 0.5f * static_cast<float>(i);
+    if (entry != -1 && c.renewed) RecordBlocker(b, entry, now);
+    Tick(now);
+  }
   EXPECT_EQ(!RoutePassesNear(walk->GetRoute(), b.Position(), 0.45f), c.detours);
   // Waiting, A stays where its last step ended, B still in its way.
   EXPECT_EQ(a.Position().IsWithin(TVector3(3, 5, 0), 1e-4f), !c.detours);
@@ -287,12 +295,46 @@ TEST_P(DetourTest, TheBlockerDecidesBetweenADetourAndWaiting) {
   EXPECT_FALSE(walk->IsFinished());
 }
 
-INSTANTIATE_TEST_SUITE_P(Blockers, DetourTest,
-                         ::testing::Values(DetourCase{"same speed, under way", "Grunt", true, 0, false},
-                                           DetourCase{"blocking each other", "Grunt", true, 1, true},
-                                           DetourCase{"slower blocker", "Grenadier", true, 0, true},
-                                           DetourCase{"standing blocker", "Grunt", false, 0, true},
-                                           DetourCase{"blocker waits for a third", "Grunt", false, 2, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Blockers, DetourTest,
+    ::testing::Values(DetourCase{"same speed, under way", "Grunt", true, 0, true, false},
+                      DetourCase{"blocking each other", "Grunt", true, 1, true, true},
+                      DetourCase{"slower blocker", "Grenadier", true, 0, true, true},
+                      DetourCase{"standing blocker", "Grunt", false, 0, true, true},
+                      DetourCase{"blocker waits for a third", "Grunt", false, 2, true, false},
+                      DetourCase{"blocker waited for a third before", "Grunt", false, 2, false, true},
+                      DetourCase{"slower blocker waited for a third before", "Grenadier", false, 2, false, true}));
+
+// The blocker table forgets: an entry counts from the time it was written
+// until kBlockerMemory later, never before it.
+TEST_F(MovementOrderTest, ABlockerEntryCountsOnlyWhileItIsFresh) {
+  Combatant& unit = Unit("Grunt", 0, TVector3(2, 5, 0));
+  Combatant& blocker = Unit("Grunt", 0, TVector3(4, 5, 0));
+  RecordBlocker(unit, blocker.GetId(), 12.0f);
+  struct TCase {
+    float now;
+    int32_t seen;
+  };
+  const TCase cases[] = {{12.0f, blocker.GetId()}, {12.5f, blocker.GetId()}, {13.0f, blocker.GetId()},
+                         {13.01f, -1},             {20.0f, -1},             {11.9f, -1}};
+  for (const TCase& c : cases) EXPECT_EQ(TRouteOrder::GetBlocker(unit.GetId(), c.now), c.seen) << c.now;
+  EXPECT_EQ(TRouteOrder::GetBlocker(unit.GetId()), blocker.GetId());
+  EXPECT_EQ(TRouteOrder::GetBlocker(blocker.GetId(), 12.0f), -1);
+}
+
+// A unit stands in a walker's first step and has no orders; its entry in
+// the table is what blocked it when its own walk was cut off a turn ago.
+// The walker goes round it within the turn instead of waiting for it.
+TEST_F(MovementOrderTest, AWalkerGoesRoundAStillUnitWhoseWalkWasCutOffEarlier) {
+  Combatant& walker = Unit("Grunt", 0, TVector3(2, 5, 0));
+  Combatant& still = Unit("Grenadier", 0, TVector3(3, 5, 0));
+  Combatant& away = Unit("Grunt", 0, TVector3(9, 9, 0));
+  RecordBlocker(still, away.GetId(), 4.0f);
+  Walk(walker, TVector3(8, 5, 0));
+  RunTicks(10.1f, 20.0f, 0.1f);
+  EXPECT_GT(walker.Position().DistanceTo(TVector3(2, 5, 0)), 3.0f);
+  EXPECT_FALSE(EventsOf(TMovementEvent::kTypeName).empty());
+}
 
 // A walks to (8, 5), where something stands. An enemy's unit, dump or egg
 // there ends A's chain; the side's own do not.
@@ -370,7 +412,7 @@ TEST_F(MovementOrderTest, TakingBackAStartedWalkPutsTheUnitBackAndAResetPlansAne
   RunTicks(0.5f, 3.0f, 0.5f);
   ASSERT_TRUE(walk->IsActive());
   ASSERT_FALSE(unit.Position().IsWithin(TVector3(2, 5, 0), 1e-4f));
-  RecordBlocker(other, unit.GetId());
+  RecordBlocker(other, unit.GetId(), 3.0f);
 
   walk->Reset();
   EXPECT_FALSE(walk->IsActive());
