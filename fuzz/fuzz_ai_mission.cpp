@@ -47,9 +47,9 @@ void CheckPoints(TDataStream& stream) {
   TAIPlayer player;
   const bool read = player.ReadPointLists(stream);
   const auto a = static_cast<int32_t>(player.PointsA().size());
-  const auto b = static_cast<int32_t>(player.PointsB().size());
-  if (!read && (a != 0 || b != 0)) std::abort();
-  if (a > TAIPlayer::kMaxPoints || b > TAIPlayer::kMaxPoints) std::abort();
+  // The second list is read to check the file and then dropped.
+  if (!read && a != 0) std::abort();
+  if (a > TAIPlayer::kMaxPoints) std::abort();
 }
 
 void CheckScript(const std::string& text) {
