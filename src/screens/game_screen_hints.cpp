@@ -24,6 +24,7 @@
 namespace {
 
 // The texts of the "Interface" language section.
+constexpr const char* kHintSection = "Interface";
 constexpr const char* kHintSelect = "@1421";
 constexpr const char* kHintSelectOrResupply = "@1422";
 constexpr const char* kHintSelectOrFollow = "@1423";
@@ -60,7 +61,9 @@ const char* OwnObjectHint(const TGameObject& target) {
 }  // namespace
 
 void TGameScreen::ShowHint() {
-  const std::string text = IsUnderMouse() ? HoveredTooltip(*this) : GetStringTable()->Translate(ClickHint());
+  // Looked up in the interface texts by name: a lesson or a mission makes
+  // its own section the current one.
+  const std::string text = IsUnderMouse() ? HoveredTooltip(*this) : GetStringTable()->TranslateIn(kHintSection, ClickHint());
   if (text != hintLine_->GetText()) hintLine_->SetText(text);
 }
 

@@ -28,6 +28,8 @@
 #include "display/map_view.h"
 #include "platform/sdl_keys.h"
 #include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
+#include "ui/text_widgets.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/tutorial_mode.h"
@@ -546,10 +548,19 @@ TEST(TutorialLookTest, TheGruntToSelectIsRingedAndAClickOnTheRingSelectsIt) {
   const auto [x, y] = ScreenHarness::DisplayPointOf(marked);
   harness.MoveMouse(x, y);
   harness.Frame();
+  // The help line above the panel reads the interface's texts, not the
+  // lesson's, which is the current section while a lesson runs.
+  const auto* game = dynamic_cast<const TGameScreen*>(&harness.Screen());
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->GetHintLine().GetText(), "Left click: select");
   harness.Click(x, y);
   harness.Frame(2);
   EXPECT_EQ(session.GetWorld().GetUnits().GetSelected(), ringed);
   EXPECT_FALSE(waitsForTheSelection()) << "the lesson still waits for a Grunt to be selected";
+  const auto [groundX, groundY] = ScreenHarness::DisplayPointOf(TVector3(marked.x, marked.y + 3.0f, marked.z));
+  harness.MoveMouse(groundX, groundY);
+  harness.Frame(2);
+  EXPECT_EQ(game->GetHintLine().GetText(), "Left click: walk here - Right click: fire here");
 }
 
 // Where a note offers a key for its button, the key does what the click
