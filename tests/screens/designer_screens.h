@@ -113,21 +113,22 @@ class TDesignerDriver {
 
   // The mouse over the middle of the cell (its whole-numbered point), where
   // the cursor takes the cell; the arrow keys first scroll the cell clear of
-  // the screen's strips.
-  void MoveTo(float x, float y) {
+  // the screen's strips, and `margin` pixels further in when a test needs
+  // room around the point.
+  void MoveTo(float x, float y, int32_t margin = 0) {
     const TVector3 point(x, y, 0.0f);
     const int32_t width = TMapView::Instance()->GetScreenWidth();
     const int32_t height = TMapView::Instance()->GetScreenHeight();
     for (int i = 0; i < 400; ++i) {
       const auto [px, py] = testing_screens::ScreenHarness::DisplayPointOf(point);
       uint32_t key = 0;
-      if (py > height - 80) {
+      if (py > height - 80 - margin) {
         key = platform::VK_DOWN;
-      } else if (py < 100) {
+      } else if (py < 100 + margin) {
         key = platform::VK_UP;
-      } else if (px > width - 40) {
+      } else if (px > width - 40 - margin) {
         key = platform::VK_RIGHT;
-      } else if (px < 40) {
+      } else if (px < 40 + margin) {
         key = platform::VK_LEFT;
       }
       if (key == 0) break;
@@ -136,8 +137,8 @@ class TDesignerDriver {
     }
     harness_.MoveMouseToWorld(point);
   }
-  void ClickAt(float x, float y) {
-    MoveTo(x, y);
+  void ClickAt(float x, float y, int32_t margin = 0) {
+    MoveTo(x, y, margin);
     harness_.Frame();
     harness_.Click(Mouse().first, Mouse().second);
     harness_.Frame();

@@ -61,15 +61,20 @@ TEST_P(MapDesignerLookTest, TheLargeHotPointsRingIsDrawnWhereItWasPlaced) {
   Key('P');
   ASSERT_EQ(screen_->GetTool(), TMapDesignerScreen::kPoints);
   ASSERT_EQ(screen_->GetPointKind(), TMapDesignerMode::kLargeHotPoint);
-  ClickAt(20.0f, 20.0f);
+  // Placed well inside the map view: the bottom strip's text drawn over a
+  // ring at the view's edge would take pixels off one side of it.
+  ClickAt(20.0f, 20.0f, 160);
   ASSERT_EQ(Mode().CountMapPoints(TMapDesignerMode::kLargeHotPoint), 1);
   TVisual* ring = Mode().GetMapPointVisual(TMapDesignerMode::kLargeHotPoint, 0);
   ASSERT_NE(ring, nullptr);
   const int32_t mouseX = GetMouse()->GetX();
   const int32_t mouseY = GetMouse()->GetY();
   // The cursor out of the way, far from the ring and from the window's
-  // edges, where it would scroll the map between the frames compared.
+  // edges, where it would scroll the map between the frames compared; one
+  // frame draws it there, or the first frame compared would still show it
+  // over the ring.
   harness_.MoveMouse(kWidth / 2, kHeight / 2);
+  harness_.Frame();
   // The ring's own pixels: drawn, not drawn, drawn again.
   const std::vector<uint32_t> shown = DrawnFrame();
   ring->Hide();
