@@ -282,6 +282,9 @@ class TMap : public TObjectList {
   bool ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume& volume, const std::string& access,
                    const TVector3* via) const;
 
+  // Whether the step's places stand on ground the mover may walk on.
+  template <class TPasses>
+  bool IsGroundPassable(const TVector3& from, const TVector3& to, const TVector3* via, TPasses passes) const;
   // Shared part of IsPlaceFree and IsPlaceFreeFor.
   template <class TPassOver>
   bool PlaceFree(const TVector3& point, TCompoundVolume& volume, TPassOver passOver) const;

@@ -272,6 +272,23 @@ void TMap::SetStepMemory(bool on) {
   stepCache_.reset();
 }
 
+template <class TPasses>
+bool TMap::IsGroundPassable(const TVector3& from, const TVector3& to, const TVector3* via, TPasses passes) const {
+  // Ground a unit may not stand on (a pit) has no shape to touch, yet the
+  // place test refuses every step onto it: a route over it would leave the
+  // walker turning on the spot before it for ever. The ground the mover
+  // starts on, or passes through, does not hold it back: it must be able to
+  // walk off it.
+  const TTerrainObject* start = ObjectAtPoint(from);
+  const TTerrainObject* through = via != nullptr ? ObjectAtPoint(*via) : nullptr;
+  for (int k = 1; k <= 3; ++k) {
+    const TTerrainObject* ground = ObjectAtPoint(StepPlace(from, to, k));
+    if (ground == nullptr || ground == start || ground == through || !Blocks(*ground)) continue;
+    if (!passes(*ground)) return false;
+  }
+  return true;
+}
+
 bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume& volume, const std::string& access,
                        const TVector3* via) const {
   // Route searches ask this for every step they weigh: the blocking tiles
@@ -305,6 +322,7 @@ bool TMap::ComputeStep(const TVector3& from, const TVector3& to, TCompoundVolume
   // three: a blocker whose box lies well apart from that never touches the
   // mover on the way, so it cannot hold the step back whether it is
   // ignored or not.
+  if (!IsGroundPassable(from, to, via, passes)) return false;
   const TShapeBox mover = TShapeBox::Of(volume, true);
   std::array<TShapeBox, 4> moverAt;
   for (int k = 1; k <= 3; ++k) moverAt[static_cast<std::size_t>(k)] = mover.PlacedAt(StepPlace(from, to, k));

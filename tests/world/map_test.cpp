@@ -352,6 +352,39 @@ TEST_F(MapTest, StepsAreTestedAlongTheWay) {
   EXPECT_EQ(mover.volume.PositionRef(), &mover.position);
 }
 
+// A pit has no shape for a mover to touch, yet no unit may stand on it: a
+// step onto it is refused as the place test refuses it, and a mover that
+// stands on one may walk off it.
+TEST_F(MapTest, StepsOntoGroundNoUnitMayStandOnAreRefused) {
+  for (int32_t y = 0; y < map_.GetHeight(); ++y) {
+    for (int32_t x = 0; x < map_.GetWidth(); ++x) {
+      Place(y == 5 ? "Pit" : "Floor", static_cast<float>(x), static_cast<float>(y));
+    }
+  }
+  TMover mover(0.25f);
+  ASSERT_FALSE(map_.IsPlaceFree(TVector3(4.0f, 5.0f, 0.0f), mover.volume));
+  const struct {
+    TVector3 from;
+    TVector3 to;
+    bool free;
+  } cases[] = {
+      {TVector3(4.0f, 4.0f, 0.0f), TVector3(4.0f, 5.0f, 0.0f), false},  // onto the pit
+      {TVector3(4.0f, 4.0f, 0.0f), TVector3(4.0f, 6.0f, 0.0f), false},  // across it
+      {TVector3(4.0f, 4.4f, 0.0f), TVector3(4.0f, 4.6f, 0.0f), false},  // a short step over its edge
+      {TVector3(4.0f, 4.0f, 0.0f), TVector3(4.0f, 4.4f, 0.0f), true},   // up to its edge
+      {TVector3(4.0f, 4.0f, 0.0f), TVector3(6.0f, 4.0f, 0.0f), true},   // along it
+      {TVector3(4.0f, 5.0f, 0.0f), TVector3(4.0f, 4.0f, 0.0f), true},   // off it
+      {TVector3(4.0f, 5.0f, 0.0f), TVector3(5.0f, 5.0f, 0.0f), false},  // into the next pit square
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(map_.CanStep(c.from, c.to, mover.volume, "0", nullptr), c.free)
+        << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+  }
+  // Through the pit's square at the via point: the mover is already on it.
+  const TVector3 via(4.0f, 5.0f, 0.0f);
+  EXPECT_TRUE(map_.CanStep(TVector3(4.0f, 4.0f, 0.0f), TVector3(4.0f, 5.2f, 0.0f), mover.volume, "0", &via));
+}
+
 TEST_F(MapTest, StepIgnoresABlockerAlreadyOverlappedAtTheStart) {
   Pave();
   Place("Post", 5.0f, 5.0f);
