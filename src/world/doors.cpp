@@ -16,9 +16,13 @@
 namespace {
 
 // A unit this near a door is at it; a unit of at least kWideRadius is at it
-// from a little further.
+// from a little further. A wide unit can come no nearer than the half step
+// a square before the door, or before the middle of a pair of doors, where
+// its shape would touch the closed door: it is at the door from there
+// (sqrt(0.5^2 + 1.5^2)), or the door never opens for it and it stands
+// before the door for good.
 constexpr float kNearReach = 1.1181f;
-constexpr float kWideReach = 1.4143f;
+constexpr float kWideReach = 1.5812f;
 constexpr float kWideRadius = 0.5f;
 // Opening and closing last this long.
 constexpr float kMovingTime = 0.5f;

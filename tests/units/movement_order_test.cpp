@@ -336,6 +336,38 @@ TEST_F(MovementOrderTest, AWalkerGoesRoundAStillUnitWhoseWalkWasCutOffEarlier) {
   EXPECT_FALSE(EventsOf(TMovementEvent::kTypeName).empty());
 }
 
+// A wall across the floor at row 5 with a closed pair of doors in the
+// middle: a unit sent through the gap comes near enough for the doors to
+// open, however wide it is, and walks through.
+class DoorPassTest : public MovementOrderTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DoorPassTest, AUnitOpensAPairOfDoorsOnItsWayAndPassesThrough) {
+  for (int32_t x = 0; x < 12; ++x) {
+    const bool door = x == 5 || x == 6;
+    map_test::PlaceTile(world_->GetMap(), world_->GetGameData(), door ? "Door" : "Wall", static_cast<float>(x) + 0.5f,
+                        5.5f);
+  }
+  Combatant& unit = Unit(GetParam(), 0, TVector3(6, 9, 0));
+  Walk(unit, TVector3(6, 2, 0));
+  // Whole steps of the world, so that a door that opens is replaced by its
+  // next state.
+  for (int32_t i = 1; i <= 400; ++i) {
+    const float now = 0.1f * static_cast<float>(i);
+    Tick(now);
+    world_->AddNewObjects(now);
+    world_->RemoveDestroyedAll();
+  }
+  EXPECT_TRUE(unit.Position().IsWithin(TVector3(6, 2, 0), 0.01f))
+      << "stands at " << unit.Position().x << "," << unit.Position().y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DoorPassTest, ::testing::Values("Grunt", "Spiker", "Missile Tank", "Guardian"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
 // A walks to (8, 5), where something stands. An enemy's unit, dump or egg
 // there ends A's chain; the side's own do not.
 struct ObstacleCase {

@@ -108,7 +108,10 @@ TEST_F(DoorsTest, ClosedDoorOpensForUnitsNearEnoughForTheirSize) {
       {0.4f, 1.2f, false},
       {0.4f, 1.1f, true},    // every unit within 1.1181
       {0.5f, 1.41f, true},
-      {0.5f, 1.42f, false},
+      {0.5f, 1.5f, true},     // a square before the door, where it stops
+      {0.5f, 1.58f, true},    // before the middle of a pair of doors
+      {0.5f, 1.59f, false},
+      {0.4f, 1.5f, false},
       {1.0f, 3.0f, false},
   };
   for (const auto& c : cases) {
