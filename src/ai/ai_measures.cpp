@@ -164,10 +164,21 @@ bool TAIPlayer::IsLineOfFireClear(const TVector3& from, const TVector3& to, cons
 bool TAIPlayer::AnyOwnUnitSees(const TVector3& point, const TBattle& battle) const {
   TSightResolver sight(battle.GetWorld(), nullptr);
   bool seen = false;
+  // A unit sees only as far as its vision reaches: a clear line across the
+  // map told the explorers that everything was known already.
   ForEachOwnUnit(battle, [&](const Combatant& unit) {
-    if (!seen && ClearLine(sight, unit, point, kEyeHeight)) seen = true;
+    if (seen || unit.Position().DistanceTo(point) > unit.GetType().GetVision()) return;
+    if (ClearLine(sight, unit, point, kEyeHeight)) seen = true;
   });
   return seen;
+}
+
+bool TAIPlayer::AnyOwnUnitWithin(const TVector3& point, float reach, const TBattle& battle) const {
+  bool near = false;
+  ForEachOwnUnit(battle, [&](const Combatant& unit) {
+    if (unit.Position().DistanceTo(point) < reach) near = true;
+  });
+  return near;
 }
 
 int32_t TAIPlayer::CountExploring(const TBattle& battle) const {

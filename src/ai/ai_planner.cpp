@@ -33,6 +33,14 @@ constexpr float kTolerance = 0.0001f;
 // A unit within this of where it stood when it was sent has not moved.
 constexpr float kStoodStill = 0.01f;
 constexpr int32_t kExploreAttempts = 5;
+// Explorers walk to nodes within this of where they stand: beyond it the
+// walk scores nothing for its length.
+constexpr float kExploreReach = 40.0f;
+// What a walk towards where the enemy must be scores when the unit has
+// nothing else to do.
+constexpr float kSeekScore = 1.0f;
+// An own unit this near the last seen place has looked there.
+constexpr float kLookedAt = 4.0f;
 // Above this many sighting records the attack candidates are thinned.
 constexpr int32_t kCrowdedAttack = 5;
 constexpr int32_t kCrowdedHunt = 4;
@@ -107,6 +115,7 @@ struct TAIPlayer::TPlanChoice {
 };
 
 void TAIPlayer::PlanUnits(TBattleSession& battle) {
+  ForgetLookedAtPlace(battle);
   for (int32_t i = 0; i < static_cast<int32_t>(records_.size()); ++i) PlanUnit(i, battle);
 }
 
@@ -162,6 +171,7 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
     OfferEatCorpse(unit, choice, battle);
     if (unit.GetFoodStore() >= 1.0f - kTolerance) OfferLayEgg(unit, choice, battle);
   }
+  if (!IsScriptAssignment(state) && keep <= 0.0f && choice.best <= 0.0f) OfferSeek(unit, choice, battle);
   // Nothing else to do: standing still beats walking into the same bar.
   if (stuck && choice.best <= keep) {
     record.SetState(kAIIdle);
@@ -213,14 +223,24 @@ bool TAIPlayer::FindNodePath(const TVector3& from, const TVector3& to, const Com
 
 // --- explore -------------------------------------------------------------------------------
 
+std::vector<int32_t> TAIPlayer::NodesWithinReach(const TVector3& from, float reach) const {
+  std::vector<int32_t> near;
+  for (int32_t k = 0; k < nodeGraph_->NodeCount(); ++k) {
+    if (nodeGraph_->NodePosition(k).DistanceTo(from) <= reach) near.push_back(k);
+  }
+  return near;
+}
+
 void TAIPlayer::OfferExplore(const Combatant& unit, int32_t /*state*/, TPlanChoice& choice, const TBattle& battle) {
   TWorld& world = battle.GetWorld();
   const std::string& typeName = unit.GetType().GetName();
   const int32_t start = nodeGraph_->NodeIndexForUnitType(unit.Position(), typeName, world);
   if (start < 0) return;
+  const std::vector<int32_t> near = NodesWithinReach(unit.Position(), kExploreReach);
+  if (near.empty()) return;
   const int32_t movementClass = MovementClassForUnitType(typeName);
   for (int32_t attempt = 0; attempt < kExploreAttempts; ++attempt) {
-    const int32_t k = Random().Int(nodeGraph_->NodeCount() - 1);
+    const int32_t k = near[static_cast<std::size_t>(Random().Int(static_cast<int32_t>(near.size()) - 1))];
     const TVector3 candidate = nodeGraph_->NodePosition(k);
     if (AnyOwnUnitSees(candidate, battle)) continue;
     ai_scores::TExploreTerms terms;
@@ -237,6 +257,29 @@ void TAIPlayer::OfferExplore(const Combatant& unit, int32_t /*state*/, TPlanChoi
     choice.Offer(ai_scores::ExploreScoreAfterRoute(score, PathSum(path, unit, battle), endGame_), kAIExplore,
                  candidate);
   }
+}
+
+// --- seek ----------------------------------------------------------------------------------
+
+std::optional<TVector3> TAIPlayer::SeekGoal() const {
+  if (sightingMemory_->LastSeen()) return sightingMemory_->LastSeen();
+  return enemyDeployment_;
+}
+
+void TAIPlayer::ForgetLookedAtPlace(const TBattle& battle) {
+  const std::optional<TVector3>& place = sightingMemory_->LastSeen();
+  if (!place) return;
+  if (AnyOwnUnitWithin(*place, kLookedAt, battle)) sightingMemory_->ClearLastSeen();
+}
+
+void TAIPlayer::OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  const std::optional<TVector3> goal = SeekGoal();
+  if (!goal) return;
+  std::vector<TVector3> path;
+  if (!FindNodePath(unit.Position(), *goal, unit, battle, path) || path.empty()) return;
+  const TVector3 point = path.back();
+  if (unit.Position().DistanceTo(point) < kArrived) return;
+  choice.Offer(kSeekScore, kAIExplore, point);
 }
 
 // --- attack --------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -142,6 +143,10 @@ class TAIPlayer : public TPlayerController {
   // The same from the file's stream: each list's count is checked against
   // the bytes left and kMaxPoints, and every point must be finite.
   bool ReadPointLists(TDataStream& stream);
+  // The middle of the enemy's deployment areas from the map's areas file
+  // (its first list); none when the file does not read.
+  void LoadEnemyDeployment(const std::string& path);
+  const std::optional<TVector3>& EnemyDeployment() const { return enemyDeployment_; }
 
   // --- the script (ai_script.cpp) --------------------------------------------------
   void RunInstructions(TBattleSession& battle);
@@ -203,6 +208,7 @@ class TAIPlayer : public TPlayerController {
   bool IsLineOfFireClear(const TVector3& from, const TVector3& to, const TGameObject& shooter, int32_t targetId,
                          const TBattle& battle) const;
   bool AnyOwnUnitSees(const TVector3& point, const TBattle& battle) const;
+  bool AnyOwnUnitWithin(const TVector3& point, float reach, const TBattle& battle) const;
   int32_t CountExploring(const TBattle& battle) const;
   int32_t CountAttackers(int32_t targetId, const TBattle& battle) const;
   bool OtherUnitHeadingTo(const TVector3& point, const Combatant& unit, const TBattle& battle) const;
@@ -279,7 +285,15 @@ class TAIPlayer : public TPlayerController {
 
   // --- the planner's candidates (ai_planner.cpp) --------------------------------------
   struct TPlanChoice;
+  // The graph's nodes within reach of the point, in the graph's order.
+  std::vector<int32_t> NodesWithinReach(const TVector3& from, float reach) const;
   void OfferExplore(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle);
+  // Where a unit with nothing else to do goes to look for the enemy: where
+  // it was last seen, else the enemy's deployment area.
+  std::optional<TVector3> SeekGoal() const;
+  void OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  // The last seen place is forgotten once an own unit has stood on it.
+  void ForgetLookedAtPlace(const TBattle& battle);
   void OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle);
   void OfferAttack(const Combatant& unit, int32_t state, const TSightingRecord& record, TPlanChoice& choice,
                    const TBattle& battle);
@@ -341,6 +355,9 @@ class TAIPlayer : public TPlayerController {
   std::unique_ptr<TProgressBar> progressBar_;
   std::unique_ptr<TText> progressText_;
   bool endGame_ = false;
+  // The middle of the enemy's (side 0's) deployment areas on the mission's
+  // map, where a passive enemy is found; none when the map has no areas.
+  std::optional<TVector3> enemyDeployment_;
   std::unique_ptr<TAIRandomSource> random_;
   TAIErrorSink errorSink_;
   const TBattle* gameBattle_ = nullptr;

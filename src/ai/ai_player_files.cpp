@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
+#include "display/bounding_box.h"
 #include "session/turn_files.h"
 #include "world/finite_values.h"
 
@@ -55,6 +56,7 @@ void TAIPlayer::LoadMission(const std::string& scenarioFile, const std::string& 
     WriteLog("AI: the mission map \"" + map + "\" has no node graph; the computer moves without one.\n");
   }
   LoadPointLists(MapFilePath(map, ".pts"));
+  LoadEnemyDeployment(MapFilePath(map, ".ara"));
 }
 
 void TAIPlayer::LoadScenarioConfig(const std::string& path) {
@@ -158,6 +160,7 @@ bool TAIPlayer::LoadState() {
     WriteLog("AI: " + folder_ + kNodeFile + " could not be read; the map's node graph is used.\n");
   }
   LoadPointLists(MapFilePath(map, ".pts"));
+  LoadEnemyDeployment(MapFilePath(map, ".ara"));
   return whole;
 }
 
@@ -213,6 +216,23 @@ bool TAIPlayer::LoadPointLists(const std::string& path) {
   if (ReadPointLists(stream)) return true;
   WriteLog("AI: the map's points " + path + " are damaged; there are none.\n");
   return false;
+}
+
+void TAIPlayer::LoadEnemyDeployment(const std::string& path) {
+  enemyDeployment_.reset();
+  TDataStream stream;
+  if (path.empty() || !stream.LoadFromFile(path)) return;
+  const auto lists = static_cast<int32_t>(stream.ReadInt());
+  TAreaList enemyAreas;
+  if (stream.HasFailed() || lists < 1 || !enemyAreas.Load(stream) || enemyAreas.Count() == 0) return;
+  TVector3 sum;
+  for (std::size_t i = 0; i < enemyAreas.Count(); ++i) {
+    TVector3 centre;
+    enemyAreas.At(i)->Centre(centre);
+    sum.Add(centre);
+  }
+  sum.Scale(1.0f / static_cast<float>(enemyAreas.Count()));
+  if (IsFinite(sum)) enemyDeployment_ = sum;
 }
 
 bool TAIPlayer::ReadPointLists(TDataStream& stream) {

@@ -1,10 +1,13 @@
 #include "ai/ai_unit_record.h"
 
+#include <algorithm>
+
 #include "ai/ai_stream.h"
 #include "app/data_stream.h"
 #include "session/battle.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "world/unit_type.h"
 
 namespace {
 
@@ -72,26 +75,47 @@ void WriteAIUnitRecords(TDataStream& stream, const TAIUnitRecordList& records) {
   for (const auto& record : records) record->Write(stream);
 }
 
-bool IsEndGameUnitCount(int32_t unitCount) { return unitCount == 1 || unitCount == 2; }
+bool IsEndGameBalance(float ownForce, float enemyForce) {
+  return enemyForce > 0.0f && ownForce >= kEndGameAdvantage * enemyForce;
+}
 
 void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
   for (const auto& record : records) record->SetActive(true);
 }
 
-int32_t CountUnitsOf(const TBattle& battle, int32_t owner) {
-  int32_t count = 0;
+namespace {
+
+template <typename Visit>
+void ForEachLivingUnitOf(const TBattle& battle, int32_t owner, Visit visit) {
   const TCombatantList& units = battle.GetCombatantList();
   for (int32_t i = 0; i < units.Count(); ++i) {
     const Combatant* unit = units.UnitAt(i);
-    if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == owner) ++count;
+    if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == owner) visit(*unit);
   }
+}
+
+}  // namespace
+
+int32_t CountUnitsOf(const TBattle& battle, int32_t owner) {
+  int32_t count = 0;
+  ForEachLivingUnitOf(battle, owner, [&count](const Combatant&) { ++count; });
   return count;
+}
+
+float ForceOf(const TBattle& battle, int32_t owner) {
+  float force = 0.0f;
+  ForEachLivingUnitOf(battle, owner, [&force](const Combatant& unit) {
+    const float full = unit.GetType().GetEndurance();
+    const float left = full > 0.0f ? std::clamp(unit.GetEndurance() / full, 0.0f, 1.0f) : 1.0f;
+    force += unit.GetType().GetCost() * left;
+  });
+  return force;
 }
 
 void CheckEndGame(const TBattle& battle, const TBattle& gameBattle, bool& endGame,
                   const std::vector<std::unique_ptr<TAIUnitRecord>>& records) {
   // The computer plays side 1 against side 0.
-  if (IsEndGameUnitCount(CountUnitsOf(battle, 1)) || IsEndGameUnitCount(CountUnitsOf(gameBattle, 0))) endGame = true;
+  endGame = IsEndGameBalance(ForceOf(battle, 1), ForceOf(gameBattle, 0));
   if (endGame) ActivateAll(records);
 }
 

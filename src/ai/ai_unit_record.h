@@ -78,16 +78,21 @@ using TAIUnitRecordList = std::vector<std::unique_ptr<TAIUnitRecord>>;
 bool ReadAIUnitRecords(TDataStream& stream, TAIUnitRecordList& records);
 void WriteAIUnitRecords(TDataStream& stream, const TAIUnitRecordList& records);
 
-// The end game: a side with only one or two units left. The opponent then
-// turns aggressive and every one of its units joins in.
-bool IsEndGameUnitCount(int32_t unitCount);
+// The end game: the computer's force outweighs what is left of the enemy's
+// by kEndGameAdvantage or more. The opponent then turns aggressive, every
+// one of its units joins in and it looks for every enemy unit; a side merely
+// down to a few units, facing a stronger enemy, is no reason to charge.
+constexpr float kEndGameAdvantage = 1.5f;
+bool IsEndGameBalance(float ownForce, float enemyForce);
 // Every record active again, including those the script deactivated.
 void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
 // The living units of the owner in the battle's unit list.
 int32_t CountUnitsOf(const TBattle& battle, int32_t owner);
-// The end-game check at the start of an AI turn: the flag is set when
-// either side is down to one or two units, and never cleared in a battle;
-// while it is set every record is active.
+// The owner's living units weighed by their cost and what is left of their
+// endurance.
+float ForceOf(const TBattle& battle, int32_t owner);
+// The end-game check at the start of an AI turn: the flag follows the
+// balance of forces each turn; while it is set every record is active.
 // The computer's own units are counted in its battle, the enemy's in the
 // battle of the whole game: the computer's battle shows only the enemy units
 // it sees.

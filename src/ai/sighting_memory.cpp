@@ -7,6 +7,7 @@
 #include "app/data_stream.h"
 #include "app/log.h"
 #include "sim/event_list.h"
+#include "world/finite_values.h"
 
 namespace {
 
@@ -114,7 +115,14 @@ void TSightingMemory::KnowAtEndGame(const TSighting& unit, float now) {
 }
 
 void TSightingMemory::ForgetOld(float now) {
-  std::erase_if(records_, [now](const auto& record) { return record->time + kForgetAfter < now; });
+  std::erase_if(records_, [this, now](const auto& record) {
+    if (record->time + kForgetAfter >= now) return false;
+    if (!lastSeen_ || record->time >= lastSeenTime_) {
+      lastSeen_ = record->lastPosition;
+      lastSeenTime_ = record->time;
+    }
+    return true;
+  });
 }
 
 void TSightingMemory::Write(TDataStream& stream) const {
@@ -129,6 +137,23 @@ void TSightingMemory::Write(TDataStream& stream) const {
     stream.WriteByte(record->current);
     stream.WriteFloat(record->time);
   }
+  stream.WriteByte(lastSeen_ ? 1 : 0);
+  lastSeen_.value_or(TVector3()).Write(stream);
+  stream.WriteFloat(lastSeenTime_);
+}
+
+bool TSightingMemory::ReadLastSeen(TDataStream& stream) {
+  lastSeen_.reset();
+  lastSeenTime_ = 0.0f;
+  if (stream.Remaining() == 0) return true;
+  const uint8_t known = stream.ReadByte();
+  TVector3 place;
+  place.Read(stream);
+  const float time = stream.ReadFloat();
+  if (stream.HasFailed() || known > 1 || !IsFinite(place) || !std::isfinite(time)) return false;
+  if (known != 0) lastSeen_ = place;
+  lastSeenTime_ = time;
+  return true;
 }
 
 bool TSightingMemory::Read(TDataStream& stream) {
@@ -148,9 +173,10 @@ bool TSightingMemory::Read(TDataStream& stream) {
     records_.push_back(std::move(record));
     whole = !stream.HasFailed();
   }
-  if (whole) return true;
+  if (whole && ReadLastSeen(stream)) return true;
   stream.SetFailed();
   records_.clear();
+  lastSeen_.reset();
   WriteLog("The AI's sighting memory is damaged; it starts empty.\n");
   return false;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/vector3.h"
@@ -56,7 +57,18 @@ class TSightingMemory {
   TSightingRecord* FindByUnitId(int32_t unitId) const;
   // Deletes the first record of the object.
   void Forget(int32_t objectId);
-  void Clear() { records_.clear(); }
+  void Clear() {
+    records_.clear();
+    lastSeen_.reset();
+    lastSeenTime_ = 0.0f;
+  }
+
+  // Where an enemy object was last seen among the records forgotten so far:
+  // once the memory is empty it is still the best place to look.
+  const std::optional<TVector3>& LastSeen() const { return lastSeen_; }
+  float LastSeenTime() const { return lastSeenTime_; }
+  // Looked at and found empty.
+  void ClearLastSeen() { lastSeen_.reset(); }
 
   // Once per AI turn, at the battle clock's time: the steps below over the
   // enemy's (side 0's) units, stores and eggs, the sighting events of the
@@ -87,9 +99,12 @@ class TSightingMemory {
   void ExpectOrderEnd(TSightingRecord& record, float draw, const TVector3& orderEnd);
   // 5. at the end game every enemy unit is known.
   void KnowAtEndGame(const TSighting& unit, float now);
-  // 6. drops the records not seen within the forgetting time.
+  // 6. drops the records not seen within the forgetting time; the newest of
+  //    them becomes the last seen place.
   void ForgetOld(float now);
 
+  // The records, then the last seen place. A stream of an older writer ends
+  // after the records and knows no last seen place.
   void Write(TDataStream& stream) const;
   // A damaged list (a count the bytes cannot hold, a short read) is dropped
   // whole: the memory starts afresh and false is returned.
@@ -100,7 +115,11 @@ class TSightingMemory {
   // Step 3 for the record a "Vision" event carries.
   void RecordVision(const TGameObjectRecord& record, float eventTime);
 
+  bool ReadLastSeen(TDataStream& stream);
+
   std::vector<std::unique_ptr<TSightingRecord>> records_;
+  std::optional<TVector3> lastSeen_;
+  float lastSeenTime_ = 0.0f;
 };
 
 // Index of the first event of the most recently played turn, given the event

@@ -7,6 +7,10 @@
 
 #include "ai/sighting_memory.h"
 #include "ai_plan_battle.h"
+#include "app/data_stream.h"
+#include "app/version_info.h"
+#include "display/bounding_box.h"
+#include "support/temp_folder.h"
 #include "world/ammo_dump.h"
 #include "world/unit_type.h"
 #include "world/weapon.h"
@@ -247,6 +251,75 @@ TEST_F(AIPlannerTest, AUnitThatStoodStillOnItsWalkIsPlannedAgainNotSentTheSameWa
   // stuck the next.
   ai_->FindStuckUnits(*session_);
   EXPECT_FALSE(ai_->IsStuck(stuck->GetId()));
+}
+
+}  // namespace
+
+namespace {
+
+// A unit with nothing in sight, nothing remembered and every node near it
+// seen: it walks to the node nearest where the enemy was last seen, and once
+// an own unit has looked there and the place is forgotten, to the node
+// nearest the middle of the enemy's deployment areas.
+TEST_F(AIPlannerTest, AUnitWithNothingToDoSeeksTheEnemyWhereItWasLastSeenThenWhereItDeployed) {
+  Combatant* grunt = Unit("Grunt", 1, 5, 10);
+  // A chain of three nodes along the floor.
+  TNodeGraph& graph = ai_->GetNodeGraph();
+  const int32_t west = graph.AddNode(TVector3(5, 10, 0));
+  const int32_t middle = graph.AddNode(TVector3(15, 10, 0));
+  const int32_t east = graph.AddNode(TVector3(25, 10, 0));
+  ASSERT_TRUE(graph.Connect(west, middle));
+  ASSERT_TRUE(graph.Connect(middle, east));
+  for (int32_t node : {west, middle, east}) graph.ComputeConnectionCosts(node, 0, World());
+  graph.ComputeConnectionCosts(middle, 1, World());
+  const int32_t index = AddRecord(*grunt, kAIIdle);
+
+  // Nowhere to look yet: the unit stays idle.
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(Record(index).State(), kAIIdle);
+
+  // The enemy's areas: two boxes whose middle is (24, 11), the computer's own
+  // list after them.
+  TTempFolder folder;
+  {
+    TAreaList enemy;
+    enemy.Add(std::make_unique<TBoundingBox>(TVector3(22, 8, 0), TVector3(24, 12, 0)));
+    enemy.Add(std::make_unique<TBoundingBox>(TVector3(24, 10, 0), TVector3(26, 14, 0)));
+    TAreaList own;
+    own.Add(std::make_unique<TBoundingBox>(TVector3(2, 8, 0), TVector3(4, 12, 0)));
+    TDataStream stream(kVersionTag);
+    stream.WriteInt(2);
+    enemy.Save(stream);
+    own.Save(stream);
+    ASSERT_TRUE(stream.SaveToFile("areas.ara"));
+  }
+  ai_->LoadEnemyDeployment("areas.ara");
+  ASSERT_TRUE(ai_->EnemyDeployment().has_value());
+  EXPECT_EQ(*ai_->EnemyDeployment(), TVector3(24, 11, 0));
+
+  // An enemy seen at (14, 11) and forgotten since: the unit goes there first.
+  Remember(900, TVector3(14, 11, 0), kDanger);
+  ai_->GetSightingMemory().ForgetOld(100.0f);
+  ASSERT_EQ(ai_->GetSightingMemory().Count(), 0);
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(Record(index).State(), kAIExplore);
+  EXPECT_EQ(Record(index).Point(), TVector3(15, 10, 0));
+
+  // Another unit has stood there and seen that nobody is left: on to the
+  // deployment areas.
+  Unit("Grunt", 1, 14, 12);
+  Record(index).SetState(kAIIdle);
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  EXPECT_FALSE(ai_->GetSightingMemory().LastSeen().has_value());
+  EXPECT_EQ(Record(index).State(), kAIExplore);
+  EXPECT_EQ(Record(index).Point(), TVector3(25, 10, 0));
+
+  // A map without areas leaves nothing to seek.
+  ai_->LoadEnemyDeployment("missing.ara");
+  EXPECT_FALSE(ai_->EnemyDeployment().has_value());
 }
 
 }  // namespace

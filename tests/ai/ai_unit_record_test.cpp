@@ -124,13 +124,6 @@ TEST(AIUnitRecordTest, ClearSavedStateReleasesTheAssignment) {
   EXPECT_EQ(record.Point(), TVector3(9.0f, 2.0f, 0.0f));
 }
 
-TEST(AIUnitRecordTest, EndGameStartsWithOneOrTwoUnitsLeft) {
-  EXPECT_FALSE(IsEndGameUnitCount(0));
-  EXPECT_TRUE(IsEndGameUnitCount(1));
-  EXPECT_TRUE(IsEndGameUnitCount(2));
-  EXPECT_FALSE(IsEndGameUnitCount(3));
-}
-
 TEST(AIUnitRecordTest, EndGameActivatesDeactivatedUnits) {
   std::vector<std::unique_ptr<TAIUnitRecord>> records;
   records.push_back(std::make_unique<TAIUnitRecord>(1, "a"));

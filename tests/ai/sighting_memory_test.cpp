@@ -171,7 +171,8 @@ TEST(SightingMemoryTest, StreamFormRoundTripsAtEachVersion) {
     TDataStream stream(tag);
     TwoRecords().Write(stream);
     const std::size_t point = stream.GetVersion() < 1.059f ? 16 : 12;
-    EXPECT_EQ(stream.Body().size(), 4 + 2 * (4 + 4 + 2 * point + 4 + 4 + 1 + 4));
+    // Two records, then the last seen place: a mark, the place and its time.
+    EXPECT_EQ(stream.Body().size(), 4 + 2 * (4 + 4 + 2 * point + 4 + 4 + 1 + 4) + (1 + point + 4));
     stream.Rewind();
     TSightingMemory read;
     ASSERT_TRUE(read.Read(stream));
@@ -191,6 +192,53 @@ TEST(SightingMemoryTest, StreamFormRoundTripsAtEachVersion) {
       EXPECT_EQ(a.time, b.time);
     }
   }
+}
+
+// The last seen place is the newest of the records forgotten: it outlives
+// them, goes with the saved memory, and a memory saved before it was kept
+// reads without one.
+TEST(SightingMemoryTest, TheLastSeenPlaceOutlivesTheForgottenRecordsAndIsSaved) {
+  TSightingMemory memory = TwoRecords();
+  EXPECT_FALSE(memory.LastSeen().has_value());
+  // Seen at 9 (object 1, at (4, 2)) and 3.5 (object 2, at (7, 2)).
+  memory.ForgetOld(45.0f);
+  ASSERT_EQ(memory.Count(), 1);
+  ASSERT_TRUE(memory.LastSeen().has_value());
+  EXPECT_EQ(*memory.LastSeen(), TVector3(7.0f, 2.0f, 0.0f));
+  memory.ForgetOld(60.0f);
+  EXPECT_EQ(memory.Count(), 0);
+  ASSERT_TRUE(memory.LastSeen().has_value());
+  EXPECT_EQ(*memory.LastSeen(), TVector3(4.0f, 2.0f, 0.0f));
+  EXPECT_EQ(memory.LastSeenTime(), 9.0f);
+
+  TDataStream stream("Vorhelm-3-10");
+  memory.Write(stream);
+  stream.Rewind();
+  TSightingMemory read;
+  ASSERT_TRUE(read.Read(stream));
+  ASSERT_TRUE(read.LastSeen().has_value());
+  EXPECT_EQ(*read.LastSeen(), TVector3(4.0f, 2.0f, 0.0f));
+  EXPECT_EQ(read.LastSeenTime(), 9.0f);
+
+  // Looked at: gone, and saved as gone.
+  read.ClearLastSeen();
+  TDataStream cleared("Vorhelm-3-10");
+  read.Write(cleared);
+  cleared.Rewind();
+  TSightingMemory again = TwoRecords();
+  again.ForgetOld(60.0f);
+  ASSERT_TRUE(again.Read(cleared));
+  EXPECT_FALSE(again.LastSeen().has_value());
+
+  // An older writer's stream ends after the records.
+  TDataStream older("Vorhelm-3-10");
+  older.WriteInt(0);
+  older.Rewind();
+  TSightingMemory fromOlder = TwoRecords();
+  fromOlder.ForgetOld(60.0f);
+  ASSERT_TRUE(fromOlder.Read(older));
+  EXPECT_FALSE(fromOlder.LastSeen().has_value());
+  EXPECT_EQ(fromOlder.Count(), 0);
 }
 
 // A damaged memory is dropped whole, never half kept.

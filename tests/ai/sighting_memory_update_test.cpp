@@ -172,27 +172,42 @@ TEST_F(SightingMemoryUpdateTest, TheEndGameMovesTheRecordsOfTheEnemysUnits) {
   EXPECT_EQ(memory.At(0)->unitId, grunt->GetId());
 }
 
-TEST_F(SightingMemoryUpdateTest, EitherSideDownToOneOrTwoUnitsStartsTheEndGame) {
+// Three Psykers (7 each) against Grunts (4 each): the end game comes with a
+// force half as large again as the enemy's, and goes when the enemy
+// recovers the balance.
+TEST_F(SightingMemoryUpdateTest, TheEndGameFollowsTheBalanceOfForces) {
   std::vector<std::unique_ptr<TAIUnitRecord>> records;
   records.push_back(std::make_unique<TAIUnitRecord>(1, "a"));
   records.back()->SetActive(false);
   bool endGame = false;
-  for (int32_t i = 0; i < 3; ++i) test_world::PlaceUnit(World(), "Grunt", 0, TVector3(5.0f + 2 * i, 5.0f, 0.0f));
+  for (int32_t i = 0; i < 5; ++i) test_world::PlaceUnit(World(), "Grunt", 0, TVector3(5.0f + 2 * i, 5.0f, 0.0f));
   for (int32_t i = 0; i < 3; ++i) test_world::PlaceUnit(World(), "Psyker", 1, TVector3(5.0f + 2 * i, 25.0f, 0.0f));
+  // 21 against 20.
   CheckEndGame(*session_, endGame, records);
   EXPECT_FALSE(endGame);
   EXPECT_FALSE(records[0]->IsActive());
+  // 21 against 16: not yet half as large again.
   World().GetUnits().UnitAt(0)->LoseEndurance(1000.0f);
-  EXPECT_EQ(CountUnitsOf(*session_, 0), 2);
+  CheckEndGame(*session_, endGame, records);
+  EXPECT_FALSE(endGame);
+  // A wounded Grunt weighs what is left of it: one at a quarter of its
+  // endurance brings 21 against 13.
+  Combatant* wounded = World().GetUnits().UnitAt(1);
+  wounded->LoseEndurance(wounded->GetType().GetEndurance() * 0.75f);
+  EXPECT_NEAR(ForceOf(*session_, 0), 13.0f, 0.001f);
   CheckEndGame(*session_, endGame, records);
   EXPECT_TRUE(endGame);
   EXPECT_TRUE(records[0]->IsActive());
-  // Never cleared in the battle, whatever the counts.
-  test_world::PlaceUnit(World(), "Grunt", 0, TVector3(15.0f, 5.0f, 0.0f));
-  records[0]->SetActive(false);
+  // Reinforced to 21 against 21, the end game is over; the records stay
+  // active.
+  for (int32_t i = 0; i < 2; ++i) test_world::PlaceUnit(World(), "Grunt", 0, TVector3(15.0f + 2 * i, 5.0f, 0.0f));
   CheckEndGame(*session_, endGame, records);
-  EXPECT_TRUE(endGame);
+  EXPECT_FALSE(endGame);
   EXPECT_TRUE(records[0]->IsActive());
+  // Down to one unit against many is no end game either.
+  EXPECT_FALSE(IsEndGameBalance(7.0f, 17.0f));
+  EXPECT_FALSE(IsEndGameBalance(7.0f, 0.0f));
+  EXPECT_TRUE(IsEndGameBalance(6.0f, 4.0f));
 }
 
 // The computer's battle shows only the enemy units it sees; the whole game's
@@ -206,6 +221,7 @@ TEST_F(SightingMemoryUpdateTest, TheEnemyIsCountedInTheWholeGameNotInWhatTheComp
     test_world::PlaceUnit(game.GetWorld(), "Grunt", 0, TVector3(5.0f + 2 * i, 5.0f, 0.0f));
   }
   bool endGame = false;
+  // 21 against the game's 20, though the computer sees only 4 of them.
   CheckEndGame(*session_, game, endGame, records);
   EXPECT_FALSE(endGame);
   // With the game down to two, the end game lists the enemy units of the
