@@ -46,10 +46,10 @@ void CheckState(TDataStream& stream) {
 void CheckPoints(TDataStream& stream) {
   TAIPlayer player;
   const bool read = player.ReadPointLists(stream);
-  const auto a = static_cast<int32_t>(player.PointsA().size());
+  const auto firingPoints = static_cast<int32_t>(player.FiringPoints().size());
   // The second list is read to check the file and then dropped.
-  if (!read && a != 0) std::abort();
-  if (a > TAIPlayer::kMaxPoints) std::abort();
+  if (!read && firingPoints != 0) std::abort();
+  if (firingPoints > TAIPlayer::kMaxPoints) std::abort();
 }
 
 void CheckScript(const std::string& text) {

@@ -56,15 +56,15 @@ const TGameObject* TerrainAt(const TBattle& battle, const TVector3& point) {
 
 int32_t TAIPlayer::ChooseAimObject(const Combatant& unit, const TVector3& firePoint, const TGameObject& target,
                                    int32_t& expectedHitId, const TBattle& battle) {
-  const std::string& type = unit.GetType().GetName();
-  if (type == "Missile Tank") {
+  const TUnitType& type = unit.GetType();
+  if (type.IsMissileTankType()) {
     const int32_t beyond = AimBeyondTarget(unit, firePoint, target, expectedHitId, battle);
     return beyond != 0 ? beyond : target.GetId();
   }
-  if (type != "Goo Spitter" && type != "Grenadier") {
+  if (!type.IsLobbingType()) {
     // A warp blast goes off at the target whatever stands between; any other
     // shot strikes what its flight meets first. Either is the blast to score.
-    if (unit.GetType().IsWarpGunnerType()) {
+    if (type.IsWarpGunnerType()) {
       expectedHitId = target.GetId();
     } else if (const TGameObject* hit = PredictHit(unit, firePoint, target, battle)) {
       expectedHitId = hit->GetId();

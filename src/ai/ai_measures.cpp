@@ -315,7 +315,7 @@ bool TAIPlayer::FindFiringPosition(const Combatant& unit, const TSightingRecord&
   // The unit's own node is looked for once, when a candidate first needs it.
   bool startKnown = false;
   int32_t start = -1;
-  for (const auto& candidate : pointsA_) {
+  for (const auto& candidate : firingPoints_) {
     TVector3 place = *candidate;
     NudgeToFreePlace(place, unit, battle);
     const float score = ScoreFiringPosition(place, unit, record, battle);

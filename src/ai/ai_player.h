@@ -269,8 +269,8 @@ class TAIPlayer : public TPlayerController {
   TNodeGraph& GetNodeGraph() const { return *nodeGraph_; }
   TSightingMemory& GetSightingMemory() const { return *sightingMemory_; }
   // The map's firing positions.
-  const std::vector<std::unique_ptr<TVector3>>& PointsA() const { return pointsA_; }
-  std::vector<std::unique_ptr<TVector3>>& PointsA() { return pointsA_; }
+  const std::vector<std::unique_ptr<TVector3>>& FiringPoints() const { return firingPoints_; }
+  std::vector<std::unique_ptr<TVector3>>& FiringPoints() { return firingPoints_; }
   TAIRandomSource& Random() const { return *random_; }
   void SetRandomSource(std::unique_ptr<TAIRandomSource> random) { random_ = std::move(random); }
 
@@ -351,7 +351,7 @@ class TAIPlayer : public TPlayerController {
   std::unique_ptr<TSightingMemory> sightingMemory_;
   // The firing positions of the map's points file, which the attack
   // planner scores; the file's second list is read only to check it.
-  std::vector<std::unique_ptr<TVector3>> pointsA_;
+  std::vector<std::unique_ptr<TVector3>> firingPoints_;
   std::unique_ptr<TProgressBar> progressBar_;
   std::unique_ptr<TText> progressText_;
   bool endGame_ = false;

@@ -135,7 +135,7 @@ void TAIPlayer::Clear() {
   groups_.clear();
   groupIndex_.Reset();
   recordIndex_.Reset();
-  pointsA_.clear();
+  firingPoints_.clear();
 }
 
 // --- the saved state -------------------------------------------------------------------------
@@ -207,7 +207,7 @@ void TAIPlayer::WriteStateBody(TDataStream& stream) const {
 }
 
 bool TAIPlayer::LoadPointLists(const std::string& path) {
-  pointsA_.clear();
+  firingPoints_.clear();
   TDataStream stream;
   if (path.empty() || !stream.LoadFromFile(path)) {
     WriteLog("AI: the map's points " + path + " could not be read; there are none.\n");
@@ -236,12 +236,12 @@ void TAIPlayer::LoadEnemyDeployment(const std::string& path) {
 }
 
 bool TAIPlayer::ReadPointLists(TDataStream& stream) {
-  pointsA_.clear();
+  firingPoints_.clear();
   // The second list has no use in the attack plans; a damaged one still
   // marks the whole file as damaged.
   std::vector<std::unique_ptr<TVector3>> unusedPoints;
-  if (ReadPointList(stream, pointsA_) && ReadPointList(stream, unusedPoints)) return true;
-  pointsA_.clear();
+  if (ReadPointList(stream, firingPoints_) && ReadPointList(stream, unusedPoints)) return true;
+  firingPoints_.clear();
   stream.SetFailed();
   return false;
 }

@@ -96,7 +96,7 @@ void TAIPlayer::UpdateUnitRecords(TBattleSession& battle) {
     const auto* dump = dynamic_cast<const AmmoDump*>(dumps.GetAt(i));
     if (dump == nullptr || dump->GetOwner() != kOwnPlayer) continue;
     // A regenerator is a place every walker may want to reach.
-    if (FindUnitRecord(dump->GetId()) < 0 && dump->GetType().GetName() == "Regenerator") {
+    if (FindUnitRecord(dump->GetId()) < 0 && dump->GetType().IsRegeneratorType()) {
       nodeGraph_->AddHubAt(dump->Position(), world);
     }
     SetUpUnit(*dump, battle);

@@ -281,9 +281,9 @@ void TMapDesignerScreen::HandleMarkKeys() {
 void TMapDesignerScreen::PickTileUnderMouse() {
   TWorld* world = ShownWorld();
   if (world == nullptr) return;
-  TVector3Holder holder;
-  holder.MousePoint();
-  auto* picked = dynamic_cast<TTerrainObject*>(holder.PickObject(world->GetMap()));
+  TMapPointPicker picker;
+  picker.MousePoint();
+  auto* picked = dynamic_cast<TTerrainObject*>(picker.PickObject(world->GetMap()));
   if (picked == nullptr) return;
   const int32_t index = world->GetGameData().TerrainTypeIndex(picked->GetTypeName());
   if (world->GetGameData().GetTerrainType(index) != &picked->GetType()) return;

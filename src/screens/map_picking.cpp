@@ -9,7 +9,7 @@
 #include "world/object_list.h"
 #include "world/volume.h"
 
-const TVector3& TVector3Holder::MousePoint() {
+const TVector3& TMapPointPicker::MousePoint() {
   // The cursor's own map point: what the picker meets is what the cursor
   // marks.
   point_ = TVector3(MouseWorldX(), MouseWorldY(), 0.0f);
@@ -17,9 +17,9 @@ const TVector3& TVector3Holder::MousePoint() {
   return point_;
 }
 
-TGameObject* TVector3Holder::PickObject(TObjectList& list) { return PickObjectThrough(list, MousePoint()); }
+TGameObject* TMapPointPicker::PickObject(TObjectList& list) { return PickObjectThrough(list, MousePoint()); }
 
-TGameObject* TVector3Holder::PickObjectThrough(TObjectList& list, const TVector3& point) {
+TGameObject* TMapPointPicker::PickObjectThrough(TObjectList& list, const TVector3& point) {
   const TVector3 nearEnd(point.x + 1.0f, point.y + 1.0f, point.z + kSightRise);
   const TVector3 farEnd(point.x - 1.0f, point.y - 1.0f, point.z - kSightRise);
   const TVector3 origin;

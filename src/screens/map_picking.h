@@ -13,7 +13,7 @@
 class TGameObject;
 class TObjectList;
 
-class TVector3Holder {
+class TMapPointPicker {
  public:
   // The near end of the line of sight lies this far above and towards the
   // viewer from the map point, the far end as far the other way.

@@ -8,21 +8,17 @@
 
 namespace {
 
-constexpr std::string_view kGrenadier = "Grenadier";
-constexpr std::string_view kGooSpitter = "Goo Spitter";
-constexpr std::string_view kMissileTank = "Missile Tank";
-constexpr std::string_view kWarpGunner = "Warp Gunner";
 // Lobbed shots make their first bounce noise no earlier than this after firing.
 constexpr float kFirstBounceDelay = 0.1f;
 
 bool gQuiet = false;
 
 bool HasGravity(const TWeaponType& weapon) {
-  return weapon.IsAffectedByGravity() || Projectile::IsLobbedWeapon(weapon.GetName());
+  return weapon.IsAffectedByGravity() || weapon.IsLobbing();
 }
 
 std::string VisualNameFor(const TWeaponType& weapon) {
-  if (weapon.GetName() == kMissileTank) return "Missile";
+  if (weapon.IsMissile()) return "Missile";
   return weapon.GetName() + " Projectile";
 }
 
@@ -73,12 +69,9 @@ Projectile::Projectile(const TWeaponType& weapon, const TVector3& start, float f
 
 Projectile::~Projectile() = default;
 
-bool Projectile::IsLobbedWeapon(const std::string& weaponName) {
-  return weaponName == kGrenadier || weaponName == kGooSpitter;
-}
-
 void Projectile::SetUp() {
-  if (IsLobbedWeapon(weapon_->GetName())) {
+  // Lobbed shots bounce and never ricochet.
+  if (weapon_->IsLobbing()) {
     integrity_ = kLobbedIntegrity;
     lobbed_ = true;
   }
@@ -124,7 +117,7 @@ float Projectile::RollDamage() const {
   return GetRandom()->FloatRange(0.5f * damage, 1.5f * damage);
 }
 
-bool Projectile::CanBeDeflected() const { return weapon_->GetName() != kWarpGunner; }
+bool Projectile::CanBeDeflected() const { return !weapon_->IsWarp(); }
 
 void Projectile::SetQuiet(bool quiet) { gQuiet = quiet; }
 

@@ -43,9 +43,6 @@ class Projectile : public TMobileObject {
              const std::vector<float>& times);
   ~Projectile() override;
 
-  // Weapons whose shots are lobbed: they bounce and never ricochet.
-  static bool IsLobbedWeapon(const std::string& weaponName);
-
   std::string_view TypeName() const override { return kTypeName; }
   std::unique_ptr<TGameObjectRecord> MakeRecord() const override;
   // Any hit costs one point of integrity, whatever its amount; at none left

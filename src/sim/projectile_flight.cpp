@@ -18,10 +18,6 @@
 namespace {
 
 constexpr float kSoundStartWindow = 0.1f;
-constexpr std::string_view kGrenadier = "Grenadier";
-constexpr std::string_view kGooSpitter = "Goo Spitter";
-constexpr std::string_view kMissileTank = "Missile Tank";
-constexpr std::string_view kWarpGunner = "Warp Gunner";
 constexpr std::string_view kShrapnel = "Shrapnel";
 constexpr std::string_view kForceField = "forceField";
 // Fragments fly off to either side of the shot's course by up to this angle.
@@ -136,16 +132,15 @@ void Projectile::HandleDestroyed(TNewObjects& newObjects, const TGameData& gameD
 }
 
 void Projectile::LeaveBlast(TNewObjects& newObjects, float time) const {
-  const std::string& name = weapon_->GetName();
   const float radius = weapon_->GetExplosiveRadius();
-  if (name == kGooSpitter) {
+  if (weapon_->IsGoo()) {
     newObjects.push_back(std::make_unique<GooExplosion>(Position(), radius, time));
     return;
   }
   if (radius > 0.0f) {
     float damage = weapon_->GetDamage();
     float reach = radius;
-    const bool warp = name == kWarpGunner;
+    const bool warp = weapon_->IsWarp();
     if (warp) {
       const float left = RangeLeft((time - fireTime_) * weapon_->GetSpeed(), weapon_->GetRange());
       const float keep = 1.0f - kWarpBase;
@@ -156,7 +151,7 @@ void Projectile::LeaveBlast(TNewObjects& newObjects, float time) const {
     newObjects.push_back(std::make_unique<Explosion>(centre, damage, reach, time, warp));
     return;
   }
-  if (name != kShrapnel || !(integrity_ > 1.0f)) return;
+  if (weapon_->GetName() != kShrapnel || !(integrity_ > 1.0f)) return;
   const TVector3& course = GetTrajectory().GetDirection();
   // One draw per fragment, the left one first.
   const float angles[2] = {GetRandom()->FloatRange(0.0f, kFragmentSpread),
@@ -171,15 +166,15 @@ void Projectile::LeaveBlast(TNewObjects& newObjects, float time) const {
 void Projectile::EmitEffects(TNewObjects& newObjects, const TGameData& /*gameData*/, float time) {
   if (lobbed_ || !destroyed_ || IsOutOfRange(time)) return;
   const std::string& name = weapon_->GetName();
-  if (name == kGrenadier || name == kMissileTank || name == kGooSpitter) return;
+  if (weapon_->IsLobbing() || weapon_->IsMissile()) return;
   auto spark = std::make_unique<TSpecialEffectObject>(Position(), name + " Ptang", weapon_->GetVisualName(), time);
   spark->AssignFlags(GetCurrentFlags());
   newObjects.push_back(std::move(spark));
 }
 
 void TailedProjectile::EmitEffects(TNewObjects& newObjects, const TGameData& gameData, float time) {
-  const std::string& name = GetWeapon().GetName();
-  if (name != kMissileTank && name != kGrenadier) {
+  const TWeaponType& weapon = GetWeapon();
+  if (!weapon.IsMissile() && !weapon.IsGrenade()) {
     Projectile::EmitEffects(newObjects, gameData, time);
     return;
   }

@@ -21,7 +21,6 @@ std::map<int32_t, TRouteOrder::TBlockerEntry> TRouteOrder::blockers_;
 namespace {
 
 constexpr std::string_view kRulesOrderName = "Rules";
-constexpr std::string_view kRegeneratorKind = "Regenerator";
 constexpr std::string_view kGooTypeName = "Goo";
 constexpr std::string_view kRunState = "Run";
 // The unit walks through goo.
@@ -296,7 +295,8 @@ bool TRouteOrder::IsJumpingByRegenerators(const Combatant& unit, const TVector3&
     std::vector<TGameObject*> found;
     dumps.CollectWithinRadius(found, centre, kRegeneratorReach);
     for (const TGameObject* object : found) {
-      if (object->SubtypeName() == kRegeneratorKind) return true;
+      const auto* dump = object->TypeName() == AmmoDump::kTypeName ? static_cast<const AmmoDump*>(object) : nullptr;
+      if (dump != nullptr && dump->GetType().IsRegeneratorType()) return true;
     }
     return false;
   };

@@ -12,6 +12,7 @@
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/map.h"
+#include "world/unit_type.h"
 
 namespace {
 
@@ -31,7 +32,6 @@ constexpr float kCrowdReach = 0.25f;
 // than kCrowdReach beyond it whatever the rounding.
 constexpr float kCrowdSorted = 1.0e5f;
 constexpr float kCrowdWindow = 0.5f;
-const char* const kRegeneratorKind = "Regenerator";
 // A unit this far outside the box of a search's points (along x or y) is
 // beyond kCrowdReach of every one of them, whatever the rounding.
 constexpr float kCrowdMargin = 1.0f;
@@ -196,7 +196,7 @@ void TRoutePointMeasure::Refresh() {
     const TGameObject* object = dumps.GetAt(i);
     if (object == nullptr || object->TypeName() != AmmoDump::kTypeName) continue;
     const auto* dump = static_cast<const AmmoDump*>(object);
-    if (dump->SubtypeName() != kRegeneratorKind) continue;
+    if (!dump->GetType().IsRegeneratorType()) continue;
     regeneratorPositions_.push_back(std::make_unique<TVector3>(dump->Position()));
     regeneratorOwners_.push_back(dump->GetOwner());
     if (dump->GetOwner() == owner_) ++ownRegenerators_;

@@ -101,7 +101,7 @@ void CreateUnitVolume(const TUnitType& unitType, TCompoundVolume& out, const TVe
 }
 
 void CreateRegeneratorVolume(const TUnitType& unitType, TCompoundVolume& out, const TVector3* positionRef) {
-  if (unitType.GetName() != "Regenerator") {
+  if (!unitType.IsRegeneratorType()) {
     return;
   }
   out.DeleteAll();

@@ -4,6 +4,7 @@
 #include "app/string_table.h"
 #include "world/shot_makers.h"
 #include "world/unit_shapes.h"
+#include "world/weapon.h"
 #include "world/world_effects.h"
 
 namespace {
@@ -93,21 +94,24 @@ void TUnitType::OnDestroyedRemains(const TVector3& position, TNewObjects& newObj
   }
 }
 
-bool TUnitType::IsStoreType() const { return name_ == "Marine HQ" || name_ == "Mech HQ" || name_ == "Regenerator"; }
+bool TUnitType::IsStoreType() const { return name_ == "Marine HQ" || name_ == "Mech HQ" || IsRegeneratorType(); }
 
 bool TUnitType::IsHeadquartersType() const { return IsQueenType() || IsStoreType(); }
 
+// A unit's weapon record bears the name of its type.
+bool TUnitType::IsLobbingType() const { return IsLobbingWeapon(name_); }
+
 bool TUnitType::IsScannerType() const {
-  return name_ == "Scanner" || name_ == "Warp Gunner" || name_ == "Psyker";
+  return name_ == "Scanner" || IsWarpGunnerType() || IsPsykerType();
 }
 
 const TColour& TUnitType::GetRaceColour() const { return ::GetRaceColour(*this); }
 
 float TUnitType::GetRangeFactor() const {
-  if (name_ == "Grenadier" || name_ == "Goo Spitter" || name_ == "Warp Gunner") {
+  if (IsLobbingType() || IsWarpGunnerType()) {
     return 10.0f;
   }
-  if (name_ == "Psyker") {
+  if (IsPsykerType()) {
     return 15.0f;
   }
   if (accuracy_ > -0.0001f && accuracy_ < 0.0001f) {

@@ -45,6 +45,10 @@ class TUnitType {
   bool IsWarpGunnerType() const { return name_ == "Warp Gunner"; }
   bool IsPsykerType() const { return name_ == "Psyker"; }
   bool IsGuardianType() const { return name_ == "Guardian"; }
+  bool IsMissileTankType() const { return name_ == "Missile Tank"; }
+  bool IsRegeneratorType() const { return name_ == "Regenerator"; }
+  // The types whose weapon lobs its shots over what stands between.
+  bool IsLobbingType() const;
   // The types deployed as an ammunition store rather than as a unit: the
   // headquarters that stand still and resupply.
   bool IsStoreType() const;

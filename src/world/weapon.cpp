@@ -125,7 +125,7 @@ bool TWeapon::CanFire(bool ignorePerShot) const {
 
 float TWeapon::DamageAt(float distance) const {
   const float damage = type_->GetDamage();
-  if (type_->GetName() != "Warp Gunner") {
+  if (!type_->IsWarp()) {
     return damage;
   }
   return damage * 0.75f * RangeFalloff(distance, type_->GetRange()) + damage * 0.25f;
@@ -237,7 +237,7 @@ void TWeapon::Fire(const TVector3& from, const TVector3& direction, float t, flo
     return;
   }
   const TVector3 launch = LaunchPoint(from, direction, radius);
-  if (type_->GetName() == "Grenadier" && mapObjects != nullptr &&
+  if (type_->IsGrenade() && mapObjects != nullptr &&
       IsMuzzleBlocked(launch, direction, t, *mapObjects)) {
     // The grenade goes off in the firer's hands.
     const TVector3 centre(from.x, from.y, type_->GetFiringHeight());

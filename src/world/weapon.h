@@ -17,6 +17,10 @@ class TCompoundVolume;
 class TConfigParser;
 class TObjectList;
 
+// Whether the weapon of that name lobs its shots (grenades, goo): they fall
+// under gravity and are not stopped by a force field.
+bool IsLobbingWeapon(const std::string& name);
+
 class TWeaponType {
  public:
   // Reads the record the parser is positioned on.
@@ -26,7 +30,14 @@ class TWeaponType {
 
   // Lobbed shots of these weapons go everywhere a force field lets them.
   bool HasNoBlast() const { return explosiveRadius_ < 0.0001f; }
-  bool IsNotWarpGunner() const { return name_ != "Warp Gunner"; }
+  // Kind tests: each weapon record bears the name of the unit type firing it.
+  bool IsLobbing() const { return IsLobbingWeapon(name_); }
+  bool IsGrenade() const { return name_ == "Grenadier"; }
+  bool IsGoo() const { return name_ == "Goo Spitter"; }
+  bool IsMissile() const { return name_ == "Missile Tank"; }
+  bool IsSpike() const { return name_ == "Spiker"; }
+  bool IsWarp() const { return name_ == "Warp Gunner"; }
+  bool IsPsychic() const { return name_ == "Psyker"; }
   // Whether a shot of this weapon is stopped by a map object of the kind.
   bool IsTypeKind(const std::string& areaKind) const;
 

@@ -13,8 +13,6 @@ constexpr int32_t kMostAmmunition = 1000000;
 
 int32_t BoundedCount(int32_t count) { return count < 0 ? 0 : (count > kMostAmmunition ? kMostAmmunition : count); }
 
-bool IsLobbingWeapon(const std::string& name) { return name == "Grenadier" || name == "Goo Spitter"; }
-
 // A record whose shots could not fly: a reach but no speed (the flight step
 // and the range test divide by the speed), or a negative reach or speed.
 // Records without reach fire no shots (close combat, or no weapon at all);
@@ -24,7 +22,7 @@ bool IsRefused(const TWeaponType& type) {
   const float speed = type.GetSpeed();
   if (range < 0.0f || speed < 0.0f) return true;
   if (!(range > 0.0001f) || speed > 0.0f) return false;
-  return type.GetName() != "Psyker" && type.GetName() != "Warp Gunner";
+  return !type.IsPsychic() && !type.IsWarp();
 }
 
 // Keeps the record unless it is refused; whether it was kept.
@@ -35,6 +33,8 @@ bool Keep(std::vector<std::unique_ptr<TWeaponType>>& types, std::unique_ptr<TWea
 }
 
 }  // namespace
+
+bool IsLobbingWeapon(const std::string& name) { return name == "Grenadier" || name == "Goo Spitter"; }
 
 TWeaponType::TWeaponType(TConfigParser& parser) { Read(parser); }
 
@@ -53,7 +53,7 @@ void TWeaponType::Read(TConfigParser& parser) {
     parser.GetFloat("Integrity", integrity_);
   }
   speed_ /= kTurnLength;
-  if (IsLobbingWeapon(name_)) {
+  if (IsLobbing()) {
     affectedByGravity_ = true;
   }
   ammoPerShot_ = 1;
@@ -69,10 +69,10 @@ bool TWeaponType::ReadMainKeys(TConfigParser& parser) {
 }
 
 bool TWeaponType::IsTypeKind(const std::string& areaKind) const {
-  if (name_ == "Missile Tank" || name_ == "Spiker" || name_ == "Warp Gunner") {
+  if (IsMissile() || IsSpike() || IsWarp()) {
     return false;
   }
-  if (IsLobbingWeapon(name_)) {
+  if (IsLobbing()) {
     return areaKind != "forceField";
   }
   return areaKind == "forceField";

@@ -299,8 +299,8 @@ class AIFiringPositionTest : public AIBattleTest {
     }
   }
   void Points(const std::vector<TVector3>& points) {
-    ai_->PointsA().clear();
-    for (const TVector3& p : points) ai_->PointsA().push_back(std::make_unique<TVector3>(p));
+    ai_->FiringPoints().clear();
+    for (const TVector3& p : points) ai_->FiringPoints().push_back(std::make_unique<TVector3>(p));
   }
 
   Combatant* unit_ = nullptr;

@@ -258,14 +258,14 @@ TEST_F(AIPlayerFilesTest, TheMapsPointListsAndGraphComeWithTheMission) {
   graph.AddNode(TVector3(2.0f, 2.0f, 0.0f));
   ASSERT_TRUE(graph.Save("Map\\Test.nde"));
   player_.LoadMission("mission.cfg", "Level1\\");
-  ASSERT_EQ(player_.PointsA().size(), 2U);
-  EXPECT_EQ(*player_.PointsA()[0], TVector3(1.0f, 2.0f, 0.0f));
-  EXPECT_EQ(*player_.PointsA()[1], TVector3(3.0f, 4.0f, 0.0f));
+  ASSERT_EQ(player_.FiringPoints().size(), 2U);
+  EXPECT_EQ(*player_.FiringPoints()[0], TVector3(1.0f, 2.0f, 0.0f));
+  EXPECT_EQ(*player_.FiringPoints()[1], TVector3(3.0f, 4.0f, 0.0f));
   EXPECT_EQ(player_.GetNodeGraph().NodeCount(), 1);
   // Continued without a "Node.dat", the map's graph serves.
   EXPECT_FALSE(player_.LoadState());
   EXPECT_EQ(player_.GetNodeGraph().NodeCount(), 1);
-  EXPECT_EQ(player_.PointsA().size(), 2U);
+  EXPECT_EQ(player_.FiringPoints().size(), 2U);
 }
 
 TEST_F(AIPlayerFilesTest, DamagedPointFilesGiveNoPoints) {
@@ -279,11 +279,11 @@ TEST_F(AIPlayerFilesTest, DamagedPointFilesGiveNoPoints) {
   for (const char* file : {"long.pts", "huge.pts", "negative.pts", "infinite.pts", "text.pts", "missing.pts"}) {
     SCOPED_TRACE(file);
     EXPECT_FALSE(player_.LoadPointLists(file));
-    EXPECT_TRUE(player_.PointsA().empty());
+    EXPECT_TRUE(player_.FiringPoints().empty());
   }
   WritePoints("good.pts", two, {});
   EXPECT_TRUE(player_.LoadPointLists("good.pts"));
-  EXPECT_EQ(player_.PointsA().size(), 2U);
+  EXPECT_EQ(player_.FiringPoints().size(), 2U);
 }
 
 // A map name that would reach out of the maps' folder is read nowhere.
@@ -291,7 +291,7 @@ TEST_F(AIPlayerFilesTest, AMapNameOutsideTheMapsFolderIsNotRead) {
   folder_.Write("escape.cfg", "# mission\n[Description]\nMap = ..\\Test\n");
   WritePoints("Test.pts", {TVector3(1.0f, 2.0f, 0.0f)}, {});
   player_.LoadMission("escape.cfg", "Level1\\");
-  EXPECT_TRUE(player_.PointsA().empty());
+  EXPECT_TRUE(player_.FiringPoints().empty());
   EXPECT_EQ(player_.GetNodeGraph().NodeCount(), 0);
 }
 

@@ -293,7 +293,7 @@ TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroug
   EXPECT_EQ(own.b, 0.2f);
   ASSERT_NE(TMapViewScreen::GetCursor(), nullptr);
   EXPECT_EQ(TMapViewScreen::GetCursor()->GetSetting(), TMapViewScreen::kCursorOwn);
-  TVector3Holder picker;
+  TMapPointPicker picker;
   EXPECT_EQ(picker.PickObject(session.GetWorld().GetUnits()), unit);
 
   // Away from it: nothing is hovered and nothing picked.

@@ -117,25 +117,32 @@ TEST_F(UnitTypeFixture, KindTests) {
     bool headquarters;
     bool store;
     bool scanner;
+    bool lobbing;
   };
   const std::vector<Case> cases = {
-      {"Queen", "spwn", true, false, false},        {"Marine HQ", "marn", true, true, false},
-      {"Mech HQ", "mech", true, true, false},       {"Regenerator", "grey", true, true, false},
-      {"Scanner", "grey", false, false, true},      {"Warp Gunner", "grey", false, false, true},
-      {"Psyker", "grey", false, false, true},       {"Grunt", "marn", false, false, false},
-      {"queen", "spwn", false, false, false},       {"marine hq", "marn", false, false, false},
-      {"Guardian", "grey", false, false, false},
+      {"Queen", "spwn", true, false, false, false},        {"Marine HQ", "marn", true, true, false, false},
+      {"Mech HQ", "mech", true, true, false, false},       {"Regenerator", "grey", true, true, false, false},
+      {"Scanner", "grey", false, false, true, false},      {"Warp Gunner", "grey", false, false, true, false},
+      {"Psyker", "grey", false, false, true, false},       {"Grunt", "marn", false, false, false, false},
+      {"queen", "spwn", false, false, false, false},       {"marine hq", "marn", false, false, false, false},
+      {"Guardian", "grey", false, false, false, false},    {"Grenadier", "marn", false, false, false, true},
+      {"Goo Spitter", "spwn", false, false, false, true},  {"Missile Tank", "mech", false, false, false, false},
+      {"grenadier", "marn", false, false, false, false},   {"regenerator", "grey", false, false, false, false},
   };
   for (const Case& c : cases) {
     const TUnitType& type = One("[" + c.name + "]\nRace = " + c.race + "\n");
     EXPECT_EQ(type.IsHeadquartersType(), c.headquarters) << c.name;
     EXPECT_EQ(type.IsStoreType(), c.store) << c.name;
     EXPECT_EQ(type.IsScannerType(), c.scanner) << c.name;
+    EXPECT_EQ(type.IsLobbingType(), c.lobbing) << c.name;
     EXPECT_EQ(type.IsGreyRace(), c.race == "grey") << c.name;
     EXPECT_EQ(type.IsSpawnRace(), c.race == "spwn") << c.name;
     EXPECT_EQ(type.IsQueenType(), c.name == "Queen") << c.name;
     EXPECT_EQ(type.IsWarpGunnerType(), c.name == "Warp Gunner") << c.name;
     EXPECT_EQ(type.IsPsykerType(), c.name == "Psyker") << c.name;
+    EXPECT_EQ(type.IsGuardianType(), c.name == "Guardian") << c.name;
+    EXPECT_EQ(type.IsMissileTankType(), c.name == "Missile Tank") << c.name;
+    EXPECT_EQ(type.IsRegeneratorType(), c.name == "Regenerator") << c.name;
     // Race colours: one shared tint for the brood, one for the rest.
     EXPECT_EQ(&type.GetRaceColour(), c.race == "spwn" ? &GetSpawnRaceColour() : &GetOtherRaceColour());
   }

@@ -123,7 +123,7 @@ TEST_F(WeaponFixture, ReadsACompleteRecord) {
   EXPECT_FALSE(type.IsAffectedByGravity());
   EXPECT_FLOAT_EQ(type.GetIntegrity(), 1.0f);
   EXPECT_FALSE(type.HasNoBlast());
-  EXPECT_TRUE(type.IsNotWarpGunner());
+  EXPECT_FALSE(type.IsWarp());
 }
 
 TEST_F(WeaponFixture, CountsFromTheFileStayWithinBounds) {
@@ -223,6 +223,31 @@ TEST_F(WeaponFixture, StopKinds) {
     const TWeaponType& type = Load(Record(c.name, 10, 100, 5, 0, 5));
     EXPECT_EQ(type.IsTypeKind("wall"), c.stoppedByWall) << c.name;
     EXPECT_EQ(type.IsTypeKind("forceField"), c.stoppedByField) << c.name;
+  }
+}
+
+TEST_F(WeaponFixture, KindTests) {
+  // Which kind test holds for each record name; names match exactly.
+  struct Case {
+    std::string name;
+    const char* kind;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"Grenadier", "grenade"}, {"Goo Spitter", "goo"},  {"Missile Tank", "missile"}, {"Spiker", "spike"},
+      {"Warp Gunner", "warp"},  {"Psyker", "psychic"},   {"Grunt", ""},               {"grenadier", ""},
+      {"Warp gunner", ""},      {"Missile", ""},
+  };
+  for (const Case& c : cases) {
+    const TWeaponType& type = Load(Record(c.name, 10, 100, 5, 0, 5));
+    const std::string kind = c.kind;
+    EXPECT_EQ(type.IsGrenade(), kind == "grenade") << c.name;
+    EXPECT_EQ(type.IsGoo(), kind == "goo") << c.name;
+    EXPECT_EQ(type.IsLobbing(), kind == "grenade" || kind == "goo") << c.name;
+    EXPECT_EQ(type.IsAffectedByGravity(), kind == "grenade" || kind == "goo") << c.name;
+    EXPECT_EQ(type.IsMissile(), kind == "missile") << c.name;
+    EXPECT_EQ(type.IsSpike(), kind == "spike") << c.name;
+    EXPECT_EQ(type.IsWarp(), kind == "warp") << c.name;
+    EXPECT_EQ(type.IsPsychic(), kind == "psychic") << c.name;
   }
 }
 
