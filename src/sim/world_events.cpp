@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "app/data_stream.h"
@@ -17,6 +18,7 @@
 #include "world/finite_values.h"
 #include "world/game_object.h"
 #include "world/id_mapper.h"
+#include "world/map.h"
 #include "world/object_record.h"
 #include "world/sides.h"
 #include "world/terrain_object.h"
@@ -45,6 +47,20 @@ std::unique_ptr<TEvent> ReadEvent(TDataStream& stream, TArgs&&... args) {
   auto event = std::make_unique<TKind>(stream, std::forward<TArgs>(args)...);
   if (stream.HasFailed()) return nullptr;
   return event;
+}
+
+// The ids of every object of the world, gathered in one pass: asking the
+// world for each id in turn walks every list each time, which for the
+// thousands of tiles a large map reveals at once grows with their square.
+std::unordered_set<int32_t> HeldIds(const TWorld& world) {
+  std::unordered_set<int32_t> ids;
+  ids.reserve(static_cast<std::size_t>(std::max(world.Count(), 0)));
+  for (int32_t list = 0; list < TWorld::GetListCount(); ++list) {
+    const TObjectList* objects = world.GetList(list);
+    if (objects == nullptr) continue;
+    for (int32_t i = 0; i < objects->Count(); ++i) ids.insert(objects->At(i)->GetId());
+  }
+  return ids;
 }
 
 float Axis(const TVector3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
@@ -192,16 +208,23 @@ void TRevealMapEvent::Apply() {
   if (world_ == nullptr) return;
   const TGameData& gameData = world_->GetGameData();
   const int32_t sides = SideCount();
+  std::unordered_set<int32_t> held = HeldIds(*world_);
+  const TMap& map = world_->GetMap();
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    // The tile is shown already (a turn replayed over a world that kept it):
-    // a second object under the same id would shadow the first.
-    if (world_->FindById(ids_[i]) != nullptr) continue;
+    // The tile is shown already (a turn replayed over a world that kept it,
+    // or an id named twice): a second object under the same id would shadow
+    // the first.
+    if (held.contains(ids_[i])) continue;
     std::unique_ptr<TTerrainObject> tile = CreateTerrainObject(names_[i], gameData, positions_[i], GetTime());
     if (tile == nullptr) continue;
     for (int32_t side = 0; side < sides; ++side) tile->SetFlag(side, true);
     tile->SetId(ids_[i]);
     tile->Update(GetTime());
+    const TTerrainObject* added = tile.get();
+    const int32_t before = map.Count();
     world_->Add(std::move(tile));
+    // The world may renumber an id no file may carry; the id it gave counts.
+    if (map.Count() > before) held.insert(added->GetId());
   }
 }
 

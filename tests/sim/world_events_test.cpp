@@ -299,6 +299,26 @@ TEST_F(WorldEventsTest, RevealMapMakesNothingForAHeldIdOrAnUnknownType) {
   EXPECT_EQ(uneven.GetPositions().size(), 1u);
 }
 
+TEST_F(WorldEventsTest, RevealMapMakesOneTileForAnIdNamedTwiceOrGivenByRenumbering) {
+  const int32_t before = world_->Count();
+  // 970 twice: the first entry stands. -5 is no id a file may carry, so the
+  // world gives it the next free one, 971, which the last entry then names.
+  TRevealMapEvent event(0.0f, {"Wall", "Floor", "Floor", "Wall"}, {970, 970, -5, 971},
+                        {TVector3(4.0f, 1.0f, 0.0f), TVector3(5.0f, 1.0f, 0.0f), TVector3(6.0f, 1.0f, 0.0f),
+                         TVector3(7.0f, 1.0f, 0.0f)},
+                        *world_, 0);
+  event.Apply();
+  EXPECT_EQ(world_->Count(), before + 2);
+  auto* first = dynamic_cast<TTerrainObject*>(world_->FindById(970));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetTypeName(), "Wall");
+  EXPECT_EQ(first->Position(), TVector3(4.0f, 1.0f, 0.0f));
+  auto* renumbered = dynamic_cast<TTerrainObject*>(world_->FindById(971));
+  ASSERT_NE(renumbered, nullptr);
+  EXPECT_EQ(renumbered->GetTypeName(), "Floor");
+  EXPECT_EQ(renumbered->Position(), TVector3(6.0f, 1.0f, 0.0f));
+}
+
 // --- Deployment ------------------------------------------------------------------------
 
 TEST_F(WorldEventsTest, DeploymentAreasAreWalkedInWholeStepsUpToTheirFarCorner) {
