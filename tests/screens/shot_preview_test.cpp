@@ -140,22 +140,30 @@ TEST_F(ShotPreviewTest, ALobbedShotIsShownInCurvedPiecesOfAboutASquare) {
   }
 }
 
-// A guardian's weapon reaches 8: a blow at a foe 6 away strikes it, one
-// at a foe 10 away strikes nothing, though the line is drawn on the way.
-// Each case has a row of the map to itself.
+// A guardian's weapon reaches 8 from where it strikes: a blow at a point 6
+// or 7 away strikes the foe on its way, one aimed 10 or 9.5 away strikes
+// nothing, though the line is drawn on the way, even when a foe stands well
+// within reach on that line: the order for such a blow is refused, and the
+// preview must not promise it. Each case has a row of the map to itself.
 TEST_F(ShotPreviewTest, AGuardiansBlowStrikesOnlyWithinItsReach) {
   struct TCase {
     float row;
     float foeX;
+    float aimX;
     bool struck;
   };
-  const TCase cases[] = {{5.5f, 8.0f, true}, {15.5f, 12.0f, false}};
+  const TCase cases[] = {
+      {5.5f, 8.0f, 8.0f, true},
+      {15.5f, 12.0f, 12.0f, false},
+      {25.5f, 7.0f, 9.0f, true},
+      {35.5f, 7.0f, 11.5f, false},
+  };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.foeX);
+    SCOPED_TRACE(testing::Message() << "foe at " << c.foeX << ", aim at " << c.aimX);
     Combatant* guardian = PlaceUnit(2.0f, c.row, 0, "Guardian");
     ASSERT_FLOAT_EQ(guardian->GetWeapon()->GetRange(), 8.0f);
     Combatant* foe = PlaceUnit(c.foeX, c.row, 1);
-    const TShotPreview preview(*world_, *guardian, guardian->Position(), TVector3(c.foeX, c.row, 0.75f), 0.0f);
+    const TShotPreview preview(*world_, *guardian, guardian->Position(), TVector3(c.aimX, c.row, 0.75f), 0.0f);
     EXPECT_FALSE(preview.GetStretches().empty());
     EXPECT_EQ(preview.GetHit(), c.struck ? foe : nullptr);
   }
