@@ -26,16 +26,16 @@ constexpr int32_t kChainNodes = 300000;
 
 // A chain of nodes, each joined to the next at a twentieth of a tile, in
 // rows that turn at the map's sides; every class may pass.
-void WriteChainGraph(const std::string& path) {
+void WriteChainGraph(const std::string& path, int32_t nodes = kChainNodes) {
   constexpr int32_t kRow = 600;
   TNodeGraph chain;
-  for (int32_t i = 0; i < kChainNodes; ++i) {
+  for (int32_t i = 0; i < nodes; ++i) {
     const int32_t row = i / kRow;
     const int32_t column = row % 2 == 0 ? i % kRow : kRow - 1 - i % kRow;
     chain.AddNode(TVector3(0.5f + 0.05f * static_cast<float>(column), 0.5f + 0.06f * static_cast<float>(row), 0.0f));
   }
   const std::vector<float> open(kMovementClassCount, 0.05f);
-  for (int32_t i = 0; i + 1 < kChainNodes; ++i) {
+  for (int32_t i = 0; i + 1 < nodes; ++i) {
     ASSERT_TRUE(chain.Connect(i, i + 1));
     chain.Node(i)->SetCostsOfConnectionTo(i + 1, open);
     chain.Node(i + 1)->SetCostsOfConnectionTo(i, open);
@@ -104,6 +104,19 @@ TEST_F(CraftedMissionFilesTest, AMapGraphOfAVeryLongChainIsRefusedAndTheMissionP
   const TMissionOutcome outcome = runner.Run(5);
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(runner.Turn(), 5);
+}
+
+// A chain as long as a graph may be is taken, and the computer plans over
+// it turn after turn: its searches walk the chain without a call per node.
+TEST_F(CraftedMissionFilesTest, AMapGraphOfAChainAtTheBoundIsWalkedAndTheMissionPlaysOn) {
+  WriteChainGraph("Map/Foundry.nde", TNodeGraph::kMaxNodes);
+  ASSERT_FALSE(HasFailure());
+  TMissionRunner runner(AtLevelThree());
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  EXPECT_EQ(runner.Computer()->GetNodeGraph().NodeCount(), TNodeGraph::kMaxNodes);
+  const TMissionOutcome outcome = runner.Run(4);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_EQ(runner.Turn(), 4);
 }
 
 // The same chain as the saved graph of a level that is continued: the
