@@ -3,6 +3,7 @@
 // order assignment. The candidates are scored in a fixed order and their
 // chances drawn in that order, so a mission replays; on equal scores the
 // earlier candidate stays.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -99,9 +100,12 @@ struct TAIPlayer::TPlanChoice {
   int32_t barredAction = kAIIdle;
   std::optional<TVector3> barredPoint;
 
+  bool IsBarred(int32_t candidate, const TVector3& at) const {
+    return barredPoint && candidate == barredAction && at.IsWithin(*barredPoint, kTolerance);
+  }
   // Strictly greater wins: on a tie the earlier candidate stays.
   bool Offer(float score, int32_t candidate, const TVector3& at) {
-    if (barredPoint && candidate == barredAction && at.IsWithin(*barredPoint, kTolerance)) return false;
+    if (IsBarred(candidate, at)) return false;
     if (score <= best) return false;
     best = score;
     action = candidate;
@@ -239,6 +243,17 @@ void TAIPlayer::OfferExplore(const Combatant& unit, int32_t /*state*/, TPlanChoi
   const std::vector<int32_t> near = NodesWithinReach(unit.Position(), kExploreReach);
   if (near.empty()) return;
   const int32_t movementClass = MovementClassForUnitType(typeName);
+  // The attempts are drawn and scored in their order; a route only lowers a
+  // score, so the routes are then searched best score first, and an attempt
+  // that can no longer beat the best route found needs no search. The
+  // winner is the one the attempts would give in their order: the highest
+  // score after its route, the earliest on a tie.
+  struct TAttempt {
+    int32_t node;
+    TVector3 point;
+    float score;
+  };
+  std::vector<TAttempt> attempts;
   for (int32_t attempt = 0; attempt < kExploreAttempts; ++attempt) {
     const int32_t k = near[static_cast<std::size_t>(Random().Int(static_cast<int32_t>(near.size()) - 1))];
     const TVector3 candidate = nodeGraph_->NodePosition(k);
@@ -251,12 +266,28 @@ void TAIPlayer::OfferExplore(const Combatant& unit, int32_t /*state*/, TPlanChoi
     terms.cost = unit.GetType().GetCost();
     terms.sightingRecords = sightingMemory_->Count();
     const float score = ai_scores::ExploreScore(terms, Random());
-    if (score <= choice.best) continue;
-    std::vector<TVector3> path;
-    if (!nodeGraph_->FindRoute(start, k, movementClass, path)) continue;
-    choice.Offer(ai_scores::ExploreScoreAfterRoute(score, PathSum(path, unit, battle), endGame_), kAIExplore,
-                 candidate);
+    if (score > choice.best) attempts.push_back({k, candidate, score});
   }
+  std::vector<std::size_t> order(attempts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&attempts](std::size_t a, std::size_t b) { return attempts[a].score > attempts[b].score; });
+  std::optional<std::size_t> chosen;
+  float best = choice.best;
+  const auto wins = [&chosen, &best](float score, std::size_t index) {
+    return score > best || (chosen && score == best && index < *chosen);
+  };
+  for (const std::size_t i : order) {
+    const TAttempt& attempt = attempts[i];
+    if (!wins(attempt.score, i) || choice.IsBarred(kAIExplore, attempt.point)) continue;
+    std::vector<TVector3> path;
+    if (!nodeGraph_->FindRoute(start, attempt.node, movementClass, path)) continue;
+    const float after = ai_scores::ExploreScoreAfterRoute(attempt.score, PathSum(path, unit, battle), endGame_);
+    if (!wins(after, i)) continue;
+    chosen = i;
+    best = after;
+  }
+  if (chosen) choice.Offer(best, kAIExplore, attempts[*chosen].point);
 }
 
 // --- seek ----------------------------------------------------------------------------------
