@@ -79,7 +79,7 @@ TEST_F(MissionGameOverTest, ALostMissionSaysItWasLostWhyAndTheScores) {
   PassToGameOver(runner);
   EXPECT_EQ(ShownText("ResultText"), "You have lost the mission.");
   EXPECT_EQ(ShownText("PlayerText"), "Marines versus Machina");
-  EXPECT_EQ(ShownText("ReasonText"), "The defeated force could no longer fight.");
+  EXPECT_EQ(ShownText("ReasonText"), "The defeated force was wiped out.");
   EXPECT_EQ(ShownText("OneScore").rfind("Marines: ", 0), 0U) << ShownText("OneScore");
   EXPECT_EQ(ShownText("TwoScore").rfind("Machina: ", 0), 0U) << ShownText("TwoScore");
 }

@@ -109,15 +109,15 @@ TEST_F(MissionRunnerTest, TheGameStartTextIsBuiltFromTheDescriptionAtTheLevel) {
   EXPECT_EQ(FindScenarioFile("SinglePlayer\\Campaign1"), "");
 }
 
-// Level 1 lands the headquarters and two spikers, level 3 two spikers
-// more and a missile tank, each where its "Deploy" line puts it.
+// Level 1 lands the headquarters, three spikers and a missile tank, level 3
+// a fourth spiker beside them, each where its "Deploy" line puts it.
 TEST_F(MissionRunnerTest, TheComputerLandsWhatItsInstructionsGiveAtTheLevel) {
   struct TCase {
     int32_t level;
     std::vector<std::pair<std::string, float>> units;  // type, x (all land on y = 31)
   };
   const std::vector<TCase> cases = {
-      {1, {{"Mech HQ", 2}, {"Spiker", 4}, {"Spiker", 6}}},
+      {1, {{"Mech HQ", 2}, {"Spiker", 4}, {"Spiker", 6}, {"Spiker", 8}, {"Missile Tank", 12}}},
       {3, {{"Mech HQ", 2}, {"Spiker", 4}, {"Spiker", 6}, {"Spiker", 8}, {"Spiker", 10}, {"Missile Tank", 12}}},
   };
   for (std::size_t index = 0; index < cases.size(); ++index) {
