@@ -96,12 +96,6 @@ void ForEachLivingUnitOf(const TBattle& battle, int32_t owner, Visit visit) {
 
 }  // namespace
 
-int32_t CountUnitsOf(const TBattle& battle, int32_t owner) {
-  int32_t count = 0;
-  ForEachLivingUnitOf(battle, owner, [&count](const Combatant&) { ++count; });
-  return count;
-}
-
 float ForceOf(const TBattle& battle, int32_t owner) {
   float force = 0.0f;
   ForEachLivingUnitOf(battle, owner, [&force](const Combatant& unit) {

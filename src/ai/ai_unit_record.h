@@ -86,8 +86,6 @@ constexpr float kEndGameAdvantage = 1.5f;
 bool IsEndGameBalance(float ownForce, float enemyForce);
 // Every record active again, including those the script deactivated.
 void ActivateAll(const std::vector<std::unique_ptr<TAIUnitRecord>>& records);
-// The living units of the owner in the battle's unit list.
-int32_t CountUnitsOf(const TBattle& battle, int32_t owner);
 // The owner's living units weighed by their cost and what is left of their
 // endurance.
 float ForceOf(const TBattle& battle, int32_t owner);

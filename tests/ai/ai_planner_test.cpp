@@ -323,3 +323,34 @@ TEST_F(AIPlannerTest, AUnitWithNothingToDoSeeksTheEnemyWhereItWasLastSeenThenWhe
 }
 
 }  // namespace
+
+namespace {
+
+// Two unseen nodes, 16 and 24 away, score the same for the walk's length
+// and draw the same chance: the first attempt drawn wins the tie, as it
+// would if the attempts were weighed in the order they were drawn.
+TEST_F(AIPlannerTest, OfExploreAttemptsScoringTheSameTheFirstDrawnIsKept) {
+  Combatant* grunt = Unit("Grunt", 1, 3, 10);
+  TNodeGraph& graph = ai_->GetNodeGraph();
+  const int32_t start = graph.AddNode(TVector3(3, 10, 0));
+  const int32_t near = graph.AddNode(TVector3(19, 10, 0));
+  const int32_t far = graph.AddNode(TVector3(27, 10, 0));
+  ASSERT_TRUE(graph.Connect(start, near));
+  ASSERT_TRUE(graph.Connect(near, far));
+  for (int32_t node : {start, near, far}) graph.ComputeConnectionCosts(node, 0, World());
+  graph.ComputeConnectionCosts(near, 1, World());
+  for (const auto& [order, kept] : {std::pair{std::vector<int32_t>{far, near}, TVector3(27, 10, 0)},
+                                    std::pair{std::vector<int32_t>{near, far}, TVector3(19, 10, 0)}}) {
+    ai_->Records().clear();
+    const int32_t index = AddRecord(*grunt, kAIIdle);
+    // Three more attempts draw the node the unit stands on, which it sees.
+    std::vector<int32_t> ints = order;
+    ints.insert(ints.end(), {start, start, start});
+    Script(ints, {5.0f, 5.0f});
+    ai_->PlanUnit(index, *session_);
+    EXPECT_EQ(Record(index).State(), kAIExplore);
+    EXPECT_EQ(Record(index).Point(), kept);
+  }
+}
+
+}  // namespace
