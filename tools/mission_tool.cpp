@@ -135,7 +135,9 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       const std::string winner = outcome.winner < 0 ? "draw" : "side " + std::to_string(outcome.winner);
-      std::printf("seed %u: winner %s, turns %d\n", setup.seed, winner.c_str(), outcome.turns);
+      std::printf("seed %u: winner %s, turns %d, scores %.0f-%.0f, units left %d-%d\n", setup.seed, winner.c_str(),
+                  outcome.turns, outcome.scores[0], outcome.scores[1], outcome.livingUnits[0],
+                  outcome.livingUnits[1]);
     }
     std::fflush(stdout);
   }

@@ -253,14 +253,16 @@ bool TAIPlayer::TrySidestep(const Combatant& unit, const TVector3& side, const T
 // --- hunt ----------------------------------------------------------------------------------
 
 void TAIPlayer::OrderHunt(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle) {
-  const TSightingRecord* remembered = sightingMemory_->FindByObjectId(record.TargetId());
+  const TSightingRecord* remembered = sightingMemory_->FindByTargetKey(record.TargetId());
   if (remembered == nullptr) {
     FinishPlan(record);
     return;
   }
-  // The spot is in view and the enemy not seen there: it has moved on.
-  if (!remembered->IsCurrent() && HasClearLine(unit, remembered->lastPosition, kRememberedSpotHeight, battle)) {
-    sightingMemory_->Forget(record.TargetId());
+  // The spot is in view and the enemy not seen there: it has moved on. A
+  // place known at the end game is where the enemy stands, seen or not.
+  if (!remembered->IsCurrent() && !remembered->IsKnownAtEndGame() &&
+      HasClearLine(unit, remembered->lastPosition, kRememberedSpotHeight, battle)) {
+    sightingMemory_->Forget(remembered->objectId);
     FinishPlan(record);
     return;
   }

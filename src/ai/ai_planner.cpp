@@ -138,7 +138,7 @@ bool TAIPlayer::IsPlanStillValid(int32_t record, const TBattle& battle) const {
     case kAIHeal:
       return world.FindById(rec.TargetId()) != nullptr;
     case kAIHunt:
-      return sightingMemory_->FindByObjectId(rec.TargetId()) != nullptr;
+      return sightingMemory_->FindByTargetKey(rec.TargetId()) != nullptr;
     default:
       return false;
   }
@@ -422,7 +422,7 @@ void TAIPlayer::OfferHunt(const Combatant& unit, const TSightingRecord& record, 
   terms.typeEndurance = unit.GetType().GetEndurance();
   terms.age = battle.GetTurnClock().GetTime() - record.time;
   terms.endGame = endGame_;
-  choice.Offer(ai_scores::HuntScore(terms, Random()), kAIHunt, firePosition, record.objectId);
+  choice.Offer(ai_scores::HuntScore(terms, Random()), kAIHunt, firePosition, record.TargetKey());
 }
 
 // --- resupply ------------------------------------------------------------------------------

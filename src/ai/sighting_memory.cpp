@@ -36,6 +36,14 @@ TSightingRecord* TSightingMemory::FindByUnitId(int32_t unitId) const {
   return nullptr;
 }
 
+TSightingRecord* TSightingMemory::FindByTargetKey(int32_t key) const {
+  if (key == -1) return nullptr;
+  for (const auto& record : records_) {
+    if (record->TargetKey() == key) return record.get();
+  }
+  return nullptr;
+}
+
 void TSightingMemory::Forget(int32_t objectId) {
   const auto found = std::find_if(records_.begin(), records_.end(),
                                   [objectId](const auto& record) { return record->objectId == objectId; });

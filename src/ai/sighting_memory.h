@@ -31,6 +31,16 @@ struct TSightingRecord {
   float time = 0.0f;
 
   bool IsCurrent() const { return current != 0; }
+  // Known from the whole game at the end game: this side has no id for the
+  // object, and its place is where the unit stands, not a guess.
+  bool IsKnownAtEndGame() const { return objectId < 0 && unitId >= 0; }
+  // The name a plan keeps for the record: the object's id, or, for a record
+  // known at the end game, -2 minus the unit's id. Every such record would
+  // otherwise share -1, which names no target, and a hunt of one of them
+  // would find another or none.
+  int32_t TargetKey() const {
+    return IsKnownAtEndGame() && unitId < INT32_MAX ? -2 - unitId : objectId;
+  }
 };
 
 // What one look at an object tells: its place, strength and danger.
@@ -55,6 +65,8 @@ class TSightingMemory {
   TSightingRecord* At(int32_t index) const;
   TSightingRecord* FindByObjectId(int32_t objectId) const;
   TSightingRecord* FindByUnitId(int32_t unitId) const;
+  // The record a plan names by its TargetKey; null for -1.
+  TSightingRecord* FindByTargetKey(int32_t key) const;
   // Deletes the first record of the object.
   void Forget(int32_t objectId);
   void Clear() {

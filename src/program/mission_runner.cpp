@@ -34,6 +34,8 @@
 #include "session/server_battle.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
 #include "ui/widget.h"
 #include "world/sides.h"
 
@@ -245,6 +247,20 @@ void TMissionRunner::Frame() {
   if (SeatedSide() == 0 && sideZero_ != nullptr) sideZero_->Tick(mode_->GetCurrentSession());
 }
 
+void TMissionRunner::TakeStandings(TMissionOutcome& outcome) const {
+  const TCombatantList& units = mode_->GetServerBattle().GetCombatantList();
+  const TGameRecord& record = mode_->GetSideSession(0).GetGameRecord();
+  for (int32_t side = 0; side < 2; ++side) {
+    outcome.scores[side] = record.GetScore(side);
+    outcome.livingUnits[side] = 0;
+  }
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    const int32_t owner = unit != nullptr && !unit->IsDestroyed() ? unit->GetOwner() : -1;
+    if (owner == 0 || owner == 1) ++outcome.livingUnits[owner];
+  }
+}
+
 TMissionOutcome TMissionRunner::Run(int32_t stopAtComputerTurn) {
   TMissionOutcome outcome;
   const int32_t frameLimit = kFramesPerTurn * (std::max(turnLimit_, 1) + 2);
@@ -259,6 +275,7 @@ TMissionOutcome TMissionRunner::Run(int32_t stopAtComputerTurn) {
       outcome.winner = mode_->GetSideSession(0).GetGameRecord().GetWinner();
       // The results loaded are of the turn that ended the game.
       outcome.turns = Turn() - 1;
+      TakeStandings(outcome);
       return outcome;
     }
     if (turnLimit_ > 0 && Turn() > turnLimit_ + 1) {

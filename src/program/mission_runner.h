@@ -61,6 +61,10 @@ struct TMissionOutcome {
   int32_t turns = 0;
   // Why the run stopped without the game's end; empty when it ended.
   std::string failure;
+  // Each side's score and living units when the run stopped: what decides a
+  // game at the turn limit, and how near the other games came to it.
+  float scores[2] = {0.0f, 0.0f};
+  int32_t livingUnits[2] = {0, 0};
 };
 
 class TMissionRunner {
@@ -107,6 +111,8 @@ class TMissionRunner {
   int32_t TurnLimit() const { return turnLimit_; }
 
  private:
+  // The scores the game record holds and the units each side has left.
+  void TakeStandings(TMissionOutcome& outcome) const;
   static constexpr uint64_t kFramesPerSecond = 30;
 
   bool Fail(const std::string& why);

@@ -9,6 +9,7 @@
 
 #include "ai/sighting_memory.h"
 #include "ai_plan_battle.h"
+#include "units/opportunity_attack_order.h"
 #include "world/unit_type.h"
 #include "world/weapon.h"
 
@@ -160,6 +161,36 @@ TEST_F(AIOrdersTest, AHunterOfAnEnemyInSightFiresFiveTimesAtTheSpot) {
   Names expected{"Rules:continue", "Rules:FireAtWill"};
   for (int32_t i = 0; i < 5; ++i) expected.push_back("OpportunityAttack");
   EXPECT_EQ(OrdersOf(*hunter), expected);
+}
+
+// At the end game the computer knows where every enemy unit stands, but has
+// no id of its own for them: each hunt must still name its own record, and
+// a spot in view is no sign that the enemy left it.
+TEST_F(AIOrdersTest, AHunterOfEnemiesKnownAtTheEndGameGoesForItsOwnTargetWithTheSpotInView) {
+  Combatant* hunter = Unit("Grunt", 1, 10, 10);
+  TSightingMemory& memory = ai_->GetSightingMemory();
+  memory.KnowAtEndGame({55, TVector3(16, 10, 0), 100.0f, 22.0f}, 0.0f);
+  memory.KnowAtEndGame({56, TVector3(10, 16, 0), 100.0f, 22.0f}, 0.0f);
+  const TSightingRecord* second = memory.FindByUnitId(56);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->objectId, -1);
+  const int32_t key = second->TargetKey();
+  EXPECT_NE(key, -1);
+  EXPECT_NE(key, memory.FindByUnitId(55)->TargetKey());
+  EXPECT_EQ(memory.FindByTargetKey(key), second);
+  EXPECT_EQ(memory.FindByTargetKey(-1), nullptr);
+
+  AddRecord(*hunter, kAIHunt, hunter->Position(), key);
+  ai_->AssignOrders(*session_);
+  EXPECT_EQ(memory.Count(), 2);
+  EXPECT_EQ(Record(0).State(), kAIHunt);
+  Names expected{"Rules:continue", "Rules:FireAtWill"};
+  for (int32_t i = 0; i < 5; ++i) expected.push_back("OpportunityAttack");
+  ASSERT_EQ(OrdersOf(*hunter), expected);
+  const TOrder* shot = test_ai::UnitOrders(*session_, hunter->GetId()).back();
+  // Aimed at the second enemy's place (at the order's own aiming height).
+  const TVector3& aim = static_cast<const TOpportunityAttackOrder*>(shot)->GetTargetPoint();
+  EXPECT_EQ(TVector3(aim.x, aim.y, 0.0f), TVector3(10, 16, 0));
 }
 
 TEST_F(AIOrdersTest, AnExplorerFallsBackFromWhatItMeetsUnlessItIsStrongerThanTheDraw) {

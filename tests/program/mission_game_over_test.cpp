@@ -76,6 +76,11 @@ TEST_F(MissionGameOverTest, ALostMissionSaysItWasLostWhyAndTheScores) {
   ASSERT_EQ(outcome.failure, "");
   ASSERT_TRUE(outcome.over);
   ASSERT_EQ(outcome.winner, 1);
+  // The standings the runner reports agree: none of the player's units is
+  // left, and the computer scored the cost of every one of them.
+  EXPECT_EQ(outcome.livingUnits[0], 0);
+  EXPECT_GT(outcome.livingUnits[1], 0);
+  EXPECT_GT(outcome.scores[1], 0.0f);
   PassToGameOver(runner);
   EXPECT_EQ(ShownText("ResultText"), "You have lost the mission.");
   EXPECT_EQ(ShownText("PlayerText"), "Marines versus Machina");
