@@ -320,12 +320,13 @@ void TNodeGraph::WriteBody(TDataStream& stream) const {
 // --- TNodeGraph: routes -------------------------------------------------------------------
 
 float TNodeGraph::FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,
-                                  float range) {
+                                  float range) const {
   TVector3 shapePosition = from;
   TCompoundVolume shape;
   BuildClassShape(shape, &shapePosition, movementClass);
   TRoutePointMeasure measure(world, &shape, 0, 0, -1, kAnyAccess);
   TPathSearch search;
+  search.ShareScratch(searchScratch_);
   search.SetCostLimit(range);
   search.Run(from, to, measure);
   const TVector3* last = search.LastPoint();
@@ -380,6 +381,7 @@ bool TNodeGraph::FindRoute(int32_t fromIndex, int32_t toIndex, int32_t movementC
   if (!IsNodeIndex(fromIndex) || !IsNodeIndex(toIndex)) return false;
   TNodeGraphMeasure measure(*this, movementClass);
   TPathSearch search;
+  search.ShareScratch(searchScratch_);
   search.Run(NodePosition(fromIndex), NodePosition(toIndex), measure);
   route.insert(route.end(), search.Points().begin(), search.Points().end());
   const TVector3* last = search.LastPoint();

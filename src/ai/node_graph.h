@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/vector3.h"
+#include "units/path_search.h"
 
 class TDataStream;
 class TWorld;
@@ -211,8 +212,8 @@ class TNodeGraph {
   bool ReadNode(TDataStream& stream, int32_t nodeCount, int32_t& links);
   // The fine route's length from one point to the other for the class's
   // shape within the range; 0 when it does not get there.
-  static float FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,
-                               float range);
+  float FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,
+                        float range) const;
 
   // A cell of the lattice the nodes are filed by: wider than twice the
   // same-place tolerance, so a point's matches lie in at most two cells a
@@ -238,5 +239,9 @@ class TNodeGraph {
   std::unordered_map<TCell, std::vector<int32_t>, TCellHash> cells_;
   std::vector<int32_t> pendingNodes_;
   uint64_t generation_ = 1;
+  // What the graph's route searches work in: a start node is sought by a
+  // search over the whole map's lattice for each candidate, and a fresh
+  // lattice for each would cost more than the search.
+  std::shared_ptr<TPathSearch::TScratch> searchScratch_ = TPathSearch::MakeScratch();
   int32_t shownClass_ = kDefaultShownClass;
 };
