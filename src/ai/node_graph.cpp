@@ -66,18 +66,19 @@ void TNodeConnection::AppendIfOpen(int32_t movementClass, std::vector<TVector3>&
 
 void TAINode::AddConnection(int32_t target, const TVector3& position) {
   connections_.push_back(std::make_unique<TNodeConnection>(target, position));
+  targets_.push_back(target);
 }
 
-bool TAINode::HasConnectionTo(int32_t target) const {
-  return std::any_of(connections_.begin(), connections_.end(),
-                     [target](const auto& connection) { return connection->Target() == target; });
+bool TAINode::HasConnectionTo(int32_t target) const { return ConnectionIndexTo(target) >= 0; }
+
+int32_t TAINode::ConnectionIndexTo(int32_t target) const {
+  const auto found = std::find(targets_.begin(), targets_.end(), target);
+  return found != targets_.end() ? static_cast<int32_t>(found - targets_.begin()) : -1;
 }
 
 float TAINode::CostTo(int32_t target, int32_t movementClass) const {
-  for (const auto& connection : connections_) {
-    if (connection->Target() == target) return connection->Cost(movementClass);
-  }
-  return 0.0f;
+  const int32_t index = ConnectionIndexTo(target);
+  return index >= 0 ? connections_[static_cast<std::size_t>(index)]->Cost(movementClass) : 0.0f;
 }
 
 TNodeConnection* TAINode::Connection(int32_t index) const {
@@ -97,18 +98,16 @@ const std::vector<float>& TAINode::ConnectionCosts(int32_t index) const {
 }
 
 void TAINode::SetCostsOfConnectionTo(int32_t target, const std::vector<float>& costs) {
-  for (const auto& connection : connections_) {
-    if (connection->Target() == target) {
-      connection->SetCosts(costs);
-      return;
-    }
-  }
+  const int32_t index = ConnectionIndexTo(target);
+  if (index >= 0) connections_[static_cast<std::size_t>(index)]->SetCosts(costs);
 }
 
 void TAINode::ForgetNode(int32_t removed) {
   std::erase_if(connections_, [removed](const auto& connection) { return connection->Target() == removed; });
+  targets_.clear();
   for (const auto& connection : connections_) {
     if (connection->Target() > removed) connection->SetTarget(connection->Target() - 1);
+    targets_.push_back(connection->Target());
   }
 }
 
@@ -133,6 +132,7 @@ TVector3 TNodeGraph::NodePosition(int32_t index) const {
 
 int32_t TNodeGraph::AddNode(const TVector3& position) {
   nodes_.push_back(std::make_unique<TAINode>(position));
+  NodesChanged();
   FileNode(NodeCount() - 1);
   return NodeCount() - 1;
 }
@@ -165,6 +165,7 @@ bool TNodeGraph::Connect(int32_t a, int32_t b) {
 bool TNodeGraph::RemoveNode(int32_t index) {
   if (!IsNodeIndex(index)) return false;
   nodes_.erase(nodes_.begin() + index);
+  NodesChanged();
   for (const auto& node : nodes_) node->ForgetNode(index);
   std::erase(pendingNodes_, index);
   for (int32_t& pending : pendingNodes_) pending -= pending > index ? 1 : 0;
@@ -175,6 +176,7 @@ bool TNodeGraph::RemoveNode(int32_t index) {
 
 void TNodeGraph::DeleteAll() {
   nodes_.clear();
+  NodesChanged();
   cells_.clear();
   pendingNodes_.clear();
 }
@@ -202,6 +204,14 @@ int32_t TNodeGraph::FindNodeAt(const TVector3& point) const {
     }
   }
   return first < NodeCount() ? first : 0;
+}
+
+int32_t TNodeGraph::NodeAtConnection(const TNodeConnection& connection) const {
+  if (connection.nodeHereGeneration_ != generation_) {
+    connection.nodeHere_ = FindNodeAt(connection.Position());
+    connection.nodeHereGeneration_ = generation_;
+  }
+  return connection.nodeHere_;
 }
 
 void TNodeGraph::CollectReachable(int32_t node, int32_t movementClass, std::vector<TVector3>& points) const {
@@ -310,12 +320,13 @@ void TNodeGraph::WriteBody(TDataStream& stream) const {
 // --- TNodeGraph: routes -------------------------------------------------------------------
 
 float TNodeGraph::FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,
-                                  float range) {
+                                  float range) const {
   TVector3 shapePosition = from;
   TCompoundVolume shape;
   BuildClassShape(shape, &shapePosition, movementClass);
   TRoutePointMeasure measure(world, &shape, 0, 0, -1, kAnyAccess);
   TPathSearch search;
+  search.ShareScratch(searchScratch_);
   search.SetCostLimit(range);
   search.Run(from, to, measure);
   const TVector3* last = search.LastPoint();
@@ -370,6 +381,7 @@ bool TNodeGraph::FindRoute(int32_t fromIndex, int32_t toIndex, int32_t movementC
   if (!IsNodeIndex(fromIndex) || !IsNodeIndex(toIndex)) return false;
   TNodeGraphMeasure measure(*this, movementClass);
   TPathSearch search;
+  search.ShareScratch(searchScratch_);
   search.Run(NodePosition(fromIndex), NodePosition(toIndex), measure);
   route.insert(route.end(), search.Points().begin(), search.Points().end());
   const TVector3* last = search.LastPoint();

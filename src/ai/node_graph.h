@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/vector3.h"
+#include "units/path_search.h"
 
 class TDataStream;
 class TWorld;
@@ -39,14 +40,24 @@ class TNodeConnection {
   void AppendIfOpen(int32_t movementClass, std::vector<TVector3>& points) const;
 
   int32_t Target() const { return target_; }
-  void SetTarget(int32_t target) { target_ = target; }
   const TVector3& Position() const { return position_; }
 
  private:
+  friend class TAINode;
+  friend class TNodeGraph;
+
+  // Only the node renumbers its links, so that its list of targets keeps up.
+  void SetTarget(int32_t target) { target_ = target; }
+
   int32_t target_;
   TVector3 position_;
   // Route length per class 0..5; empty until computed.
   std::vector<float> costs_;
+  // The graph's node at the position (which need not be the target: of two
+  // nodes at one place it is the first), as of the graph's generation; 0
+  // is no generation.
+  mutable int32_t nodeHere_ = 0;
+  mutable uint64_t nodeHereGeneration_ = 0;
 };
 
 class TAINode {
@@ -55,6 +66,8 @@ class TAINode {
 
   void AddConnection(int32_t target, const TVector3& position);
   bool HasConnectionTo(int32_t target) const;
+  // The first connection to the target; -1 when there is none.
+  int32_t ConnectionIndexTo(int32_t target) const;
   // 0 when there is no connection to the target.
   float CostTo(int32_t target, int32_t movementClass) const;
   int32_t ConnectionCount() const { return static_cast<int32_t>(connections_.size()); }
@@ -79,6 +92,9 @@ class TAINode {
  private:
   TVector3 position_;
   std::vector<std::unique_ptr<TNodeConnection>> connections_;
+  // The connections' targets side by side: the route search asks for the
+  // link to a node once for each link it weighs.
+  std::vector<int32_t> targets_;
   uint8_t hub_ = 0;
 };
 
@@ -148,6 +164,12 @@ class TNodeGraph {
   // The first node at the point (within 0.0001 on every axis); 0 when none
   // is, which the caller cannot tell from node 0.
   int32_t FindNodeAt(const TVector3& point) const;
+  // FindNodeAt of the connection's position, kept with the connection until
+  // the graph's nodes change.
+  int32_t NodeAtConnection(const TNodeConnection& connection) const;
+  // Changes whenever a node is added or removed, or the nodes are replaced:
+  // an answer about the nodes holds while it stays the same.
+  uint64_t Generation() const { return generation_; }
   // Appends the positions the node's connections open for the class lead to.
   void CollectReachable(int32_t node, int32_t movementClass, std::vector<TVector3>& points) const;
   // The cost of the node's connection to the other; 0 when not connected.
@@ -190,8 +212,8 @@ class TNodeGraph {
   bool ReadNode(TDataStream& stream, int32_t nodeCount, int32_t& links);
   // The fine route's length from one point to the other for the class's
   // shape within the range; 0 when it does not get there.
-  static float FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,
-                               float range);
+  float FineRouteLength(TWorld& world, const TVector3& from, const TVector3& to, int32_t movementClass,
+                        float range) const;
 
   // A cell of the lattice the nodes are filed by: wider than twice the
   // same-place tolerance, so a point's matches lie in at most two cells a
@@ -209,11 +231,17 @@ class TNodeGraph {
   static constexpr double kCellsPerUnit = 4.0;
   static double CellOf(float coordinate, float offset);
   void FileNode(int32_t index);
+  void NodesChanged() { ++generation_; }
 
   std::vector<std::unique_ptr<TAINode>> nodes_;
   // The nodes by cell, in index order: FindNodeAt reads a few cells however
   // large a graph a file brings.
   std::unordered_map<TCell, std::vector<int32_t>, TCellHash> cells_;
   std::vector<int32_t> pendingNodes_;
+  uint64_t generation_ = 1;
+  // What the graph's route searches work in: a start node is sought by a
+  // search over the whole map's lattice for each candidate, and a fresh
+  // lattice for each would cost more than the search.
+  std::shared_ptr<TPathSearch::TScratch> searchScratch_ = TPathSearch::MakeScratch();
   int32_t shownClass_ = kDefaultShownClass;
 };

@@ -25,12 +25,31 @@ class TNodeGraphMeasure : public TPathMeasure {
   float PointPenalty(const TVector3& point) override;
 
  private:
-  // The search measures each neighbour of the node it expands, and then
-  // expands a neighbour: the node of the last two points asked is kept.
+  // An open connection of the node last expanded: where it leads, the node
+  // there, and the expanded node's first link to that node (-1: none).
+  struct TOpenLink {
+    TVector3 position;
+    int32_t node;
+    int32_t link;
+  };
+
+  // The search asks about the node it expands, its neighbours (the open
+  // links) and the goal, over and over: those answers are kept, for as long
+  // as the graph's nodes stay the same.
   int32_t NodeAt(const TVector3& point);
+  const TOpenLink* FindLink(const TVector3& point) const;
+  // The expanded node's cost to the link's node, read now.
+  float LinkCost(const TOpenLink& link) const;
+  void ForgetIfNodesChanged();
 
   const TNodeGraph& graph_;
   int32_t movementClass_;
+  uint64_t generation_ = 0;
+  // The node last expanded (-1: none) and its open links.
+  TVector3 ownerPoint_;
+  int32_t owner_ = -1;
+  std::vector<TOpenLink> links_;
+  // The last two other points asked.
   TVector3 lastPoints_[2];
   int32_t lastNodes_[2] = {-1, -1};
   int32_t next_ = 0;

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ai/movement_class.h"
+#include "ai/node_graph_measure.h"
 #include "app/data_stream.h"
 #include "support/shipped_world.h"
 #include "support/temp_folder.h"
+#include "units/path_search.h"
 #include "world/terrain_object.h"
 #include "world/volume.h"
 
@@ -190,6 +193,118 @@ TEST(NodeGraphTest, ARemovedNodeTakesItsLinksAndTheNodesBehindMoveDown) {
   // The moved nodes are found at their places.
   EXPECT_EQ(graph.FindNodeAt(TVector3(9, 0, 0)), 2);
   EXPECT_EQ(graph.FindNodeAt(TVector3(6, 0, 0)), 1);
+}
+
+// --- routes over the graph -------------------------------------------------------------
+
+// A one-way link with the same cost for every class.
+void Link(TNodeGraph& graph, int32_t from, int32_t to, float cost) {
+  graph.Node(from)->AddConnection(to, graph.NodePosition(to));
+  graph.Node(from)->SetCostsOfConnectionTo(to, std::vector<float>(kMovementClassCount, cost));
+}
+
+std::vector<TVector3> RouteOf(const TPathSearch& search) {
+  return std::vector<TVector3>(search.Points().begin(), search.Points().end());
+}
+
+// Of two nodes at one place the first stands for the place, whichever of
+// them a link names: its links lead on, and the cost of getting there is
+// the link to it.
+TEST(NodeGraphRouteTest, APlaceOfTwoNodesIsTheFirstOfThem) {
+  TNodeGraph graph;
+  const int32_t a = graph.AddNode(TVector3(0, 0, 0));
+  const int32_t first = graph.AddNode(TVector3(5, 0, 0));
+  const int32_t second = graph.AddNode(TVector3(5, 0, 0));
+  const int32_t goal = graph.AddNode(TVector3(10, 0, 0));
+  const int32_t detour = graph.AddNode(TVector3(5, 5, 0));
+  Link(graph, a, second, 1.0f);
+  Link(graph, a, first, 3.0f);
+  Link(graph, a, detour, 20.0f);
+  Link(graph, first, goal, 1.0f);
+  Link(graph, detour, goal, 20.0f);
+
+  std::vector<TVector3> route;
+  EXPECT_TRUE(graph.FindRoute(a, goal, kSmallWalker, route));
+  EXPECT_EQ(route, (std::vector<TVector3>{TVector3(0, 0, 0), TVector3(5, 0, 0), TVector3(10, 0, 0)}));
+
+  TNodeGraphMeasure measure(graph, kSmallWalker);
+  TPathNode at;
+  at.position = graph.NodePosition(a);
+  std::vector<TVector3> around;
+  measure.Neighbours(at.position, around);
+  EXPECT_EQ(around, (std::vector<TVector3>{TVector3(5, 0, 0), TVector3(5, 0, 0), TVector3(5, 5, 0)}));
+  EXPECT_FLOAT_EQ(measure.Distance(at, TVector3(5, 0, 0)), 3.0f);
+  EXPECT_FLOAT_EQ(measure.Distance(at, TVector3(5, 5, 0)), 20.0f);
+  EXPECT_FLOAT_EQ(measure.Distance(at, TVector3(10, 0, 0)), 0.0f);
+  at.position = TVector3(5, 0, 0);
+  around.clear();
+  measure.Neighbours(at.position, around);
+  EXPECT_EQ(around, std::vector<TVector3>{TVector3(10, 0, 0)});
+  EXPECT_FLOAT_EQ(measure.Distance(at, TVector3(10, 0, 0)), 1.0f);
+  // Costs are read when asked: a link costed since counts at once.
+  graph.Node(first)->SetCostsOfConnectionTo(goal, std::vector<float>(kMovementClassCount, 4.0f));
+  EXPECT_FLOAT_EQ(measure.Distance(at, TVector3(10, 0, 0)), 4.0f);
+}
+
+// After nodes are added, removed or replaced, the next route is the new
+// graph's, both for a fresh search and for a measure kept from before.
+TEST(NodeGraphRouteTest, RoutesFollowTheNodesAsTheyAreNow) {
+  const TVector3 start(0, 0, 0);
+  const TVector3 middle(5, 0, 0);
+  const TVector3 goal(10, 0, 0);
+  const TVector3 side(5, 5, 0);
+  // A link of the start leads to a place without a node: until one is set
+  // there, the place counts as node 0, the start.
+  const TVector3 bare(5, -5, 0);
+  const auto build = [&](TNodeGraph& graph) {
+    for (const TVector3& at : {start, middle, goal, side}) graph.AddNode(at);
+    Link(graph, 0, 1, 5.0f);
+    Link(graph, 1, 2, 5.0f);
+    Link(graph, 0, 3, 7.0f);
+    Link(graph, 3, 2, 7.0f);
+    graph.Node(0)->AddConnection(2, bare);
+    graph.Node(0)->Connection(2)->SetCosts(std::vector<float>(kMovementClassCount, 1.0f));
+  };
+  struct TCase {
+    const char* name;
+    std::function<void(TNodeGraph&)> change;
+    std::vector<TVector3> route;
+  };
+  const std::vector<TCase> cases = {
+      {"the middle removed", [](TNodeGraph& graph) { graph.RemoveNode(1); }, {start, side, goal}},
+      {"a node set at the bare place",
+       [&](TNodeGraph& graph) {
+         const int32_t added = graph.AddNode(bare);
+         Link(graph, added, 2, 1.0f);
+       },
+       {start, bare, goal}},
+      {"the nodes set again in the other order",
+       [&](TNodeGraph& graph) {
+         graph.DeleteAll();
+         for (const TVector3& at : {goal, side, middle, start}) graph.AddNode(at);
+         Link(graph, 3, 2, 5.0f);
+         Link(graph, 2, 0, 9.0f);
+         Link(graph, 3, 1, 1.0f);
+       },
+       {start, middle, goal}},
+  };
+  for (const TCase& c : cases) {
+    TNodeGraph graph;
+    build(graph);
+    TNodeGraphMeasure kept(graph, kSmallWalker);
+    TPathSearch search;
+    search.Run(start, goal, kept);
+    ASSERT_EQ(RouteOf(search), (std::vector<TVector3>{start, middle, goal})) << c.name;
+
+    c.change(graph);
+    search.Run(start, goal, kept);
+    EXPECT_EQ(RouteOf(search), c.route) << c.name;
+    std::vector<TVector3> route;
+    const int32_t from = graph.FindNodeAt(start);
+    const int32_t to = graph.FindNodeAt(goal);
+    EXPECT_TRUE(graph.FindRoute(from, to, kSmallWalker, route)) << c.name;
+    EXPECT_EQ(route, c.route) << c.name;
+  }
 }
 
 // --- the file ---------------------------------------------------------------------------
