@@ -4,6 +4,7 @@
 //
 //   dvx_missions [--data FOLDER] [--scenario FOLDER] [--level N] [--seed S]
 //                [--games N] [--player passive|scripted|attacking] [--draw]
+//                [--trace]
 //
 // The data set (default: the current folder) is copied into a temporary
 // folder the games are played in, so the data set itself is only read.
@@ -14,7 +15,7 @@
 // default) is the tutorial's opponent in random play, "attacking" the same
 // after it has landed a whole force from the squares nearest the enemy;
 // --draw draws the
-// frames. The status is 1 when a game stopped without its end.
+// frames; --trace prints each turn's living units and their places. The status is 1 when a game stopped without its end.
 #include <stdlib.h>  // mkdtemp
 
 #include <cstdint>
@@ -38,7 +39,7 @@ struct TOptions {
 int Usage() {
   std::fprintf(stderr,
                "usage: dvx_missions [--data FOLDER] [--scenario FOLDER] [--level N] [--seed S] [--games N] "
-               "[--player passive|scripted|attacking] [--draw]\n");
+               "[--player passive|scripted|attacking] [--draw] [--trace]\n");
   return 2;
 }
 
@@ -47,6 +48,10 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
     const std::string option = argv[i];
     if (option == "--draw") {
       options.setup.drawing = true;
+      continue;
+    }
+    if (option == "--trace") {
+      options.setup.trace = true;
       continue;
     }
     if (i + 1 >= argc) return false;

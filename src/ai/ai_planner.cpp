@@ -120,6 +120,7 @@ struct TAIPlayer::TPlanChoice {
 
 void TAIPlayer::PlanUnits(TBattleSession& battle) {
   ForgetLookedAtPlace(battle);
+  FindUnseenDeployment(battle);
   for (int32_t i = 0; i < static_cast<int32_t>(records_.size()); ++i) PlanUnit(i, battle);
 }
 
@@ -292,9 +293,22 @@ void TAIPlayer::OfferExplore(const Combatant& unit, int32_t /*state*/, TPlanChoi
 
 // --- seek ----------------------------------------------------------------------------------
 
-std::optional<TVector3> TAIPlayer::SeekGoal() const {
+std::optional<TVector3> TAIPlayer::SeekGoal(const TVector3& from) const {
   if (sightingMemory_->LastSeen()) return sightingMemory_->LastSeen();
-  return enemyDeployment_;
+  std::optional<TVector3> nearest;
+  for (const TVector3& place : unseenDeployment_) {
+    if (!nearest || from.DistanceTo(place) < from.DistanceTo(*nearest)) nearest = place;
+  }
+  return nearest;
+}
+
+void TAIPlayer::FindUnseenDeployment(const TBattle& battle) {
+  unseenDeployment_.clear();
+  for (const TVector3& place : enemyDeploymentPlaces_) {
+    if (!AnyOwnUnitWithin(place, kLookedAt, battle) && !AnyOwnUnitSees(place, battle)) {
+      unseenDeployment_.push_back(place);
+    }
+  }
 }
 
 void TAIPlayer::ForgetLookedAtPlace(const TBattle& battle) {
@@ -304,11 +318,14 @@ void TAIPlayer::ForgetLookedAtPlace(const TBattle& battle) {
 }
 
 void TAIPlayer::OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
-  const std::optional<TVector3> goal = SeekGoal();
+  const std::optional<TVector3> goal = SeekGoal(unit.Position());
   if (!goal) return;
   std::vector<TVector3> path;
   if (!FindNodePath(unit.Position(), *goal, unit, battle, path) || path.empty()) return;
-  const TVector3 point = path.back();
+  // At the node nearest the place and still not seeing it (a wall between,
+  // or no node near it): the last steps go to the place itself.
+  TVector3 point = path.back();
+  if (unit.Position().DistanceTo(point) < kArrived) point = *goal;
   if (unit.Position().DistanceTo(point) < kArrived) return;
   choice.Offer(kSeekScore, kAIExplore, point);
 }

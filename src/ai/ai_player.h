@@ -91,6 +91,9 @@ class TAIPlayer : public TPlayerController {
   // Each line is read anew every turn, and a unit that arrives looks at
   // every "Deploy" line: far more than any mission says.
   static constexpr int32_t kMaxSectionLines = 2048;
+  // The most deployment places a seeker looks at: each costs a look from
+  // every own unit once a turn, and a crafted areas file may hold thousands.
+  static constexpr std::size_t kMaxDeploymentPlaces = 64;
 
   TAIPlayer();
   ~TAIPlayer() override;
@@ -144,9 +147,11 @@ class TAIPlayer : public TPlayerController {
   // the bytes left and kMaxPoints, and every point must be finite.
   bool ReadPointLists(TDataStream& stream);
   // The middle of the enemy's deployment areas from the map's areas file
-  // (its first list); none when the file does not read.
+  // (its first list), and the places a seeker looks at in them; none when
+  // the file does not read.
   void LoadEnemyDeployment(const std::string& path);
   const std::optional<TVector3>& EnemyDeployment() const { return enemyDeployment_; }
+  const std::vector<TVector3>& EnemyDeploymentPlaces() const { return enemyDeploymentPlaces_; }
 
   // --- the script (ai_script.cpp) --------------------------------------------------
   void RunInstructions(TBattleSession& battle);
@@ -289,8 +294,11 @@ class TAIPlayer : public TPlayerController {
   std::vector<int32_t> NodesWithinReach(const TVector3& from, float reach) const;
   void OfferExplore(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle);
   // Where a unit with nothing else to do goes to look for the enemy: where
-  // it was last seen, else the enemy's deployment area.
-  std::optional<TVector3> SeekGoal() const;
+  // it was last seen, else the place of the enemy's deployment areas
+  // nearest it that no own unit sees (unseenDeployment_).
+  std::optional<TVector3> SeekGoal(const TVector3& from) const;
+  // The deployment places out of every own unit's sight, once a turn.
+  void FindUnseenDeployment(const TBattle& battle);
   void OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
   // The last seen place is forgotten once an own unit has stood on it.
   void ForgetLookedAtPlace(const TBattle& battle);
@@ -358,6 +366,10 @@ class TAIPlayer : public TPlayerController {
   // The middle of the enemy's (side 0's) deployment areas on the mission's
   // map, where a passive enemy is found; none when the map has no areas.
   std::optional<TVector3> enemyDeployment_;
+  // The middle, and each area's middle and corners a square inside it: a
+  // force that waits in a corner of a wide area is found there.
+  std::vector<TVector3> enemyDeploymentPlaces_;
+  std::vector<TVector3> unseenDeployment_;
   std::unique_ptr<TAIRandomSource> random_;
   TAIErrorSink errorSink_;
   const TBattle* gameBattle_ = nullptr;

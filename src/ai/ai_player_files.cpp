@@ -218,8 +218,33 @@ bool TAIPlayer::LoadPointLists(const std::string& path) {
   return false;
 }
 
+namespace {
+
+// A box's middle and its corners a square inside it (its middle on an axis
+// too narrow for that).
+void AppendLookPlaces(const TBoundingBox& box, std::vector<TVector3>& places) {
+  TVector3 centre;
+  box.Centre(centre);
+  places.push_back(centre);
+  const auto inside = [](float low, float high, float middle, bool upper) {
+    if (high - low < 2.0f) return middle;
+    return upper ? high - 1.0f : low + 1.0f;
+  };
+  const TVector3& low = box.Min();
+  const TVector3& high = box.Max();
+  for (const bool upperX : {false, true}) {
+    for (const bool upperY : {false, true}) {
+      places.emplace_back(inside(low.x, high.x, centre.x, upperX), inside(low.y, high.y, centre.y, upperY), centre.z);
+    }
+  }
+}
+
+}  // namespace
+
 void TAIPlayer::LoadEnemyDeployment(const std::string& path) {
   enemyDeployment_.reset();
+  enemyDeploymentPlaces_.clear();
+  unseenDeployment_.clear();
   TDataStream stream;
   if (path.empty() || !stream.LoadFromFile(path)) return;
   const auto lists = static_cast<int32_t>(stream.ReadInt());
@@ -232,7 +257,14 @@ void TAIPlayer::LoadEnemyDeployment(const std::string& path) {
     sum.Add(centre);
   }
   sum.Scale(1.0f / static_cast<float>(enemyAreas.Count()));
-  if (IsFinite(sum)) enemyDeployment_ = sum;
+  if (!IsFinite(sum)) return;
+  enemyDeployment_ = sum;
+  enemyDeploymentPlaces_.push_back(sum);
+  for (std::size_t i = 0; i < enemyAreas.Count() && enemyDeploymentPlaces_.size() < kMaxDeploymentPlaces; ++i) {
+    AppendLookPlaces(*enemyAreas.At(i), enemyDeploymentPlaces_);
+  }
+  std::erase_if(enemyDeploymentPlaces_, [](const TVector3& place) { return !IsFinite(place); });
+  if (enemyDeploymentPlaces_.size() > kMaxDeploymentPlaces) enemyDeploymentPlaces_.resize(kMaxDeploymentPlaces);
 }
 
 bool TAIPlayer::ReadPointLists(TDataStream& stream) {

@@ -1,6 +1,7 @@
 #include "program/mission_runner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "ai/ai_player.h"
@@ -36,6 +37,7 @@
 #include "sim/game_record.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "world/unit_type.h"
 #include "ui/widget.h"
 #include "world/sides.h"
 
@@ -261,11 +263,28 @@ void TMissionRunner::TakeStandings(TMissionOutcome& outcome) const {
   }
 }
 
+void TMissionRunner::PrintUnits() const {
+  const TCombatantList& units = mode_->GetServerBattle().GetCombatantList();
+  std::printf("turn %d:", Turn());
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed()) continue;
+    const TVector3& at = unit->Position();
+    std::printf(" %d:%s(%.1f,%.1f)", unit->GetOwner(), unit->GetType().GetName().c_str(), at.x, at.y);
+  }
+  std::printf("\n");
+}
+
 TMissionOutcome TMissionRunner::Run(int32_t stopAtComputerTurn) {
   TMissionOutcome outcome;
+  int32_t tracedTurn = -1;
   const int32_t frameLimit = kFramesPerTurn * (std::max(turnLimit_, 1) + 2);
   for (int32_t frame = 0; failure_.empty(); ++frame) {
     outcome.turns = Turn();
+    if (setup_.trace && Turn() != tracedTurn) {
+      tracedTurn = Turn();
+      PrintUnits();
+    }
     if (!mode_->GetFailure().empty()) {
       Fail(mode_->GetFailure());
       break;

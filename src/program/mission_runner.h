@@ -50,6 +50,9 @@ struct TMissionSetup {
   // The level's game is taken up from its files where it was left, as the
   // campaign menu's Continue does, instead of starting afresh.
   bool continueLevel = false;
+  // Each turn's living units of both sides, with their places, are printed
+  // as the turn begins: what a mission's tuning needs to see.
+  bool trace = false;
 };
 
 struct TMissionOutcome {
@@ -113,6 +116,7 @@ class TMissionRunner {
  private:
   // The scores the game record holds and the units each side has left.
   void TakeStandings(TMissionOutcome& outcome) const;
+  void PrintUnits() const;
   static constexpr uint64_t kFramesPerSecond = 30;
 
   bool Fail(const std::string& why);

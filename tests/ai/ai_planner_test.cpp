@@ -308,8 +308,8 @@ TEST_F(AIPlannerTest, AUnitWithNothingToDoSeeksTheEnemyWhereItWasLastSeenThenWhe
   EXPECT_EQ(Record(index).Point(), TVector3(15, 10, 0));
 
   // Another unit has stood there and seen that nobody is left: on to the
-  // deployment areas.
-  Unit("Grunt", 1, 14, 12);
+  // deployment areas (beyond its sight: a headquarters sees 10).
+  Unit("Marine HQ", 1, 12, 12);
   Record(index).SetState(kAIIdle);
   Script({}, {});
   ai_->PlanUnits(*session_);
@@ -317,9 +317,59 @@ TEST_F(AIPlannerTest, AUnitWithNothingToDoSeeksTheEnemyWhereItWasLastSeenThenWhe
   EXPECT_EQ(Record(index).State(), kAIExplore);
   EXPECT_EQ(Record(index).Point(), TVector3(25, 10, 0));
 
+  // A unit that sees every place of the areas leaves nothing to seek there.
+  Unit("Grunt", 1, 24, 11);
+  Record(index).SetState(kAIIdle);
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(Record(index).State(), kAIIdle);
+
   // A map without areas leaves nothing to seek.
   ai_->LoadEnemyDeployment("missing.ara");
   EXPECT_FALSE(ai_->EnemyDeployment().has_value());
+  EXPECT_TRUE(ai_->EnemyDeploymentPlaces().empty());
+}
+
+// A wide deployment area whose middle is in view but whose far corner lies
+// behind a wall: the seeker goes to that corner, where a waiting force would
+// stand unseen; the places are the middle of all areas, then each area's
+// middle and its corners a square inside it.
+TEST_F(AIPlannerTest, ASeekerGoesToTheCornerOfTheDeploymentAreaThatNoOwnUnitSees) {
+  Combatant* seeker = Unit("Grunt", 1, 5, 10);
+  // A lookout in the middle of the area; a wall hides the area's north-east
+  // corner from it, with a way round at the map's east edge.
+  Unit("Grunt", 1, 20, 10);
+  for (float x = 21.0f; x < 28.0f; x += 1.0f) Tile("Wall", x, 5.0f);
+  TTempFolder folder;
+  {
+    TAreaList enemy;
+    enemy.Add(std::make_unique<TBoundingBox>(TVector3(14, 1, 0), TVector3(28, 19, 0)));
+    TAreaList own;
+    own.Add(std::make_unique<TBoundingBox>(TVector3(2, 8, 0), TVector3(4, 12, 0)));
+    TDataStream stream(kVersionTag);
+    stream.WriteInt(2);
+    enemy.Save(stream);
+    own.Save(stream);
+    ASSERT_TRUE(stream.SaveToFile("areas.ara"));
+  }
+  ai_->LoadEnemyDeployment("areas.ara");
+  EXPECT_EQ(ai_->EnemyDeploymentPlaces(),
+            (std::vector<TVector3>{TVector3(21, 10, 0), TVector3(21, 10, 0), TVector3(15, 2, 0), TVector3(15, 18, 0),
+                                   TVector3(27, 2, 0), TVector3(27, 18, 0)}));
+  // A chain of nodes from the seeker round the wall's east end.
+  TNodeGraph& graph = ai_->GetNodeGraph();
+  const TVector3 chain[] = {TVector3(5, 10, 0), TVector3(15, 10, 0), TVector3(28.5f, 9, 0), TVector3(28.5f, 3, 0),
+                            TVector3(27, 2, 0)};
+  for (const TVector3& at : chain) graph.AddNode(at);
+  for (int32_t i = 0; i + 1 < 5; ++i) ASSERT_TRUE(graph.Connect(i, i + 1));
+  for (int32_t i = 0; i < 5; ++i) {
+    for (int32_t c = 0; c < graph.Node(i)->ConnectionCount(); ++c) graph.ComputeConnectionCosts(i, c, World());
+  }
+  const int32_t index = AddRecord(*seeker, kAIIdle);
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(Record(index).State(), kAIExplore);
+  EXPECT_EQ(Record(index).Point(), TVector3(27, 2, 0));
 }
 
 }  // namespace
