@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ai/sighting_memory.h"
 #include "ai_plan_battle.h"
@@ -257,6 +260,20 @@ TEST_F(AIPlannerTest, AUnitThatStoodStillOnItsWalkIsPlannedAgainNotSentTheSameWa
 
 namespace {
 
+// A map's areas file: the enemy's boxes (corner pairs), then one box of
+// the computer's own.
+bool WriteAreas(const std::string& file, const std::vector<std::pair<TVector3, TVector3>>& enemyBoxes) {
+  TAreaList enemy;
+  for (const auto& [low, high] : enemyBoxes) enemy.Add(std::make_unique<TBoundingBox>(low, high));
+  TAreaList own;
+  own.Add(std::make_unique<TBoundingBox>(TVector3(2, 8, 0), TVector3(4, 12, 0)));
+  TDataStream stream(kVersionTag);
+  stream.WriteInt(2);
+  enemy.Save(stream);
+  own.Save(stream);
+  return stream.SaveToFile(file);
+}
+
 // A unit with nothing in sight, nothing remembered and every node near it
 // seen: it walks to the node nearest where the enemy was last seen, and once
 // an own unit has looked there and the place is forgotten, to the node
@@ -282,18 +299,8 @@ TEST_F(AIPlannerTest, AUnitWithNothingToDoSeeksTheEnemyWhereItWasLastSeenThenWhe
   // The enemy's areas: two boxes whose middle is (24, 11), the computer's own
   // list after them.
   TTempFolder folder;
-  {
-    TAreaList enemy;
-    enemy.Add(std::make_unique<TBoundingBox>(TVector3(22, 8, 0), TVector3(24, 12, 0)));
-    enemy.Add(std::make_unique<TBoundingBox>(TVector3(24, 10, 0), TVector3(26, 14, 0)));
-    TAreaList own;
-    own.Add(std::make_unique<TBoundingBox>(TVector3(2, 8, 0), TVector3(4, 12, 0)));
-    TDataStream stream(kVersionTag);
-    stream.WriteInt(2);
-    enemy.Save(stream);
-    own.Save(stream);
-    ASSERT_TRUE(stream.SaveToFile("areas.ara"));
-  }
+  ASSERT_TRUE(WriteAreas("areas.ara", {{TVector3(22, 8, 0), TVector3(24, 12, 0)},
+                                       {TVector3(24, 10, 0), TVector3(26, 14, 0)}}));
   ai_->LoadEnemyDeployment("areas.ara");
   ASSERT_TRUE(ai_->EnemyDeployment().has_value());
   EXPECT_EQ(*ai_->EnemyDeployment(), TVector3(24, 11, 0));
@@ -341,17 +348,7 @@ TEST_F(AIPlannerTest, ASeekerGoesToTheCornerOfTheDeploymentAreaThatNoOwnUnitSees
   Unit("Grunt", 1, 20, 10);
   for (float x = 21.0f; x < 28.0f; x += 1.0f) Tile("Wall", x, 5.0f);
   TTempFolder folder;
-  {
-    TAreaList enemy;
-    enemy.Add(std::make_unique<TBoundingBox>(TVector3(14, 1, 0), TVector3(28, 19, 0)));
-    TAreaList own;
-    own.Add(std::make_unique<TBoundingBox>(TVector3(2, 8, 0), TVector3(4, 12, 0)));
-    TDataStream stream(kVersionTag);
-    stream.WriteInt(2);
-    enemy.Save(stream);
-    own.Save(stream);
-    ASSERT_TRUE(stream.SaveToFile("areas.ara"));
-  }
+  ASSERT_TRUE(WriteAreas("areas.ara", {{TVector3(14, 1, 0), TVector3(28, 19, 0)}}));
   ai_->LoadEnemyDeployment("areas.ara");
   EXPECT_EQ(ai_->EnemyDeploymentPlaces(),
             (std::vector<TVector3>{TVector3(21, 10, 0), TVector3(21, 10, 0), TVector3(15, 2, 0), TVector3(15, 18, 0),
