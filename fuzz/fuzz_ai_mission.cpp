@@ -1,18 +1,23 @@
 // The computer opponent's mission data comes from files a player may have
 // damaged or crafted: its saved state ("AI.dat"), the map's point lists
-// (".pts") and the scenario's script. A state or point file that loads must
-// save and load again to the same thing; one that is refused leaves nothing
-// half read. Any script text must split, check and run without reading
-// past a line's fields.
+// (".pts"), the map's deployment areas (".ara") and the scenario's script. A
+// state or point file that loads must save and load again to the same
+// thing; one that is refused leaves nothing half read. The areas give a
+// middle and a bounded list of finite places to look at, or nothing. Any
+// script text must split, check and run without reading past a line's
+// fields.
 //
 // Input: one byte choosing the stream version, one byte choosing the part
-// (the state body, the point lists, the script), then the body or the text.
+// (the state body, the point lists, the script, the areas), then the body
+// or the text.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ai/ai_player.h"
 #include "app/data_stream.h"
@@ -50,6 +55,19 @@ void CheckPoints(TDataStream& stream) {
   // The second list is read to check the file and then dropped.
   if (!read && firingPoints != 0) std::abort();
   if (firingPoints > TAIPlayer::kMaxPoints) std::abort();
+}
+
+void CheckAreas(TDataStream& stream) {
+  static const char* const kFile = "areas.ara";
+  if (!stream.SaveToFile(kFile)) return;
+  TAIPlayer player;
+  player.LoadEnemyDeployment(kFile);
+  const std::vector<TVector3>& places = player.EnemyDeploymentPlaces();
+  if (places.size() > TAIPlayer::kMaxDeploymentPlaces) std::abort();
+  if (places.empty() != !player.EnemyDeployment().has_value()) std::abort();
+  for (const TVector3& place : places) {
+    if (!std::isfinite(place.x) || !std::isfinite(place.y) || !std::isfinite(place.z)) std::abort();
+  }
 }
 
 void CheckScript(const std::string& text) {
@@ -91,12 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   TDataStream stream(kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])]);
   stream.Body().assign(data + 2, data + size);
-  switch (data[1] % 3) {
+  switch (data[1] % 4) {
     case 0:
       CheckState(stream);
       break;
     case 1:
       CheckPoints(stream);
+      break;
+    case 3:
+      CheckAreas(stream);
       break;
     default:
       CheckScript(std::string(reinterpret_cast<const char*>(data + 2), size - 2));

@@ -28,6 +28,12 @@ void CheckMemory(TDataStream& stream) {
     if (memory.Count() != 0) std::abort();
     return;
   }
+  // Every record a plan can name is found again by that name.
+  for (int32_t i = 0; i < memory.Count(); ++i) {
+    const int32_t key = memory.At(i)->TargetKey();
+    const TSightingRecord* found = memory.FindByTargetKey(key);
+    if (key != -1 && (found == nullptr || found->TargetKey() != key)) std::abort();
+  }
   TDataStream copy(stream.GetVersionTag());
   memory.Write(copy);
   copy.Rewind();
