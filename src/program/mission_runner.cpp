@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "ai/ai_player.h"
 #include "ai/controller_factory.h"
@@ -249,26 +250,31 @@ void TMissionRunner::Frame() {
   if (SeatedSide() == 0 && sideZero_ != nullptr) sideZero_->Tick(mode_->GetCurrentSession());
 }
 
-void TMissionRunner::TakeStandings(TMissionOutcome& outcome) const {
+std::vector<const Combatant*> TMissionRunner::LivingUnits() const {
+  std::vector<const Combatant*> living;
   const TCombatantList& units = mode_->GetServerBattle().GetCombatantList();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && !unit->IsDestroyed()) living.push_back(unit);
+  }
+  return living;
+}
+
+void TMissionRunner::TakeStandings(TMissionOutcome& outcome) const {
   const TGameRecord& record = mode_->GetSideSession(0).GetGameRecord();
   for (int32_t side = 0; side < 2; ++side) {
     outcome.scores[side] = record.GetScore(side);
     outcome.livingUnits[side] = 0;
   }
-  for (int32_t i = 0; i < units.Count(); ++i) {
-    const Combatant* unit = units.UnitAt(i);
-    const int32_t owner = unit != nullptr && !unit->IsDestroyed() ? unit->GetOwner() : -1;
+  for (const Combatant* unit : LivingUnits()) {
+    const int32_t owner = unit->GetOwner();
     if (owner == 0 || owner == 1) ++outcome.livingUnits[owner];
   }
 }
 
 void TMissionRunner::PrintUnits() const {
-  const TCombatantList& units = mode_->GetServerBattle().GetCombatantList();
   std::printf("turn %d:", Turn());
-  for (int32_t i = 0; i < units.Count(); ++i) {
-    const Combatant* unit = units.UnitAt(i);
-    if (unit == nullptr || unit->IsDestroyed()) continue;
+  for (const Combatant* unit : LivingUnits()) {
     const TVector3& at = unit->Position();
     std::printf(" %d:%s(%.1f,%.1f)", unit->GetOwner(), unit->GetType().GetName().c_str(), at.x, at.y);
   }

@@ -29,6 +29,7 @@
 
 #include "session/single_player_mode.h"
 
+class Combatant;
 class TAIPlayer;
 class TBattleSession;
 class TPlayerController;
@@ -117,6 +118,7 @@ class TMissionRunner {
   // The scores the game record holds and the units each side has left.
   void TakeStandings(TMissionOutcome& outcome) const;
   void PrintUnits() const;
+  std::vector<const Combatant*> LivingUnits() const;
   static constexpr uint64_t kFramesPerSecond = 30;
 
   bool Fail(const std::string& why);

@@ -66,6 +66,18 @@ class AIPlanBattleTest : public test_ai::AIBattleTest {
     graph.ComputeConnectionCosts(second, 0, World());
   }
 
+  // Nodes at the points, each joined both ways to the next, every link's
+  // route lengths worked out on the map; the nodes are numbered from 0 in
+  // the points' order.
+  void ChainNodes(const std::vector<TVector3>& points) {
+    TNodeGraph& graph = ai_->GetNodeGraph();
+    for (const TVector3& at : points) graph.AddNode(at);
+    for (int32_t i = 0; i + 1 < graph.NodeCount(); ++i) ASSERT_TRUE(graph.Connect(i, i + 1));
+    for (int32_t i = 0; i < graph.NodeCount(); ++i) {
+      for (int32_t c = 0; c < graph.Node(i)->ConnectionCount(); ++c) graph.ComputeConnectionCosts(i, c, World());
+    }
+  }
+
   // The unit's orders in its chain; a rule shows its value after a colon.
   std::vector<std::string> OrdersOf(const TGameObject& unit) const {
     std::vector<std::string> names;

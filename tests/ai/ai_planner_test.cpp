@@ -281,14 +281,7 @@ bool WriteAreas(const std::string& file, const std::vector<std::pair<TVector3, T
 TEST_F(AIPlannerTest, AUnitWithNothingToDoSeeksTheEnemyWhereItWasLastSeenThenWhereItDeployed) {
   Combatant* grunt = Unit("Grunt", 1, 5, 10);
   // A chain of three nodes along the floor.
-  TNodeGraph& graph = ai_->GetNodeGraph();
-  const int32_t west = graph.AddNode(TVector3(5, 10, 0));
-  const int32_t middle = graph.AddNode(TVector3(15, 10, 0));
-  const int32_t east = graph.AddNode(TVector3(25, 10, 0));
-  ASSERT_TRUE(graph.Connect(west, middle));
-  ASSERT_TRUE(graph.Connect(middle, east));
-  for (int32_t node : {west, middle, east}) graph.ComputeConnectionCosts(node, 0, World());
-  graph.ComputeConnectionCosts(middle, 1, World());
+  ChainNodes({TVector3(5, 10, 0), TVector3(15, 10, 0), TVector3(25, 10, 0)});
   const int32_t index = AddRecord(*grunt, kAIIdle);
 
   // Nowhere to look yet: the unit stays idle.
@@ -343,9 +336,8 @@ TEST_F(AIPlannerTest, AUnitWithNothingToDoSeeksTheEnemyWhereItWasLastSeenThenWhe
 // middle and its corners a square inside it.
 TEST_F(AIPlannerTest, ASeekerGoesToTheCornerOfTheDeploymentAreaThatNoOwnUnitSees) {
   Combatant* seeker = Unit("Grunt", 1, 5, 10);
-  // A lookout in the middle of the area; a wall hides the area's north-east
-  // corner from it, with a way round at the map's east edge.
-  Unit("Grunt", 1, 20, 10);
+  // A wall hides the area's north-east corner from the area's middle, with a
+  // way round at the map's east edge.
   for (float x = 21.0f; x < 28.0f; x += 1.0f) Tile("Wall", x, 5.0f);
   TTempFolder folder;
   ASSERT_TRUE(WriteAreas("areas.ara", {{TVector3(14, 1, 0), TVector3(28, 19, 0)}}));
@@ -354,19 +346,36 @@ TEST_F(AIPlannerTest, ASeekerGoesToTheCornerOfTheDeploymentAreaThatNoOwnUnitSees
             (std::vector<TVector3>{TVector3(21, 10, 0), TVector3(21, 10, 0), TVector3(15, 2, 0), TVector3(15, 18, 0),
                                    TVector3(27, 2, 0), TVector3(27, 18, 0)}));
   // A chain of nodes from the seeker round the wall's east end.
-  TNodeGraph& graph = ai_->GetNodeGraph();
-  const TVector3 chain[] = {TVector3(5, 10, 0), TVector3(15, 10, 0), TVector3(28.5f, 9, 0), TVector3(28.5f, 3, 0),
-                            TVector3(27, 2, 0)};
-  for (const TVector3& at : chain) graph.AddNode(at);
-  for (int32_t i = 0; i + 1 < 5; ++i) ASSERT_TRUE(graph.Connect(i, i + 1));
-  for (int32_t i = 0; i < 5; ++i) {
-    for (int32_t c = 0; c < graph.Node(i)->ConnectionCount(); ++c) graph.ComputeConnectionCosts(i, c, World());
-  }
+  ChainNodes({TVector3(5, 10, 0), TVector3(15, 10, 0), TVector3(28.5f, 9, 0), TVector3(28.5f, 3, 0),
+              TVector3(27, 2, 0)});
   const int32_t index = AddRecord(*seeker, kAIIdle);
+
+  // The seeker sees the west corners (13 away); of the places beyond its
+  // sight the middle is the nearest, and the node nearest it is (15, 10).
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(Record(index).State(), kAIExplore);
+  EXPECT_EQ(Record(index).Point(), TVector3(15, 10, 0));
+
+  // A lookout in the middle sees every place but the walled corner.
+  Unit("Grunt", 1, 20, 10);
+  Record(index).SetState(kAIIdle);
   Script({}, {});
   ai_->PlanUnits(*session_);
   EXPECT_EQ(Record(index).State(), kAIExplore);
   EXPECT_EQ(Record(index).Point(), TVector3(27, 2, 0));
+}
+
+// A crafted areas file of many boxes gives no more places than a seeker
+// looks at in a turn.
+TEST_F(AIPlannerTest, TheDeploymentPlacesAreBounded) {
+  std::vector<std::pair<TVector3, TVector3>> boxes;
+  for (float y = 0.0f; y < 20.0f; y += 1.0f) boxes.emplace_back(TVector3(0, y, 0), TVector3(4, y + 1.0f, 0));
+  TTempFolder folder;
+  ASSERT_TRUE(WriteAreas("areas.ara", boxes));
+  ai_->LoadEnemyDeployment("areas.ara");
+  EXPECT_EQ(ai_->EnemyDeploymentPlaces().size(), TAIPlayer::kMaxDeploymentPlaces);
+  EXPECT_TRUE(ai_->EnemyDeployment().has_value());
 }
 
 }  // namespace
@@ -378,14 +387,10 @@ namespace {
 // would if the attempts were weighed in the order they were drawn.
 TEST_F(AIPlannerTest, OfExploreAttemptsScoringTheSameTheFirstDrawnIsKept) {
   Combatant* grunt = Unit("Grunt", 1, 3, 10);
-  TNodeGraph& graph = ai_->GetNodeGraph();
-  const int32_t start = graph.AddNode(TVector3(3, 10, 0));
-  const int32_t near = graph.AddNode(TVector3(19, 10, 0));
-  const int32_t far = graph.AddNode(TVector3(27, 10, 0));
-  ASSERT_TRUE(graph.Connect(start, near));
-  ASSERT_TRUE(graph.Connect(near, far));
-  for (int32_t node : {start, near, far}) graph.ComputeConnectionCosts(node, 0, World());
-  graph.ComputeConnectionCosts(near, 1, World());
+  ChainNodes({TVector3(3, 10, 0), TVector3(19, 10, 0), TVector3(27, 10, 0)});
+  constexpr int32_t start = 0;
+  constexpr int32_t near = 1;
+  constexpr int32_t far = 2;
   for (const auto& [order, kept] : {std::pair{std::vector<int32_t>{far, near}, TVector3(27, 10, 0)},
                                     std::pair{std::vector<int32_t>{near, far}, TVector3(19, 10, 0)}}) {
     ai_->Records().clear();

@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "app/data_stream.h"
-#include "app/game_data.h"
 #include "app/vector3.h"
-#include "app/version_info.h"
 #include "display/bounding_box.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
@@ -25,7 +23,7 @@
 #include "sim/game_record.h"
 #include "sim/turn_simulator.h"
 #include "sim/world.h"
-#include "support/temp_folder.h"
+#include "support/data_set_folder_test.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
@@ -50,17 +48,8 @@ std::string FileText(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class LargeMapBattleTest : public ::testing::Test {
+class LargeMapBattleTest : public DataSetFolderTest {
  protected:
-  void SetUp() override {
-    fs::copy(DVX_DATA_DIR, folder_.Path(), fs::copy_options::recursive);
-    DestroyGameDataConfig();
-    DestroyVersionInfo();
-  }
-  void TearDown() override {
-    DestroyGameDataConfig();
-    DestroyVersionInfo();
-  }
 
   // Map/Floor.map: a floor tile on every cell; Map/Floor.ara: the boxes.
   static void WriteFloorMap() {
@@ -112,7 +101,6 @@ class LargeMapBattleTest : public ::testing::Test {
     ASSERT_TRUE(SaveOrdersFile(output, record, orders, 1));
   }
 
-  TTempFolder folder_;
 };
 
 TEST_F(LargeMapBattleTest, ADeploymentTurnIsComputedAndSeenOnAWholeFloorMap) {

@@ -16,8 +16,6 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
-#include "app/game_data.h"
-#include "app/version_info.h"
 #include "display/bounding_box.h"
 #include "server_game.h"
 #include "session/orders_file.h"
@@ -33,6 +31,7 @@
 #include "sim/unit_events.h"
 #include "sim/world.h"
 #include "sim/world_events.h"
+#include "support/data_set_folder_test.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -48,17 +47,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ServerBattleTest : public ::testing::Test {
+class ServerBattleTest : public DataSetFolderTest {
  protected:
   void SetUp() override {
-    fs::copy(DVX_DATA_DIR, folder_.Path(), fs::copy_options::recursive);
-    DestroyGameDataConfig();
-    DestroyVersionInfo();
+    DataSetFolderTest::SetUp();
     fs::create_directories("out");
-  }
-  void TearDown() override {
-    DestroyGameDataConfig();
-    DestroyVersionInfo();
   }
 
   // A set-up of Foundry with the force points of both players.
@@ -131,7 +124,6 @@ class ServerBattleTest : public ::testing::Test {
         << battle.GetError();
   }
 
-  TTempFolder folder_;
 };
 
 TEST_F(ServerBattleTest, ANewGameWritesFourFilesNamedAfterTheSetUp) {

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_data.h"
-#include "app/version_info.h"
 #include "server_game.h"
-#include "support/temp_folder.h"
+#include "support/data_set_folder_test.h"
 
 namespace {
 
@@ -32,21 +30,8 @@ bool Regenerating() {
   return value != nullptr && std::string(value) == "1";
 }
 
-class ServerGoldenTest : public ::testing::TestWithParam<const char*> {
- protected:
-  void SetUp() override {
-    fs::copy(DVX_DATA_DIR, folder_.Path(), fs::copy_options::recursive);
-    DestroyGameDataConfig();
-    // The program's platform and version come from the data set's version file.
-    DestroyVersionInfo();
-  }
-  void TearDown() override {
-    DestroyGameDataConfig();
-    DestroyVersionInfo();
-  }
-
-  TTempFolder folder_;
-};
+// The program's platform and version come from the data set's version file.
+class ServerGoldenTest : public DataSetFolderTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ServerGoldenTest, ANewGameAndThreeTurnsWriteTheGoldenFiles) {
   const std::string battle = GetParam();
