@@ -1,6 +1,7 @@
 #include "session/hot_seat_mode.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -342,13 +343,15 @@ bool THotSeatMode::PrepareGameFolder(const std::string& folder) {
 bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& setup) {
   failure_.clear();
   ShowWaitDialog();
-  // A start that fails leaves the player on the screen he was on, not
-  // behind a dialogue that has nothing more to wait for.
-  struct TWaitEnd {
-    ~TWaitEnd() {
-      if (TScreenHost* host = GetScreenHost()) host->HideWaitDialogue();
-    }
-  } waitEnd;
+  const bool started = ComputeGameStart(gameId, setup);
+  // A start that fails leaves the player on the screen he was on, told why,
+  // not behind a dialogue that has nothing more to wait for.
+  if (TScreenHost* host = GetScreenHost()) host->HideWaitDialogue();
+  if (!started) TellFailure("The game could not be started: " + failure_);
+  return started;
+}
+
+bool THotSeatMode::ComputeGameStart(const std::string& gameId, const std::string& setup) {
   const std::string folder = GameFolderPath(gameId);
   if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
   const std::string setupFile = "start_" + gameId + ".dvx";
@@ -364,6 +367,12 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
   opponentMoving_ = false;
   RequestScreen("Choose Race Screen");
   return true;
+}
+
+void THotSeatMode::TellFailure(const std::string& text) {
+  WriteLog(text + "\n");
+  // The one answer leads back to the screen the work was started from.
+  if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(text, {{"OK", std::function<void()>()}});
 }
 
 bool THotSeatMode::Compute(const std::vector<std::string>& names) {
@@ -429,16 +438,15 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   const std::string problem = failure_;
   const bool loaded = LoadResults(folder, suffix);
   SetCurrentSide(0);
-  if (!computed) {
-    failure_ = problem;
-    ShowMessageBox("The turn could not be computed: %s", problem.c_str());
-  }
+  if (!computed) failure_ = problem;
   // Without a new turn there is no seat to hand on: the game screen takes
   // the orders anew.
   RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
   // The sessions the old screen showed are gone, whether the turn was
   // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
+  // Told over the screen the orders are given again on.
+  if (!computed) TellFailure("The turn could not be computed: " + problem);
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
   if (computed && modeNumber_ == kHotSeatMode) TellDroppedOrders(server_->GetDroppedOrders());

@@ -328,8 +328,14 @@ bool TSinglePlayerMode::ContinueLevel(const std::string& scenarioFolder) {
   const bool first = LoadSideResults(0, TurnFile(gameFolder, 1, played), GetPlayerName());
   const bool second = LoadSideResults(1, TurnFile(gameFolder, 2, played), GetAIName());
   SetCurrentSide(0);
+  // A game that does not load is no battle to show: the player stays on the
+  // menu, told why.
+  if (!first || !second) {
+    TellFailure("The saved game could not be opened: " + GetFailure());
+    return false;
+  }
   RequestScreen(kGameScreen);
-  return first && second;
+  return true;
 }
 
 void TSinglePlayerMode::Reset() {
