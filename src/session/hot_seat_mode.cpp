@@ -1,7 +1,6 @@
 #include "session/hot_seat_mode.h"
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "display/map_view.h"
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
+#include "session/failure_notice.h"
 #include "session/game.h"
 #include "session/map_choice.h"
 #include "session/player_controller.h"
@@ -343,36 +343,29 @@ bool THotSeatMode::PrepareGameFolder(const std::string& folder) {
 bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& setup) {
   failure_.clear();
   ShowWaitDialog();
-  const bool started = ComputeGameStart(gameId, setup);
+  const bool started = [&] {
+    const std::string folder = GameFolderPath(gameId);
+    if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
+    const std::string setupFile = "start_" + gameId + ".dvx";
+    TTextBuffer text;
+    text.Append(setup);
+    if (!text.Save(setupFile)) return Fail("Could not save " + setupFile);
+    // A game that starts again begins from fresh battles.
+    DestroySessions();
+    CreateSessions();
+    return Compute({setupFile, folder}) && LoadResults(folder, server_->TurnFileSuffix());
+  }();
   // A start that fails leaves the player on the screen he was on, told why,
   // not behind a dialogue that has nothing more to wait for.
   if (TScreenHost* host = GetScreenHost()) host->HideWaitDialogue();
-  if (!started) TellFailure("The game could not be started: " + failure_);
-  return started;
-}
-
-bool THotSeatMode::ComputeGameStart(const std::string& gameId, const std::string& setup) {
-  const std::string folder = GameFolderPath(gameId);
-  if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
-  const std::string setupFile = "start_" + gameId + ".dvx";
-  TTextBuffer text;
-  text.Append(setup);
-  if (!text.Save(setupFile)) return Fail("Could not save " + setupFile);
-  // A game that starts again begins from fresh battles.
-  DestroySessions();
-  CreateSessions();
-  if (!Compute({setupFile, folder})) return false;
-  if (!LoadResults(folder, server_->TurnFileSuffix())) return false;
+  if (!started) {
+    TellFailureOnScreen("The game could not be started: " + failure_);
+    return false;
+  }
   SetCurrentSide(0);
   opponentMoving_ = false;
   RequestScreen("Choose Race Screen");
   return true;
-}
-
-void THotSeatMode::TellFailure(const std::string& text) {
-  WriteLog(text + "\n");
-  // The one answer leads back to the screen the work was started from.
-  if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(text, {{"OK", std::function<void()>()}});
 }
 
 bool THotSeatMode::Compute(const std::vector<std::string>& names) {
@@ -446,7 +439,7 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
   // Told over the screen the orders are given again on.
-  if (!computed) TellFailure("The turn could not be computed: " + problem);
+  if (!computed) TellFailureOnScreen("The turn could not be computed: " + problem);
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
   if (computed && modeNumber_ == kHotSeatMode) TellDroppedOrders(server_->GetDroppedOrders());

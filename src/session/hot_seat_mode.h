@@ -145,9 +145,6 @@ class THotSeatMode : public TGameMode {
   // the turn exchange and the sessions made from now on look there.
   void SetGamesFolder(const std::string& folder);
   bool Fail(const std::string& message);
-  // A failure of the work behind the wait, told on the screen with a way
-  // back, and in the log.
-  void TellFailure(const std::string& text);
   void RequestScreen(const std::string& screen);
   // Seats the side: its battle is the one shown from now on.
   void SetCurrentSide(int32_t side);
@@ -169,8 +166,6 @@ class THotSeatMode : public TGameMode {
   // Empties the game folder and its orders folder; false when a folder
   // cannot be made.
   bool PrepareGameFolder(const std::string& folder);
-  // The folder prepared, the first turn computed and both sides loaded.
-  bool ComputeGameStart(const std::string& gameId, const std::string& setup);
   // Both sides load their turn file of the server's last computation.
   bool LoadResults(const std::string& folder, const std::string& suffix);
   // Whether the current session's orders of this turn are stored.

@@ -16,6 +16,7 @@
 #include "display/mapview/map_camera.h"
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
+#include "session/failure_notice.h"
 #include "session/game.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
@@ -331,7 +332,7 @@ bool TSinglePlayerMode::ContinueLevel(const std::string& scenarioFolder) {
   // A game that does not load is no battle to show: the player stays on the
   // menu, told why.
   if (!first || !second) {
-    TellFailure("The saved game could not be opened: " + GetFailure());
+    TellFailureOnScreen("The saved game could not be opened: " + GetFailure());
     return false;
   }
   RequestScreen(kGameScreen);
