@@ -14,18 +14,30 @@ answer_y() { echo $((H / 2 - (90 + 40 * $1) / 2 + 80 + 40 * $2 + 12)); }
 note_button() { press $((W / 2)) $((H / 2 + $1)) Return "$2"; sleep 0.5; }
 
 # place_units COLOUR COUNT WHO: clicks the deployment squares of the colour
-# one after another until COUNT more units are deployed (a square the
-# screen refuses is passed over).
+# one after another until COUNT more units are deployed; a square the
+# screen refuses is passed over, and none near a unit placed (a click on a
+# unit takes it back).
 place_units() {
   deployed=$(grep -c "^Unit deployed: " "$log" || true)
   target=$((deployed + $2))
+  taken=""
   # shellcheck disable=SC2046
-  python3 "$frames" squares "$shots/squares-$3.png" $(map_box) "$1" 12 > "$shots/squares-$3.txt"
+  python3 "$frames" squares "$shots/squares-$3.png" $(map_box) "$1" 24 > "$shots/squares-$3.txt"
   while read -r px py; do
     [ "$deployed" -lt "$target" ] || break
+    near=0
+    for spot in $taken; do
+      dx=$((${spot%,*} - px)); dy=$((${spot#*,} - py))
+      [ $((dx * dx + 4 * dy * dy)) -lt 2500 ] && near=1
+    done
+    [ "$near" -eq 0 ] || continue
     click_screen "$px" "$py"
-    sleep 0.25
-    deployed=$(grep -c "^Unit deployed: " "$log" || true)
+    sleep 0.2
+    now=$(grep -c "^Unit deployed: " "$log" || true)
+    if [ "$now" -gt "$deployed" ]; then
+      deployed=$now
+      taken="$taken $px,$py"
+    fi
   done < "$shots/squares-$3.txt"
   [ "$deployed" -ge "$target" ] || fail "$3: $((target - deployed)) of $2 units found no square that took them"
 }

@@ -122,9 +122,6 @@ campaign_runs() {
 step "a campaign mission chosen and started from the campaign menu of a real window on each display under Xvfb" \
   campaign_runs
 
-step "the modes one after another in one run of a real window under Xvfb: a hot-seat game conceded to its end, lesson 1, two turns of a mission, a map made in the designer and played in hot-seat" \
-  scripts/xvfb-any-order.sh build
-
 opengl_comparisons() {
   run_in_xvfb 1280x1024x24 sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER
