@@ -72,7 +72,8 @@ class TDeploymentScreen : public TMapViewScreen {
   // The widgets, then a press on the map places, takes back, or picks the
   // unit to rename.
   void Update() override;
-  // The accelerators, then B, Q, A, N, esc and tab.
+  // The accelerators, then B, Q, A, N, esc and tab; esc without the rename
+  // window asks to leave the deployment.
   void HandleKeys() override;
   // The preview follows the mouse; a pending send is carried out; the
   // cursor is given a preview.
