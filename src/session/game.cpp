@@ -157,6 +157,8 @@ void TGame::ApplyPendingSwitch() {
   if (pendingMode_ == kNoPendingMode) return;
   const int requested = pendingMode_;
   pendingMode_ = kNoPendingMode;
+  const std::string screen = std::move(pendingModeScreen_);
+  pendingModeScreen_.clear();
   std::unique_ptr<TGameMode> next = CreateGameMode(requested);
   if (!next) {
     WriteLog("Game mode " + std::to_string(requested) + " is not available in this build\n");
@@ -166,6 +168,7 @@ void TGame::ApplyPendingSwitch() {
   mode_ = std::move(next);
   ++modeSerial_;
   mode_->Enter();
+  if (!screen.empty()) RequestScreen(screen);
   if (battleShown) ShowScreenOfNewMode();
 }
 
