@@ -154,21 +154,6 @@ void TGame::Update() {
   if (!IsModeAtWork()) quitAllowed_ = false;
 }
 
-void TGame::ApplyPendingSwitch() {
-  if (pendingMode_ == kNoPendingMode) return;
-  const int requested = pendingMode_;
-  pendingMode_ = kNoPendingMode;
-  if (!SetMode(requested)) WriteLog("Game mode " + std::to_string(requested) + " is not available in this build\n");
-}
-
-void TGame::ShowScreenOfNewMode() {
-  // The screen of a mode that showed a battle may hold commands bound to
-  // that battle, which is gone: it must not see another frame once the new
-  // mode has asked for its screen. (Other screens wait for the frame, so
-  // that the first screen is made with the display the program set up.)
-  if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
-}
-
 namespace {
 
 // The current mode goes, and the state the modes share is as a fresh start
@@ -186,6 +171,33 @@ bool EndMode(std::unique_ptr<TGameMode>& mode) {
 }
 
 }  // namespace
+
+void TGame::ApplyPendingSwitch() {
+  if (pendingMode_ == kNoPendingMode) return;
+  const int requested = pendingMode_;
+  pendingMode_ = kNoPendingMode;
+  const std::string screen = std::move(pendingModeScreen_);
+  pendingModeScreen_.clear();
+  if (!IsGameModeAvailable(requested)) {
+    WriteLog("Game mode " + std::to_string(requested) + " is not available in this build\n");
+    return;
+  }
+  // The old mode goes before the new one is made, as in SetMode.
+  const bool battleShown = EndMode(mode_);
+  mode_ = CreateGameMode(requested);
+  ++modeSerial_;
+  mode_->Enter();
+  if (!screen.empty()) RequestScreen(screen);
+  if (battleShown) ShowScreenOfNewMode();
+}
+
+void TGame::ShowScreenOfNewMode() {
+  // The screen of a mode that showed a battle may hold commands bound to
+  // that battle, which is gone: it must not see another frame once the new
+  // mode has asked for its screen. (Other screens wait for the frame, so
+  // that the first screen is made with the display the program set up.)
+  if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
+}
 
 // The new mode is entered; the screen of a battle shown before is switched
 // at once.

@@ -97,7 +97,18 @@ class TGame : private TKeyListener, private TMouseListener {
   bool IsComputingAsServer() const;
   int GetLocalPlayer() const;
   // Requests a switch of game mode, applied after the current frame (7: none).
-  void SwitchMode(int modeNumber) { pendingMode_ = modeNumber; }
+  void SwitchMode(int modeNumber) {
+    pendingMode_ = modeNumber;
+    pendingModeScreen_.clear();
+  }
+  // The same, and once the new mode is made its screen is asked for and
+  // shown: a screen whose commands bind to the mode's sessions must be made
+  // in the new mode, not in the one that goes. The way back from a question
+  // asked over a battle, whose answer cannot switch the mode at once.
+  void SwitchModeWithScreen(int modeNumber, const std::string& screen) {
+    pendingMode_ = modeNumber;
+    pendingModeScreen_ = screen;
+  }
   // Switches at once: the old mode goes before the new one is made and
   // entered. False (the old mode kept) for a number this build cannot make.
   bool SetMode(int modeNumber, const std::string& argument = std::string());
@@ -186,6 +197,7 @@ class TGame : private TKeyListener, private TMouseListener {
   uint64_t modeSerial_ = 0;
   int32_t campaignDifficulty_ = 1;
   int pendingMode_ = 7;
+  std::string pendingModeScreen_;
   TPlayerData playerData_;
   bool quitNow_ = false;
   int exitStatus_ = 0;

@@ -89,18 +89,7 @@ std::map<std::string, std::set<std::string>> PlaceableTypes(const fs::path& file
 class DesignerNewcomerTest : public designer_map::DesignerFixture {
  protected:
   // The designer's start screen, reached from the home screen by its button.
-  void OpenDesigner(TDesignerDriver& d) {
-    d.harness_.Frame();
-    ASSERT_EQ(d.harness_.ScreenName(), "Intro Screen");
-    // The front end's buttons stand closer than the harness's pictures are
-    // tall: the button is clicked below the one above it.
-    const TWidget* button = d.harness_.Screen().FindByName("StartMapDesigner");
-    ASSERT_NE(button, nullptr);
-    const TVector3& at = button->ScreenPosition();
-    d.harness_.Click(static_cast<int32_t>(at.x) + 2, static_cast<int32_t>(at.y) + 12);
-    d.harness_.Frame(2);
-    ASSERT_EQ(d.harness_.ScreenName(), "Map Designer Start");
-  }
+  static void OpenDesigner(TDesignerDriver& d) { d.OpenStartScreen(); }
 
   // The name field emptied (however long it was) and the text typed in.
   static void TypeName(TDesignerDriver& d, const std::string& name, std::size_t before) {
