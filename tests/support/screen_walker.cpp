@@ -619,9 +619,13 @@ HarnessSetup ShippedSetup(uint64_t seed) {
   setup.harnessPictures = false;
   if (seed % 2 == 0) setup.playerFile = testing_screens::AccountFile("Ann Lee", "ann@example.org", "pw");
   // One walk in five starts as a first run: the language question first.
+  // The others play in a window of one of the three sizes.
+  static const char* const kSizes[][2] = {{"1024", "768"}, {"800", "600"}, {"640", "480"}};
+  const char* const* size = kSizes[seed % 3];
   setup.userSettings = seed % 5 == 4 ? std::string()
                                      : "[APP]\n  SMTPServer = 127.0.0.1:" + std::to_string(ClosedPort()) +
-                                           "\n  Language = ENG\n";
+                                           "\n  Language = ENG\n  FullScreen = NO\n  WindowWidth = " + size[0] +
+                                           "\n  WindowHeight = " + size[1] + "\n";
   return setup;
 }
 

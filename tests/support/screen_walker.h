@@ -73,7 +73,8 @@ struct TWalkReport {
 
 // The harness set-up a seed chooses: the shipped screens and commands, a
 // mail server on a loopback port where nobody listens, and by the seed a
-// complete account or none, a first run (the language question) or not.
+// complete account or none, a first run (the language question) or a
+// window of 1024 x 768, 800 x 600 or 640 x 480.
 testing_screens::HarnessSetup ShippedSetup(uint64_t seed);
 
 TWalkReport Walk(const TWalkSettings& settings);
