@@ -132,21 +132,6 @@ bool TGame::IsAccountIncomplete() const {
   return playerData_.playerName.empty() || playerData_.emailAddress.empty() || playerData_.password.empty();
 }
 
-void TGame::LoadPlayerData() {
-  TDataStream stream;
-  if (!stream.LoadRaw("player.dat")) return;
-  // A file written with a stream header starts with the version tag.
-  const std::string first = stream.ReadString();
-  stream.Rewind();
-  stream.ClearFailure();
-  if (ContainsText(first, "Vorhelm-")) {
-    stream.Clear();
-    if (!stream.LoadFromFile("player.dat")) return;
-  }
-  TPlayerData loaded;
-  if (loaded.Load(stream)) playerData_ = loaded;
-}
-
 void TGame::Update() {
   mode_->Update();
   ApplyPendingSwitch();

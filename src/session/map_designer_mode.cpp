@@ -82,7 +82,13 @@ void TMapDesignerMode::Enter() {
 void TMapDesignerMode::Update() {
   Render();
   TClockRegistry::Instance()->AdvanceAll();
-  if (TScreenHost* host = GetScreenHost()) host->Think();
+  TScreenHost* host = GetScreenHost();
+  if (host != nullptr) host->Think();
+  if (host != nullptr && !pendingNotice_.empty() && host->GetScreenName() == "Map Designer") {
+    const std::string notice = pendingNotice_;
+    pendingNotice_.clear();
+    Tell(notice);
+  }
   // The world's objects animate; no turn is ever computed here.
   session_->Tick();
 }
@@ -150,7 +156,14 @@ bool TMapDesignerMode::OpenTypedMap() {
   }
   filesAreOwn_ = FileExists(MapFilePath(".map"));
   TGame::Instance()->RequestScreen("Map Designer");
-  if (!whole) Tell(InterfaceText("@1759") + "\n" + lastProblem_);
+  // Told over the designer's screen once it is up: a message on show now
+  // would hold the start screen, and the map would never open.
+  // The files left out are named; the log holds the whole of each problem.
+  if (!whole) {
+    std::string files;
+    for (const std::string& file : unreadFiles_) files += (files.empty() ? "" : ", ") + file;
+    pendingNotice_ = InterfaceText("@1759") + "\n" + (files.empty() ? lastProblem_ : files);
+  }
   return true;
 }
 

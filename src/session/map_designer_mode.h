@@ -233,6 +233,9 @@ class TMapDesignerMode : public TGameMode {
   bool mapLoaded_ = false;
   // What the last reported problem said, for the player's message.
   mutable std::string lastProblem_;
+  // What the player is told once the designer's screen is up: the parts of
+  // an opened map that could not be read.
+  std::string pendingNotice_;
   int32_t width_ = 50;
   int32_t height_ = 50;
   std::string terrainType_ = kDefaultTerrainSet;
