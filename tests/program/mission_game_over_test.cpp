@@ -61,6 +61,18 @@ void PassToGameOver(TMissionRunner& runner) {
   for (int32_t frame = 0; frame < 3; ++frame) runner.ProgramFrame();
 }
 
+// The mission started and played until the game is over.
+TMissionOutcome PlayedToItsEnd(TMissionRunner& runner) {
+  if (!runner.Start()) {
+    ADD_FAILURE() << runner.GetFailure();
+    return TMissionOutcome();
+  }
+  const TMissionOutcome outcome = runner.Run();
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_TRUE(outcome.over);
+  return outcome;
+}
+
 // Where the pictures of the battle's living units stand, by unit id.
 std::map<int32_t, std::pair<float, float>> DrawnUnitPlaces(const TBattleSession& session) {
   std::map<int32_t, std::pair<float, float>> places;
@@ -77,11 +89,8 @@ std::map<int32_t, std::pair<float, float>> DrawnUnitPlaces(const TBattleSession&
 // The player's few units stand still; the computer's force wipes them out.
 TEST_F(MissionGameOverTest, ALostMissionSaysItWasLostWhyAndTheScores) {
   TMissionRunner runner(ShortLostMission(false));
+  const TMissionOutcome outcome = PlayedToItsEnd(runner);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  const TMissionOutcome outcome = runner.Run();
-  ASSERT_EQ(outcome.failure, "");
-  ASSERT_TRUE(outcome.over);
   ASSERT_EQ(outcome.winner, 1);
   // The standings the runner reports agree: none of the player's units is
   // left, and the computer scored the cost of every one of them.
@@ -101,10 +110,8 @@ TEST_F(MissionGameOverTest, AWonMissionSaysItWasWon) {
   TMissionSetup setup;
   setup.sideZero = TMissionSetup::ESideZero::kAttacking;
   TMissionRunner runner(setup);
-  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  const TMissionOutcome outcome = runner.Run();
-  ASSERT_EQ(outcome.failure, "");
-  ASSERT_TRUE(outcome.over);
+  const TMissionOutcome outcome = PlayedToItsEnd(runner);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(outcome.winner, 0);
   PassToGameOver(runner);
   EXPECT_EQ(ShownText("ResultText"), "You have won the mission.");
@@ -118,11 +125,8 @@ TEST_F(MissionGameOverTest, AWonMissionSaysItWasWon) {
 // game-over screen.
 TEST_F(MissionGameOverTest, TheTurnThatEndedTheMissionIsPlayedBackBeforeGameOver) {
   TMissionRunner runner(ShortLostMission(true));
+  PlayedToItsEnd(runner);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  const TMissionOutcome outcome = runner.Run();
-  ASSERT_EQ(outcome.failure, "");
-  ASSERT_TRUE(outcome.over);
 
   int32_t playbackFrames = 0;
   float firstTime = -1.0f;
@@ -173,11 +177,8 @@ TEST_F(MissionGameOverTest, TheTurnThatEndedTheMissionIsPlayedBackBeforeGameOver
 // was paused. Played on, the turn runs to its end and Game Over follows.
 TEST_F(MissionGameOverTest, ALastTurnPausedMidwayKeepsTheGameScreenUntilItIsPlayedToItsEnd) {
   TMissionRunner runner(ShortLostMission(true));
+  PlayedToItsEnd(runner);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  const TMissionOutcome outcome = runner.Run();
-  ASSERT_EQ(outcome.failure, "");
-  ASSERT_TRUE(outcome.over);
 
   // Four seconds into the last turn's ten.
   const TTurnClock* clock = nullptr;
