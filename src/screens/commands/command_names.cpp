@@ -49,6 +49,10 @@ const char* const kNames[] = {
     // The mail server as the settings screen shows it: empty while none is
     // chosen.
     /* 202 */ "GetMailServer",
+    // Which of the player's units are out of rounds, and where to take more.
+    /* 203 */ "RoundsWarning",
+    // The player's ordered attacks that the turn played so far left unfired.
+    /* 204 */ "UnfiredAttacks",
 };
 
 }  // namespace
