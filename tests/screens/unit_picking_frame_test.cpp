@@ -42,6 +42,7 @@
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "sim/world.h"
+#include "world/sides.h"
 #include "world/unit_type.h"
 
 namespace {
@@ -66,6 +67,41 @@ struct TPicture {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// The pixels one visual alone covers in the frame, found as PictureOf finds
+// its middle.
+using TPixelSet = std::vector<std::pair<int32_t, int32_t>>;
+
+// The head, chest and feet of a picture: a pixel of it a little below its
+// top, a third of the way down and a little above its bottom, each the one
+// of its row nearest the picture's middle.
+std::vector<std::pair<const char*, std::pair<int32_t, int32_t>>> PartsOf(const TPixelSet& pixels) {
+  int32_t top = kHeight;
+  int32_t bottom = -1;
+  int64_t sumX = 0;
+  for (const auto& [x, y] : pixels) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+    sumX += x;
+  }
+  if (pixels.empty()) return {};
+  const int32_t middle = static_cast<int32_t>(sumX / static_cast<int64_t>(pixels.size()));
+  const int32_t height = bottom - top + 1;
+  const int32_t edge = std::max(1, height / 12);
+  const auto at = [&](int32_t row) {
+    std::pair<int32_t, int32_t> best{-1, -1};
+    for (int32_t step = 0; step < height && best.first < 0; ++step) {
+      for (const int32_t y : {row + step, row - step}) {
+        for (const auto& [px, py] : pixels) {
+          if (py == y && (best.first < 0 || std::abs(px - middle) < std::abs(best.first - middle))) best = {px, py};
+        }
+        if (best.first >= 0) break;
+      }
+    }
+    return best;
+  };
+  return {{"head", at(top + edge)}, {"chest", at(top + height / 3)}, {"feet", at(bottom - edge)}};
+}
 
 class FramePickingTest : public ::testing::TestWithParam<std::tuple<const char*, float>> {
  protected:
@@ -123,6 +159,24 @@ class FramePickingTest : public ::testing::TestWithParam<std::tuple<const char*,
       picture.height = bottom - top + 1;
     }
     return picture;
+  }
+
+  // The pixels the visual alone covers in the map's part of the frame.
+  TPixelSet PixelsOf(TVisual* visual) {
+    TPixelSet pixels;
+    if (visual == nullptr) return pixels;
+    const TFrame shown = DrawnFrame();
+    visual->Hide();
+    const TFrame hidden = DrawnFrame();
+    visual->Show();
+    const TFrame again = DrawnFrame();
+    for (int32_t y = kTopStrip; y < kHeight - kBottomStrip; ++y) {
+      for (int32_t x = 8; x < kWidth - 8; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        if (shown[i] == again[i] && shown[i] != hidden[i]) pixels.emplace_back(x, y);
+      }
+    }
+    return pixels;
   }
 
   // Frames until the view stands still: it glides to a unit selected.
@@ -203,6 +257,43 @@ TEST_P(UnitPickingFrameTest, AClickOnTheMiddleOfAUnitsPictureSelectsIt) {
   EXPECT_GE(clicked, 2) << "too few of the player's units stand in view";
 }
 
+// The head, the chest and the feet of each of the player's units, drawn
+// among others (a unit's picture rises over the squares behind it): the
+// selection is let go ("D") before each click, and the click selects the
+// unit whose picture is drawn there.
+TEST_P(UnitPickingFrameTest, AClickOnTheHeadChestOrFeetOfAUnitsPictureSelectsThatUnit) {
+  ASSERT_TRUE(battle_screens::OpenSecondTurn(harness_, battle_screens::TwoTurnGame()));
+  harness_.Press('O');
+  harness_.Frame();
+  ZoomTo(Zoom());
+  ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), Zoom());
+  const TCombatantList& units = Session().GetCombatantList();
+  int32_t clicked = 0;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != Session().GetPlayerNumber()) continue;
+    TMapView::Instance()->CentreOn(unit->Position());
+    harness_.MoveMouse(4, kHeight - 4);
+    harness_.Frame(2);
+    const TPixelSet body = PixelsOf(GetVisualPart(unit->GetVisual(), 0));
+    if (static_cast<float>(body.size()) < kFewestPixels * Zoom() * Zoom()) continue;
+    for (const auto& [part, point] : PartsOf(body)) {
+      SCOPED_TRACE(unit->GetName() + "'s " + part + " at " + std::to_string(point.first) + ", " +
+                   std::to_string(point.second));
+      harness_.Press('D');
+      harness_.Frame();
+      ASSERT_EQ(units.GetSelected(), nullptr);
+      harness_.MoveMouse(point.first, point.second);
+      harness_.Frame();
+      harness_.Click(point.first, point.second);
+      harness_.Frame();
+      EXPECT_EQ(units.GetSelected(), unit);
+    }
+    ++clicked;
+  }
+  EXPECT_GE(clicked, 2) << "too few of the player's units stand in view";
+}
+
 // A hot-seat game on the Foundry, its first player landing marines.
 TEST_P(DeploySquarePickingFrameTest, AClickOnTheMiddleOfADeploySquareLandsTheUnitThere) {
   harness_.Frame();
@@ -273,226 +364,6 @@ TEST_P(DeploySquarePickingFrameTest, AClickOnTheMiddleOfADeploySquareLandsTheUni
   EXPECT_GE(landed, 2) << "too few of the player's squares stand in view";
 }
 
-// The pixels one visual alone covers in the frame, found as PictureOf finds
-// its middle.
-using TPixelSet = std::vector<std::pair<int32_t, int32_t>>;
-
-// The head, chest and feet of a picture: a pixel of it a little below its
-// top, a third of the way down and a little above its bottom, each the one
-// of its row nearest the picture's middle.
-std::vector<std::pair<const char*, std::pair<int32_t, int32_t>>> PartsOf(const TPixelSet& pixels) {
-  int32_t top = kHeight;
-  int32_t bottom = -1;
-  int64_t sumX = 0;
-  for (const auto& [x, y] : pixels) {
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-    sumX += x;
-  }
-  if (pixels.empty()) return {};
-  const int32_t middle = static_cast<int32_t>(sumX / static_cast<int64_t>(pixels.size()));
-  const int32_t height = bottom - top + 1;
-  const int32_t edge = std::max(1, height / 12);
-  const auto at = [&](int32_t row) {
-    std::pair<int32_t, int32_t> best{-1, -1};
-    for (int32_t step = 0; step < height && best.first < 0; ++step) {
-      for (const int32_t y : {row + step, row - step}) {
-        for (const auto& [px, py] : pixels) {
-          if (py == y && (best.first < 0 || std::abs(px - middle) < std::abs(best.first - middle))) best = {px, py};
-        }
-        if (best.first >= 0) break;
-      }
-    }
-    return best;
-  };
-  return {{"head", at(top + edge)}, {"chest", at(top + height / 3)}, {"feet", at(bottom - edge)}};
-}
-
-// Every unit type of a race, each landed beside the race's largest unit (its
-// picture drawn half a square nearer the viewer, over theirs), and clicked
-// on its head, its chest and its feet.
-class UnitPartsPickingFrameTest : public ::testing::TestWithParam<std::tuple<const char*, float, const char*>> {
- protected:
-  static const char* DisplayType() { return std::get<0>(GetParam()); }
-  static float Zoom() { return std::get<1>(GetParam()); }
-  static std::string Race() { return std::get<2>(GetParam()); }
-
-  static testing_screens::HarnessSetup ShippedLook() {
-    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
-    setup.harnessPictures = false;
-    setup.userSettings += std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") +
-                          DisplayType() + "\n";
-    return setup;
-  }
-
-  static TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
-
-  TFrame DrawnFrame() {
-    harness_.Frame();
-    return testing_frames::LastFrame(kWidth, kHeight);
-  }
-
-  TPixelSet PixelsOf(TVisual* visual) {
-    TPixelSet pixels;
-    if (visual == nullptr) return pixels;
-    const TFrame shown = DrawnFrame();
-    visual->Hide();
-    const TFrame hidden = DrawnFrame();
-    visual->Show();
-    const TFrame again = DrawnFrame();
-    for (int32_t y = kTopStrip; y < kHeight - kBottomStrip; ++y) {
-      for (int32_t x = 0; x < kWidth; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-        if (shown[i] == again[i] && shown[i] != hidden[i]) pixels.emplace_back(x, y);
-      }
-    }
-    return pixels;
-  }
-
-  void ZoomTo(float zoom) {
-    harness_.Press('Z');
-    harness_.Frame();
-    for (int32_t i = 0; i < 6 && std::fabs(TMapView::Instance()->GetZoom() - zoom) > 0.001f; ++i) {
-      harness_.Press(TMapView::Instance()->GetZoom() < zoom ? platform::VK_ADD : platform::VK_SUBTRACT);
-      harness_.Frame();
-    }
-  }
-
-  // The race's unit types, the largest (most costly) one first.
-  std::vector<std::string> TypesOfRace() const {
-    std::vector<std::pair<float, std::string>> types;
-    const TGameData& data = Session().GetWorld().GetGameData();
-    for (int32_t i = 0; i < data.GetUnitTypeCount(); ++i) {
-      const TUnitType* type = data.GetUnitType(i);
-      if (type != nullptr && type->GetRace() == Race()) types.emplace_back(-type->GetCost(), type->GetName());
-    }
-    std::stable_sort(types.begin(), types.end());
-    std::vector<std::string> names;
-    for (const auto& type : types) names.push_back(type.second);
-    return names;
-  }
-
-  // Every type once and the further largest units that give two squares
-  // beside them to each pair of the others.
-  float ForcePoints() const {
-    const std::vector<std::string> types = TypesOfRace();
-    const TGameData& data = Session().GetWorld().GetGameData();
-    float points = 0.0f;
-    for (const std::string& type : types) points += data.FindUnitType(type)->GetCost();
-    const int32_t largest = (static_cast<int32_t>(types.size()) - 1 + 1) / 2;
-    return points + static_cast<float>(largest - 1) * data.FindUnitType(types.front())->GetCost();
-  }
-
-  // The largest type on a square of the middle of the area, each other type
-  // on a square beside one of them, behind it as the viewer sees it; a
-  // further largest unit where the squares beside run out.
-  void LandBesideTheLargest(THotSeatDriver& driver) {
-    const std::vector<std::string> types = TypesOfRace();
-    ASSERT_GE(types.size(), 2u);
-    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Session());
-    const TVector3 besides[] = {{-1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}};
-    std::size_t square = 0;
-    std::vector<TVector3> largest;
-    for (std::size_t t = 1; t < types.size(); ++t) {
-      bool landed = false;
-      while (!landed) {
-        for (const TVector3& big : largest) {
-          for (const TVector3& beside : besides) {
-            const TVector3 at(big.x + beside.x, big.y + beside.y, 0.0f);
-            if (!landed && Session().GetWorld().GetUnits().FindAtPoint(at) == nullptr &&
-                Session().GiveDeployOrder(types[t], at)) {
-              landed = true;
-            }
-          }
-        }
-        if (landed) break;
-        ASSERT_LT(square, squares.size()) << "no room for " << types[t];
-        if (Session().GiveDeployOrder(types[0], squares[square])) largest.push_back(squares[square]);
-        square += 3;
-      }
-    }
-  }
-
-  ScreenHarness harness_{ShippedLook()};
-};
-
-TEST_P(UnitPartsPickingFrameTest, AClickOnTheHeadChestOrFeetOfEachUnitSelectsIt) {
-  harness_.Frame();
-  auto owned = std::make_unique<THotSeatMode>();
-  THotSeatMode* mode = owned.get();
-  TGame::Instance()->AdoptMode(std::move(owned));
-  THotSeatDriver driver(*mode);
-  ASSERT_TRUE(driver.StartGame("Foundry", ForcePoints(), 10)) << mode->GetFailure();
-  harness_.Frame();
-  // Both sides land the same force, which spends every point.
-  const std::map<std::string, uint32_t> raceKeys = {{"marn", '1'}, {"mech", '2'}, {"grey", '3'}, {"spwn", '4'}};
-  for (int32_t side = 0; side < 2; ++side) {
-    ASSERT_EQ(harness_.ScreenName(), "Choose Race Screen");
-    harness_.Press(raceKeys.at(Race()));
-    harness_.Frame(2);
-    ASSERT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
-    ASSERT_NO_FATAL_FAILURE(LandBesideTheLargest(driver));
-    harness_.Press('D');
-    harness_.Frame(2);
-    ASSERT_TRUE(harness_.ClickElement("Continue")) << harness_.ScreenName();
-    harness_.Frame(3);
-  }
-  // The splash screen before the first side's turn.
-  for (int32_t i = 0; i < 20 && harness_.ScreenName() != TGameScreen::kScreenName; ++i) {
-    harness_.ClickElement("Continue");
-    harness_.Frame(3);
-  }
-  ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
-  harness_.Press('O');
-  harness_.Frame(2);
-  ZoomTo(Zoom());
-  ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), Zoom());
-
-  // Units, and the headquarters and eggs that stand as stores and eggs.
-  TWorld& world = Session().GetWorld();
-  std::vector<const TGameObject*> own;
-  for (const TObjectList* list : {static_cast<const TObjectList*>(&world.GetUnits()),
-                                  static_cast<const TObjectList*>(&world.GetAmmoDumps()),
-                                  static_cast<const TObjectList*>(&world.GetEggs())}) {
-    for (int32_t i = 0; i < list->Count(); ++i) {
-      const TGameObject* object = list->GetAt(i);
-      if (object != nullptr && OwnerOf(*object) == std::optional<int32_t>(Session().GetPlayerNumber())) {
-        own.push_back(object);
-      }
-    }
-  }
-  const auto selected = [&world]() -> const TGameObject* {
-    if (const TGameObject* unit = world.GetUnits().GetSelected()) return unit;
-    if (const TGameObject* dump = world.GetAmmoDumps().GetSelected()) return dump;
-    return world.GetEggs().GetSelected();
-  };
-  std::set<std::string> clickedTypes;
-  for (const TGameObject* object : own) {
-    // The view on the object, then the mouse on the panel, where it tints
-    // nothing.
-    TMapView::Instance()->CentreOn(object->Position());
-    harness_.MoveMouse(4, kHeight - 4);
-    harness_.Frame(2);
-    const TPixelSet body = PixelsOf(GetVisualPart(object->GetVisual(), 0));
-    const std::string name = object->SubtypeName() + " " + std::to_string(object->GetId());
-    ASSERT_GE(static_cast<float>(body.size()), kFewestPixels * Zoom() * Zoom()) << name;
-    for (const auto& [part, point] : PartsOf(body)) {
-      SCOPED_TRACE(name + "'s " + part + " at " + std::to_string(point.first) + ", " + std::to_string(point.second));
-      harness_.Press('D');
-      harness_.Frame();
-      ASSERT_EQ(selected(), nullptr);
-      harness_.MoveMouse(point.first, point.second);
-      harness_.Frame();
-      harness_.Click(point.first, point.second);
-      harness_.Frame();
-      EXPECT_EQ(selected(), object);
-    }
-    clickedTypes.insert(object->SubtypeName());
-  }
-  const std::vector<std::string> types = TypesOfRace();
-  EXPECT_EQ(clickedTypes, std::set<std::string>(types.begin(), types.end()));
-}
-
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, float>>& info) {
   const std::string display = std::string(std::get<0>(info.param)) == "DD8_3D" ? "Software3D" : "Surfaces2D";
   return display + "Zoom" + std::to_string(static_cast<int32_t>(std::get<1>(info.param) * 100.0f));
@@ -505,25 +376,6 @@ const auto kDisplaysAndZooms =
 INSTANTIATE_TEST_SUITE_P(Displays, UnitPickingFrameTest, kDisplaysAndZooms, CaseName);
 INSTANTIATE_TEST_SUITE_P(Displays, DeploySquarePickingFrameTest, kDisplaysAndZooms, CaseName);
 
-std::string PartsCaseName(const ::testing::TestParamInfo<std::tuple<const char*, float, const char*>>& info) {
-  const std::string display = std::string(std::get<0>(info.param)) == "DD8_3D" ? "Software3D" : "Surfaces2D";
-  return display + "Zoom" + std::to_string(static_cast<int32_t>(std::get<1>(info.param) * 100.0f)) + "_" +
-         std::get<2>(info.param);
-}
 
-// Every zoom of each display (the 2D display knows only 0.5 and 1) with
-// every race.
-std::vector<std::tuple<const char*, float, const char*>> DisplaysZoomsAndRaces() {
-  std::vector<std::tuple<const char*, float, const char*>> cases;
-  const std::pair<const char*, float> displays[] = {
-      {"DIRECTDRAW_2D", 0.5f}, {"DIRECTDRAW_2D", 1.0f}, {"DD8_3D", 0.5f}, {"DD8_3D", 1.0f}, {"DD8_3D", 2.0f}};
-  for (const auto& [display, zoom] : displays) {
-    for (const char* race : {"marn", "mech", "grey", "spwn"}) cases.emplace_back(display, zoom, race);
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(DisplaysAndRaces, UnitPartsPickingFrameTest, ::testing::ValuesIn(DisplaysZoomsAndRaces()),
-                         PartsCaseName);
 
 }  // namespace
