@@ -49,10 +49,14 @@ const char* const kNames[] = {
     // The mail server as the settings screen shows it: empty while none is
     // chosen.
     /* 202 */ "GetMailServer",
+    // The ways out of the screens before a battle, of the first language
+    // choice and of the designer (the button asks only when the map has
+    // unsaved changes, Escape always).
+    /* 204 */ "LeaveBeforeBattle", "LeaveLanguageSelection", "LeaveDesigner", "AskLeaveDesigner",
     // Which of the player's units are out of rounds, and where to take more.
-    /* 203 */ "RoundsWarning",
+    /* 207 */ "RoundsWarning",
     // The player's ordered attacks that the turn played so far left unfired.
-    /* 204 */ "UnfiredAttacks",
+    /* 208 */ "UnfiredAttacks",
 };
 
 }  // namespace
