@@ -19,6 +19,7 @@
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
 #include "sim/action_resolver.h"
+#include "sim/clock.h"
 #include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
@@ -111,10 +112,17 @@ class RoundsScreenTest : public ::testing::Test {
     return text != nullptr ? text->ShownText() : std::string("(no ") + name + ")";
   }
 
-  // Frames until the received turn has played back to its end.
+  // The play button, then frames until the received turn has played back
+  // to its end.
   void PlayBack() {
-    for (int32_t i = 0; i < THotSeatDriver::kMaxFrames && !Seated().IsTurnCommitted(); ++i) harness_.Frame();
-    harness_.Frame(2);
+    ASSERT_TRUE(harness_.ClickElement("Play"));
+    const TTurnClock& clock = Seated().GetTurnClock();
+    harness_.Frame();
+    for (int32_t i = 0; i < THotSeatDriver::kMaxFrames && !(clock.IsPaused() && clock.GetTime() >= clock.GetTimeLimit());
+         ++i) {
+      harness_.Frame();
+    }
+    ASSERT_GE(clock.GetTime(), clock.GetTimeLimit()) << "the playback did not reach the turn's end";
   }
 
   // The shipped pictures: the mark over a unit out of rounds is one of them.
@@ -154,6 +162,7 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
   // Each turn one grenade more than it has left: a turn holds six throws,
   // so the grenadier runs out in the second.
   int32_t left = rounds;
+  std::string toldInPlayback;
   for (int32_t turn = 1; turn <= 3 && left > 0; ++turn) {
     SCOPED_TRACE("turn " + std::to_string(turn));
     grenadier = OwnUnit("Grenadier");
@@ -185,15 +194,21 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
     // The first side watches its turn, then gives the next one's orders.
     ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
     ASSERT_EQ(Seated().GetPlayerNumber(), 0);
-    PlayBack();
+    ASSERT_NO_FATAL_FAILURE(PlayBack());
+    toldInPlayback = Shown("UnfiredAttacks");
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
     const int32_t now = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
+    // Throws left over in a turn that ends first are no attack that failed.
+    if (now > 0) EXPECT_EQ(toldInPlayback, "");
     ASSERT_LT(now, left) << "no grenade was thrown";
     left = now;
   }
   ASSERT_EQ(left, 0);
   grenadier = OwnUnit("Grenadier");
   const std::string label = "Grenadier (" + PlaceText(grenadier->Position()) + ")";
+  // The received turn's playback told, once, that the last throw did not
+  // fire and why.
+  EXPECT_EQ(toldInPlayback, label + " " + Interface("@1388") + " " + Interface("@1387"));
   EXPECT_EQ(Shown("RoundsWarning"), Interface("@1381") + " " + label + ". " + Interface("@1382") + " Marine HQ " +
                                         Interface("@1390") + " " + PlaceText(hq) + ".");
   const auto& screen = dynamic_cast<const TGameScreen&>(harness_.Screen());
