@@ -82,6 +82,7 @@ void ShowStillPicture(TBattleSession& session, bool still) {
 TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   TVector3 origin(0.0f, 0.0f, 0.0f);
   markers_ = std::make_unique<TCompoundVisual>(&origin, true);
+  roundsMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   LoadOwnSection();
   auto selectedName = MakeName(TScreenPosition(0.0f, 0.0f));
   auto hoverName = MakeName(TScreenPosition(20.0f, 20.0f));
@@ -98,6 +99,7 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
 TGameScreen::~TGameScreen() {
   ClearPreview();
   markers_.reset();
+  roundsMarks_.reset();
   shownHighlights_.clear();
   pendingHighlights_.clear();
 }
@@ -235,6 +237,7 @@ void TGameScreen::Draw() {
     if (rightHeld_ && !IsUnderMouse()) DrawFirePreview();
     markers_->Render();
   }
+  DrawRoundsMarks();
   DrawHitChance();
   TNode::Draw();
 }
