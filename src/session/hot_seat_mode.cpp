@@ -306,6 +306,9 @@ void THotSeatMode::TellUnstoredOrders() {
   const bool noRoom = LastSaveFoundNoRoom();
   const std::string problem = session.GetFailure();
   session.TakeBackUnstoredSend();
+  // A file stored and gone since is no send to take back: the side keeps
+  // the seat, as before.
+  if (session.HaveOrdersBeenSent()) return;
   WriteLog("Hot-seat: the orders could not be stored: " + problem + "\n");
   const std::string text =
       noRoom ? "The disk is full: the orders could not be stored. They are kept; make room on the disk, then send "
