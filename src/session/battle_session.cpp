@@ -295,7 +295,9 @@ bool TBattleSession::SaveOrders() {
   TMessageStream::Instance()->Write("Orders saved as: " + FullShownPath(fileName) + "\n");
   if (RunningGameMode() == kReceivedGameMode) {
     std::string address = TGame::Instance()->GetMailSender()->GetOrdersMailbox();
-    if (address.size() > 2 && address.front() == '<' && address.back() == '>') address = address.substr(1, address.size() - 2);
+    if (address.size() > 2 && address.front() == '<' && address.back() == '>') {
+      address = address.substr(1, address.size() - 2);
+    }
     TMessageStream::Instance()->Write("Mail this file as an attachment to " + address + ".\n");
   }
   return true;

@@ -258,15 +258,14 @@ void TGame::OfferMailGameOnIntro() {
   TScreenHost* host = GetScreenHost();
   if (host == nullptr || host->GetScreenName() != "Intro Screen" || GetModeNumber() != kFrontEndMode) return;
   const TMailGameLeft left = std::exchange(mailGameLeft_, TMailGameLeft());
+  const std::string kept = "The game by e-mail \"" + left.game + "\" is kept on this machine. ";
   const std::string later = "run the program on the newest turn file of the game again";
   if (left.ordersDone || left.keptFile.empty()) {
-    host->ShowChoiceDialogue("The game by e-mail " + left.game + " is kept on this machine. It goes on when the game "
-                             "server sends its next turn: " + later + " then.",
+    host->ShowChoiceDialogue(kept + "It goes on when the game server sends its next turn: " + later + " then.",
                              {{"OK", nullptr}});
     return;
   }
-  host->ShowChoiceDialogue("The game by e-mail " + left.game + " is kept on this machine. Continue it now? Later, " +
-                               later + ".",
+  host->ShowChoiceDialogue(kept + "Continue it now? Later, " + later + ".",
                            {{"Continue the game", [this, file = left.keptFile] { fileToOpen_ = file; }},
                             {"Later", nullptr}});
 }

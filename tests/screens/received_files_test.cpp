@@ -37,7 +37,8 @@ std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
   std::map<std::string, std::string> files;
   if (!fs::exists(folder)) return files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = battle_screens::ReadText(entry.path());
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), folder).string()] = battle_screens::ReadText(entry.path());
   }
   return files;
 }
@@ -203,7 +204,8 @@ TEST_F(ReceivedFilesTest, SavedOrdersTellTheirWholePathAndWhereToMailThem) {
   TMessageStream::Instance()->Clear();
   ASSERT_TRUE(H().ClickElement("Save"));
   H().Frame();
-  const fs::path orders = fs::canonical(H().Folder().Path()) / "Games" / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx";
+  const fs::path orders =
+      fs::canonical(H().Folder().Path()) / "Games" / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx";
   ASSERT_TRUE(fs::exists(orders));
   const std::string messages = TMessageStream::Instance()->GetText();
   EXPECT_NE(messages.find("Orders saved as: " + orders.string() + "\n"), std::string::npos) << messages;
@@ -239,7 +241,7 @@ TEST_F(ReceivedFilesTest, ABattleByMailLeftIsOfferedOnTheIntroScreenAndContinues
       H().Frame(3);
       ASSERT_EQ(H().ScreenName(), kIntro);
       ASSERT_TRUE(H().Manager().IsQuestionShown());
-      EXPECT_TRUE(DrewWrapped(H(), "The game by e-mail infantry is kept on this machine. Continue it now?"));
+      EXPECT_TRUE(DrewWrapped(H(), "The game by e-mail \"infantry\" is kept on this machine. Continue it now?"));
       ASSERT_TRUE(H().ClickElement(ChoiceButtonName(goOn ? 0 : 1)));
       H().Frame(3);
       if (!goOn) {
