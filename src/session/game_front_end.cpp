@@ -245,7 +245,8 @@ void TGame::LeaveMailGame() {
   mailGameLeft_ = TMailGameLeft();
   if (const TBattleSession* session = GetSession(); session != nullptr && !session->GetName().empty()) {
     mailGameLeft_.game = session->GetName();
-    mailGameLeft_.ordersDone = session->HaveOrdersBeenSaved();
+    // Saved or sent, the turn's orders file stands in the orders folder.
+    mailGameLeft_.ordersDone = session->HaveOrdersBeenSaved() || FileExists(session->OrdersFileName());
     if (FileExists(session->KeptTurnFileName())) mailGameLeft_.keptFile = session->KeptTurnFileName();
   }
   SwitchMode(kFrontEndMode);

@@ -195,7 +195,8 @@ TEST_F(ReceivedFilesTest, ATurnThatNamesThisAccountAsTheOpponentIsRefused) {
       {});
 }
 
-// Saved orders are told by their whole path, with the address they go to.
+// Saved orders are told by their whole path, with the address they go to;
+// the main menu then says how the game goes on.
 TEST_F(ReceivedFilesTest, SavedOrdersTellTheirWholePathAndWhereToMailThem) {
   Run(battle_screens::ServerGame().ResultsFile(0));
   H().Manager().RequestScreen("Send Orders Screen");
@@ -211,6 +212,11 @@ TEST_F(ReceivedFilesTest, SavedOrdersTellTheirWholePathAndWhereToMailThem) {
   EXPECT_NE(messages.find("Orders saved as: " + orders.string() + "\n"), std::string::npos) << messages;
   EXPECT_NE(messages.find("Mail this file as an attachment to orders@vorhelm.example.net.\n"), std::string::npos)
       << messages;
+  // With the orders done the game waits for the server's next turn.
+  ASSERT_TRUE(H().ClickElement("MainMenu"));
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  EXPECT_TRUE(DrewWrapped(H(), "is kept on this machine. It goes on when the game server sends its next turn"));
 }
 
 // "Leave the battle" in a game by e-mail: the intro screen offers the game,
