@@ -1,5 +1,9 @@
 #include "session/game.h"
 
+#include <cstdio>
+#include <functional>
+#include <utility>
+
 #include "app/command_line.h"
 #include "app/data_stream.h"
 #include "app/files.h"
@@ -118,7 +122,7 @@ void TGame::Init(const TCommandLine* commandLine) {
         RequestScreen("MissingInfoScreen");
         return;
       } else {
-        SetMode(kReceivedGameMode, argument);
+        OpenReceivedFile(argument);
         return;
       }
     }
@@ -136,6 +140,9 @@ void TGame::Update() {
   mode_->Update();
   ApplyPendingSwitch();
   if (hotSeatOnStart_) OfferHotSeatGameOnStart();
+  if (!refusalToTell_.empty()) TellRefusalOnIntro();
+  if (!mailGameLeft_.game.empty()) OfferMailGameOnIntro();
+  if (!fileToOpen_.empty()) OpenReceivedFile(std::exchange(fileToOpen_, std::string()));
   if (!IsModeAtWork()) quitAllowed_ = false;
 }
 
@@ -205,6 +212,30 @@ bool TGame::SetMode(int modeNumber, const std::string& argument) {
   mode_->Enter();
   if (battleShown) ShowScreenOfNewMode();
   return true;
+}
+
+bool TGame::OpenReceivedFile(const std::string& file) {
+  SetMode(kReceivedGameMode, file);
+  const std::string refusal = GetModeFailure();
+  if (refusal.empty()) return true;
+  // A player who opened the file from a file manager has only the window:
+  // the reason stands there, and the program stays open on its home screen.
+  quitNow_ = false;
+  WriteLog("The file " + file + " was not opened: " + refusal + "\n");
+  std::fprintf(stderr, "%s\n", refusal.c_str());
+  if (exitStatus_ == 0) exitStatus_ = 1;
+  SetMode(kFrontEndMode);
+  refusalToTell_ = refusal;
+  ReturnToIntroScreen();
+  return false;
+}
+
+void TGame::TellRefusalOnIntro() {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || host->GetScreenName() != "Intro Screen") return;
+  const std::string text = std::move(refusalToTell_);
+  refusalToTell_.clear();
+  host->ShowChoiceDialogue(text, {{"OK", std::function<void()>()}});
 }
 
 std::string TGame::GetModeFailure() const { return mode_ ? mode_->GetFailure() : std::string(); }

@@ -170,7 +170,7 @@ TEST_F(GameRowsTest, InitialScreenIsTheHomeScreenOfTheMode) {
     int modeAfterFrame;
   };
   const TCase cases[] = {{0, "Intro Screen", 0}, {4, "Tutorial Menu", 4}, {6, "Play", 6},
-                         {2, "Intro Screen", 2}, {1, "Intro Screen", 0}};
+                         {2, "Intro Screen", 0}, {1, "Intro Screen", 0}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.mode);
     Adopt(c.mode);
