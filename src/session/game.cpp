@@ -53,6 +53,12 @@ std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received
   return std::string();
 }
 
+bool AsksForStart(const TCommandLine& commandLine) {
+  bool received = false;
+  return commandLine.HasOption("designer") || commandLine.HasOption("hotseat") ||
+         !ReceivedGameArgument(commandLine, received).empty();
+}
+
 // A message shows at once: the game is drawn again after each one, if a game
 // is still running then.
 void RenderRunningGame() {
@@ -98,34 +104,44 @@ void TGame::Init(const TCommandLine* commandLine) {
       WriteLog("The emailaddress option is not a plain mail address; the orders mailbox is unchanged\n");
     }
   }
-  if (commandLine != nullptr && commandLine->HasOption("designer")) {
-    // The designer asks for its start screen as it is entered.
-    WriteLog("Map designer\n");
-    SetMode(kMapDesignerMode);
+  // Nothing is shown in a language before the first run's choice of one,
+  // whatever the command line starts.
+  if (commandLine != nullptr && AsksForStart(*commandLine) && LoadLanguageSetting()) {
+    startAfterLanguage_ = std::make_unique<TCommandLine>(*commandLine);
+    mode_->Enter();
+    RequestScreen("Language Selection");
     return;
-  } else if (commandLine != nullptr && commandLine->HasOption("hotseat")) {
-    WriteLog("Hot-seat game\n");
-    OpenHotSeatFromCommandLine();
-    return;
-  } else if (commandLine != nullptr) {
-    bool received = false;
-    const std::string argument = ReceivedGameArgument(*commandLine, received);
-    if (!argument.empty()) {
-      if (received) WriteLog("File Received: " + argument + "\n");
-      if (IsAccountIncomplete()) {
-        WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
-        mode_->Enter();
-        RequestScreen("MissingInfoScreen");
-        return;
-      } else {
-        SetMode(kReceivedGameMode, argument);
-        return;
-      }
-    }
   }
+  if (commandLine != nullptr && StartFromCommandLine(*commandLine)) return;
   mode_->Enter();
   // The front end opens on its home screen.
   StartFrontEnd();
+}
+
+bool TGame::StartFromCommandLine(const TCommandLine& commandLine) {
+  if (commandLine.HasOption("designer")) {
+    // The designer asks for its start screen as it is entered.
+    WriteLog("Map designer\n");
+    SetMode(kMapDesignerMode);
+    return true;
+  }
+  if (commandLine.HasOption("hotseat")) {
+    WriteLog("Hot-seat game\n");
+    OpenHotSeatFromCommandLine();
+    return true;
+  }
+  bool received = false;
+  const std::string argument = ReceivedGameArgument(commandLine, received);
+  if (argument.empty()) return false;
+  if (received) WriteLog("File Received: " + argument + "\n");
+  if (IsAccountIncomplete()) {
+    WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
+    mode_->Enter();
+    RequestScreen("MissingInfoScreen");
+  } else {
+    SetMode(kReceivedGameMode, argument);
+  }
+  return true;
 }
 
 bool TGame::IsAccountIncomplete() const {

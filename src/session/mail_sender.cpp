@@ -13,6 +13,9 @@ const char* const TMailSender::kDefaultOrdersMailbox = "<orders@vorhelm.example.
 
 namespace {
 
+// Requests written only to be mailed, in the games folder.
+constexpr const char* kMailedFolder = "Mailed\\";
+
 // The limits of the stored-settings reader: names of 256 characters or
 // more and data of more than 256 bytes end the enumeration at their level.
 constexpr std::size_t kRegistryNameLimit = 256;
@@ -51,9 +54,18 @@ TMailSender::TMailSender()
 
 TMailSender::~TMailSender() = default;
 
+std::string TMailSender::MailedFilePath(const std::string& fileName) {
+  if (fileName.find_first_of("\\/") != std::string::npos) return fileName;
+  return GetGamesFolder() + kMailedFolder + fileName;
+}
+
 bool TMailSender::AttachStream(TDataStream& stream, const std::string& fileName) {
-  attachmentFile_ = fileName;
-  return stream.SaveToFile(fileName);
+  attachmentFile_ = MailedFilePath(fileName);
+  if (attachmentFile_ != fileName) {
+    CreateFolder(GetGamesFolder());
+    CreateFolder(GetGamesFolder() + kMailedFolder);
+  }
+  return stream.SaveToFile(attachmentFile_);
 }
 
 void TMailSender::ReadSmtpServerSetting() {
@@ -120,6 +132,7 @@ bool TMailSender::TryServer(std::size_t index, const std::string& from, const st
   if (report) messages->Write("Attempting to connect to mail server:\n" + servers_[index] + "\n");
   std::string error = Connect(servers_[index], from);
   if (!error.empty()) {
+    if (firstFailure_.empty()) firstFailure_ = error;
     Close();
     if (report) messages->Write("Connection error: " + error + "\n");
     return false;
@@ -131,13 +144,23 @@ bool TMailSender::TryServer(std::size_t index, const std::string& from, const st
     return true;
   }
   Close();
+  if (firstFailure_.empty()) firstFailure_ = "the mail server " + servers_[index] + " answered: " + error;
   if (report) messages->Write("Sending error: " + error + "\n");
   return false;
+}
+
+// The reason stands on the last line, where the message box shows it, even
+// when later guesses at a server failed after it; each attempt is above.
+std::string TMailSender::NotSentText() const {
+  std::string text = "Could not send the mail";
+  text += firstFailure_.empty() ? "." : ": " + firstFailure_ + ".";
+  return text + "\nTry again, or save the file and mail it yourself.\n";
 }
 
 bool TMailSender::SendGameMail(const std::string& from) {
   TMessageStream* messages = TMessageStream::Instance();
   bool sent = false;
+  firstFailure_.clear();
   if (!CheckAddress(from)) {
     messages->Write("Sending error: invalid sender address\n");
   } else if (!attachmentFile_.empty() && !CanReadFile(attachmentFile_)) {
@@ -147,7 +170,7 @@ bool TMailSender::SendGameMail(const std::string& from) {
     for (std::size_t i = 0; i < servers_.size() && !sent; ++i) sent = TryServer(i, from, recipients_[i], true);
   }
   if (!sent) {
-    messages->Write("Could not send mail.\n    !!! Hit send to try again or save for manual sending!!!\n");
+    messages->Write(NotSentText());
     Close();
   }
   ClearMessage();

@@ -43,8 +43,12 @@ class TMailSender {
   bool SendTo(const std::string& from, const std::string& to);
 
   void SetBody(const std::string& text) { body_ = text; }
-  // Writes the stream to the file and makes that file the attachment.
+  // Writes the stream to the file and makes that file the attachment. A
+  // bare file name (a request written only to be mailed) goes into the
+  // games folder's mailed folder: the program's own folder holds nothing of
+  // the player's.
   bool AttachStream(TDataStream& stream, const std::string& fileName);
+  static std::string MailedFilePath(const std::string& fileName);
   // Makes a file already written the attachment.
   void AttachFile(const std::string& path) { attachmentFile_ = path; }
   const std::string& GetBody() const { return body_; }
@@ -86,8 +90,13 @@ class TMailSender {
   void PadRecipients();
   void ClearMessage();
   bool TryServer(std::size_t index, const std::string& from, const std::string& to, bool report);
+  // The last line of a mail that did not go.
+  std::string NotSentText() const;
 
   std::string ordersMailbox_;
+  // Why the first server of the last sending failed: the player's own
+  // setting when there is one, the one a player can mend.
+  std::string firstFailure_;
   std::string gameServerHost_;
   TSettingsStore* settings_ = nullptr;
   TRegistryKey registrySoftware_;

@@ -359,6 +359,34 @@ TEST_F(PlayScreenDialogueTest, TheClickThatOpensADialogueCannotPressItsButtons) 
   EXPECT_TRUE(WonGameIsWhole());
 }
 
+// The questions name the mission they ask about; a locked mission says what
+// opens it.
+TEST_F(PlayScreenDialogueTest, TheQuestionsNameTheMissionAndALockedOneSaysWhatOpensIt) {
+  OpenMenu();
+  ClickRow(0.0f, -80.0f);
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("The mission \"Three\" is under way."));
+  ClickDialogueButton(0.0f);
+  harness_.Frame();
+  ClickRow(0.0f, -50.0f);
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("The mission \"Three\" is won."));
+  ClickDialogueButton(0.0f);
+  harness_.Frame();
+  ASSERT_EQ(Dialogue(), nullptr);
+
+  ClickRow(0.0f, -110.0f);
+  harness_.Frame();
+  EXPECT_EQ(Dialogue(), nullptr);
+  EXPECT_TRUE(harness_.Manager().IsQuestionShown());
+  const std::string drawn = harness_.DrawnJoined();
+  EXPECT_NE(drawn.find("The mission \"Three\" is not open yet: it opens once the mission before it is won at this "
+                       "difficulty."),
+            std::string::npos)
+      << drawn;
+  EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+}
+
 TEST_F(PlayScreenDialogueTest, AnOpenDialogueAloneHearsTheMouseAndTheKeys) {
   OpenMenu();
   ClickRow(0.0f, -50.0f);

@@ -79,6 +79,10 @@ TEST_F(TurnRequestsTest, EachTurnRequestIsMailedWithThePaddedGameId) {
     ASSERT_EQ(server.MailCount(), 1) << Messages();
     EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
     EXPECT_TRUE(Contains(server.Envelope(1), kPlayerEmail));
+    // The request written to be mailed lies in the games folder, not in the
+    // program's.
+    EXPECT_FALSE(std::filesystem::exists(harness_.Folder().Path(c.fileName)));
+    EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(std::string("Games/Mailed/") + c.fileName)));
     const auto request = request_reader::Read(MailPath(c.action, 1), false);
     ASSERT_FALSE(request.empty());
     EXPECT_EQ(request.at("actionReq"), c.action);
@@ -86,7 +90,6 @@ TEST_F(TurnRequestsTest, EachTurnRequestIsMailedWithThePaddedGameId) {
     EXPECT_EQ(request.at("playerName"), kPlayerName);
     EXPECT_EQ(request.at("playerEmail"), kPlayerEmail);
     EXPECT_EQ(request.at("password"), "pw");
-    EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(c.fileName)));
     ASSERT_TRUE(harness_.ClickElement("Ok"));
     harness_.Frame();
     ASSERT_TRUE(harness_.ClickElement("GameManager"));
@@ -105,7 +108,7 @@ TEST_F(TurnRequestsTest, ARefusedRequestStaysWithTheReason) {
   EXPECT_EQ(refusing.RefusalCount(), 1);
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
   EXPECT_TRUE(Contains(Messages(), "Sending error:")) << Messages();
-  EXPECT_TRUE(harness_.Drew("Hit send to try again")) << "the reason shows in the screen's message box";
+  EXPECT_TRUE(harness_.Drew("Try again, or save the file")) << "the reason shows in the screen's message box";
 }
 
 // Saving writes the request into the games folder and names the path as
