@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,15 @@ class TScenario;
 class TUnitOverlapIndex;
 class TWorld;
 
+// Why an ordered attack ended without its shot.
+enum class TUnfiredReason : int32_t { kNoRounds = 1, kOutOfSight = 2, kNoLineOfFire = 3, kOutOfReach = 4 };
+
 class TActionResolver {
  public:
+  struct TUnfiredAttack {
+    int32_t unitId = -1;
+    TUnfiredReason reason = TUnfiredReason::kNoRounds;
+  };
   // What a refused step reports beside the result.
   struct TStepBlock {
     // The step is barred by something worth a detour.
@@ -141,9 +149,21 @@ class TActionResolver {
   // What the route searches of the walking orders work in: they run one at
   // a time, so one set of arrays serves them all (and grows once).
   const std::shared_ptr<TPathSearch::TScratch>& RouteScratch() const { return routeScratch_; }
-  // Drops the unfinished turn's events (unless kept), the reservations and
-  // the recovery and shield timers.
+  // Drops the unfinished turn's events (unless kept), the reservations,
+  // the recovery and shield timers and the unfired attacks.
   void ResetTurn();
+
+  // An ordered attack of the unit ended without its shot at time t:
+  // recorded once for each unit and reason until the turn is reset, as a
+  // rules event of the unfired kind that only the unit's owner receives, so
+  // that the playback of a received turn can tell it too.
+  void NoteUnfiredAttack(Combatant& unit, float t, TUnfiredReason reason);
+  // The unfired attacks recorded in the events from one time to another, in
+  // the order of the list.
+  static std::vector<TUnfiredAttack> UnfiredAttacksBetween(const TEventList& events, float from, float to);
+  // The reason as the event names it, and back; none for an unknown name.
+  static std::string UnfiredReasonName(TUnfiredReason reason);
+  static std::optional<TUnfiredReason> UnfiredReasonNamed(const std::string& name);
 
  private:
   // Adds an event that has already applied itself; null records nothing.
@@ -187,4 +207,5 @@ class TActionResolver {
   std::unique_ptr<TPositionMap> positions_;
   bool unitIndexOn_ = true;
   std::unique_ptr<TUnitOverlapIndex> unitIndex_;
+  std::vector<TUnfiredAttack> unfiredAttacks_;
 };
