@@ -53,10 +53,13 @@ std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received
   return std::string();
 }
 
+// A start the player asked for: the designer, a hot-seat game or a game
+// file. Rebuilding a game ("buildgame") is a maintainer's run and asks
+// nothing.
 bool AsksForStart(const TCommandLine& commandLine) {
   bool received = false;
-  return commandLine.HasOption("designer") || commandLine.HasOption("hotseat") ||
-         !ReceivedGameArgument(commandLine, received).empty();
+  const bool file = !ReceivedGameArgument(commandLine, received).empty() && received;
+  return commandLine.HasOption("designer") || commandLine.HasOption("hotseat") || file;
 }
 
 // A message shows at once: the game is drawn again after each one, if a game

@@ -87,7 +87,8 @@ TEST_F(SendScreenTest, ARefusedMailStaysWithTheReasonAndEachPressTriesAgain) {
     EXPECT_EQ(harness_.ScreenName(), "Send Screen");
     EXPECT_EQ(refusing.RefusalCount(), press);
     EXPECT_TRUE(Contains(Messages(), "Sending error: Error response to RCPT TO")) << Messages();
-    EXPECT_TRUE(harness_.Drew("Try again, or save the file")) << "the reason shows in the screen's message box";
+    EXPECT_NE(harness_.DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
+        << "the reason shows in the screen's message box";
     EXPECT_FALSE(static_cast<TSendScreen&>(harness_.Screen()).IsSendRequested());
   }
   PointMailAt(taking.Port());

@@ -108,7 +108,8 @@ TEST_F(TurnRequestsTest, ARefusedRequestStaysWithTheReason) {
   EXPECT_EQ(refusing.RefusalCount(), 1);
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
   EXPECT_TRUE(Contains(Messages(), "Sending error:")) << Messages();
-  EXPECT_TRUE(harness_.Drew("Try again, or save the file")) << "the reason shows in the screen's message box";
+  EXPECT_NE(harness_.DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
+      << "the reason shows in the screen's message box";
 }
 
 // Saving writes the request into the games folder and names the path as
