@@ -121,7 +121,20 @@ struct DiskNameCase {
   const char* listed;  // the name the game is given
 };
 
-void PrintTo(const DiskNameCase& c, std::ostream* os) { *os << "\"" << c.onDisk << "\""; }
+// Bytes past ASCII are printed as escapes: test listings are read as UTF-8.
+void PrintTo(const DiskNameCase& c, std::ostream* os) {
+  static const char* const kDigits = "0123456789abcdef";
+  *os << "\"";
+  for (const char byte : std::string(c.onDisk)) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value < 0x80) {
+      *os << byte;
+    } else {
+      *os << "\\x" << kDigits[value >> 4] << kDigits[value & 0xF];
+    }
+  }
+  *os << "\"";
+}
 
 class DiskNames : public FileSystemTest, public ::testing::WithParamInterface<DiskNameCase> {};
 
