@@ -448,11 +448,14 @@ TEST_F(PlayScreenTest, AClickOnAMissionsTitleChoosesTheMission) {
     harness_.Click(static_cast<int32_t>(title->ScreenPosition().x) + 4,
                    static_cast<int32_t>(title->ScreenPosition().y) + 2);
   };
-  // "One-3" is not open yet.
+  // "One-3" is not open yet: the player is told, and OK (Return) closes it.
   clickTitle(-80.0f);
   harness_.Frame();
   EXPECT_EQ(Dialogue(), nullptr);
+  EXPECT_TRUE(harness_.Manager().IsQuestionShown());
   EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  harness_.Press(0x0D);
+  harness_.Frame();
   // "One-1" was won.
   clickTitle(-140.0f);
   harness_.Frame();
@@ -655,7 +658,8 @@ TEST(PlayScreenLookTest, EveryTextHasItsFontAndEveryButtonShowsItsState) {
     }
     if (auto* button = dynamic_cast<TButton*>(part)) EXPECT_NE(button->GetVisual(), nullptr);
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"Review the won game", "Start it again", "Cancel"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"The mission \"Landing at the Foundry\" is won.", "Review the won game",
+                                              "Start it again", "Cancel"}));
 }
 
 }  // namespace
