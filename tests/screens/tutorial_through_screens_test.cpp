@@ -23,7 +23,6 @@
 #include "app/data_stream.h"
 #include "app/key_map.h"
 #include "app/mouse.h"
-#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "battle_screens.h"
 #include "display/map_view.h"
@@ -405,8 +404,8 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
                                 << first.lastScreen << ", turn " << first.turn << ", side " << first.side << ")";
   ASSERT_FALSE(first.files.empty());
   // The menu the lesson ends on marks it, and it alone, as finished.
-  const std::string label = GetStringTable()->TranslateIn("Interface", "@" + std::to_string(650 + n));
-  EXPECT_EQ(first.markedLabels, std::vector<std::string>{label + " (finished)"});
+  const char* const labels[] = {"1. Moving Units", "2. Giving Fire", "3. Reactions", "4. A Small Battle"};
+  EXPECT_EQ(first.markedLabels, std::vector<std::string>{std::string(labels[n - 1]) + " (finished)"});
 
   // Both sides landed: the player his marines, the opponent by its keys
   // and clicks a Spiker at least.
