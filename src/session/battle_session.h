@@ -309,6 +309,10 @@ class TBattleSession : public TBattle {
   std::optional<TVector3> FrontPictureFoot(int32_t x, int32_t y);
 
   std::unique_ptr<TInterfaceCursor> cursor_;
+  // The record's map name and the name shown for it: the info line asks
+  // every frame, and the map folder is read only when the name changes.
+  mutable std::string shownMapOf_;
+  mutable std::string shownMap_;
 };
 
 // A game id that may name a folder: 1 to 32 of A-Z, a-z, 0-9, "_" and "-".

@@ -57,6 +57,15 @@ std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received
   return std::string();
 }
 
+// A start the player asked for: the designer, a hot-seat game or a game
+// file. Rebuilding a game ("buildgame") is a maintainer's run and asks
+// nothing.
+bool AsksForStart(const TCommandLine& commandLine) {
+  bool received = false;
+  const bool file = !ReceivedGameArgument(commandLine, received).empty() && received;
+  return commandLine.HasOption("designer") || commandLine.HasOption("hotseat") || file;
+}
+
 // A message shows at once: the game is drawn again after each one, if a game
 // is still running then.
 void RenderRunningGame() {
@@ -102,34 +111,44 @@ void TGame::Init(const TCommandLine* commandLine) {
       WriteLog("The emailaddress option is not a plain mail address; the orders mailbox is unchanged\n");
     }
   }
-  if (commandLine != nullptr && commandLine->HasOption("designer")) {
-    // The designer asks for its start screen as it is entered.
-    WriteLog("Map designer\n");
-    SetMode(kMapDesignerMode);
+  // Nothing is shown in a language before the first run's choice of one,
+  // whatever the command line starts.
+  if (commandLine != nullptr && AsksForStart(*commandLine) && LoadLanguageSetting()) {
+    startAfterLanguage_ = std::make_unique<TCommandLine>(*commandLine);
+    mode_->Enter();
+    RequestScreen("Language Selection");
     return;
-  } else if (commandLine != nullptr && commandLine->HasOption("hotseat")) {
-    WriteLog("Hot-seat game\n");
-    OpenHotSeatFromCommandLine();
-    return;
-  } else if (commandLine != nullptr) {
-    bool received = false;
-    const std::string argument = ReceivedGameArgument(*commandLine, received);
-    if (!argument.empty()) {
-      if (received) WriteLog("File Received: " + argument + "\n");
-      if (IsAccountIncomplete()) {
-        WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
-        mode_->Enter();
-        RequestScreen("MissingInfoScreen");
-        return;
-      } else {
-        OpenReceivedFile(argument);
-        return;
-      }
-    }
   }
+  if (commandLine != nullptr && StartFromCommandLine(*commandLine)) return;
   mode_->Enter();
   // The front end opens on its home screen.
   StartFrontEnd();
+}
+
+bool TGame::StartFromCommandLine(const TCommandLine& commandLine) {
+  if (commandLine.HasOption("designer")) {
+    // The designer asks for its start screen as it is entered.
+    WriteLog("Map designer\n");
+    SetMode(kMapDesignerMode);
+    return true;
+  }
+  if (commandLine.HasOption("hotseat")) {
+    WriteLog("Hot-seat game\n");
+    OpenHotSeatFromCommandLine();
+    return true;
+  }
+  bool received = false;
+  const std::string argument = ReceivedGameArgument(commandLine, received);
+  if (argument.empty()) return false;
+  if (received) WriteLog("File Received: " + argument + "\n");
+  if (IsAccountIncomplete()) {
+    WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
+    mode_->Enter();
+    RequestScreen("MissingInfoScreen");
+  } else {
+    OpenReceivedFile(argument);
+  }
+  return true;
 }
 
 bool TGame::IsAccountIncomplete() const {

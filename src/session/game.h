@@ -140,7 +140,8 @@ class TGame : private TKeyListener, private TMouseListener {
   void ShowMessageDialogue(const std::string& text, const TDialogueLayout& layout);
   const std::string& GetDialogueText() const { return dialogueText_; }
   // The first screen once start-up found nothing to open: the language
-  // choice on the first run, else the intro screen.
+  // choice on the first run, else the intro screen. After the first run's
+  // choice it starts what the command line asked for instead.
   void StartFrontEnd();
   // A language chosen in this run ends the first-run question, even when the
   // settings could not be written.
@@ -242,6 +243,12 @@ class TGame : private TKeyListener, private TMouseListener {
   TMailGameLeft mailGameLeft_;
   // A game file to open once the frame is over (the answer of a question).
   std::string fileToOpen_;
+  // The command line's own start (the designer, a hot-seat game, a game
+  // file); false when it asks for none.
+  bool StartFromCommandLine(const TCommandLine& commandLine);
+  // A first run asks the language before the start the command line asked
+  // for, which waits here for the choice.
+  std::unique_ptr<TCommandLine> startAfterLanguage_;
 };
 
 // Destroys every singleton of the program in its fixed order.

@@ -3,6 +3,7 @@
 // challenge and the home screen of each mode.
 #include <string>
 
+#include "app/command_line.h"
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/save_failure.h"
@@ -69,6 +70,10 @@ void TGame::ShowMessageDialogue(const std::string& text, const TDialogueLayout& 
 }
 
 void TGame::StartFrontEnd() {
+  if (startAfterLanguage_) {
+    const std::unique_ptr<TCommandLine> commandLine = std::move(startAfterLanguage_);
+    if (StartFromCommandLine(*commandLine)) return;
+  }
   // The first run has no user settings yet: the player chooses a language
   // before anything else is shown in one.
   RequestScreen(LoadLanguageSetting() ? "Language Selection" : "Intro Screen");
