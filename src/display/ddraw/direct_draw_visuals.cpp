@@ -137,7 +137,8 @@ bool TDirectDrawQuadVisual::RectangleHolds(const TVector3& anchor, const TVector
 
 TVector3 TDirectDrawQuadVisual::RectangleCentre(const TVector3& anchor) const {
   // The full-size quad, even while the reduced copy is drawn: the draw layer
-  // sorts by this point, which must not move with the zoom.
+  // sorts an on-top picture by this point, which must not move with the
+  // zoom.
   const TVector3 corner = Minus(*GetPositionObject(), anchor);
   const TShape& quad = *shape_;
   return TVector3(corner.x + quad.GetWidth() * 0.5f, corner.y + quad.GetHeight() * 0.5f, 0.0f);
