@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -73,7 +74,9 @@ class DeploymentOverlapTest : public ::testing::TestWithParam<std::tuple<const c
     return testing_frames::LastFrame(kWidth, kHeight);
   }
 
-  // The pixels the visual alone changes, the others drawn as they stand.
+  // The pixels the visual alone clearly draws, the others drawn as they
+  // stand: some colour changes by more than an eighth of its range, which
+  // the nearly clear texels at a picture's edge never do.
   TPixels PixelsOf(TVisual& visual) {
     const TFrame shown = DrawnFrame();
     visual.Hide();
@@ -81,7 +84,14 @@ class DeploymentOverlapTest : public ::testing::TestWithParam<std::tuple<const c
     visual.Show();
     TPixels pixels;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-      if (shown[i] != hidden[i]) pixels.push_back(i);
+      for (const int32_t shift : {0, 8, 16}) {
+        const int32_t a = static_cast<int32_t>((shown[i] >> shift) & 0xFFu);
+        const int32_t b = static_cast<int32_t>((hidden[i] >> shift) & 0xFFu);
+        if (std::abs(a - b) > 32) {
+          pixels.push_back(i);
+          break;
+        }
+      }
     }
     return pixels;
   }
@@ -147,8 +157,7 @@ TEST_P(DeploymentOverlapTest, TheLastSpikerLandedInFrontOfRubbleIsDrawnOverIt) {
   // rubble out of it), and both. Where both pictures reach, the one drawn
   // last shows: a pixel that shows just what the rubble alone shows, where
   // the unit alone shows otherwise, is the rubble drawn over the unit. (A
-  // unit's translucent edge lets the rubble through, mixed: that is no
-  // such pixel.)
+  // unit's translucent texels let the rubble through, mixed.)
   unitVisual.Hide();
   const TPixels rubblePixels = PixelsOf(rubbleVisual);
   const TFrame rubbleAlone = DrawnFrame();

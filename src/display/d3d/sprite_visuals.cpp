@@ -156,8 +156,7 @@ bool TPolygonSprite::HitTest(const TVector3& point) const {
          point.y < corner.y + GetHeight() * zoom;
 }
 
-// The middle at full size: the draw layer sorts an on-top sprite by it,
-// whatever the zoom.
+// The middle at full size: the draw layer sorts by it, whatever the zoom.
 TVector3 TPolygonSprite::GetPosition() const {
   const TVector3 corner = Corner();
   return {corner.x + GetWidth() * 0.5f, corner.y + GetHeight() * 0.5f, 0.0f};

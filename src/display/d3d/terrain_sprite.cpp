@@ -104,8 +104,9 @@ bool TTerrainSpriteVisual::HitTest(const TVector3& point) const {
          point.y < corner.y + shape_->GetHeight() * s;
 }
 
-// The draw layer sorts an on-top sprite by this point, so it must not move
-// with the zoom. It is the middle of the sprite's rectangle at full size.
+// The draw layer sorts by this point, so it must not move with the zoom:
+// scaled, a wall's key would pass those of the units standing in front of
+// it. It is the middle of the sprite's rectangle at full size.
 TVector3 TTerrainSpriteVisual::GetPosition() const {
   const TVector3 corner = Corner();
   return {corner.x + shape_->GetWidth() / 2.0f, corner.y + shape_->GetHeight() / 2.0f, 0.0f};

@@ -137,8 +137,7 @@ bool TDirectDrawQuadVisual::RectangleHolds(const TVector3& anchor, const TVector
 
 TVector3 TDirectDrawQuadVisual::RectangleCentre(const TVector3& anchor) const {
   // The full-size quad, even while the reduced copy is drawn: the draw layer
-  // sorts an on-top picture by this point, which must not move with the
-  // zoom.
+  // sorts by this point, which must not move with the zoom.
   const TVector3 corner = Minus(*GetPositionObject(), anchor);
   const TShape& quad = *shape_;
   return TVector3(corner.x + quad.GetWidth() * 0.5f, corner.y + quad.GetHeight() * 0.5f, 0.0f);
@@ -215,6 +214,17 @@ TVector3 TDirectDrawSprite::ScreenCorner(const TVector3& world) const {
 bool TDirectDrawSprite::HitTest(const TVector3& point) const { return RectangleHolds(GetAnchor(), point); }
 
 TVector3 TDirectDrawSprite::GetPosition() const { return RectangleCentre(GetAnchor()); }
+
+TVector3 TDirectDrawSprite::GetSortPoint() const {
+  // On the map a sprite (a unit, a shot) is sorted by the point it stands
+  // on, as the 3D display's pictures are. The middle of its picture lies so
+  // many screen pixels above that point: added to map squares it sorted a
+  // unit some twenty squares early, before the rubble and crates close
+  // behind it, which were then drawn over it. On the screen, where on-top
+  // sprites stand, the middle is a point of the same kind.
+  if (IsOnTop()) return GetPosition();
+  return *GetPositionObject();
+}
 
 float TDirectDrawSprite::GetWidth() const { return GetShape().GetWidth(); }
 

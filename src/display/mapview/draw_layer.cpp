@@ -12,14 +12,7 @@ TDrawLayer::TDrawLayer() : lightGrid_(std::make_unique<TLightGrid>(kGridSquares,
 TDrawLayer::~TDrawLayer() = default;
 
 float TDrawLayer::DepthKey(const TVisual& visual, float depthOffset) {
-  // A visual of the map is sorted by the point it stands on, its own
-  // position. The middle of its picture, which GetPosition answers for a
-  // sprite, lies so many screen pixels from that point: added to map squares
-  // it would sort a low picture (a piece of rubble) after a tall one (a
-  // unit) standing in front of it, and draw it over the unit. An on-top
-  // visual stands on the screen, where its picture's middle is a point of
-  // the same kind.
-  const TVector3 position = visual.IsOnTop() ? visual.GetPosition() : *visual.GetPositionObject();
+  const TVector3 position = visual.GetSortPoint();
   // Each step is rounded to a float on its own, so every machine sums the
   // same way.
   float key = position.z * kHeightWeight;

@@ -42,9 +42,8 @@ class TDrawLayer {
   TDrawLayer& operator=(const TDrawLayer&) = delete;
 
   // The key of a visual with the depth offset: z * 0.82 + offset + y + x,
-  // summed in that order in 32-bit floats, lifted when on top. The point is
-  // where a visual of the map stands (its own position), and the middle of
-  // the picture of an on-top one (GetPosition).
+  // summed in that order in 32-bit floats, lifted when on top; the point is
+  // the visual's GetSortPoint.
   static float DepthKey(const TVisual& visual, float depthOffset);
 
   // A null visual is ignored. A visual may be added more than once; each
