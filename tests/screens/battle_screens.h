@@ -105,17 +105,17 @@ inline bool OpenFirstTurn(testing_screens::ScreenHarness& harness, int32_t playe
   return TGame::Instance()->GetSession() != nullptr && TGame::Instance()->GetSession()->GetFailure().empty();
 }
 
-// Points on alternate deploy squares of the session's player, half a unit
-// south of each square's middle (the Foundry's walls stand close to the
-// north edge of the areas; units placed this far apart never touch),
-// nearest the middle of the area's side away from the wall first.
+// The middles of alternate deploy squares of the session's player (units
+// placed this far apart never touch), nearest the middle of the area's side
+// away from the wall first (the Foundry's walls stand close to the north
+// edge of the areas).
 inline std::vector<TVector3> SpacedDeployPoints(const TBattleSession& session) {
   std::vector<TVector3> points;
   const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
   for (int32_t i = 0; i < tiles.Count(); ++i) {
     const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
     if (tile == nullptr || tile->GetOwner() != session.GetPlayerNumber()) continue;
-    const TVector3 at(tile->Position().x, tile->Position().y + 0.5f, 0.0f);
+    const TVector3 at(tile->Position().x, tile->Position().y, 0.0f);
     bool apart = true;
     for (const TVector3& taken : points) apart = apart && taken.DistanceTo(at) >= 1.4f;
     if (apart) points.push_back(at);
@@ -125,7 +125,8 @@ inline std::vector<TVector3> SpacedDeployPoints(const TBattleSession& session) {
   // lie under the screen's panel.
   TVector3 middle;
   session.GetWorld().GetDeployTiles().ZoneCentre(middle, session.GetPlayerNumber());
-  middle.y += session.GetPlayerNumber() == 0 ? 1.0f : -1.0f;
+  // Far beyond the side away from the wall, so that its row comes first.
+  middle.y += session.GetPlayerNumber() == 0 ? 10.0f : -10.0f;
   std::stable_sort(points.begin(), points.end(), [&middle](const TVector3& a, const TVector3& b) {
     return a.DistanceTo(middle) < b.DistanceTo(middle);
   });
