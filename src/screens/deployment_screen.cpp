@@ -194,18 +194,22 @@ void TDeploymentScreen::Update() {
 void TDeploymentScreen::HandleKeys() {
   TMapViewScreen::HandleKeys();
   TBattleSession* session = GetShownSession();
-  if (IsKeyReleased("B") && session != nullptr) session->RefreshObjectVisuals();
-  if (IsKeyReleased("Q")) selection_->Next();
-  if (IsKeyReleased("A")) selection_->Previous();
+  if (IsKeyReleased(kRedrawKey) && session != nullptr) session->RefreshObjectVisuals();
+  if (IsKeyReleased(kNextTypeKey)) selection_->Next();
+  if (IsKeyReleased(kPreviousTypeKey)) selection_->Previous();
   // A second "N" while the window is open would build a second window over
   // the first: the open one stays.
-  if (IsKeyReleased("N") && renameWindow_ == nullptr) OpenRenameWindow();
+  if (IsKeyReleased(kRenameKey) && renameWindow_ == nullptr) OpenRenameWindow();
   if (renameWindow_ == nullptr) return;
-  if (IsKeyReleased("esc")) {
+  if (IsKeyReleased(kCloseRenameKey)) {
     CloseRenameWindow();
     return;
   }
-  if (IsKeyReleased("tab")) SelectNextUnit();
+  if (IsKeyReleased(kNextUnitKey)) SelectNextUnit();
+}
+
+std::vector<std::string> TDeploymentScreen::OwnKeys() const {
+  return {kRedrawKey, kNextTypeKey, kPreviousTypeKey, kRenameKey, kNextUnitKey, kCloseRenameKey};
 }
 
 // --- commands ------------------------------------------------------------------------------

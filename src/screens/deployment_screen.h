@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/interface_visual.h"
 #include "screens/map_picking.h"
@@ -66,6 +67,15 @@ class TDeploymentScreen : public TMapViewScreen {
   static const char* LandingRefusedName(TLandingRefusal refusal);
   static const char* const kRenameWindowName;
   static const char* const kRenameBoxName;
+  // The keys the screen reads itself: B redraws the units, Q and A step the
+  // cursor through the unit types, N opens the rename window, in which tab
+  // goes to the next unit and esc closes it.
+  static constexpr const char* kRedrawKey = "B";
+  static constexpr const char* kNextTypeKey = "Q";
+  static constexpr const char* kPreviousTypeKey = "A";
+  static constexpr const char* kRenameKey = "N";
+  static constexpr const char* kNextUnitKey = "tab";
+  static constexpr const char* kCloseRenameKey = "esc";
 
   TDeploymentScreen();
   ~TDeploymentScreen() override;
@@ -148,6 +158,7 @@ class TDeploymentScreen : public TMapViewScreen {
   static std::string CutName(const std::string& text, std::size_t length = kMaxNameLength);
 
  private:
+  std::vector<std::string> OwnKeys() const override;
   void FollowMouse();
   void CarryOutSend();
   // The panel's places of the race's unit types; the rest stay hidden.

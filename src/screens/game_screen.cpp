@@ -202,14 +202,18 @@ void TGameScreen::HandleKeys() {
   TMapViewScreen::HandleKeys();
   TBattleSession* session = GetShownSession();
   if (session == nullptr) return;
-  if (IsKeyReleased("D")) session->ClearSelection();
-  if (IsKeyReleased("tab") && session->NextUnit(1)) {
+  if (IsKeyReleased(kLetGoKey)) session->ClearSelection();
+  if (IsKeyReleased(kNextUnitKey) && session->NextUnit(1)) {
     if (const Combatant* unit = session->GetCombatantList().GetSelected(); unit != nullptr && TMapView::Exists()) {
       TMapView::Instance()->CentreOn(unit->Position());
     }
     ShowSelectedName();
   }
-  if (IsKeyReleased("B")) session->RefreshObjectVisuals();
+  if (IsKeyReleased(kRedrawKey)) session->RefreshObjectVisuals();
+}
+
+std::vector<std::string> TGameScreen::OwnKeys() const {
+  return {kLetGoKey, kNextUnitKey, kRedrawKey, kAtPointKey, kTerrainKey, kOpportunityKey};
 }
 
 void TGameScreen::OnShown() {

@@ -38,6 +38,16 @@ class TGameScreen : public TMapViewScreen {
   // The turn that ended a campaign's mission plays back by itself; its
   // last moment stays this long before the game-over screen follows.
   static constexpr double kEndingHoldSeconds = 2.0;
+  // The keys the screen reads itself: D lets the selected unit go, tab
+  // selects the next unit, B redraws the units. Held at a click, control
+  // aims at the point rather than at what stands there, shift attacks the
+  // terrain and space sets an opportunity attack.
+  static constexpr const char* kLetGoKey = "D";
+  static constexpr const char* kNextUnitKey = "tab";
+  static constexpr const char* kRedrawKey = "B";
+  static constexpr const char* kAtPointKey = "control";
+  static constexpr const char* kTerrainKey = "shift";
+  static constexpr const char* kOpportunityKey = "space";
 
   // Starts in results playback with the change pending, so that the first
   // Think rewinds the battle to the start of the received turn.
@@ -148,6 +158,8 @@ class TGameScreen : public TMapViewScreen {
 
  private:
   using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
+
+  std::vector<std::string> OwnKeys() const override;
 
   // The mode asked for; nothing while another change is pending. A game
   // that is over leads to its own screen instead.

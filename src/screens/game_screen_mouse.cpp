@@ -43,9 +43,9 @@ TVector3 Offset(const TVector3& to, const TVector3& from) { return TVector3(to.x
 
 // The modifier keys held at the release.
 struct TModifiers {
-  bool control = TMapViewScreen::IsKeyDown("control");
-  bool shift = TMapViewScreen::IsKeyDown("shift");
-  bool space = TMapViewScreen::IsKeyDown("space");
+  bool control = TMapViewScreen::IsKeyDown(TGameScreen::kAtPointKey);
+  bool shift = TMapViewScreen::IsKeyDown(TGameScreen::kTerrainKey);
+  bool space = TMapViewScreen::IsKeyDown(TGameScreen::kOpportunityKey);
 };
 
 }  // namespace
@@ -98,7 +98,7 @@ void TGameScreen::HandleMouse() {
 }
 
 bool TGameScreen::TrySelect(int32_t event) {
-  if (event != TMouse::kLeftReleased || IsKeyDown("control")) return false;
+  if (event != TMouse::kLeftReleased || IsKeyDown(kAtPointKey)) return false;
   TBattleSession* session = GetShownSession();
   const TInterfaceCursor* cursor = GetCursor();
   return session != nullptr && cursor != nullptr && session->SelectAtPoint(cursor->GetBottomPosition());

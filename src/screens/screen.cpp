@@ -1,5 +1,6 @@
 #include "screens/screen.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/message_stream.h"
@@ -44,6 +45,16 @@ void TScreen::ClearAccelerators() {
 void TScreen::HandleKeys() {
   TNode::HandleKeys();
   for (std::size_t i = 0; i < accelerators_.size(); ++i) accelerators_[i]->Poll(this);
+}
+
+std::vector<std::string> TScreen::TakenKeys() const {
+  std::vector<std::string> names;
+  const auto add = [&names](const std::string& name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (const auto& accelerator : accelerators_) add(accelerator->GetKey().GetName());
+  for (const std::string& name : OwnKeys()) add(name);
+  return names;
 }
 
 void TScreen::SetElementActive(const std::string& elementName, bool active) {

@@ -42,6 +42,9 @@ class TScreen : public TNode, public TAcceleratorOwner {
   // The widgets' key handling, then every accelerator in the order of its
   // line.
   void HandleKeys() override;
+  // The names of every key the screen answers: its accelerators' keys, then
+  // those its own code reads (OwnKeys), each once.
+  std::vector<std::string> TakenKeys() const;
 
   // Unknown names change nothing and answer (0, 0, 0) and false.
   void SetElementActive(const std::string& elementName, bool active);
@@ -63,6 +66,8 @@ class TScreen : public TNode, public TAcceleratorOwner {
   // Builds the section of the screen's name with the game's commands bound
   // to this screen and to the session shown.
   void LoadOwnSection();
+  // The keys a screen reads itself, besides its accelerators.
+  virtual std::vector<std::string> OwnKeys() const { return {}; }
 
  private:
   std::vector<std::unique_ptr<TKeyboardAccelerator>> accelerators_;
