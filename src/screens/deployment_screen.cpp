@@ -96,8 +96,10 @@ TVector3 TDeploymentScreen::CursorPoint() const {
 }
 
 void TDeploymentScreen::FollowMouse() {
-  TGameObject* preview = selection_->GetSelected();
-  if (preview != nullptr && GetCursor() != nullptr) preview->SetPosition(CursorPoint());
+  if (GetCursor() == nullptr) return;
+  // The outline stands on the square even without a ghost.
+  const TVector3 square = CursorPoint();
+  if (TGameObject* preview = selection_->GetSelected()) preview->SetPosition(square);
   JudgeGhost();
 }
 

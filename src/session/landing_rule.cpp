@@ -64,7 +64,12 @@ std::string LandingRefusalText(TLandingRefusal refusal) {
 TLandingRefusal SessionLandingRefusal(TBattleSession& session, TGameObject& piece) {
   TWorld& world = session.GetWorld();
   const int32_t player = session.GetPlayerNumber();
-  const TLandingField field(world, player, TLandingField::SquaresOf(world.GetDeployTiles(), player));
+  std::vector<TVector3> squares = TLandingField::SquaresOf(world.GetDeployTiles(), player);
+  // The squares come with the first turn's results only; a campaign's later
+  // landings (its own directions) are judged by the room they need here,
+  // and by their squares when the turn takes them.
+  if (squares.empty()) squares.push_back(LandingSquareOf(piece.Position()));
+  const TLandingField field(world, player, std::move(squares));
   return field.Check(piece);
 }
 

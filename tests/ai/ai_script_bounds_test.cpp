@@ -1,6 +1,5 @@
 // Scripts far beyond what a mission says: a section is read up to its line
-// bound, a group keeps each member once and at most its member bound, and
-// the orders the lines give stop where an orders file stops taking them.
+// bound, and a group keeps each member once and at most its member bound.
 // Lookups by name keep answering the first match after the lists change.
 #include <gtest/gtest.h>
 
@@ -58,8 +57,8 @@ class AIScriptBoundsTest : public ::testing::Test {
 
 // 100,000 "Deploy" lines of the turn: the first 2,048 are read (each told,
 // as the rules here know no unit type), the rest are passed over with a
-// word in the log, and the deployments given stop at the 1,024 orders an
-// orders file takes.
+// word in the log, and no landing is given: the landing rule refuses a type
+// the rules do not know, as the turn would.
 TEST_F(AIScriptBoundsTest, AHundredThousandDeployLinesAreReadUpToTheLineBound) {
   constexpr int32_t kLines = 100000;
   std::string lines;
@@ -76,7 +75,7 @@ TEST_F(AIScriptBoundsTest, AHundredThousandDeployLinesAreReadUpToTheLineBound) {
   EXPECT_NE(Log().find("AI: the section \"Instructions\" of the scenario has more than 2048 lines; the rest are "
                        "not read.\n"),
             std::string::npos);
-  EXPECT_EQ(session_.GetOrderList().CollectOrders().size(), 1024U);
+  EXPECT_TRUE(session_.GetOrderList().CollectOrders().empty());
   // The next turn reads the same lines again, and tells them again.
   errors_.clear();
   player_.RunInstructions(session_);

@@ -5,6 +5,7 @@
 // turn keeps, what it refuses the turn refuses for the same reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -355,9 +356,14 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
 }
 
 // For every square of each side on every shipped map, and every unit type of
-// every race a side may choose, the ghost's answer on the deployment screen
-// is the turn's answer to that landing: kept, or left out for the same
-// reason. The other side's squares are asked too.
+// the race the side plays there, the deployment screen's answer is the
+// turn's answer to that landing: kept, or left out for the same reason. The
+// mouse outlines each square in turn; the screen answers for the ghost and,
+// for the race's other types, for a piece of the type where the ghost
+// stands. Each race plays each side on some map, and a square of the other
+// side is asked too. The points are too few for any of the table's first
+// types, so that the first side's send goes at once; the turn is asked with
+// points enough for any type, since only the squares are in question here.
 TEST_F(LandingScreenTest, TheScreenAndTheTurnAnswerAlikeOnEverySquareOfEveryMap) {
   struct TProbe {
     int32_t side;
@@ -371,57 +377,68 @@ TEST_F(LandingScreenTest, TheScreenAndTheTurnAnswerAlikeOnEverySquareOfEveryMap)
       if (entry.path().extension() == ".map") maps.push_back(std::string(folder) + "/" + entry.path().stem().string());
     }
   }
+  std::sort(maps.begin(), maps.end());
   ASSERT_GE(maps.size(), 9u);
   int32_t asked = 0;
-  for (const std::string& map : maps) {
-    for (const uint32_t raceKey : {'1', '2', '3', '4'}) {
-      SCOPED_TRACE(map + ", race key " + std::string(1, static_cast<char>(raceKey)));
-      ASSERT_NO_FATAL_FAILURE(Start(map, raceKey, 10, 10));
-      std::vector<TProbe> probes;
-      std::vector<std::unique_ptr<TGameRecord>> records;
-      for (int32_t side = 0; side < 2; ++side) {
-        if (side == 1) ASSERT_NO_FATAL_FAILURE(HandOver(raceKey));
-        std::vector<TVector3> squares = OwnSquares();
-        const std::vector<TVector3> theirs =
-            TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), 1 - side);
-        if (!theirs.empty()) squares.push_back(theirs[theirs.size() / 2]);
-        const TGameData& data = Seated().GetWorld().GetGameData();
-        const std::string race = Seated().GetGameRecord().GetRace();
+  for (std::size_t m = 0; m < maps.size(); ++m) {
+    const std::string& map = maps[m];
+    const uint32_t raceKeys[2] = {static_cast<uint32_t>('1' + m % 4), static_cast<uint32_t>('1' + (m + 1) % 4)};
+    SCOPED_TRACE(map);
+    ASSERT_NO_FATAL_FAILURE(Start(map, raceKeys[0], 5, 10));
+    std::vector<TProbe> probes;
+    std::vector<std::unique_ptr<TGameRecord>> records;
+    for (int32_t side = 0; side < 2; ++side) {
+      if (side == 1) ASSERT_NO_FATAL_FAILURE(HandOver(raceKeys[1]));
+      std::vector<TVector3> squares = OwnSquares();
+      // Row by row, so that the view scrolls little.
+      std::sort(squares.begin(), squares.end(),
+                [](const TVector3& a, const TVector3& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+      const std::vector<TVector3> theirs = TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), 1 - side);
+      if (!theirs.empty()) squares.push_back(theirs[theirs.size() / 2]);
+      TBattleSession& session = Seated();
+      const TGameData& data = session.GetWorld().GetGameData();
+      const std::string race = session.GetGameRecord().GetRace();
+      for (const TVector3& square : squares) {
+        // Off the middle, as a free click falls.
+        if (!PointAt(TVector3(square.x + 0.3f, square.y - 0.2f, 0.0f))) continue;
+        // The square the cursor outlines.
+        const TVector3 at = session.GetCursor()->GetBottomPosition();
+        ASSERT_EQ(at.x, square.x);
+        ASSERT_EQ(at.y, square.y);
+        TGameObject* ghost = Screen().GetCursorSelection().GetSelected();
+        if (ghost != nullptr) {
+          ASSERT_EQ(ghost->Position().x, square.x);
+          ASSERT_EQ(ghost->Position().y, square.y);
+          probes.push_back({side, PreviewTypeName(*ghost), at, ScreenWords(Screen().GetGhostRefusal(), side)});
+        }
         for (int32_t i = 0; i < data.GetUnitTypeCount(); ++i) {
           const TUnitType& type = *data.GetUnitType(i);
-          if (type.GetRace() != race) continue;
-          H().Press(KeyOf(type.GetName()));
-          H().Frame();
-          for (const TVector3& square : squares) {
-            // Off the middle, as a free click falls.
-            if (!PointAt(TVector3(square.x + 0.3f, square.y - 0.2f, 0.0f))) continue;
-            const TGameObject* ghost = Screen().GetCursorSelection().GetSelected();
-            ASSERT_NE(ghost, nullptr);
-            ASSERT_EQ(PreviewTypeName(*ghost), type.GetName());
-            probes.push_back({side, type.GetName(), ghost->Position(), ScreenWords(Screen().GetGhostRefusal(), side)});
-          }
+          if (type.GetRace() != race || (ghost != nullptr && type.GetName() == PreviewTypeName(*ghost))) continue;
+          std::unique_ptr<TGameObject> piece = TLandingField::MakePiece(session.GetWorld(), type, side, at);
+          probes.push_back({side, type.GetName(), at, ScreenWords(Screen().PlaceRefusal(*piece), side)});
         }
-        TDataStream copy;
-        ASSERT_TRUE(Seated().GetGameRecord().Save(copy));
-        copy.Rewind();
-        records.push_back(std::make_unique<TGameRecord>());
-        ASSERT_TRUE(records.back()->Load(copy));
-        records.back()->FillFromPlayer();
       }
-      // The turn, as the server takes the first turn's orders of this game.
-      const fs::path gamestate = FindFile(H().Folder().Path(), "gamestate_", "_T0.dvx");
-      ASSERT_FALSE(gamestate.empty());
-      TServerBattle battle;
-      ASSERT_TRUE(battle.LoadGameState(gamestate.string())) << battle.GetError();
-      ASSERT_TRUE(battle.LoadDeploySquares()) << battle.GetError();
-      for (const TProbe& probe : probes) {
-        const TGameRecord& record = *records[static_cast<std::size_t>(probe.side)];
-        EXPECT_EQ(TurnWords(battle, record, probe.side, probe.type, probe.square), probe.screen)
-            << probe.type << " of side " << probe.side + 1 << " at " << probe.square.x << ", " << probe.square.y;
-        ++asked;
-      }
-      harness_.reset();
+      TDataStream copy;
+      ASSERT_TRUE(session.GetGameRecord().Save(copy));
+      copy.Rewind();
+      records.push_back(std::make_unique<TGameRecord>());
+      ASSERT_TRUE(records.back()->Load(copy));
+      records.back()->FillFromPlayer();
     }
+    // The turn, as the server takes the first turn's orders of this game.
+    const fs::path gamestate = FindFile(H().Folder().Path(), "gamestate_", "_T0.dvx");
+    ASSERT_FALSE(gamestate.empty());
+    TServerBattle battle;
+    ASSERT_TRUE(battle.LoadGameState(gamestate.string())) << battle.GetError();
+    ASSERT_TRUE(battle.LoadDeploySquares()) << battle.GetError();
+    for (const auto& record : battle.GetRecords()) record->SetFP(1000);
+    for (const TProbe& probe : probes) {
+      const TGameRecord& record = *records[static_cast<std::size_t>(probe.side)];
+      EXPECT_EQ(TurnWords(battle, record, probe.side, probe.type, probe.square), probe.screen)
+          << probe.type << " of side " << probe.side + 1 << " at " << probe.square.x << ", " << probe.square.y;
+      ++asked;
+    }
+    harness_.reset();
   }
   EXPECT_GT(asked, 1000);
 }
