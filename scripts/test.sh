@@ -86,6 +86,9 @@ deployment_runs() {
 }
 step "a hot-seat game started and a unit deployed in a real window on each display under Xvfb" deployment_runs
 
+step "Escape on the language screen, the race choice, the deployments and the designer of a real window under Xvfb" \
+  scripts/xvfb-ways-out.sh build
+
 # Each run lists every check that failed before it fails (the frames stay in
 # a temporary folder; DVX_ROAD_SHOTS keeps them). The games play back in real
 # time and mostly wait on the clock, so the two displays run side by side,

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
+#include "platform/file_system.h"
 #include "program/game_application.h"
 #include "screens/screen_manager_host.h"
 #include "session/player_controller.h"
@@ -32,6 +33,8 @@ std::string LateEntryOption(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run that meets the file size limit says so, as it does of a full disk.
+  platform::IgnoreFileSizeSignal();
   // The game server runs the program headless to create games and compute
   // turns.
   if (argc > 1 && std::string(argv[1]) == "--server") {

@@ -53,7 +53,14 @@ void TAIPlayer::LoadMission(const std::string& scenarioFile, const std::string& 
   const std::string graphFile = MapFilePath(map, ".nde");
   if (graphFile.empty() || !nodeGraph_->Load(graphFile)) {
     nodeGraph_->DeleteAll();
-    WriteLog("AI: the mission map \"" + map + "\" has no node graph; the computer moves without one.\n");
+    const std::string why =
+        graphFile.empty()                        ? "the map is not one of the game's"
+        : IsPathAbsent(graphFile)                ? graphFile + " is missing"
+        : TDataStream::IsFileReadable(graphFile) ? graphFile + " is damaged or holds more than " +
+                                                       IntToString(TNodeGraph::kMaxNodes) + " nodes"
+                                                 : graphFile + " cannot be read";
+    WriteLog("AI: the mission map \"" + map + "\" has no node graph (" + why +
+             "); the computer moves without one.\n");
   }
   LoadPointLists(MapFilePath(map, ".pts"));
   LoadEnemyDeployment(MapFilePath(map, ".ara"));

@@ -6,6 +6,8 @@
 
 #include "app/config_parser.h"
 #include "app/files.h"
+#include "app/log.h"
+#include "app/text_utils.h"
 
 const char* const kStringTableOutOfRange = "STE_OUT_OF_RANGE_OR_IS_EMPTY";
 
@@ -84,7 +86,15 @@ TStringTableSection::TStringTableSection(const std::string& path) {
   TTextBuffer buffer;
   if (buffer.Load(path)) {
     Parse(buffer.Text());
+    read_ = true;
+    return;
   }
+  problem_ = IsPathAbsent(path) ? "is missing"
+                                : "cannot be read or is larger than " + IntToString(kMaxTextFileBytes >> 20) + " MiB";
+}
+
+bool TStringTableSection::Has(int32_t number) const {
+  return number >= 0 && static_cast<std::size_t>(number) < given_.size() && given_[static_cast<std::size_t>(number)];
 }
 
 void TStringTableSection::Parse(const std::string& text) {
@@ -104,8 +114,10 @@ void TStringTableSection::Set(int32_t number, const std::string& text) {
   const auto index = static_cast<std::size_t>(number);
   if (index >= texts_.size()) {
     texts_.resize(2 * index + 2);
+    given_.resize(2 * index + 2);
   }
   texts_[index] = text;
+  given_[index] = true;
 }
 
 std::string TStringTableSection::At(int32_t number) const {
@@ -136,6 +148,8 @@ bool TStringTable::LoadSection(const std::string& name) {
                      ? std::make_unique<TStringTableSection>(MakeSectionPath(name))
                      : std::make_unique<TStringTableSection>();
   currentSection_ = section.get();
+  currentName_ = name;
+  ReportUnread(name, *section);
   sections_[name] = std::move(section);
   bool known = false;
   for (const std::string& loaded : loadedNames_) {
@@ -153,7 +167,27 @@ bool TStringTable::EnsureSection(const std::string& name) {
     return LoadSection(name);
   }
   currentSection_ = found->second.get();
+  currentName_ = name;
   return true;
+}
+
+void TStringTable::ReportUnread(const std::string& name, const TStringTableSection& section) const {
+  if (section.Problem().empty()) return;
+  const std::string path = MakeSectionPath(name);
+  if (!reported_.insert(path).second) return;
+  WriteLog("The language texts " + path + " " + section.Problem() + "; the texts of that file show as " +
+           kStringTableOutOfRange + "\n");
+}
+
+std::string TStringTable::LookUp(const std::string& name, const TStringTableSection& section, int32_t number) const {
+  // A file that was not read is told once, as a whole.
+  if (section.IsRead() && !section.Has(number)) {
+    const std::string path = MakeSectionPath(name);
+    if (reported_.insert(path + "@" + IntToString(number)).second) {
+      WriteLog("The language texts " + path + " have no text " + IntToString(number) + "\n");
+    }
+  }
+  return section.At(number);
 }
 
 std::string TStringTable::GetText(const std::string& sectionName, int32_t number) const {
@@ -161,7 +195,7 @@ std::string TStringTable::GetText(const std::string& sectionName, int32_t number
   if (found == sections_.end() || !found->second) {
     return missingSectionText_;
   }
-  return found->second->At(number);
+  return LookUp(sectionName, *found->second, number);
 }
 
 std::string TStringTable::Translate(const std::string& text) const {
@@ -171,7 +205,7 @@ std::string TStringTable::Translate(const std::string& text) const {
   if (!currentSection_) {
     return missingSectionText_;
   }
-  return currentSection_->At(ReferenceNumber(text));
+  return LookUp(currentName_, *currentSection_, ReferenceNumber(text));
 }
 
 std::string TStringTable::TranslateIn(const std::string& sectionName,

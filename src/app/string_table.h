@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ extern const char* const kStringTableOutOfRange;
 class TStringTableSection {
  public:
   TStringTableSection() = default;
-  // Reads the file; a missing or unreadable file gives an empty section.
+  // Reads the file; a missing or unreadable file gives an empty section,
+  // and Problem says why.
   explicit TStringTableSection(const std::string& path);
 
   // Replaces the texts by those of a language file's text.
@@ -26,6 +28,13 @@ class TStringTableSection {
   // the number lies beyond the section.
   std::string At(int32_t number) const;
   std::size_t Size() const { return texts_.size(); }
+  // Whether the file gave the number a text (an empty one counts).
+  bool Has(int32_t number) const;
+  // Why the file gave no texts; empty when it was read.
+  const std::string& Problem() const { return problem_; }
+  // Whether the texts were read from a language file (a section no file
+  // could stand for has none to miss).
+  bool IsRead() const { return read_; }
 
   // Entry numbers outside [0, kMaxNumber] are ignored: each one would size
   // the section.
@@ -35,6 +44,9 @@ class TStringTableSection {
   void Set(int32_t number, const std::string& text);
 
   std::vector<std::string> texts_;
+  std::vector<bool> given_;
+  std::string problem_;
+  bool read_ = false;
 };
 
 class TStringTable {
@@ -65,11 +77,18 @@ class TStringTable {
   std::string MakeSectionPath(const std::string& name) const;
 
  private:
+  // A file that gave no texts, and a number its file does not give, are
+  // each told once in the log: a label would show no text without a word.
+  void ReportUnread(const std::string& name, const TStringTableSection& section) const;
+  std::string LookUp(const std::string& name, const TStringTableSection& section, int32_t number) const;
+
   std::map<std::string, std::unique_ptr<TStringTableSection>> sections_;
   std::vector<std::string> loadedNames_;
   std::string language_;
   std::string missingSectionText_;
   const TStringTableSection* currentSection_ = nullptr;
+  std::string currentName_;
+  mutable std::set<std::string> reported_;
 };
 
 // A cell holding a text table; resetting it deletes the table held before.

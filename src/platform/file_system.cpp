@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +16,10 @@
 namespace platform {
 
 namespace {
+
+thread_local int lastWriteError = 0;
+
+void NoteWriteError() { lastWriteError = errno != 0 ? errno : EIO; }
 
 bool Exists(const std::string& path) {
   struct stat info {};
@@ -242,8 +247,11 @@ AtomicFileWriter::AtomicFileWriter(std::string_view gamePath) {
   }
   target_ = ResolvePath(gamePath);
   temporary_ = MakeTemporaryName(target_);
+  // The error of an earlier save is no reason of this one's.
+  lastWriteError = 0;
   const int fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
+    NoteWriteError();
     temporary_.clear();
     return;
   }
@@ -268,6 +276,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     return false;
   }
   if (size > 0 && std::fwrite(data, 1, size, file_) != size) {
+    NoteWriteError();
     failed_ = true;
   }
   return !failed_;
@@ -278,10 +287,14 @@ bool AtomicFileWriter::Commit() {
     return false;
   }
   bool ok = !failed_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-  ok = (std::fclose(file_) == 0) && ok;
+  if (!ok && !failed_) NoteWriteError();
+  const bool closed = std::fclose(file_) == 0;
+  if (!closed && ok) NoteWriteError();
+  ok = closed && ok;
   file_ = nullptr;
   if (ok) {
     ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!ok) NoteWriteError();
   }
   if (!ok) {
     unlink(temporary_.c_str());
@@ -299,6 +312,12 @@ bool AtomicFileWriter::Commit() {
   }
   return true;
 }
+
+int LastWriteError() { return lastWriteError; }
+
+bool IsNoRoomError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void AtomicFileWriter::Abandon() {
   if (file_ != nullptr) {

@@ -67,6 +67,17 @@ class AtomicFileWriter {
   bool failed_ = false;
 };
 
+// Why the last file save of this thread failed (an errno value: the open,
+// a write or the commit), 0 when it did not fail. Callers that tell the
+// player why a save failed read it right after the failure.
+int LastWriteError();
+// Whether the error means the file found no room: a full disk, a used-up
+// quota or the file size limit of the run.
+bool IsNoRoomError(int error);
+// A file size limit kills a run that writes past it, unless the signal is
+// ignored: then the write fails (EFBIG) and the run says why.
+void IgnoreFileSizeSignal();
+
 // Whole-file helpers over the two primitives above.
 bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes);
 bool WriteWholeFile(std::string_view gamePath, const void* data, std::size_t size);

@@ -37,6 +37,9 @@
 namespace {
 
 const char* const kSettingsSection = "APP";
+// The port a mail server setting is read with when it names none: whether it
+// reads does not depend on it.
+constexpr uint16_t kAnyPort = 25;
 
 // Sizes outside these ranges come from a broken settings file.
 constexpr int32_t kMinWidth = 150;
@@ -130,6 +133,16 @@ std::string TGameApplication::GetSmtpServer() {
 
 void TGameApplication::SetSmtpServer(const std::string& value) {
   std::string server = MailServerStoredText(value);
+  if (!TrimText(server).empty() && !ParseMailServerAddress(server, kAnyPort)) {
+    // Refused as it is typed, where the player can mend it: at sending it
+    // would pass for a server that did not take the mail.
+    const std::string refusal = "The mail server \"" + TrimText(value) +
+                                "\" was not kept: write host or host:port, the port a number from 1 to 65535.";
+    WriteLog(refusal + "\n");
+    TMessageStream::Instance()->Write(refusal + "\n");
+    if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(refusal, {{"OK", nullptr}});
+    return;
+  }
   if (server.empty()) server = kNoSmtpServer;
   settings_->SelectSection(kSettingsSection);
   if (GetUserSettingsFile().SetValue("SMTPServer", server)) return;

@@ -9,6 +9,7 @@
 #include "display/colour.h"
 #include "display/interface_cursor.h"
 #include "display/visuals/visual.h"
+#include "screens/leave_questions.h"
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -202,7 +203,12 @@ void TDeploymentScreen::HandleKeys() {
   // A second "N" while the window is open would build a second window over
   // the first: the open one stays.
   if (IsKeyReleased(kRenameKey) && renameWindow_ == nullptr) OpenRenameWindow();
-  if (renameWindow_ == nullptr) return;
+  if (renameWindow_ == nullptr) {
+    // Escape closes an open rename window alone; otherwise it is the way
+    // out of the deployment, which asks first.
+    if (IsKeyReleased(kCloseRenameKey)) AskToLeaveBeforeBattle();
+    return;
+  }
   if (IsKeyReleased(kCloseRenameKey)) {
     CloseRenameWindow();
     return;

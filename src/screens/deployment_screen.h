@@ -69,7 +69,8 @@ class TDeploymentScreen : public TMapViewScreen {
   static const char* const kRenameBoxName;
   // The keys the screen reads itself: B redraws the units, Q and A step the
   // cursor through the unit types, N opens the rename window, in which tab
-  // goes to the next unit and esc closes it.
+  // goes to the next unit and esc closes it; without the window esc asks to
+  // leave the deployment.
   static constexpr const char* kRedrawKey = "B";
   static constexpr const char* kNextTypeKey = "Q";
   static constexpr const char* kPreviousTypeKey = "A";
@@ -86,7 +87,8 @@ class TDeploymentScreen : public TMapViewScreen {
   // The widgets, then a press on the map places, takes back, or picks the
   // unit to rename.
   void Update() override;
-  // The accelerators, then B, Q, A, N, esc and tab.
+  // The accelerators, then B, Q, A, N, esc and tab; esc without the rename
+  // window asks to leave the deployment.
   void HandleKeys() override;
   // The preview follows the mouse; a pending send is carried out; the
   // cursor is given a preview.

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/string_table.h"
 #include "app/version_info.h"
 #include "display/colour.h"
 #include "screens/game_screen.h"
+#include "screens/leave_questions.h"
 #include "screens/object_highlight.h"
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
@@ -273,15 +273,6 @@ void TGameScreen::StepVisionHighlights() {
 }
 
 // --- leaving the battle ----------------------------------------------------------------------
-
-namespace {
-
-std::string InterfaceQuestion(const char* reference) {
-  GetStringTable()->EnsureSection("Interface");
-  return GetStringTable()->TranslateIn("Interface", reference);
-}
-
-}  // namespace
 
 void TGameScreen::GameMenu() {
   if (TScreenManager::Instance()->IsQuestionShown() || GetShownSession() == nullptr) return;

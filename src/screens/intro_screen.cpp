@@ -4,10 +4,8 @@
 #include <array>
 #include <functional>
 
-#include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/key_map.h"
-#include "app/log.h"
 #include "app/message_stream.h"
 #include "app/string_table.h"
 #include "screens/message_dialogue.h"
@@ -49,6 +47,10 @@ TIntroScreen::TIntroScreen() : TScreen(kScreenName, kLoadLater) {
                                              TPlayerData::kMaxPasswordLength};
   const std::vector<TEditBox*> boxes = EditBoxes();
   for (std::size_t i = 0; i < boxes.size() && i < bounds.size(); ++i) boxes[i]->SetMaxLength(bounds[i]);
+  // Each visit says it again: the account typed here is not kept.
+  if (TGame::Instance()->IsAccountFileUnreadable()) {
+    TMessageStream::Instance()->Write(TGame::UnreadableAccountText() + "\n");
+  }
 }
 
 TIntroScreen::~TIntroScreen() { SavePlayerInfo(); }
@@ -79,15 +81,7 @@ void TIntroScreen::ValidateLeaveIntro() {
   TScreenManager::Instance()->RequestScreen(kScreenName);
 }
 
-bool TIntroScreen::SavePlayerInfo() {
-  TDataStream stream;
-  Account().Save(stream);
-  if (stream.SaveToFile(kAccountFile)) return true;
-  WriteLog(std::string("The account could not be saved to ") + kAccountFile + "\n");
-  TMessageStream::Instance()->Write(std::string("Your account details could not be saved to ") + kAccountFile +
-                                    ".\n");
-  return false;
-}
+bool TIntroScreen::SavePlayerInfo() { return TGame::Instance()->SavePlayerData(); }
 
 void TIntroScreen::QuitGame() { TGame::Instance()->RequestQuit(); }
 

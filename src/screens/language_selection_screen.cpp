@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/string_table.h"
+#include "screens/leave_questions.h"
+#include "screens/screen_manager.h"
 #include "session/game.h"
 #include "session/languages.h"
 #include "ui/box_text.h"
@@ -18,6 +20,8 @@ namespace {
 constexpr int kFirstRowY = -140;
 constexpr int kRowSpacing = 50;
 const char* const kRadioLook = "Radio_button";
+// The language a first run left without a choice takes.
+const char* const kEnglish = "ENG";
 const char* const kLabelStyle = "^1";
 
 TScreenPosition RowPosition(int x, int y) {
@@ -52,7 +56,8 @@ void LayOutAgain(TNode& node) {
 
 const char* const TLanguageSelectionScreen::kScreenName = "Language Selection";
 
-TLanguageSelectionScreen::TLanguageSelectionScreen() : TScreen(kScreenName, kLoadLater) {
+TLanguageSelectionScreen::TLanguageSelectionScreen()
+    : TScreen(kScreenName, kLoadLater), firstRun_(LoadLanguageSetting()) {
   LoadOwnSection();
   AddLanguageRows();
   Relayout();
@@ -99,6 +104,23 @@ void TLanguageSelectionScreen::ConfirmSelection() {
   SwitchTexts(chosen_);
   ReloadFonts();
   LayOutTextsAgain();
+}
+
+void TLanguageSelectionScreen::AskToLeave() {
+  TScreenManager* manager = TScreenManager::Instance();
+  if (manager->IsQuestionShown()) return;
+  if (firstRun_) {
+    manager->ShowChoiceDialogue(InterfaceQuestion("@1785"), {{"@1786", [this] { TakeEnglish(); }}, {"@1782", nullptr}});
+    return;
+  }
+  manager->ShowChoiceDialogue(InterfaceQuestion("@1787"),
+                              {{"@1788", [] { TGame::Instance()->ReturnToIntroScreen(); }}, {"@1782", nullptr}});
+}
+
+void TLanguageSelectionScreen::TakeEnglish() {
+  const std::vector<std::string> languages = ListLanguages();
+  if (std::find(languages.begin(), languages.end(), kEnglish) != languages.end()) chosen_ = kEnglish;
+  ConfirmSelection();
 }
 
 void TLanguageSelectionScreen::LayOutTextsAgain() { LayOutAgain(*this); }

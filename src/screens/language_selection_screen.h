@@ -25,6 +25,11 @@ class TLanguageSelectionScreen : public TScreen {
   // Stores the chosen language, writes the user settings, asks for the
   // front end's first screen and switches texts and fonts.
   void ConfirmSelection();
+  // Escape and the Back button: asks, then leaves without a choice of the
+  // player's. On a first run English is taken (the first listed without
+  // it), as the front end needs a language; later the language in force
+  // stays and the intro screen follows.
+  void AskToLeave();
   // The press and state of a language's radio button; 0.
   int SelectLanguage(const std::string& code);
   bool IsSelectedLanguage(const std::string& code);
@@ -33,9 +38,14 @@ class TLanguageSelectionScreen : public TScreen {
 
  private:
   void AddLanguageRows();
+  // The first run's way out: English when installed, else the language
+  // that stands chosen.
+  void TakeEnglish();
   // The fonts were replaced: every text of the screen is laid out again
   // with the new ones, as the old styles are gone.
   void LayOutTextsAgain();
 
   std::string chosen_;
+  // No language was settled when the screen opened.
+  bool firstRun_ = false;
 };

@@ -129,11 +129,15 @@ void TScreenManager::Answer(std::size_t choice) {
   answering_ = false;
 }
 
-void TScreenManager::HandleQuestionKeys() {
-  if (!IsQuestionShown()) return;
-  if (GetKeyMap()->IsKeyReleased(TKey("esc", false))) {
-    Answer(choices_.size() - 1);
-  } else if (GetKeyMap()->IsKeyReleased(TKey("return", false))) {
-    Answer(0);
+void TScreenManager::HandleDialogueKeys() {
+  if (!dialogueShown_ || dialogueClosePending_) return;
+  const bool escape = GetKeyMap()->IsKeyReleased(TKey("esc", false));
+  const bool enter = GetKeyMap()->IsKeyReleased(TKey("return", false));
+  if (!escape && !enter) return;
+  // A message has only its OK: either key gives it.
+  if (choices_.empty()) {
+    CloseMessageDialogue();
+  } else {
+    Answer(escape ? choices_.size() - 1 : 0);
   }
 }

@@ -42,6 +42,12 @@ void TScreen::ClearAccelerators() {
   accelerators_.clear();
 }
 
+std::vector<std::string> TScreen::GetAcceleratorKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& accelerator : accelerators_) keys.push_back(accelerator->GetKey().GetName());
+  return keys;
+}
+
 void TScreen::HandleKeys() {
   TNode::HandleKeys();
   for (std::size_t i = 0; i < accelerators_.size(); ++i) accelerators_[i]->Poll(this);

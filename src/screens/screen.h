@@ -38,6 +38,8 @@ class TScreen : public TNode, public TAcceleratorOwner {
   void Populate(const std::string& sectionName, TCommandInterpreter& interpreter);
   void AddAccelerator(std::unique_ptr<TKeyboardAccelerator> accelerator) override;
   void ClearAccelerators();
+  // The key names of the accelerators, in the order of their lines.
+  std::vector<std::string> GetAcceleratorKeys() const;
 
   // The widgets' key handling, then every accelerator in the order of its
   // line.

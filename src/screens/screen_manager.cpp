@@ -116,7 +116,7 @@ void TScreenManager::Update() {
 void TScreenManager::HandleKeys() {
   if (dialogueShown_ && dialogue_ != nullptr) {
     dialogue_->HandleKeys();
-    HandleQuestionKeys();
+    HandleDialogueKeys();
     return;
   }
   if (requestedName_.empty()) currentScreen_->HandleKeys();

@@ -96,8 +96,9 @@ class TScreenManager {
   TScreenManager();
   void RemoveDialogue();
   void ShowQuestion(const std::string& text, std::vector<TScreenHost::TChoice> choices);
-  // Escape gives the last answer of a question on show, return the first.
-  void HandleQuestionKeys();
+  // Escape gives the last answer of a question on show, return the first;
+  // either closes a message.
+  void HandleDialogueKeys();
 
   std::unique_ptr<TScreen> currentScreen_;
   std::unique_ptr<TScreenFactory> factory_;

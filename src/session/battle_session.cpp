@@ -12,6 +12,7 @@
 #include "display/map_view.h"
 #include "display/mapview/map_view_hooks.h"
 #include "session/game.h"
+#include "session/game_mode.h"
 #include "session/orders_file.h"
 #include "session/server_requests.h"
 #include "session/session_mute.h"
@@ -325,7 +326,13 @@ bool TBattleSession::FailToAttach(const std::string& fileName) {
 bool TBattleSession::Fail(const std::string& message, bool fatal) {
   failure_ = message;
   failureShown_ = false;
-  if (fatal) TGame::Instance()->RequestQuit(1);
+  if (!fatal) return false;
+  TGame* game = TGame::Instance();
+  if (TGameMode* mode = game->GetCurrentMode()) {
+    mode->OnSessionFailure(message);
+  } else {
+    game->RequestQuit(1);
+  }
   return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/save_failure.h"
 #include "app/game_data.h"
 #include "app/log.h"
 #include "app/text_utils.h"
@@ -190,7 +191,7 @@ bool TBattleSession::SaveGameState() {
     return Fail("The state of the game does not write.", false);
   }
   const std::string fileName = GameStateFileName(GetTurnClock().GetTurn());
-  if (!stream.SaveToFile(fileName)) return Fail("Could not save " + fileName, true);
+  if (!stream.SaveToFile(fileName)) return Fail("Could not save " + fileName + LastSaveNoRoomReason(), true);
   return true;
 }
 
@@ -233,6 +234,6 @@ bool TBattleSession::SaveTurnEvents() {
     saved = stream.SaveToFile(GameFolder() + "events" + PlayerDigitOutsideMail() + TurnFileName());
   }
   saved = stream.SaveToFile(EventsFileName()) && saved;
-  if (!saved) return Fail("Could not save the events of the game " + GetName(), true);
+  if (!saved) return Fail("Could not save the events of the game " + GetName() + LastSaveNoRoomReason(), true);
   return true;
 }

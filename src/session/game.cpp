@@ -131,21 +131,6 @@ bool TGame::IsAccountIncomplete() const {
   return playerData_.playerName.empty() || playerData_.emailAddress.empty() || playerData_.password.empty();
 }
 
-void TGame::LoadPlayerData() {
-  TDataStream stream;
-  if (!stream.LoadRaw("player.dat")) return;
-  // A file written with a stream header starts with the version tag.
-  const std::string first = stream.ReadString();
-  stream.Rewind();
-  stream.ClearFailure();
-  if (ContainsText(first, "Vorhelm-")) {
-    stream.Clear();
-    if (!stream.LoadFromFile("player.dat")) return;
-  }
-  TPlayerData loaded;
-  if (loaded.Load(stream)) playerData_ = loaded;
-}
-
 void TGame::Update() {
   mode_->Update();
   ApplyPendingSwitch();
@@ -157,6 +142,8 @@ void TGame::ApplyPendingSwitch() {
   if (pendingMode_ == kNoPendingMode) return;
   const int requested = pendingMode_;
   pendingMode_ = kNoPendingMode;
+  const std::string screen = std::move(pendingModeScreen_);
+  pendingModeScreen_.clear();
   std::unique_ptr<TGameMode> next = CreateGameMode(requested);
   if (!next) {
     WriteLog("Game mode " + std::to_string(requested) + " is not available in this build\n");
@@ -166,6 +153,7 @@ void TGame::ApplyPendingSwitch() {
   mode_ = std::move(next);
   ++modeSerial_;
   mode_->Enter();
+  if (!screen.empty()) RequestScreen(screen);
   if (battleShown) ShowScreenOfNewMode();
 }
 

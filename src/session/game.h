@@ -56,7 +56,14 @@ class TGame : private TKeyListener, private TMouseListener {
   // and password are all given, else the dialogue asking for them is shown.
   bool RequireAccount();
   void ShowAccountDialogue();
+  // Reads "player.dat". A file that is there but does not read whole (cut
+  // short, damaged, of a newer version) is left as it is: the fields that
+  // could be read are kept, the problem is reported, and the account is
+  // never written over in this run.
   void LoadPlayerData();
+  bool IsAccountFileUnreadable() const { return accountFileUnreadable_; }
+  // What the player is told of an account file that could not be read.
+  static std::string UnreadableAccountText();
   // Keys and mouse are refused while the tutorial's scripted second side
   // moves.
   bool AcceptsInput() const;
@@ -65,8 +72,9 @@ class TGame : private TKeyListener, private TMouseListener {
   std::string GetPlayerName() const { return playerData_.playerName; }
   std::string GetPrimaryEmail() const { return playerData_.emailAddress; }
   std::string GetPassword() const { return playerData_.password; }
-  // Writes the account as "player.dat"; a file that cannot be written is
-  // told in the log and the message stream, and the old file stays whole.
+  // Writes the account as "player.dat"; a file that cannot be written, or
+  // that could not be read at the start, is told in the log and the message
+  // stream, and the old file stays whole.
   bool SavePlayerData();
 
   // A close request closes at once unless the current mode is in the middle
@@ -97,7 +105,18 @@ class TGame : private TKeyListener, private TMouseListener {
   bool IsComputingAsServer() const;
   int GetLocalPlayer() const;
   // Requests a switch of game mode, applied after the current frame (7: none).
-  void SwitchMode(int modeNumber) { pendingMode_ = modeNumber; }
+  void SwitchMode(int modeNumber) {
+    pendingMode_ = modeNumber;
+    pendingModeScreen_.clear();
+  }
+  // The same, and once the new mode is made its screen is asked for and
+  // shown: a screen whose commands bind to the mode's sessions must be made
+  // in the new mode, not in the one that goes. The way back from a question
+  // asked over a battle, whose answer cannot switch the mode at once.
+  void SwitchModeWithScreen(int modeNumber, const std::string& screen) {
+    pendingMode_ = modeNumber;
+    pendingModeScreen_ = screen;
+  }
   // Switches at once: the old mode goes before the new one is made and
   // entered. False (the old mode kept) for a number this build cannot make.
   bool SetMode(int modeNumber, const std::string& argument = std::string());
@@ -186,7 +205,9 @@ class TGame : private TKeyListener, private TMouseListener {
   uint64_t modeSerial_ = 0;
   int32_t campaignDifficulty_ = 1;
   int pendingMode_ = 7;
+  std::string pendingModeScreen_;
   TPlayerData playerData_;
+  bool accountFileUnreadable_ = false;
   bool quitNow_ = false;
   int exitStatus_ = 0;
   // Set by a refused close request while the mode is at work.

@@ -5,9 +5,11 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/save_failure.h"
 #include "app/log.h"
 #include "app/message_stream.h"
 #include "app/string_table.h"
+#include "app/text_utils.h"
 #include "app/version_info.h"
 #include "platform/file_system.h"
 #include "platform/web_opener.h"
@@ -77,13 +79,57 @@ void TGame::ReturnToFrontEnd() {
   ReturnToIntroScreen();
 }
 
+namespace {
+
+// The account as written: the version tag, then the three fields and nothing
+// after them. False when any of that is missing or more is there; the fields
+// read before the fault are kept in the account.
+bool ReadAccountFile(TPlayerData& account) {
+  TDataStream stream;
+  if (!stream.LoadRaw(kPlayerFile)) return false;
+  // A file written with a stream header starts with the version tag.
+  const std::string first = stream.ReadString();
+  stream.Rewind();
+  stream.ClearFailure();
+  if (ContainsText(first, "Vorhelm-")) {
+    stream.Clear();
+    if (!stream.LoadFromFile(kPlayerFile)) return false;
+  }
+  return account.Load(stream) && stream.Remaining() == 0;
+}
+
+}  // namespace
+
+std::string TGame::UnreadableAccountText() {
+  return std::string("Your account file ") + kPlayerFile +
+         " could not be read. It is kept as it is and will not be written over; fill in your account "
+         "again for this run, or move the file away to start a new one.";
+}
+
+void TGame::LoadPlayerData() {
+  if (IsPathAbsent(kPlayerFile)) return;
+  TPlayerData loaded;
+  const bool whole = ReadAccountFile(loaded);
+  playerData_ = loaded;
+  if (whole) return;
+  accountFileUnreadable_ = true;
+  ReportProblem(std::string("The account file ") + kPlayerFile +
+                " could not be read; it is left as it is and this run will not save the account.");
+}
+
 bool TGame::SavePlayerData() {
+  if (accountFileUnreadable_) {
+    WriteLog(std::string("The account was not saved: ") + kPlayerFile + " could not be read and is not written over\n");
+    TMessageStream::Instance()->Write(std::string("Your account details were not saved: ") + kPlayerFile +
+                                      " could not be read when the game started and is not written over.\n");
+    return false;
+  }
   TDataStream stream(kVersionTag);
   playerData_.Save(stream);
   if (stream.SaveToFile(kPlayerFile)) return true;
-  const std::string problem = std::string("The player's account could not be saved as \"") + kPlayerFile + "\".\n";
-  WriteLog(problem);
-  TMessageStream::Instance()->Write(problem);
+  WriteLog(std::string("The account could not be saved to ") + kPlayerFile + "\n");
+  TMessageStream::Instance()->Write(std::string("Your account details could not be saved to ") + kPlayerFile +
+                                    ".\n");
   return false;
 }
 
@@ -149,10 +195,19 @@ void TGame::OfferHotSeatGameOnStart() {
 void TGame::ContinueHotSeatGame() {
   auto* hotSeat = dynamic_cast<THotSeatMode*>(mode_.get());
   if (hotSeat != nullptr && hotSeat->ContinueSavedGame()) return;
-  WriteLog("The hot-seat game could not be continued: " + GetModeFailure() + "\n");
+  const std::string reason = GetModeFailure();
+  WriteLog("The hot-seat game could not be continued: " + reason + "\n");
+  const bool noRoom = LastSaveFoundNoRoom();
   SwitchMode(kFrontEndMode);
-  // The player is told, and stays on the home screen.
-  if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(InterfaceText("@393"), {{"OK", nullptr}});
+  // The player is told why, stays on the home screen, and may start anew:
+  // the files stay until a new game is started. The reason stands in the
+  // home screen's messages, the question over it.
+  TMessageStream::Instance()->Write("The saved game could not be continued: " + reason + "\n");
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr) return;
+  const std::string text = noRoom ? THotSeatMode::StoppedGameText(reason, true) : InterfaceText("@393");
+  host->ShowChoiceDialogue(text, {{"@383", [this] { EnterModeWithScreen(kHotSeatMode, "Scenario Screen"); }},
+                                  {"@384", nullptr}});
 }
 
 void TGame::NewHotSeatGame() { RequestScreen("Scenario Screen"); }

@@ -54,6 +54,8 @@ TGameRecord* TGameMode::GetGameRecord() const {
   return session == nullptr ? nullptr : &session->GetGameRecord();
 }
 
+void TGameMode::OnSessionFailure(const std::string& /*reason*/) { TGame::Instance()->RequestQuit(1); }
+
 void TGameMode::ProcessScenarioConfig() { TGame::Instance()->RequestScreen("Send Screen"); }
 
 void TGameMode::ExitScenario() { TGame::Instance()->RequestScreen("Start Screen"); }

@@ -63,6 +63,11 @@ class TGameMode {
   // Starts the mode's lessons afresh (the tutorial); the other modes have
   // nothing to reset.
   virtual void Reset() {}
+  // A battle session of the mode cannot go on: a file of its game does not
+  // read or cannot be written. The base ends the run with a non-zero
+  // status; a mode that keeps its games on this machine keeps the player in
+  // the program instead.
+  virtual void OnSessionFailure(const std::string& reason);
   // Each key and mouse event the game object hears goes to the screens.
   virtual void OnKeyEvent();
   virtual void OnMouseEvent();

@@ -6,6 +6,7 @@
 
 #include "app/config_parser.h"
 #include "app/files.h"
+#include "app/save_failure.h"
 #include "app/log.h"
 #include "app/message_box.h"
 #include "app/random.h"
@@ -171,6 +172,10 @@ uint32_t THotSeatMode::ServerLayer() { return kServerLayer; }
 // --- the frame --------------------------------------------------------------------------
 
 void THotSeatMode::Update() {
+  if (!stopReason_.empty()) {
+    StopGame();
+    return;
+  }
   ShowMapLayer(computing_ ? kServerLayer : SideLayer(TSides::Instance()->GetCurrentSide()));
   Render();
   if (TScreenHost* host = GetScreenHost()) host->Think();
@@ -263,6 +268,57 @@ void THotSeatMode::DrawThinkingFrame(bool withPanel) {
 void THotSeatMode::RequestScreen(const std::string& screen) {
   requestedScreen_ = screen;
   RequestScreenFromHost(screen);
+}
+
+void THotSeatMode::OnSessionFailure(const std::string& reason) {
+  if (!stopReason_.empty()) return;
+  stopReason_ = reason;
+  stopNoRoom_ = LastSaveFoundNoRoom();
+  WriteLog("Hot-seat: the game stops: " + reason + "\n");
+}
+
+std::string THotSeatMode::StoppedGameText(const std::string& reason, bool noRoom) {
+  if (noRoom) {
+    return "The disk is full: the game could not be stored. It is kept as it stood before; make room on the "
+           "disk, then continue the game.";
+  }
+  return "The game cannot go on: " + reason + " Its files are kept as they are.";
+}
+
+void THotSeatMode::TellNoRoomForTurn(const std::string& problem) {
+  WriteLog("Hot-seat: the turn could not be computed: " + problem + "\n");
+  const std::string text =
+      "The disk is full: the turn could not be computed. The game is kept as it stood; make room on the disk, "
+      "then send the orders again.";
+  if (TScreenHost* host = GetScreenHost()) {
+    host->ShowChoiceDialogue(text, {{"OK", nullptr}});
+  } else {
+    ShowMessageBox("%s", text.c_str());
+  }
+}
+
+void THotSeatMode::ResetAfterFailure() {
+  stopReason_.clear();
+  stopNoRoom_ = false;
+  computing_ = false;
+  opponentMoving_ = false;
+  concedePending_ = false;
+  DestroySessions();
+  CreateSessions();
+  SetCurrentSide(0);
+}
+
+void THotSeatMode::StopGame() {
+  const std::string reason = stopReason_;
+  const std::string text = StoppedGameText(reason, stopNoRoom_);
+  ResetAfterFailure();
+  Fail(reason);
+  TGame::Instance()->InitialScreen();
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr) return;
+  // The screens of the game are bound to its sessions, which are gone.
+  host->ApplyPendingSwitch();
+  host->ShowChoiceDialogue(text, {{"OK", nullptr}});
 }
 
 bool THotSeatMode::Fail(const std::string& message) {
@@ -423,15 +479,21 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     view.SetClearEachFrame(clearing);
   }
   const bool computed = Compute({folder + "gamestate" + lastSuffix, orders1, orders2, folder});
+  const bool noRoom = !computed && LastSaveFoundNoRoom();
   // When the turn could not be computed both sides take up the last turn
   // again, so that their orders can be given anew.
   const std::string suffix = computed ? server_->TurnFileSuffix() : lastSuffix;
   const std::string problem = failure_;
   const bool loaded = LoadResults(folder, suffix);
   SetCurrentSide(0);
+  if (!stopReason_.empty()) {
+    StopGame();
+    return false;
+  }
   if (!computed) {
     failure_ = problem;
-    ShowMessageBox("The turn could not be computed: %s", problem.c_str());
+    // A full disk is told over the screen the orders are given anew on.
+    if (!noRoom) ShowMessageBox("The turn could not be computed: %s", problem.c_str());
   }
   // Without a new turn there is no seat to hand on: the game screen takes
   // the orders anew.
@@ -442,6 +504,7 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
   if (computed && modeNumber_ == kHotSeatMode) TellDroppedOrders(server_->GetDroppedOrders());
+  if (noRoom) TellNoRoomForTurn(problem);
   // The time spent computing is not the playback's.
   pace_.Restart();
   return computed && loaded;

@@ -38,6 +38,13 @@ class THotSeatMode : public TGameMode {
   bool IsBusy() const override { return opponentMoving_; }
   bool IsComputingAsServer() const override { return computing_; }
   std::string GetFailure() const override { return failure_; }
+  // The game stops at once, or in the next frame when the session is busy
+  // with a turn: the player goes back to the mode's menu and is told why
+  // (that the disk is full, when a save found no room); the game's files
+  // stay as they are, so that it can be continued.
+  void OnSessionFailure(const std::string& reason) override;
+  // What the player is told of a game that cannot go on.
+  static std::string StoppedGameText(const std::string& reason, bool noRoom);
   // The players confirmed the scenario: the game starts.
   void ProcessScenarioConfig() override { WriteGameStart(); }
 
@@ -126,6 +133,10 @@ class THotSeatMode : public TGameMode {
 
   void CreateSessions();
   void DestroySessions();
+  // Fresh sessions, the first side seated, nothing pending: what a game that
+  // could not be taken up or go on leaves. The failure stays readable.
+  void ResetAfterFailure();
+  void ClearFailure() { failure_.clear(); }
   void SetBattlesKeepEvents(bool keep);
   // The server code on a list of files (a new game or a turn), with the
   // mode computing meanwhile.
@@ -174,6 +185,11 @@ class THotSeatMode : public TGameMode {
   void CarryOutConcession();
   // The seat screen on show is made again for the side now seated.
   void RemakeSeatScreen();
+  // The stop a session failure asked for: back to the menu, told why.
+  void StopGame();
+  // A turn that found no room on the disk: the players are told over the
+  // screen they give their orders on again.
+  void TellNoRoomForTurn(const std::string& problem);
 
   int modeNumber_ = kHotSeatMode;
   std::unique_ptr<TPlayerController> controller_;
@@ -192,6 +208,9 @@ class THotSeatMode : public TGameMode {
   std::unique_ptr<TServerBattle> server_;
   std::string requestedScreen_;
   std::string failure_;
+  // A session failure that stops the game, and whether a save found no room.
+  std::string stopReason_;
+  bool stopNoRoom_ = false;
 };
 
 // The sections of a maps config whose names hold no "tutorial", in file

@@ -14,6 +14,7 @@
 #include "session/hot_seat_mode.h"
 #include "session/server_battle.h"
 #include "session/session_mute.h"
+#include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
 #include "world/sides.h"
@@ -54,6 +55,8 @@ int32_t THotSeatMode::StoredTurn() const {
 }
 
 bool THotSeatMode::HasGameInProgress() const {
+  // A turn cut short before its last rename is finished (or cleared) first.
+  RecoverStagedFilesOfIdleFolder(GameFolderPath(kGameId));
   const int32_t turn = StoredTurn();
   if (turn < 0) return false;
   TDataStream stream;
@@ -68,8 +71,9 @@ bool THotSeatMode::HasGameInProgress() const {
 
 bool THotSeatMode::ContinueSavedGame() {
   failure_.clear();
-  const int32_t turn = StoredTurn();
   const std::string folder = GameFolderPath(kGameId);
+  RecoverStagedFilesOfIdleFolder(folder);
+  const int32_t turn = StoredTurn();
   if (turn < 0) return Fail("there is no game to continue in " + folder);
   DestroySessions();
   CreateSessions();
@@ -80,7 +84,11 @@ bool THotSeatMode::ContinueSavedGame() {
   SetCurrentSide(0);
   opponentMoving_ = false;
   concedePending_ = false;
-  if (!loaded) return false;
+  if (!loaded) {
+    // The files stay as they are: the players choose what becomes of them.
+    ResetAfterFailure();
+    return false;
+  }
   // The first side's stored orders for the next turn hand the seat on, as
   // their sending did; the second side's alone mean nothing without them.
   if (FileExists(folder + "Orders\\orders1" + GetSideSession(0).TurnFileNameFor(turn + 1))) {

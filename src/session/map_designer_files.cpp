@@ -213,5 +213,38 @@ bool TMapDesignerMode::SaveMap() {
   } else if (nodeGraph_ != nullptr) {
     saved = RemoveEmptied(".nde") && saved;
   }
+  if (saved) RememberSavedState();
   return saved;
+}
+
+// --- what the files hold -----------------------------------------------------------------
+
+std::string TMapDesignerMode::MarksFingerprint() const {
+  TDataStream stream(kVersionTag);
+  WriteMapBody(stream, session_->GetWorld().GetMap());
+  WritePointLists(stream);
+  WritePoints(stream);
+  areas_->Save(stream);
+  const std::vector<uint8_t>& body = stream.Body();
+  return std::string(body.begin(), body.end());
+}
+
+std::string TMapDesignerMode::GraphFingerprint() const {
+  if (nodeGraph_ == nullptr) return std::string();
+  // The nodes and their links: the costs are worked out from the map.
+  TDataStream stream(kVersionTag);
+  for (int32_t node = 0; node < nodeGraph_->NodeCount(); ++node) {
+    nodeGraph_->NodePosition(node).Write(stream);
+    for (int32_t link = 0; link < nodeGraph_->ConnectionCount(node); ++link) {
+      stream.WriteInt(static_cast<uint32_t>(nodeGraph_->ConnectionTarget(node, link)));
+    }
+    stream.WriteInt(0xFFFFFFFFu);
+  }
+  const std::vector<uint8_t>& body = stream.Body();
+  return std::string(body.begin(), body.end());
+}
+
+void TMapDesignerMode::RememberSavedState() {
+  savedMarks_ = MarksFingerprint();
+  savedGraph_ = GraphFingerprint();
 }

@@ -82,7 +82,13 @@ void TMapDesignerMode::Enter() {
 void TMapDesignerMode::Update() {
   Render();
   TClockRegistry::Instance()->AdvanceAll();
-  if (TScreenHost* host = GetScreenHost()) host->Think();
+  TScreenHost* host = GetScreenHost();
+  if (host != nullptr) host->Think();
+  if (host != nullptr && !pendingNotice_.empty() && host->GetScreenName() == "Map Designer") {
+    const std::string notice = pendingNotice_;
+    pendingNotice_.clear();
+    Tell(notice);
+  }
   // The world's objects animate; no turn is ever computed here.
   session_->Tick();
 }
@@ -150,27 +156,38 @@ bool TMapDesignerMode::OpenTypedMap() {
   }
   filesAreOwn_ = FileExists(MapFilePath(".map"));
   TGame::Instance()->RequestScreen("Map Designer");
-  if (!whole) Tell(InterfaceText("@1759") + "\n" + lastProblem_);
+  // Told over the designer's screen once it is up: a message on show now
+  // would hold the start screen, and the map would never open.
+  // The files left out are named; the log holds the whole of each problem.
+  if (!whole) {
+    std::string files;
+    for (const std::string& file : unreadFiles_) files += (files.empty() ? "" : ", ") + file;
+    pendingNotice_ = InterfaceText("@1759") + "\n" + (files.empty() ? lastProblem_ : files);
+  }
   return true;
 }
 
-void TMapDesignerMode::SaveFromScreen() {
+void TMapDesignerMode::SaveFromScreen(const std::function<void()>& afterSaved) {
   TScreenHost* host = GetScreenHost();
   if (filesAreOwn_ || !FileExists(MapFilePath(".map")) || host == nullptr) {
-    SaveAndTell();
+    SaveAndTell(afterSaved);
     return;
   }
   // Another map of the name came to be since this one was made: it stays
   // unless the player says otherwise.
   host->ShowChoiceDialogue(InterfaceText("@1756") + "\n" + mapName_,
-                           {{"@1757", [this] { SaveAndTell(); }}, {"@340", nullptr}});
+                           {{"@1757", [this, afterSaved] { SaveAndTell(afterSaved); }}, {"@340", nullptr}});
 }
 
-void TMapDesignerMode::SaveAndTell() {
+void TMapDesignerMode::SaveAndTell(const std::function<void()>& afterSaved) {
   lastProblem_.clear();
   if (SaveMap()) {
     filesAreOwn_ = true;
     WriteLog("Map saved: " + mapName_ + "\n");
+    if (afterSaved) {
+      afterSaved();
+      return;
+    }
     std::string text = InterfaceText("@1754") + " " + mapName_;
     // A battle places each side's force in its boxes: a map that lacks them
     // is saved, but cannot be played yet.
@@ -179,6 +196,39 @@ void TMapDesignerMode::SaveAndTell() {
     return;
   }
   Tell(InterfaceText("@1755") + "\n" + lastProblem_);
+}
+
+// --- leaving ------------------------------------------------------------------------------
+
+namespace {
+
+// The question's answer leaves once the frame is over: the designer's
+// screen holds commands bound to this mode, which must go with the screen.
+void LeaveDesigner() { TGame::Instance()->SwitchModeWithScreen(kFrontEndMode, "Intro Screen"); }
+
+}  // namespace
+
+bool TMapDesignerMode::HasUnsavedWork() {
+  if (!mapLoaded_) return false;
+  return MarksFingerprint() != savedMarks_ || (nodeGraph_ != nullptr && GraphFingerprint() != savedGraph_);
+}
+
+void TMapDesignerMode::LeaveFromScreen(bool askWhenSaved) {
+  TScreenHost* host = GetScreenHost();
+  if (host != nullptr && host->IsQuestionShown()) return;
+  const bool unsaved = HasUnsavedWork();
+  if (host == nullptr || (!unsaved && !askWhenSaved)) {
+    LeaveDesigner();
+    return;
+  }
+  if (unsaved) {
+    host->ShowChoiceDialogue(InterfaceText("@1790") + "\n" + mapName_,
+                             {{"@1791", [this] { SaveFromScreen(LeaveDesigner); }},
+                              {"@1792", LeaveDesigner},
+                              {"@1782", nullptr}});
+    return;
+  }
+  host->ShowChoiceDialogue(InterfaceText("@1793"), {{"@1794", LeaveDesigner}, {"@1782", nullptr}});
 }
 
 // --- a new map or an opened one ----------------------------------------------------------
@@ -191,8 +241,10 @@ bool TMapDesignerMode::CreateMap() {
     Report("The map name \"" + mapName_ + "\" is not a plain file name.");
     return false;
   }
-  if (FileExists(MapFilePath(".map"))) return LoadMapSet(mapName_);
-  return MakeNewMap();
+  const bool made = FileExists(MapFilePath(".map")) ? LoadMapSet(mapName_) : MakeNewMap();
+  // What did not read of an opened map is no work of the player's.
+  if (mapLoaded_) RememberSavedState();
+  return made;
 }
 
 bool TMapDesignerMode::MakeNewMap() {

@@ -95,8 +95,19 @@ class TMapDesignerMode : public TGameMode {
   // the player is told.
   bool OpenTypedMap();
   // The strip's "Save": asks before replacing the files of a map that this
-  // designer did not open or save, then tells the player how the save went.
-  void SaveFromScreen();
+  // designer did not open or save, then tells the player how the save went;
+  // with afterSaved, a save that went runs it instead of telling.
+  void SaveFromScreen(const std::function<void()>& afterSaved = nullptr);
+
+  // --- leaving ---------------------------------------------------------------------------
+  // Whether the map and its marks differ from what they were when the map
+  // was opened, made or last saved.
+  bool HasUnsavedWork();
+  // The strip's "Main Menu" (askWhenSaved false) and Escape (true): with
+  // unsaved work the player chooses to save and leave, to leave without
+  // saving, or to stay; without, Escape still asks and the button leaves.
+  // Nothing while a question is on show.
+  void LeaveFromScreen(bool askWhenSaved);
 
   // --- files ---------------------------------------------------------------------------
   // The map folder path of one of the map's files: folder + name + extension.
@@ -200,7 +211,13 @@ class TMapDesignerMode : public TGameMode {
   void Report(const std::string& problem) const;
   // A message to the player with an "OK" to close it.
   void Tell(const std::string& text) const;
-  void SaveAndTell();
+  void SaveAndTell(const std::function<void()>& afterSaved);
+  // What a save would write of the grid, the boxes, the points and the
+  // areas, and of the node graph (nothing while it is not opened).
+  std::string MarksFingerprint() const;
+  std::string GraphFingerprint() const;
+  // The map as it stands is the one its files hold.
+  void RememberSavedState();
   // Removes the map's file of the extension when it is there; false (said)
   // when it stays.
   bool RemoveEmptied(const std::string& extension) const;
@@ -216,6 +233,9 @@ class TMapDesignerMode : public TGameMode {
   bool mapLoaded_ = false;
   // What the last reported problem said, for the player's message.
   mutable std::string lastProblem_;
+  // What the player is told once the designer's screen is up: the parts of
+  // an opened map that could not be read.
+  std::string pendingNotice_;
   int32_t width_ = 50;
   int32_t height_ = 50;
   std::string terrainType_ = kDefaultTerrainSet;
@@ -226,4 +246,7 @@ class TMapDesignerMode : public TGameMode {
   // The files of the opened map that were there but did not read.
   std::set<std::string> unreadFiles_;
   int32_t linkStart_ = -1;
+  // The fingerprints of the state the files hold.
+  std::string savedMarks_;
+  std::string savedGraph_;
 };

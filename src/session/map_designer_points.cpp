@@ -81,7 +81,10 @@ bool TMapDesignerMode::OpenNodeGraph() {
   nodeGraph_ = MakeDesignerNodeGraph();
   if (nodeGraph_ == nullptr) return true;
   const std::string fileName = MapFilePath(".nde");
-  if (!FileExists(fileName) || nodeGraph_->Load(fileName)) return true;
+  const bool read = !FileExists(fileName) || nodeGraph_->Load(fileName);
+  // The graph as its file holds it (or none) is no unsaved work.
+  savedGraph_ = GraphFingerprint();
+  if (read) return true;
   Report("The node graph " + fileName + " is damaged and was not read.");
   unreadFiles_.insert(fileName);
   return false;

@@ -1,12 +1,14 @@
 #include "session/server_battle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 #include <utility>
 
 #include "app/config_parser.h"
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/save_failure.h"
 #include "app/game_data.h"
 #include "app/log.h"
 #include "app/random.h"
@@ -44,6 +46,14 @@ constexpr float kConfigTextAbove = 2.3099f;
 // A map's area file names one list per player; more than a battle can hold
 // marks a damaged file.
 constexpr int32_t kMaxAreaLists = 32;
+
+// A name from outside as a message quotes it: whole when short, else its
+// start and how long it is, so that a crafted name cannot flood the log.
+std::string QuotedExcerpt(const std::string& text) {
+  constexpr std::size_t kMostShown = 64;
+  if (text.size() <= kMostShown) return text;
+  return text.substr(0, kMostShown) + "... (" + std::to_string(text.size()) + " characters)";
+}
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
@@ -139,7 +149,9 @@ bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
 }
 
 bool TServerBattle::SaveStream(TDataStream& stream, const std::string& name) {
-  if (!stream.SaveToFile(staged_->Stage(outputFolder_ + name))) return Fail("could not write " + outputFolder_ + name);
+  if (!stream.SaveToFile(staged_->Stage(outputFolder_ + name))) {
+    return Fail("could not write " + outputFolder_ + name + LastSaveNoRoomReason());
+  }
   return true;
 }
 
@@ -177,13 +189,16 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   }
 
   const std::string mapFile = MapPath(".map");
-  if (mapFile.empty()) return Fail("the set-up names the map \"" + sim.GetScenario()->GetMapName() + "\", not a map of the game");
+  if (mapFile.empty()) {
+    return Fail("the set-up names the map \"" + QuotedExcerpt(sim.GetScenario()->GetMapName()) +
+                "\", not a map of the game");
+  }
 
   TTurnClock& clock = sim.GetClock();
   clock.SetTurn(0);
   TWorld& world = sim.GetWorld();
+  if (!FileExists(mapFile)) return Fail("Unable to open file " + QuotedExcerpt(mapFile));
   if (!world.LoadMapFileKeepView(mapFile)) {
-    if (!FileExists(mapFile)) return Fail("Unable to open file " + mapFile);
     return Fail("the map " + mapFile + " does not load: it is damaged or larger than " + IntToString(TMap::kMaxSize) +
                 " x " + IntToString(TMap::kMaxSize) + " cells");
   }
@@ -219,24 +234,66 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   return SaveGameState() && WriteStatus();
 }
 
-bool TServerBattle::LoadAreaLists(std::vector<std::unique_ptr<TAreaList>>& lists) const {
+namespace {
+
+bool HasFiniteCorners(const TBoundingBox& box) {
+  for (const TVector3* corner : {&box.Min(), &box.Max()}) {
+    if (!std::isfinite(corner->x) || !std::isfinite(corner->y) || !std::isfinite(corner->z)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Every player's program lays the same areas from the first-turn file and
+// refuses what it cannot lay: a game whose areas would be refused there is
+// refused here, before anything is written.
+std::string TServerBattle::ReadAreaLists(std::vector<std::unique_ptr<TAreaList>>& lists) const {
   lists.clear();
   TDataStream stream;
   const std::string path = MapPath(".ara");
-  if (!stream.LoadFromFile(path)) return false;
+  const std::string areas = "the deployment areas " + path;
+  if (!stream.LoadFromFile(path)) return areas + " do not read";
   const auto count = static_cast<int32_t>(stream.ReadInt());
-  if (stream.HasFailed() || count < SideCount() || count > kMaxAreaLists) return false;
-  for (int32_t i = 0; i < count; ++i) {
+  if (stream.HasFailed() || count < 0 || count > kMaxAreaLists) return areas + " do not read";
+  if (count != SideCount()) {
+    return areas + " hold " + IntToString(count) + " area lists for a game of " + IntToString(SideCount()) +
+           " players";
+  }
+  const TMap& map = GetSimulator().GetWorld().GetMap();
+  std::vector<TVector3> points;
+  for (int32_t side = 0; side < count; ++side) {
     auto list = std::make_unique<TAreaList>();
-    if (!list->Load(stream)) return false;
+    if (!list->Load(stream)) return areas + " do not read";
+    const std::string player = "player " + IntToString(side + 1);
+    if (list->Count() == 0) return areas + " give " + player + " no area";
+    for (std::size_t i = 0; i < list->Count(); ++i) {
+      const TBoundingBox& box = *list->At(i);
+      if (!HasFiniteCorners(box)) return areas + " give " + player + " an area whose corner is not a finite number";
+      if (!TDeploymentEvent::AreaPoints(box, points)) {
+        return areas + " lay more than " + IntToString(TDeploymentEvent::kMaxSquares) + " squares";
+      }
+      const auto off = std::find_if(points.begin(), points.end(),
+                                    [&map](const TVector3& point) { return !map.ContainsPoint(RoundVector(point)); });
+      if (off != points.end()) return areas + " lay an area of " + player + " off the map";
+    }
     lists.push_back(std::move(list));
   }
-  return !stream.HasFailed();
+  if (stream.Remaining() > 0) {
+    return areas + " carry " + std::to_string(stream.Remaining()) +
+           " bytes after the areas";
+  }
+  return std::string();
+}
+
+bool TServerBattle::LoadAreaLists(std::vector<std::unique_ptr<TAreaList>>& lists) {
+  const std::string problem = ReadAreaLists(lists);
+  return problem.empty() || Fail(problem);
 }
 
 bool TServerBattle::LoadAreas(TEventVector& events, float time) {
   std::vector<std::unique_ptr<TAreaList>> deployment;
-  if (!LoadAreaLists(deployment)) return Fail("the deployment areas " + MapPath(".ara") + " do not read");
+  if (!LoadAreaLists(deployment)) return false;
   TAreaList vision;
   const std::string visionFile = MapPath(".vsn");
   if (FileExists(visionFile)) {
@@ -275,7 +332,7 @@ bool TServerBattle::LoadAreas(TEventVector& events, float time) {
 
 bool TServerBattle::CreateDeployTiles(TEventVector& events, float time) {
   std::vector<std::unique_ptr<TAreaList>> areas;
-  if (!LoadAreaLists(areas)) return Fail("the deployment areas " + MapPath(".ara") + " do not read");
+  if (!LoadAreaLists(areas)) return false;
   // The players' programs would skip what lies beyond the bound; a game
   // whose squares are not what its map says is refused here instead.
   int64_t squares = 0;
@@ -478,6 +535,8 @@ bool TServerBattle::LoadGameState(const std::string& fileName) {
     if (!sim.GetReactions().Read(stream, raw)) return Fail("the gamestate " + fileName + " is damaged (reactions)");
   }
   if (stream.HasFailed()) return Fail("the gamestate " + fileName + " is damaged");
+  // Nothing this program writes follows the reactions: more is not its file.
+  if (stream.Remaining() > 0) return Fail("the gamestate " + fileName + " holds bytes after its end");
   return true;
 }
 
@@ -485,7 +544,9 @@ bool TServerBattle::WriteStatus() {
   TTextBuffer text;
   text.Append(StatusText());
   const std::string name = "status" + TurnFileSuffix();
-  if (!text.Save(staged_->Stage(outputFolder_ + name))) return Fail("could not write " + outputFolder_ + name);
+  if (!text.Save(staged_->Stage(outputFolder_ + name))) {
+    return Fail("could not write " + outputFolder_ + name + LastSaveNoRoomReason());
+  }
   return true;
 }
 

@@ -111,7 +111,11 @@ class TServerBattle : public TBattle {
   bool TakeOutputFolder(platform::FolderLock& lock);
   bool SaveStream(TDataStream& stream, const std::string& name);
   // The start vision and the deployment squares of a new game.
-  bool LoadAreaLists(std::vector<std::unique_ptr<class TAreaList>>& lists) const;
+  // The map's deployment areas, one list for each player; the reason they
+  // make no playable game, empty when they do.
+  std::string ReadAreaLists(std::vector<std::unique_ptr<class TAreaList>>& lists) const;
+  // The same, failing the battle with the reason.
+  bool LoadAreaLists(std::vector<std::unique_ptr<class TAreaList>>& lists);
   bool LoadAreas(std::vector<std::unique_ptr<class TEvent>>& events, float time);
   bool CreateDeployTiles(std::vector<std::unique_ptr<class TEvent>>& events, float time);
   void CrossOpponentNames();

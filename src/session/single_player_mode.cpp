@@ -5,7 +5,9 @@
 
 #include "app/config_parser.h"
 #include "app/data_stream.h"
+#include "app/game_data.h"
 #include "app/files.h"
+#include "app/save_failure.h"
 #include "app/key_map.h"
 #include "app/log.h"
 #include "app/message_box.h"
@@ -20,11 +22,13 @@
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
+#include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
 #include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 
@@ -274,6 +278,17 @@ void TSinglePlayerMode::PrepareLevel(const std::string& scenarioFolder) {
   revealMode_ = DescriptionBool("Hidden Map") ? TServerBattle::kRevealSecondSide : TServerBattle::kRevealAll;
 }
 
+bool TSinglePlayerMode::HasUnitsOfRace(const std::string& race) {
+  // The game's data as every game of the program reads it, before any
+  // battle of the level is made.
+  const TUnitTypeList types(GetGameDataConfig().Text());
+  for (int32_t i = 0; i < types.Count(); ++i) {
+    const TUnitType* type = types.At(i);
+    if (type != nullptr && type->GetRace() == race) return true;
+  }
+  return false;
+}
+
 bool TSinglePlayerMode::Refuse(const std::string& why) {
   ShowMessageBox("This level cannot be played: %s.", why.c_str());
   return Fail("single-player level refused: " + why);
@@ -285,6 +300,11 @@ bool TSinglePlayerMode::LoadLevel(const std::string& scenarioFolder) {
   std::string problem;
   const std::string setup = BuildSetupText(problem);
   if (setup.empty()) return Refuse(problem);
+  // A race no unit belongs to would leave the player nothing to land.
+  const std::string race = DescriptionValue("Player Race");
+  if (!race.empty() && !HasUnitsOfRace(race)) {
+    return Refuse("the player's race \"" + race + "\" has no units in the game's data");
+  }
   const std::string gameFolder = GameFolderPath(kGameId);
   DeleteFolderFiles(gameFolder);
   setupText_ = setup;
@@ -301,9 +321,11 @@ bool TSinglePlayerMode::LoadLevel(const std::string& scenarioFolder) {
 }
 
 bool TSinglePlayerMode::ContinueLevel(const std::string& scenarioFolder) {
+  ClearFailure();
   PrepareLevel(scenarioFolder);
   SetDirections(DirectionsText());
   const std::string gameFolder = GameFolderPath(kGameId);
+  RecoverStagedFilesOfIdleFolder(gameFolder);
   int32_t played = 0;
   while (FileExists(TurnFile(gameFolder, 1, played + 1))) ++played;
   SkipDirections(played);
@@ -328,8 +350,23 @@ bool TSinglePlayerMode::ContinueLevel(const std::string& scenarioFolder) {
   const bool first = LoadSideResults(0, TurnFile(gameFolder, 1, played), GetPlayerName());
   const bool second = LoadSideResults(1, TurnFile(gameFolder, 2, played), GetAIName());
   SetCurrentSide(0);
+  if (!first || !second) return RefuseContinue(scenarioFolder);
   RequestScreen(kGameScreen);
-  return first && second;
+  return true;
+}
+
+bool TSinglePlayerMode::RefuseContinue(const std::string& scenarioFolder) {
+  // The player stays in the menu, told why; the level's files stay as they
+  // are until he starts it again.
+  const std::string reason = GetFailure();
+  ResetAfterFailure();
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr) return false;
+  const std::string text = LastSaveFoundNoRoom() ? StoppedGameText(reason, true)
+                                                 : "This mission could not be continued: " + reason +
+                                                       " Its files are kept as they are.";
+  host->ShowChoiceDialogue(text, {{"@339", [this, scenarioFolder] { LoadLevel(scenarioFolder); }}, {"@340", nullptr}});
+  return false;
 }
 
 void TSinglePlayerMode::Reset() {

@@ -150,6 +150,11 @@ class TSinglePlayerMode : public THotSeatMode {
   std::string DirectionsText() const;
   std::string NameOr(const std::string& key, std::string fallback) const;
   bool Refuse(const std::string& why);
+  // Whether a unit type of the game's data belongs to the race.
+  static bool HasUnitsOfRace(const std::string& race);
+  // A level whose files do not take up again: false, the player told why and
+  // offered to start the level again.
+  bool RefuseContinue(const std::string& scenarioFolder);
   // The turn shown to the player, by which the directions are timed.
   int32_t ViewedTurn() const;
   std::vector<std::string> DirectionFields(uint32_t index) const;

@@ -179,3 +179,9 @@ void RecoverStagedFiles(const std::string& folder) {
   for (const std::string& name : staged) platform::RemoveFile(folder + name + std::string(kStagedEnd));
   if (renamed) platform::SyncFolder(folder.empty() ? "." : folder);
 }
+
+void RecoverStagedFilesOfIdleFolder(const std::string& folder) {
+  platform::FolderLock lock;
+  if (lock.TryTake(folder, kOutputFolderLock) != platform::FolderLock::ETake::kTaken) return;
+  RecoverStagedFiles(folder);
+}

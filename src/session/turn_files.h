@@ -80,3 +80,6 @@ class TStagedFiles {
 // names (the status text last); staged files of a set that never reached
 // its renames, and the temporaries of writes cut short, are removed.
 void RecoverStagedFiles(const std::string& folder);
+// The same by a program about to take up the game of the folder, when no
+// computation holds the folder now (else the holder sets it right).
+void RecoverStagedFilesOfIdleFolder(const std::string& folder);

@@ -93,7 +93,7 @@ bool LoadValues(TDataStream& stream, TScenarioValues& values) {
 }
 
 bool Reject(const std::string& message, std::string* error) {
-  WriteLog(message);
+  WriteLog(message + "\n");
   if (error != nullptr) *error = message;
   return false;
 }

@@ -152,6 +152,72 @@ TEST_F(ProgramTest, SecondRunReadsTheUserSettingsBackAndReplacesABrokenWidth) {
   EXPECT_NE(ReadInProgramFolder("Configs/UserData.cfg").find("WindowHeight = 432"), std::string::npos);
 }
 
+// Language texts that cannot be read, and texts a file does not give, are
+// each told once in the log with the reason.
+TEST_F(ProgramTest, LanguageTextsThatCannotBeReadAreToldOnce) {
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+  };
+  const std::string interface = "Languages/ENG/Interface_ENG.cfg";
+  {
+    SCOPED_TRACE("no language folder");
+    fs::remove_all(folder_.Path() / "bin" / "Languages");
+    ASSERT_EQ(Run({}), 0) << errors_;
+    const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+    EXPECT_EQ(count(log, "Interface_ENG.cfg is missing"), 1U) << log;
+    EXPECT_EQ(count(log, "HardCoded_ENG.cfg is missing"), 1U) << log;
+  }
+  fs::copy(DVX_DATA_DIR + std::string("/Languages"), folder_.Path() / "bin" / "Languages", fs::copy_options::recursive);
+  const std::string shipped = ReadInProgramFolder(interface);
+  {
+    SCOPED_TRACE("a language file over 8 MiB");
+    folder_.Write("bin/" + interface, shipped + std::string(9 << 20, '\n'));
+    ASSERT_EQ(Run({}), 0) << errors_;
+    const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+    EXPECT_EQ(count(log, "Interface_ENG.cfg cannot be read or is larger than 8 MiB"), 1U) << log;
+  }
+  {
+    SCOPED_TRACE("an entry the home screen shows is missing");
+    std::string cut = shipped;
+    const std::size_t entry = cut.find("\n[329]\n");
+    ASSERT_NE(entry, std::string::npos);
+    cut.replace(entry, 7, "\n[99329]\n");
+    folder_.Write("bin/" + interface, cut);
+    ASSERT_EQ(Run({}), 0) << errors_;
+    const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+    EXPECT_EQ(count(log, "Interface_ENG.cfg have no text 329\n"), 1U) << log;
+  }
+}
+
+// With the settings folder closed to writes the run still ends well, and
+// says that its settings were not saved.
+TEST_F(ProgramTest, SettingsThatCannotBeSavedAreToldAtExit) {
+  // A run by the superuser writes anywhere: it is made by an unprivileged
+  // user then, in a folder that user may write, all but the settings folder.
+  const auto open = fs::perms::all;
+  fs::permissions(folder_.Path(), open, fs::perm_options::add);
+  for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+    fs::permissions(entry.path(), open, fs::perm_options::add);
+  }
+  const fs::path configs = folder_.Path() / "bin" / "Configs";
+  fs::permissions(configs, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto unprivileged = [] {
+    if (getuid() != 0) return;
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(124);
+  };
+  const int status = test_program::RunHeadless(program_.string(), {}, folder_.Path(), folder_.Path() / "stderr.txt",
+                                               {}, unprivileged);
+  fs::permissions(configs, fs::perms::owner_write, fs::perm_options::add);
+  errors_ = folder_.Read("stderr.txt");
+  EXPECT_EQ(status, 0) << errors_;
+  EXPECT_FALSE(fs::exists(configs / "UserData.cfg"));
+  EXPECT_NE(errors_.find("The settings could not be saved to"), std::string::npos) << errors_;
+  EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("The settings could not be saved to"), std::string::npos);
+}
+
 TEST_F(ProgramTest, NoWorkingDirectoryStaysInTheStartFolder) {
   fs::create_directories(folder_.Path() / "VorhelmDocs");
   ASSERT_EQ(Run({"noworkingdirectory"}), 0);

@@ -3,6 +3,7 @@
 // code wrote; every kind of bad input fails with a message and leaves no
 // file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,10 +60,12 @@ class ServerProgramTest : public ::testing::Test {
 
   // Starts `dvx --server` with the names, from the test's folder, standard
   // error into the file.
-  pid_t StartServer(const std::vector<std::string>& names, const fs::path& errors) {
+  pid_t StartServer(const std::vector<std::string>& names, const fs::path& errors, rlim_t fileSizeLimit = RLIM_INFINITY) {
     pid_t child = fork();
     if (child == 0) {
       std::freopen(errors.c_str(), "w", stderr);
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (fileSizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
       std::vector<std::string> arguments = {program_.string(), "--server"};
       arguments.insert(arguments.end(), names.begin(), names.end());
       std::vector<char*> argv;
@@ -86,9 +89,9 @@ class ServerProgramTest : public ::testing::Test {
 
   // `dvx --server` with the names, from the test's folder; standard error
   // goes to `error_`. Returns the exit status.
-  int Serve(const std::vector<std::string>& names) {
+  int Serve(const std::vector<std::string>& names, rlim_t fileSizeLimit = RLIM_INFINITY) {
     const fs::path errors = folder_.Path() / "stderr.txt";
-    return Finish(StartServer(names, errors), errors, error_);
+    return Finish(StartServer(names, errors, fileSizeLimit), errors, error_);
   }
 
   void NewGame() {
@@ -286,6 +289,51 @@ TEST_F(ServerProgramTest, BadCommandLinesAreRefused) {
   }
 }
 
+// A set-up refused for a value out of range says so on a line of its own,
+// before the server's own account of the refusal.
+TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
+  fs::create_directories("out");
+  std::ifstream in(server_game::SetupSource(kBattle));
+  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t limit = setup.find("turnLimit = 25");
+  ASSERT_NE(limit, std::string::npos);
+  setup.replace(limit, 14, "turnLimit = 5000");
+  std::ofstream("start_x.cfg") << setup;
+  EXPECT_NE(Serve({"start_x.cfg", "out"}), 0);
+  const std::size_t said = error_.find("is 5000, not 1 to ");
+  ASSERT_NE(said, std::string::npos) << error_;
+  const std::size_t end = error_.find('\n', said);
+  ASSERT_NE(end, std::string::npos) << error_;
+  const std::string line = error_.substr(said, end - said);
+  EXPECT_EQ(line.find("Server:"), std::string::npos) << line;
+  EXPECT_TRUE(fs::is_empty("out"));
+}
+
+// A crafted map name of 10 KB is quoted by its start and its length.
+TEST_F(ServerProgramTest, AVeryLongMapNameIsCutInTheMessage) {
+  fs::create_directories("out");
+  std::ifstream in(server_game::SetupSource(kBattle));
+  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t map = setup.find("map = Foundry");
+  ASSERT_NE(map, std::string::npos);
+  setup.replace(map, 13, "map = " + std::string(10240, 'M'));
+  std::ofstream("start_x.cfg") << setup;
+  EXPECT_NE(Serve({"start_x.cfg", "out"}), 0);
+  EXPECT_NE(error_.find("MMMM... (10248 characters)"), std::string::npos) << error_.size();
+  EXPECT_LT(error_.size(), 2000u);
+  EXPECT_TRUE(fs::is_empty("out"));
+}
+
+// A run that meets the file size limit is not killed by it: it fails as on
+// a full disk, says so, and leaves no file of the game behind.
+TEST_F(ServerProgramTest, TheFileSizeLimitIsToldAsAFullDisk) {
+  fs::create_directories("out");
+  fs::copy_file(server_game::SetupSource(kBattle), "start_x.cfg");
+  EXPECT_EQ(Serve({"start_x.cfg", "out"}, 2048), 1);
+  EXPECT_NE(error_.find("the disk is full (the file size limit of this run was reached)"), std::string::npos) << error_;
+  EXPECT_TRUE(fs::is_empty("out"));
+}
+
 TEST_F(ServerProgramTest, AGameNameWithAPathIsRefused) {
   fs::create_directories("out");
   for (const char* setup : {"start_a\\b.cfg", "start_:x.cfg", "start_..cfg"}) {
@@ -335,6 +383,43 @@ TEST_F(ServerProgramTest, ATurnIsComputedUnderAFolderNamedLikeASetUp) {
   EXPECT_TRUE(fs::exists(games + server_game::FileOf(kBattle, "status", 1)));
 }
 
+// Deployment areas that no player's program could lay make no game: the
+// server refuses them at set-up with the reason, and writes nothing. The
+// crafted areas are kept with the fuzz inputs of the mission set-up (a part
+// byte, then the body of the ".ara" file).
+TEST_F(ServerProgramTest, AreasThatMakeNoPlayableGameAreRefusedAtSetUp) {
+  const fs::path crafted = fs::path(DVX_TEST_FIXTURES) / ".." / ".." / "fuzz" / "regressions" / "fuzz_mission_setup";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ara-five-area-lists", "hold 5 area lists for a game of 2 players"},
+      {"ara-empty-area-list", "give player 2 no area"},
+      {"ara-box-off-the-map", "lay an area of player 2 off the map"},
+      {"ara-bytes-after-the-areas", "carry 100 bytes after the areas"},
+      {"ara-nan-corner", "an area whose corner is not a finite number"},
+      {"ara-infinite-corner", "an area whose corner is not a finite number"},
+  };
+  fs::copy_file(server_game::SetupSource(kBattle), "start_x.cfg");
+  const fs::path areas = program_.parent_path() / "Map" / "Foundry.ara";
+  const std::vector<char> shipped = Bytes(areas);
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    const std::vector<char> input = Bytes(crafted / name);
+    ASSERT_FALSE(input.empty());
+    TDataStream stream(kVersionTag);
+    stream.Body().assign(input.begin() + 1, input.end());
+    ASSERT_TRUE(stream.SaveToFile(areas.string()));
+    fs::remove_all("out");
+    fs::create_directories("out");
+    EXPECT_NE(Serve({"start_x.cfg", "out"}), 0);
+    EXPECT_NE(error_.find(reason), std::string::npos) << error_;
+    EXPECT_EQ(error_.find("more than"), std::string::npos) << error_;
+    EXPECT_TRUE(fs::is_empty("out"));
+  }
+  std::ofstream(areas, std::ios::binary).write(shipped.data(), static_cast<std::streamsize>(shipped.size()));
+  fs::remove_all("out");
+  fs::create_directories("out");
+  EXPECT_EQ(Serve({"start_x.cfg", "out"}), 0) << error_;
+}
+
 TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   NewGame();
   if (HasFatalFailure()) return;
@@ -373,6 +458,20 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
     fs::create_directories("bad");
     EXPECT_NE(Serve({"T0/gamestate_cut.dvx", server_game::OrdersFile(0, 1), server_game::OrdersFile(1, 1), "bad"}), 0);
     EXPECT_NE(error_.find("is damaged"), std::string::npos) << error_;
+    EXPECT_TRUE(fs::is_empty("bad"));
+  }
+  {
+    // The whole gamestate, with junk after its end.
+    TDataStream state;
+    ASSERT_TRUE(state.LoadFromFile(server_game::FileOf(kBattle, "gamestate", 0)));
+    const std::vector<uint8_t> junk(100, 0x5A);
+    state.SeekEnd();
+    state.WriteBytes(junk.data(), junk.size());
+    ASSERT_TRUE(state.SaveToFile("T0/gamestate_junk.dvx"));
+    fs::remove_all("bad");
+    fs::create_directories("bad");
+    EXPECT_NE(Serve({"T0/gamestate_junk.dvx", server_game::OrdersFile(0, 1), server_game::OrdersFile(1, 1), "bad"}), 0);
+    EXPECT_NE(error_.find("holds bytes after its end"), std::string::npos) << error_;
     EXPECT_TRUE(fs::is_empty("bad"));
   }
 

@@ -101,6 +101,9 @@ TEST_F(CraftedMissionFilesTest, AMapGraphOfAVeryLongChainIsRefusedAndTheMissionP
   ASSERT_TRUE(runner.Start()) << runner.GetFailure();
   EXPECT_EQ(runner.Computer()->GetNodeGraph().NodeCount(), 0);
   EXPECT_NE(Log().find("AI: the mission map \"Map\\Foundry\" has no node graph"), std::string::npos);
+  EXPECT_NE(Log().find("Foundry.nde is damaged or holds more than " + std::to_string(TNodeGraph::kMaxNodes) + " nodes"),
+            std::string::npos)
+      << Log();
   const TMissionOutcome outcome = runner.Run(5);
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(runner.Turn(), 5);
@@ -135,6 +138,21 @@ TEST_F(CraftedMissionFilesTest, ASavedGraphOfAVeryLongChainGivesWayToTheMapsGrap
   const TMissionOutcome outcome = runner.Run(5);
   EXPECT_EQ(outcome.failure, "");
   EXPECT_EQ(runner.Turn(), 5);
+}
+
+// A player's race that no unit belongs to would leave nothing to land and
+// the mission lost at once: the level is refused with the reason instead.
+TEST_F(CraftedMissionFilesTest, APlayerRaceWithoutUnitsIsRefusedWithTheReason) {
+  std::string text = folder_.Read(kScenario);
+  const std::size_t race = text.find("Player Race = marn");
+  ASSERT_NE(race, std::string::npos);
+  text.replace(race, 18, "Player Race = zzzz");
+  folder_.Write(kScenario, text);
+  TMissionRunner runner(AtLevelThree());
+  EXPECT_FALSE(runner.Start());
+  const std::string reason = "the player's race \"zzzz\" has no units in the game's data";
+  EXPECT_NE(runner.GetFailure().find(reason), std::string::npos) << runner.GetFailure();
+  EXPECT_NE(Log().find("level refused: " + reason), std::string::npos) << Log();
 }
 
 }  // namespace

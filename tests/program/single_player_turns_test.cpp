@@ -17,10 +17,12 @@
 #include "program/mission_runner.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
+#include "session/screen_host.h"
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "ui/widget.h"
 #include "support/game_folder_test.h"
+#include "support/no_file_growth.h"
 
 namespace {
 
@@ -91,6 +93,37 @@ TEST_F(SinglePlayerTurnsTest, TheZoomThePlayerChoseHoldsOnTheNextTurn) {
   ASSERT_TRUE(frameToPlayersGameScreen(3));
   runner.ProgramFrame();
   EXPECT_EQ(TMapView::Instance()->GetZoom(), chosen);
+}
+
+// A full disk while a mission turn is computed does not end the program:
+// the player is told that the disk is full, the level's files stay as the
+// last whole turn left them, and once there is room the level is continued
+// and played on.
+TEST_F(SinglePlayerTurnsTest, AFullDiskDuringATurnIsToldAndTheLevelPlaysOnOnceThereIsRoom) {
+  TMissionSetup setup;
+  {
+    TMissionRunner runner(setup);
+    ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+    ASSERT_EQ(runner.Run(3).failure, "");
+    TMissionOutcome outcome;
+    {
+      NoFileGrowth full;
+      outcome = runner.Run(4);
+    }
+    EXPECT_NE(outcome.failure.find("the disk is full"), std::string::npos) << outcome.failure;
+    EXPECT_FALSE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(TGame::Instance()->GetExitStatus(), 0);
+    TScreenHost* host = GetScreenHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->IsQuestionShown()) << CurrentScreenName();
+  }
+  ResetGame();
+  setup.continueLevel = true;
+  TMissionRunner again(setup);
+  ASSERT_TRUE(again.Start()) << again.GetFailure();
+  const TMissionOutcome outcome = again.Run(5);
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_TRUE(outcome.over || again.Turn() == 5) << again.Turn();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -89,18 +90,7 @@ std::map<std::string, std::set<std::string>> PlaceableTypes(const fs::path& file
 class DesignerNewcomerTest : public designer_map::DesignerFixture {
  protected:
   // The designer's start screen, reached from the home screen by its button.
-  void OpenDesigner(TDesignerDriver& d) {
-    d.harness_.Frame();
-    ASSERT_EQ(d.harness_.ScreenName(), "Intro Screen");
-    // The front end's buttons stand closer than the harness's pictures are
-    // tall: the button is clicked below the one above it.
-    const TWidget* button = d.harness_.Screen().FindByName("StartMapDesigner");
-    ASSERT_NE(button, nullptr);
-    const TVector3& at = button->ScreenPosition();
-    d.harness_.Click(static_cast<int32_t>(at.x) + 2, static_cast<int32_t>(at.y) + 12);
-    d.harness_.Frame(2);
-    ASSERT_EQ(d.harness_.ScreenName(), "Map Designer Start");
-  }
+  static void OpenDesigner(TDesignerDriver& d) { d.OpenStartScreen(); }
 
   // The name field emptied (however long it was) and the text typed in.
   static void TypeName(TDesignerDriver& d, const std::string& name, std::size_t before) {
@@ -207,6 +197,45 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
   // A good name then opens the designer.
   ASSERT_NO_FATAL_FAILURE(TypeName(d, "Fine", typed));
   ASSERT_NO_FATAL_FAILURE(d.CreateMap("Fine", 30, "city"));
+}
+
+// A map whose node graph and points are damaged opens with what could be
+// read: the designer's screen comes up and says what was left out, and the
+// damaged files stay as they are.
+TEST_F(DesignerNewcomerTest, AMapWithDamagedPartsOpensWithWhatCouldBeRead) {
+  std::map<std::string, std::string> halves;
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.prepare = [&halves](TTempFolder& folder) {
+    for (const char* extension : {".map", ".ara", ".nde", ".pts"}) {
+      fs::copy_file(folder.Path(std::string("Map/Foundry") + extension), folder.Path(std::string("Map/Broken") + extension));
+    }
+    for (const char* extension : {".nde", ".pts"}) {
+      const std::string path = std::string("Map/Broken") + extension;
+      const std::string whole = folder.Read(path);
+      halves[path] = whole.substr(0, whole.size() / 2);
+      folder.Write(path, halves[path]);
+    }
+  };
+  TDesignerDriver d(setup);
+  ASSERT_NO_FATAL_FAILURE(OpenDesigner(d));
+  ASSERT_NO_FATAL_FAILURE(TypeName(d, "Broken", 0));
+  ASSERT_TRUE(d.harness_.ClickElement("CreateMap"));
+  d.harness_.Frame(3);
+  EXPECT_EQ(d.harness_.ScreenName(), "Map Designer");
+  std::string drawn;
+  for (const std::string& text : d.harness_.DrawnTexts()) drawn += text + "|";
+  EXPECT_TRUE(d.harness_.Drew("Parts of the map could not be read")) << drawn;
+  EXPECT_TRUE(d.harness_.Drew("Broken.nde")) << drawn;
+  EXPECT_TRUE(d.harness_.Drew("Broken.pts")) << drawn;
+  ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
+  EXPECT_EQ(d.harness_.ScreenName(), "Map Designer");
+  EXPECT_FALSE(d.harness_.Drew("Parts of the map could not be read"));
+  const std::string log = d.harness_.Folder().Read("VorhelmDocs/DVX.log");
+  EXPECT_EQ(log.find("dropped"), std::string::npos) << log;
+  for (const auto& [path, half] : halves) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), half) << path;
+  }
 }
 
 TEST_F(DesignerNewcomerTest, ASaveIsConfirmedAndAnotherMapOfTheNameIsReplacedOnlyWhenThePlayerSaysSo) {

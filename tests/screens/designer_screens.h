@@ -86,6 +86,20 @@ class TDesignerDriver {
   explicit TDesignerDriver(const testing_screens::HarnessSetup& setup) : harness_(setup) {}
   virtual ~TDesignerDriver() = default;
 
+  // The designer's start screen, reached from the home screen by its button.
+  void OpenStartScreen() {
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), "Intro Screen");
+    // The front end's buttons stand closer than the harness's pictures are
+    // tall: the button is clicked below the one above it.
+    const TWidget* button = harness_.Screen().FindByName("StartMapDesigner");
+    ASSERT_NE(button, nullptr);
+    const TVector3& at = button->ScreenPosition();
+    harness_.Click(static_cast<int32_t>(at.x) + 2, static_cast<int32_t>(at.y) + 12);
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), "Map Designer Start");
+  }
+
   // On the start screen: the name, the size and the terrain set typed in,
   // then "CreateMap"; the designer's screen stands when it returns.
   void CreateMap(const std::string& name, int32_t size, const std::string& terrainSet) {

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/message_stream.h"
 #include "battle_screens.h"
 #include "platform/sdl_keys.h"
 #include "screens/deployment_screen.h"
@@ -151,6 +154,11 @@ class HotSeatResumeTest : public ::testing::Test {
   // folder as the frame after the send leaves it goes to sentFrame.
   void GiveTurnOrders(TFolderFiles* sentFrame = nullptr) {
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
+    GiveShownOrders(sentFrame);
+  }
+
+  // The same on the game screen in orders mode.
+  void GiveShownOrders(TFolderFiles* sentFrame = nullptr) {
     for (int32_t i = 0; i < 2; ++i) {
       H().Press(platform::VK_TAB);
       H().Frame();
@@ -445,6 +453,77 @@ TEST_F(HotSeatResumeTest, EscapeOnTheIntroScreenAsksBeforeTheProgramEnds) {
   ASSERT_TRUE(QuestionShown());
   H().Press(platform::VK_RETURN);
   EXPECT_TRUE(TGame::Instance()->IsQuitting());
+}
+
+// Damaged saved games keep the players in the program: "Continue" leaves
+// them on the home screen with the reason, offers a new game, and keeps the
+// files as they are.
+TEST_F(HotSeatResumeTest, ADamagedSavedGameKeepsThePlayersInTheMenuWithTheReason) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  struct Case {
+    std::string name;
+    std::function<void(TFolderFiles&)> damage;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"half of the second side's events",
+       [](TFolderFiles& files) {
+         std::string& events = files.at("events2_G00000001");
+         events = events.substr(0, events.size() / 2);
+       },
+       "events2_G00000001"},
+      {"the orders folder replaced by a file",
+       [](TFolderFiles& files) {
+         for (auto at = files.begin(); at != files.end();) {
+           at = at->first.rfind("Orders/", 0) == 0 ? files.erase(at) : std::next(at);
+         }
+         files["Orders"] = "not a folder";
+       },
+       "folders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFolderFiles damaged = played.afterSecondTurn;
+    ASSERT_NO_FATAL_FAILURE(c.damage(damaged));
+    Start(WithGameFolder(damaged));
+    ASSERT_TRUE(H().ClickElement("HotseatGame"));
+    H().Frame(2);
+    ASSERT_NO_FATAL_FAILURE(Answer(0));
+    EXPECT_FALSE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(H().ScreenName(), "Intro Screen");
+    ASSERT_TRUE(QuestionShown());
+    EXPECT_TRUE(H().Drew("could not be opened"));
+    EXPECT_NE(TMessageStream::Instance()->GetText().find(c.reason), std::string::npos)
+        << TMessageStream::Instance()->GetText();
+    ExpectSameFolder(ReadGameFolder(), damaged);
+    // The offer of a new game leads to its set-up; the files stay until it
+    // starts.
+    ASSERT_TRUE(H().Drew("New game"));
+    ASSERT_NO_FATAL_FAILURE(Answer(0));
+    EXPECT_FALSE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(H().ScreenName(), "Scenario Screen");
+    ExpectSameFolder(ReadGameFolder(), damaged);
+  }
+}
+
+// A turn whose last rename was cut short (the status text of the second
+// turn left under its temporary name) is finished by the next start.
+TEST_F(HotSeatResumeTest, ATurnCutShortBeforeItsLastRenameIsFinishedAtTheNextStart) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  const std::string status = "status_G00000001_T2.dvx";
+  TFolderFiles cut = played.afterSecondTurn;
+  ASSERT_EQ(cut.count(status), 1U);
+  cut[status + ".part"] = cut.at(status);
+  cut.erase(status);
+  Start(WithGameFolder(cut));
+  ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+  EXPECT_EQ(H().ScreenName(), "Splash Screen");
+  const TFolderFiles after = ReadGameFolder();
+  EXPECT_EQ(after.count(status + ".part"), 0U);
+  ASSERT_EQ(after.count(status), 1U);
+  EXPECT_TRUE(after.at(status) == played.afterSecondTurn.at(status));
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/message_stream.h"
+#include "app/version_info.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
 #include "support/no_file_growth.h"
 #include "support/screen_harness.h"
+#include "support/temp_folder.h"
 #include "ui/edit_box.h"
 
 namespace {
@@ -194,6 +196,75 @@ TEST(IntroScreenTest, LeavingWhenTheAccountCannotBeWrittenIsToldAndGoesOn) {
   EXPECT_EQ(harness.ScreenName(), "Start Screen");
   EXPECT_NE(TMessageStream::Instance()->GetText().find("could not be saved to player.dat"), std::string::npos);
   EXPECT_EQ(harness.Folder().ReadBytes("player.dat"), before);
+}
+
+// A whole account file as the game writes it (a stream file, its body
+// packed).
+std::vector<uint8_t> WrittenAccount(const std::string& tag, const Account& account) {
+  TPlayerData player;
+  player.playerName = account.name;
+  player.emailAddress = account.email;
+  player.password = account.password;
+  TDataStream stream(tag);
+  EXPECT_TRUE(player.Save(stream));
+  TTempFolder scratch;
+  EXPECT_TRUE(stream.SaveToFile(scratch.Path("player.dat").string()));
+  return scratch.ReadBytes("player.dat");
+}
+
+// An account as older versions wrote it: the three fields and no header.
+std::vector<uint8_t> RawAccount(const Account& account, uint32_t passwordLength, std::size_t junk) {
+  TDataStream stream;
+  stream.WriteString(account.name);
+  stream.WriteString(account.email);
+  stream.WriteInt(passwordLength);
+  stream.WriteBytes(account.password.data(), account.password.size());
+  const std::vector<uint8_t> more(junk, 0x2A);
+  stream.WriteBytes(more.data(), more.size());
+  return stream.Body();
+}
+
+// Files the game cannot read whole are kept byte for byte through a visit to
+// the intro screen and a save, the player is told on the screen and in the
+// log, and what could be read stays in the account.
+TEST(IntroScreenTest, AnAccountFileThatDoesNotReadIsNeverWrittenOver) {
+  const Account ann{"Ann", "ann@example.net", "s3cret"};
+  const std::vector<uint8_t> good = WrittenAccount(kVersionTag, ann);
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    std::string keptName;
+    std::string keptEmail;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"one byte short", {good.begin(), good.end() - 1}, "", ""});
+  std::vector<uint8_t> flipped = good;
+  flipped.back() ^= 0x01;  // the packed body's checksum
+  cases.push_back({"one bit flipped", flipped, "", ""});
+  cases.push_back({"a newer version", WrittenAccount("Vorhelm-9-99", ann), "", ""});
+  cases.push_back({"a field past the end", RawAccount(ann, 4102, 0), "Ann", "ann@example.net"});
+  cases.push_back({"bytes after the account", RawAccount(ann, 6, 100), "Ann", "ann@example.net"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HarnessSetup setup;
+    setup.playerFile = c.bytes;
+    ScreenHarness harness(setup);
+    harness.Frame();
+    EXPECT_EQ(harness.ScreenName(), "Intro Screen");
+    EXPECT_NE(TMessageStream::Instance()->GetText().find("could not be read"), std::string::npos);
+    const TPlayerData& memory = TGame::Instance()->GetPlayerData();
+    EXPECT_EQ(memory.playerName, c.keptName);
+    EXPECT_EQ(memory.emailAddress, c.keptEmail);
+    TypeAccount(harness, {"Bo", "bo@example.net", "pw"});
+    ASSERT_TRUE(harness.ClickElement("Save"));
+    EXPECT_NE(TMessageStream::Instance()->GetText().find("were not saved"), std::string::npos);
+    ASSERT_TRUE(harness.ClickElement("Challenge"));
+    harness.Frame();
+    EXPECT_EQ(harness.ScreenName(), "Start Screen");
+    EXPECT_EQ(harness.Folder().ReadBytes("player.dat"), c.bytes);
+    const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
+    EXPECT_NE(log.find("The account file player.dat could not be read"), std::string::npos) << log;
+  }
 }
 
 // Tab moves the editing to the next box and from the last to the first; with

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "app/application.h"
 #include "app/message_stream.h"
 #include "mail_screen_support.h"
 #include "platform/net_socket.h"
 #include "screens/intro_screen.h"
+#include "screens/message_dialogue.h"
 #include "screens/settings_screen.h"
 #include "session/server_requests.h"
 
@@ -94,10 +96,6 @@ TEST_F(MailServerSettingTest, EachFailureIsToldInPlainWords) {
        "Failed to connect to server: the connection was refused"},
       {"nowhere.invalid", "Connection error: Couldn't get host nowhere.invalid: no host of that name was found",
        "Failed to get Host nowhere.invalid: no host of that name was found"},
-      {"127.0.0.1:99999",
-       "Connection error: Couldn't read the mail server 127.0.0.1:99999: write host or host:port, the port a "
-       "number from 1 to 65535",
-       ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.server);
@@ -111,6 +109,37 @@ TEST_F(MailServerSettingTest, EachFailureIsToldInPlainWords) {
     harness_.Frame();
   }
   EXPECT_FALSE(Contains(Log(), "Error Code")) << Log();
+}
+
+// A setting that names no server is refused as it is typed: the player is
+// told on the settings screen and stays there, the setting keeps what it
+// held, and the log says it once.
+TEST_F(MailServerSettingTest, ASettingThatNamesNoServerIsRefusedWhenTyped) {
+  ChooseMailServer("mail.example.org:2525");
+  for (const std::string typed : {"127.0.0.1:99999", "[::1"}) {
+    SCOPED_TRACE(typed);
+    Click("Settings");
+    Click(TSettingsScreen::kMailServerBox);
+    for (int i = 0; i < 30; ++i) {
+      harness_.Press(kBackspace);
+      harness_.Frame();
+    }
+    harness_.Type(typed);
+    Click("Back");
+    EXPECT_EQ(harness_.ScreenName(), TSettingsScreen::kScreenName);
+    ASSERT_TRUE(harness_.Manager().IsQuestionShown());
+    const std::string refusal = "The mail server \"" + typed + "\" was not kept";
+    EXPECT_TRUE(Contains(Messages(), refusal)) << Messages();
+    std::size_t logged = 0;
+    const std::string log = Log();
+    for (std::size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1)) ++logged;
+    EXPECT_EQ(logged, 1U) << log;
+    EXPECT_EQ(GetApplication()->GetSmtpServer(), "mail.example.org:2525");
+    ASSERT_TRUE(harness_.ClickElement(ChoiceButtonName(0)));
+    harness_.Frame();
+    Click("Back");
+    ASSERT_EQ(harness_.ScreenName(), TIntroScreen::kScreenName);
+  }
 }
 
 }  // namespace

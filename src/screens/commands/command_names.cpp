@@ -49,6 +49,10 @@ const char* const kNames[] = {
     // The mail server as the settings screen shows it: empty while none is
     // chosen.
     /* 202 */ "GetMailServer",
+    // The ways out of the screens before a battle, of the first language
+    // choice and of the designer (the button asks only when the map has
+    // unsaved changes, Escape always).
+    /* 204 */ "LeaveBeforeBattle", "LeaveLanguageSelection", "LeaveDesigner", "AskLeaveDesigner",
 };
 
 }  // namespace

@@ -209,6 +209,8 @@ void AddGameModeRows(TCommandRows& rows) {
   };
   using D = TMapDesignerMode;
   rows["SaveMap"] = DesignerCallbackRow([](D& designer) { designer.SaveFromScreen(); });
+  rows["LeaveDesigner"] = DesignerCallbackRow([](D& designer) { designer.LeaveFromScreen(false); });
+  rows["AskLeaveDesigner"] = DesignerCallbackRow([](D& designer) { designer.LeaveFromScreen(true); });
   rows["CreateMap"] = DesignerCallbackRow([](D& designer) { designer.OpenTypedMap(); });
   rows["SetDesignerName"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetDesignerName(text); });
   rows["SetTerrainType"] = DesignerTextRow([](D& designer, const std::string& text) { designer.SetTerrainType(text); });

@@ -1,4 +1,4 @@
-// The command table's row of the language screen.
+// The command table's rows of the language screen.
 #include "screens/commands/screen_commands.h"
 #include "screens/commands/screen_rows.h"
 #include "screens/language_selection_screen.h"
@@ -6,4 +6,6 @@
 void AddLanguageSelectionRows(TCommandRows& rows) {
   rows["ConfirmSelection"] = screen_commands::ScreenCallback<TLanguageSelectionScreen>(
       "ConfirmSelection", &TLanguageSelectionScreen::ConfirmSelection);
+  rows["LeaveLanguageSelection"] = screen_commands::ScreenCallback<TLanguageSelectionScreen>(
+      "LeaveLanguageSelection", &TLanguageSelectionScreen::AskToLeave);
 }

@@ -5,6 +5,7 @@
 
 #include "screens/commands/screen_commands.h"
 #include "screens/intro_screen.h"
+#include "screens/leave_questions.h"
 #include "screens/play_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
@@ -23,6 +24,11 @@ void AddScreenManagerRows(TCommandRows& rows) {
   };
   rows["Back"] = [](const TCommandTargets&, const TCommandArguments&) {
     return MakeCallbackCommand(TScreenManager::Instance(), &TScreenManager::RequestPreviousScreen);
+  };
+  // The race choice's and the deployment's way out: the question goes over
+  // the screen on show, whichever it is.
+  rows["LeaveBeforeBattle"] = [](const TCommandTargets&, const TCommandArguments&) {
+    return MakeCallbackCommand(TScreenManager::Instance(), [](TScreenManager*) { AskToLeaveBeforeBattle(); });
   };
 }
 

@@ -6,7 +6,7 @@
 
 #include "screens/commands/command_rows.h"
 
-// "SetNextInterface" (a screen name) and "Back".
+// "SetNextInterface" (a screen name), "Back" and "LeaveBeforeBattle".
 void AddScreenManagerRows(TCommandRows& rows);
 // "QuitGame", "SetPlayerName", "SetPrimaryEmail", "SetPassword",
 // "ValidateLeaveIntro", "SavePlayerInfo", "IssueChallenge", "BountyScreen".

@@ -21,7 +21,7 @@ TCommandTable::Builder NullBuilder() {
 
 TEST(GameCommandNamesTest, TheOrderHoldsEachNameOnceWithTheStructuralWordsAtTheirPlaces) {
   const std::vector<std::string>& names = GameCommandNames();
-  ASSERT_EQ(names.size(), 203u);
+  ASSERT_EQ(names.size(), 207u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
   EXPECT_EQ(GameCommandIndex("Null"), 0);
   EXPECT_EQ(GameCommandIndex("Composite"), 184);
@@ -31,6 +31,8 @@ TEST(GameCommandNamesTest, TheOrderHoldsEachNameOnceWithTheStructuralWordsAtThei
   EXPECT_EQ(GameCommandIndex("GameMenu"), 200);
   EXPECT_EQ(GameCommandIndex("AskQuitGame"), 201);
   EXPECT_EQ(GameCommandIndex("GetMailServer"), 202);
+  EXPECT_EQ(GameCommandIndex("LeaveBeforeBattle"), 203);
+  EXPECT_EQ(GameCommandIndex("AskLeaveDesigner"), 206);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(GameCommandIndex(names[i]), static_cast<int>(i));
 }
 

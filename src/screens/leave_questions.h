@@ -1,0 +1,16 @@
+// The ways out of the screens before a battle begins, each of which asks
+// first: the race choice and the deployment lead back where the road to
+// them started, and a game already written stays to be continued.
+#pragma once
+
+#include <string>
+
+// The text of the "Interface" language section (made on first use).
+std::string InterfaceQuestion(const char* reference);
+
+// The question over the race choice or the deployment screen: in a lesson
+// the tutorial's own; in a hot-seat game back to the set-up (the game stays
+// in its folder for Hot Seat to offer); in a mission back to the campaign
+// menu; elsewhere as the battle's menu leaves. Nothing while a question is
+// on show.
+void AskToLeaveBeforeBattle();

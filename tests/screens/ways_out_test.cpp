@@ -1,0 +1,355 @@
+// The ways out of the screens that had none, taken as a player takes them,
+// by keys and clicks: Escape on the race choice, the deployment, the first
+// language choice and the designer asks, then leads back where the road to
+// the screen started, keeping a game already written for Hot Seat to offer;
+// each screen also shows a button that asks the same. The designer's Main
+// Menu asks before it throws unsaved changes away. A message's OK box takes
+// Return and Escape as well as a click.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/string_table.h"
+#include "battle_screens.h"
+#include "designer_screens.h"
+#include "platform/sdl_keys.h"
+#include "screens/deployment_screen.h"
+#include "screens/message_dialogue.h"
+#include "screens/play_screen.h"
+#include "session/battle_session.h"
+#include "session/designer_map.h"
+#include "session/game.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+#include "world/game_mode_number.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+constexpr const char* kSetUp = "Scenario Screen";
+constexpr const char* kRaceChoice = "Choose Race Screen";
+constexpr const char* kIntro = "Intro Screen";
+constexpr const char* kHotSeatGame = "Games/00000001/results1_G00000001_T0.dvx";
+
+class WaysOutTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ScreenHarness> harness_;
+
+  ScreenHarness& H() { return *harness_; }
+
+  void Start(const HarnessSetup& setup = battle_screens::ShippedInterface()) {
+    harness_.reset();
+    harness_ = std::make_unique<ScreenHarness>(setup);
+    H().Frame();
+  }
+
+  bool QuestionShown() { return H().Manager().IsQuestionShown(); }
+
+  void Key(uint32_t key) {
+    H().Press(key);
+    H().Frame();
+  }
+
+  // The answer's button of the question on show, by its place from 0.
+  void Answer(std::size_t choice) {
+    ASSERT_TRUE(QuestionShown());
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(choice)));
+    H().Frame(3);
+  }
+
+  // Escape (or the named button) asks the question with the text; Escape
+  // on the question stays on the screen.
+  void ExpectQuestionThatStays(const std::string& text, const std::string& button = std::string()) {
+    const std::string screen = H().ScreenName();
+    if (button.empty()) {
+      Key(platform::VK_ESCAPE);
+    } else {
+      ASSERT_TRUE(H().ClickElement(button)) << button;
+      H().Frame();
+    }
+    ASSERT_TRUE(QuestionShown()) << "on " << screen << " by " << (button.empty() ? "Escape" : button);
+    EXPECT_TRUE(H().Drew(text)) << text;
+    Key(platform::VK_ESCAPE);
+    H().Frame();
+    EXPECT_FALSE(QuestionShown());
+    EXPECT_EQ(H().ScreenName(), screen);
+  }
+
+  void StartHotSeatGame() {
+    ASSERT_EQ(H().ScreenName(), kIntro);
+    ASSERT_TRUE(H().ClickElement("HotseatGame"));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), kSetUp);
+    ASSERT_TRUE(H().ClickElement("ScenarioMapFoundry"));
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), kRaceChoice);
+  }
+
+  // One unit of the first type placed by a click on a square of the seat.
+  void PlaceOneUnit() {
+    TBattleSession& seated = *TGame::Instance()->GetSession();
+    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(seated);
+    ASSERT_FALSE(squares.empty());
+    Key('0');
+    const TVector3 at(squares.front().x + 0.1f, squares.front().y + 0.1f, 0.0f);
+    H().MoveMouseToWorld(at);
+    H().Frame();
+    const int32_t before = seated.GetScenarioForcePoints();
+    H().ClickWorld(at);
+    H().Frame();
+    ASSERT_LT(seated.GetScenarioForcePoints(), before) << "placed";
+  }
+};
+
+TEST_F(WaysOutTest, AMessageClosesByReturnAndByEscapeAsByItsOk) {
+  // Saving an account that is not filled in tells the player so.
+  Start();
+  for (const uint32_t key : {platform::VK_ESCAPE, platform::VK_RETURN}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(H().ClickElement("SavePlayerInfo"));
+    H().Frame();
+    ASSERT_TRUE(H().Manager().IsDialogueShown());
+    ASSERT_FALSE(QuestionShown());
+    ASSERT_TRUE(H().Drew("Please fill in your name"));
+    Key(key);
+    H().Frame();
+    EXPECT_FALSE(H().Manager().IsDialogueShown());
+    // The key closed the message and did nothing else: the intro screen
+    // does not ask to quit.
+    EXPECT_FALSE(QuestionShown());
+    EXPECT_FALSE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(H().ScreenName(), kIntro);
+  }
+}
+
+TEST_F(WaysOutTest, TheHotSeatRaceChoiceAndDeploymentLeadBackToTheSetUpAndTheGameIsKept) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(StartHotSeatGame());
+  const std::string question = "Leave this battle before it begins?";
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question));
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question, "LeaveRaceChoice"));
+  Key(platform::VK_ESCAPE);
+  const uint64_t serial = TGame::Instance()->GetModeSerial();
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), kSetUp);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), kHotSeatMode);
+  // The set-up belongs to a fresh mode; the game left stays in its folder.
+  EXPECT_NE(TGame::Instance()->GetModeSerial(), serial);
+  EXPECT_TRUE(fs::exists(kHotSeatGame));
+
+  // The deployment: Escape closes an open rename window alone, then asks.
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), kRaceChoice);
+  Key('1');
+  H().Frame();
+  ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+  ASSERT_NO_FATAL_FAILURE(PlaceOneUnit());
+  Key('N');
+  auto* deployment = dynamic_cast<TDeploymentScreen*>(&H().Screen());
+  ASSERT_NE(deployment, nullptr);
+  ASSERT_NE(deployment->GetRenameWindow(), nullptr);
+  Key(platform::VK_ESCAPE);
+  H().Frame();
+  EXPECT_EQ(deployment->GetRenameWindow(), nullptr);
+  EXPECT_FALSE(QuestionShown());
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question));
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question, "LeaveDeployment"));
+  Key(platform::VK_ESCAPE);
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), kSetUp);
+
+  // From the set-up to the front end, where Hot Seat offers the game left
+  // at the race choice.
+  ASSERT_TRUE(H().ClickElement("Back"));
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), kIntro);
+  ASSERT_TRUE(H().ClickElement("HotseatGame"));
+  H().Frame(2);
+  ASSERT_TRUE(QuestionShown());
+  ASSERT_TRUE(H().Drew("Continue the saved game"));
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), kRaceChoice);
+}
+
+TEST_F(WaysOutTest, AMissionsDeploymentLeadsBackToTheCampaignMenu) {
+  Start();
+  // The button asks for the missions' folder as its screen thinks.
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("PlayMenu"));
+  H().Frame();
+  ASSERT_EQ(H().ScreenName(), TPlayScreen::kScreenName);
+  // The first mission of the first campaign starts at once.
+  TButton* first = nullptr;
+  for (std::size_t i = 0; i < H().Screen().ChildCount() && first == nullptr; ++i) {
+    auto* button = dynamic_cast<TButton*>(H().Screen().ChildAt(i));
+    if (button != nullptr && button->GetPositionSpec().GetX() == -320.0f &&
+        button->GetPositionSpec().GetY() == -140.0f) {
+      first = button;
+    }
+  }
+  ASSERT_NE(first, nullptr);
+  H().Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
+  H().Frame(3);
+  ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+  const std::string question = "Leave this mission before it begins?";
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question));
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question, "LeaveDeployment"));
+  Key(platform::VK_ESCAPE);
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), TPlayScreen::kScreenName);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), kSinglePlayerMode);
+}
+
+TEST_F(WaysOutTest, TheFirstLanguageChoiceLeftByEscapeTakesEnglish) {
+  HarnessSetup firstRun = battle_screens::ShippedInterface();
+  firstRun.userSettings.clear();
+  Start(firstRun);
+  H().Frame();
+  ASSERT_EQ(H().ScreenName(), "Language Selection");
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays("Go on in English?"));
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays("Go on in English?", "LeaveLanguage"));
+  // Return takes the first answer.
+  Key(platform::VK_ESCAPE);
+  ASSERT_TRUE(QuestionShown());
+  Key(platform::VK_RETURN);
+  H().Frame(2);
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  EXPECT_EQ(GetStringTable()->GetLanguage(), "ENG");
+  // Kept for the next start, which asks no more.
+  EXPECT_NE(H().Folder().Read("Configs/UserData.cfg").find("Language = ENG"), std::string::npos);
+  EXPECT_TRUE(TGame::Instance()->IsLanguageChosen());
+}
+
+TEST_F(WaysOutTest, TheLanguageScreenOfTheMainMenuAsksAndGoesBackWithTheLanguageKept) {
+  Start();
+  // The front end's buttons stand closer than the harness's pictures are
+  // tall: the button is clicked below the one above it.
+  const TWidget* button = H().Screen().FindByName("Language");
+  ASSERT_NE(button, nullptr);
+  H().Click(static_cast<int32_t>(button->ScreenPosition().x) + 2, static_cast<int32_t>(button->ScreenPosition().y) + 12);
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), "Language Selection");
+  const std::string question = "Leave without changing the language?";
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question));
+  ASSERT_TRUE(H().ClickElement("LeaveLanguage"));
+  H().Frame();
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  EXPECT_EQ(GetStringTable()->GetLanguage(), "ENG");
+}
+
+class DesignerWaysOutTest : public designer_map::DesignerFixture {
+ protected:
+  // The designer's screen with a new map of the name, from the home screen.
+  static void OpenNewMap(designer_screens::TDesignerDriver& d, const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(d.OpenStartScreen());
+    ASSERT_NO_FATAL_FAILURE(d.CreateMap(name, 30, "city"));
+  }
+
+  // A deployment box drawn with "D" held: a change the map's files do not
+  // hold yet.
+  static void DrawABox(designer_screens::TDesignerDriver& d) {
+    d.harness_.KeyDown('D');
+    d.HoldDrag(2, 15, 10, 19);
+    d.harness_.KeyUp('D');
+    ASSERT_GT(designer_screens::DeployTilesOf(0), 0);
+  }
+
+  static bool Asked(ScreenHarness& h) { return h.Manager().IsQuestionShown(); }
+
+  static void Answer(ScreenHarness& h, std::size_t choice) {
+    ASSERT_TRUE(Asked(h));
+    ASSERT_TRUE(h.ClickElement(ChoiceButtonName(choice)));
+    h.Frame(3);
+  }
+
+  static void Press(ScreenHarness& h, uint32_t key) {
+    h.Press(key);
+    h.Frame();
+  }
+};
+
+TEST_F(DesignerWaysOutTest, WithNothingUnsavedEscapeAsksAndTheMainMenuLeavesAtOnce) {
+  designer_screens::TDesignerDriver d(battle_screens::ShippedInterface());
+  ScreenHarness& h = d.harness_;
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Quiet"));
+  Press(h, platform::VK_ESCAPE);
+  ASSERT_TRUE(Asked(h));
+  EXPECT_TRUE(h.Drew("Leave the map designer?"));
+  // Escape again stays.
+  Press(h, platform::VK_ESCAPE);
+  h.Frame();
+  EXPECT_FALSE(Asked(h));
+  EXPECT_EQ(h.ScreenName(), "Map Designer");
+  Press(h, platform::VK_ESCAPE);
+  ASSERT_NO_FATAL_FAILURE(Answer(h, 0));
+  EXPECT_EQ(h.ScreenName(), kIntro);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), kFrontEndMode);
+
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Quiet"));
+  ASSERT_TRUE(h.ClickElement("MainMenu"));
+  h.Frame(3);
+  EXPECT_FALSE(Asked(h));
+  EXPECT_EQ(h.ScreenName(), kIntro);
+}
+
+TEST_F(DesignerWaysOutTest, UnsavedChangesAreSavedDiscardedOrKeptAsThePlayerAnswers) {
+  designer_screens::TDesignerDriver d(battle_screens::ShippedInterface());
+  ScreenHarness& h = d.harness_;
+  const std::string map = "Map/Edited.map";
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Edited"));
+  ASSERT_NO_FATAL_FAILURE(DrawABox(d));
+  // The Main Menu asks first; the last answer stays with the work.
+  ASSERT_TRUE(h.ClickElement("MainMenu"));
+  h.Frame();
+  ASSERT_TRUE(Asked(h));
+  EXPECT_TRUE(h.Drew("changes that are not saved"));
+  ASSERT_NO_FATAL_FAILURE(Answer(h, 2));
+  EXPECT_EQ(h.ScreenName(), "Map Designer");
+  EXPECT_GT(designer_screens::DeployTilesOf(0), 0);
+  // Escape asks the same; leaving without saving writes nothing.
+  Press(h, platform::VK_ESCAPE);
+  EXPECT_TRUE(h.Drew("changes that are not saved"));
+  ASSERT_NO_FATAL_FAILURE(Answer(h, 1));
+  EXPECT_EQ(h.ScreenName(), kIntro);
+  EXPECT_FALSE(fs::exists(map));
+
+  // Saving and leaving writes the map with the box.
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Edited"));
+  ASSERT_NO_FATAL_FAILURE(DrawABox(d));
+  ASSERT_TRUE(h.ClickElement("MainMenu"));
+  h.Frame();
+  ASSERT_NO_FATAL_FAILURE(Answer(h, 0));
+  EXPECT_EQ(h.ScreenName(), kIntro);
+  ASSERT_TRUE(fs::exists(map));
+  EXPECT_FALSE(designer_screens::FileBytes("Map/Edited.ara").empty());
+
+  // The map opened again and changed, then saved from the strip: nothing is
+  // left unsaved, and the Main Menu leaves at once.
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Edited"));
+  h.KeyDown('D');
+  d.HoldDrag(2, 25, 10, 28);
+  h.KeyUp('D');
+  ASSERT_TRUE(h.ClickElement("SaveMap"));
+  h.Frame(2);
+  ASSERT_TRUE(h.Drew("The map was saved"));
+  ASSERT_NO_FATAL_FAILURE(Answer(h, 0));
+  ASSERT_TRUE(h.ClickElement("MainMenu"));
+  h.Frame(3);
+  EXPECT_FALSE(Asked(h));
+  EXPECT_EQ(h.ScreenName(), kIntro);
+}
+
+}  // namespace
