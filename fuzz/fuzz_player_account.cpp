@@ -3,11 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "fuzz_scratch_folder.h"
+
+namespace {
+
+constexpr const char* kTag = "Vorhelm-3-10";
+
+bool SameFields(const TPlayerData& a, const TPlayerData& b) {
+  return a.playerName == b.playerName && a.emailAddress == b.emailAddress && a.password == b.password;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterScratchFolder("player");
@@ -16,17 +27,38 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
-  TDataStream stream("Vorhelm-3-10");
+  TDataStream stream(kTag);
   if (!stream.LoadFromBytes(bytes)) return 0;
   TPlayerData player;
-  if (player.Load(stream)) {
-    // A record that loads saves to the same bytes.
-    TDataStream copy("Vorhelm-3-10");
-    if (!player.Save(copy)) std::abort();
-    if (copy.Body().size() != stream.GetPosition()) std::abort();
-    for (std::size_t i = 0; i < copy.Body().size(); ++i) {
-      if (copy.Body()[i] != stream.Body()[i]) std::abort();
-    }
+  if (!player.Load(stream)) return 0;
+
+  // The three strings as the file holds them: a field longer than the
+  // account keeps (written by a version whose boxes took more) comes back
+  // cut to its bound, every other field whole.
+  TDataStream raw(kTag);
+  if (!raw.LoadFromBytes(bytes)) std::abort();
+  const std::string name = raw.ReadString();
+  const std::string email = raw.ReadString();
+  const std::string password = raw.ReadString();
+  if (raw.HasFailed() || raw.GetPosition() != stream.GetPosition()) std::abort();
+  if (player.playerName != name.substr(0, TPlayerData::kMaxNameLength)) std::abort();
+  if (player.emailAddress != email.substr(0, TPlayerData::kMaxEmailLength)) std::abort();
+  if (player.password != password.substr(0, TPlayerData::kMaxPasswordLength)) std::abort();
+
+  // What loads saves to a record that loads to the same fields; a record
+  // within its bounds saves to the very bytes it came from.
+  TDataStream copy(kTag);
+  if (!player.Save(copy)) std::abort();
+  copy.Rewind();
+  TPlayerData again;
+  if (!again.Load(copy) || !SameFields(again, player)) std::abort();
+  const bool withinBounds = name.size() <= TPlayerData::kMaxNameLength &&
+                            email.size() <= TPlayerData::kMaxEmailLength &&
+                            password.size() <= TPlayerData::kMaxPasswordLength;
+  if (!withinBounds) return 0;
+  if (copy.Body().size() != stream.GetPosition()) std::abort();
+  for (std::size_t i = 0; i < copy.Body().size(); ++i) {
+    if (copy.Body()[i] != stream.Body()[i]) std::abort();
   }
   return 0;
 }

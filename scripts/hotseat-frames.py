@@ -17,6 +17,9 @@
       whether the game over screen of the window at WX,WY (WW x WH) in the
       saved frame names player N the winner (the last glyph of its result
       line: a narrow 1 or a wide 2) and gives a reason.
+  hotseat-frames.py ring OUT.png X0 Y0 X1 Y1
+      grabs the screen and prints "X Y", the middle of the ring with which
+      a lesson marks a map point in the box; nothing when none shows.
   hotseat-frames.py marks FRAME.png X0 Y0 X1 Y1
       prints each patch of side colour in a saved frame:
       "SIDE X Y PIXELS WIDTH HEIGHT".
@@ -342,6 +345,19 @@ def find_squares(frame, box, colour, spacing):
     return chosen
 
 
+# The bright rim of a lesson's ring round a map point.
+RING_RIM = (255, 225, 60)
+
+
+def find_ring(frame, box):
+    _, _, rows = frame
+    x0, y0, x1, y1 = box
+    found = [(x, y) for y in range(y0, y1) for x in range(x0, x1) if tuple(rows[y][3 * x:3 * x + 3]) == RING_RIM]
+    if len(found) < 20:
+        return None
+    return sum(x for x, _ in found) // len(found), sum(y for _, y in found) // len(found)
+
+
 def text_glyphs(frame, x0, x1, y0, y1):
     """The glyphs of a line of text on the dark dialogue panel: (left,
     right, top, bottom) of each run of columns holding bright pixels."""
@@ -429,6 +445,14 @@ def main(argv):
             return 1
         for x, y in find_squares(frame, box, argv[7], int(argv[8])):
             print(x, y)
+        return 0
+    if len(argv) == 7 and argv[1] == "ring":
+        frame = grab(argv[2])
+        if not frame:
+            return 1
+        ring = find_ring(frame, box)
+        if ring:
+            print(*ring)
         return 0
     if len(argv) == 7 and argv[1] in ("marks", "orders"):
         marks, orders = read_map(read_png(argv[2]), box)

@@ -1,6 +1,9 @@
 #include "screens/message_dialogue.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +72,23 @@ namespace {
 constexpr float kQuestionHalfWidth = 210.0f;
 constexpr float kQuestionTextHeight = 80.0f;
 constexpr float kChoiceSpacing = 40.0f;
+// A question's box holds three lines of its text; a longer text (a failure
+// told with its reason and a file's path) gets the lines it needs, by a
+// line's worth of its characters, so that none of it is cut off.
+constexpr std::size_t kQuestionLineCharacters = 40;
+constexpr float kQuestionLineHeight = 20.0f;
+constexpr std::size_t kQuestionLines = 3;
+
+float QuestionTextHeight(const std::string& text) {
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines += std::max<std::size_t>(1, (end - start + kQuestionLineCharacters - 1) / kQuestionLineCharacters);
+    start = end + 1;
+  }
+  if (lines <= kQuestionLines) return kQuestionTextHeight;
+  return kQuestionTextHeight + kQuestionLineHeight * static_cast<float>(lines - kQuestionLines);
+}
 
 TScreenPosition QuestionPoint(float x, float y) { return TScreenPosition(x, y, "CentrePosX", "CentrePosY"); }
 
@@ -78,16 +98,17 @@ std::string ChoiceButtonName(std::size_t choice) { return "Choice" + std::to_str
 
 std::unique_ptr<TNode> BuildChoiceDialogue(const std::string& text, const std::vector<std::string>& labels,
                                            const std::function<void(std::size_t)>& answer) {
-  const float height = kQuestionTextHeight + kChoiceSpacing * static_cast<float>(labels.size()) + 10.0f;
+  const float textHeight = QuestionTextHeight(text);
+  const float height = textHeight + kChoiceSpacing * static_cast<float>(labels.size()) + 10.0f;
   const float top = -height / 2.0f;
   auto dialogue = std::make_unique<TNode>(TScreenManager::kDialogueName);
   dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), QuestionPoint(-kQuestionHalfWidth, top),
                                                       QuestionPoint(kQuestionHalfWidth, top + height), "ResizeBox"));
   dialogue->AddChild(std::make_unique<TBoxText>(
       std::string(), QuestionPoint(-kQuestionHalfWidth + 20.0f, top + 16.0f), text, false, "^1",
-      std::make_unique<TNullCommand>(), QuestionPoint(kQuestionHalfWidth - 20.0f, top + kQuestionTextHeight - 6.0f)));
+      std::make_unique<TNullCommand>(), QuestionPoint(kQuestionHalfWidth - 20.0f, top + textHeight - 6.0f)));
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    const float y = top + kQuestionTextHeight + kChoiceSpacing * static_cast<float>(i);
+    const float y = top + textHeight + kChoiceSpacing * static_cast<float>(i);
     dialogue->AddChild(std::make_unique<TButton>(
         ChoiceButtonName(i), QuestionPoint(0.0f, y), "LongCentre_Button",
         MakeCallbackCommand(TScreenManager::Instance(), [answer, i](TScreenManager*) { answer(i); }), std::string()));

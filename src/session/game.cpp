@@ -15,6 +15,7 @@
 #include "app/text_utils.h"
 #include "app/unit_test_registry.h"
 #include "display/arttools/art_tool_command.h"
+#include "display/mapview/map_view_hooks.h"
 #include "session/game_mode.h"
 #include "session/languages.h"
 #include "session/mail_message.h"
@@ -138,19 +139,37 @@ void TGame::Update() {
   if (!IsModeAtWork()) quitAllowed_ = false;
 }
 
+namespace {
+
+// The current mode goes, and the state the modes share is as a fresh start
+// has it; whether the mode showed a battle.
+bool EndMode(std::unique_ptr<TGameMode>& mode) {
+  const bool battleShown = mode && mode->GetSession() != nullptr;
+  mode.reset();
+  // What the modes share outlives each of them: the seat a battle left, and
+  // the draw layer of that seat, would hand the next mode the other side's
+  // turn (the computer's, in a mission; the scripted side's, whose moves
+  // shut the player's input out, in a lesson).
+  TSides::Instance()->SetCurrentSide(0);
+  ShowMapLayer(0);
+  return battleShown;
+}
+
+}  // namespace
+
 void TGame::ApplyPendingSwitch() {
   if (pendingMode_ == kNoPendingMode) return;
   const int requested = pendingMode_;
   pendingMode_ = kNoPendingMode;
   const std::string screen = std::move(pendingModeScreen_);
   pendingModeScreen_.clear();
-  std::unique_ptr<TGameMode> next = CreateGameMode(requested);
-  if (!next) {
+  if (!IsGameModeAvailable(requested)) {
     WriteLog("Game mode " + std::to_string(requested) + " is not available in this build\n");
     return;
   }
-  const bool battleShown = mode_->GetSession() != nullptr;
-  mode_ = std::move(next);
+  // The old mode goes before the new one is made, as in SetMode.
+  const bool battleShown = EndMode(mode_);
+  mode_ = CreateGameMode(requested);
   ++modeSerial_;
   mode_->Enter();
   if (!screen.empty()) RequestScreen(screen);
@@ -165,25 +184,27 @@ void TGame::ShowScreenOfNewMode() {
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
 }
 
+// The new mode is entered; the screen of a battle shown before is switched
+// at once.
+void TGame::AdoptMode(std::unique_ptr<TGameMode> mode) {
+  if (!mode) return;
+  const bool battleShown = EndMode(mode_);
+  mode_ = std::move(mode);
+  ++modeSerial_;
+  mode_->Enter();
+  if (battleShown) ShowScreenOfNewMode();
+}
+
 bool TGame::SetMode(int modeNumber, const std::string& argument) {
   if (!IsGameModeAvailable(modeNumber)) return false;
-  const bool battleShown = mode_ && mode_->GetSession() != nullptr;
-  mode_.reset();
+  // The old mode goes before the new one is made: a new mode starts as from
+  // a fresh start, with nothing of the old one's battles beside its own.
+  const bool battleShown = EndMode(mode_);
   mode_ = CreateGameMode(modeNumber, argument);
   ++modeSerial_;
   mode_->Enter();
   if (battleShown) ShowScreenOfNewMode();
   return true;
-}
-
-void TGame::AdoptMode(std::unique_ptr<TGameMode> mode) {
-  if (!mode) return;
-  const bool battleShown = mode_ && mode_->GetSession() != nullptr;
-  mode_.reset();
-  mode_ = std::move(mode);
-  ++modeSerial_;
-  mode_->Enter();
-  if (battleShown) ShowScreenOfNewMode();
 }
 
 std::string TGame::GetModeFailure() const { return mode_ ? mode_->GetFailure() : std::string(); }

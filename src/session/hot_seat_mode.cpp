@@ -16,6 +16,7 @@
 #include "display/map_view.h"
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
+#include "session/failure_notice.h"
 #include "session/game.h"
 #include "session/map_choice.h"
 #include "session/player_controller.h"
@@ -398,24 +399,25 @@ bool THotSeatMode::PrepareGameFolder(const std::string& folder) {
 bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& setup) {
   failure_.clear();
   ShowWaitDialog();
-  // A start that fails leaves the player on the screen he was on, not
-  // behind a dialogue that has nothing more to wait for.
-  struct TWaitEnd {
-    ~TWaitEnd() {
-      if (TScreenHost* host = GetScreenHost()) host->HideWaitDialogue();
-    }
-  } waitEnd;
-  const std::string folder = GameFolderPath(gameId);
-  if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
-  const std::string setupFile = "start_" + gameId + ".dvx";
-  TTextBuffer text;
-  text.Append(setup);
-  if (!text.Save(setupFile)) return Fail("Could not save " + setupFile);
-  // A game that starts again begins from fresh battles.
-  DestroySessions();
-  CreateSessions();
-  if (!Compute({setupFile, folder})) return false;
-  if (!LoadResults(folder, server_->TurnFileSuffix())) return false;
+  const bool started = [&] {
+    const std::string folder = GameFolderPath(gameId);
+    if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
+    const std::string setupFile = "start_" + gameId + ".dvx";
+    TTextBuffer text;
+    text.Append(setup);
+    if (!text.Save(setupFile)) return Fail("Could not save " + setupFile);
+    // A game that starts again begins from fresh battles.
+    DestroySessions();
+    CreateSessions();
+    return Compute({setupFile, folder}) && LoadResults(folder, server_->TurnFileSuffix());
+  }();
+  // A start that fails leaves the player on the screen he was on, told why,
+  // not behind a dialogue that has nothing more to wait for.
+  if (TScreenHost* host = GetScreenHost()) host->HideWaitDialogue();
+  if (!started) {
+    TellFailureOnScreen("The game could not be started: " + failure_);
+    return false;
+  }
   SetCurrentSide(0);
   opponentMoving_ = false;
   RequestScreen("Choose Race Screen");
@@ -490,17 +492,15 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
     StopGame();
     return false;
   }
-  if (!computed) {
-    failure_ = problem;
-    // A full disk is told over the screen the orders are given anew on.
-    if (!noRoom) ShowMessageBox("The turn could not be computed: %s", problem.c_str());
-  }
+  if (!computed) failure_ = problem;
   // Without a new turn there is no seat to hand on: the game screen takes
   // the orders anew.
   RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
   // The sessions the old screen showed are gone, whether the turn was
   // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
+  // Told over the screen the orders are given again on.
+  if (!computed && !noRoom) TellFailureOnScreen("The turn could not be computed: " + problem);
   // Over the screen the turn opens on: a dialogue shown before the switch
   // would hold the old screen, whose sessions are gone.
   if (computed && modeNumber_ == kHotSeatMode) TellDroppedOrders(server_->GetDroppedOrders());

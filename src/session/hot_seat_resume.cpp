@@ -117,7 +117,12 @@ void THotSeatMode::CarryOutConcession() {
   for (int32_t side = conceding; side < GetSessionCount(); ++side) {
     SetCurrentSide(side);
     TBattleSession& session = GetSideSession(side);
-    if (!session.IsTurnCommitted()) session.PlayClientTurn();
+    // A turn still playing back, or one the player went back to, is run to
+    // its end first, as turning to the orders does: the orders belong to
+    // the turn after the one received, and a stored turn shown again would
+    // give them that turn's number.
+    const bool atOrders = session.IsTurnCommitted() && session.GetTurnClock().GetTurn() == session.GetTurn() + 1;
+    if (!atOrders) session.PlayClientTurn();
     if (!session.FinishOrders(true) || !CurrentOrdersStored()) {
       SetCurrentSide(conceding);
       Fail("the orders of side " + IntToString(side + 1) + " could not be stored: " + session.GetFailure());

@@ -256,6 +256,32 @@ TEST_F(AIPlannerTest, AUnitThatStoodStillOnItsWalkIsPlannedAgainNotSentTheSameWa
   EXPECT_FALSE(ai_->IsStuck(stuck->GetId()));
 }
 
+// A seeker that got nowhere on its way to where the enemy was last seen:
+// on an explore walk it draws no other walk, nothing else is on offer, and
+// the seek would send it to the same node again. It stands instead.
+TEST_F(AIPlannerTest, ASeekerThatGotNowhereIsNotSentToTheSameNodeAgain) {
+  Combatant* seeker = Unit("Grunt", 1, 5, 10);
+  ChainNodes({TVector3(5, 10, 0), TVector3(15, 10, 0), TVector3(25, 10, 0)});
+  Remember(900, TVector3(14, 11, 0), kDanger);
+  ai_->GetSightingMemory().ForgetOld(100.0f);
+  ASSERT_TRUE(ai_->GetSightingMemory().LastSeen().has_value());
+  const int32_t index = AddRecord(*seeker, kAIIdle);
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  ASSERT_EQ(Record(index).State(), kAIExplore);
+  ASSERT_EQ(Record(index).Point(), TVector3(15, 10, 0));
+  ai_->AssignOrders(*session_);
+  ASSERT_FALSE(MovesOf(*seeker).empty());
+
+  // The next computer turn finds it where it stood.
+  ai_->FindStuckUnits(*session_);
+  ASSERT_TRUE(ai_->IsStuck(seeker->GetId()));
+  Script({}, {});
+  ai_->PlanUnits(*session_);
+  EXPECT_EQ(Record(index).State(), kAIIdle);
+  EXPECT_TRUE(ai_->GetSightingMemory().LastSeen().has_value()) << "the place is still to be looked at";
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "app/data_stream.h"
@@ -97,6 +98,29 @@ TEST(PlayerDataTest, EmptyRecordIsThreeZeroLengths) {
   TDataStream stream;
   ASSERT_TRUE(TPlayerData().Save(stream));
   EXPECT_EQ(stream.Body(), std::vector<uint8_t>(12, 0));
+}
+
+// Each field one past its bound, as an earlier version whose boxes took
+// more could write it: cut to the bound, and the fields after it read on.
+TEST(PlayerDataTest, AFieldLongerThanItsBoundIsCutAndTheRecordReadsOn) {
+  struct TCase {
+    std::size_t field;
+    std::size_t bound;
+  };
+  const TCase cases[] = {{0, 20}, {1, 64}, {2, 32}};
+  for (const TCase& c : cases) {
+    std::string fields[3] = {"Ann", "ann@example.org", "pw"};
+    fields[c.field] = std::string(c.bound + 1, 'x');
+    TDataStream stream;
+    for (const std::string& field : fields) ASSERT_TRUE(stream.WriteString(field));
+    stream.Rewind();
+    TPlayerData record;
+    EXPECT_TRUE(record.Load(stream)) << c.field;
+    fields[c.field] = std::string(c.bound, 'x');
+    EXPECT_EQ(record.playerName, fields[0]);
+    EXPECT_EQ(record.emailAddress, fields[1]);
+    EXPECT_EQ(record.password, fields[2]);
+  }
 }
 
 TEST(PlayerDataTest, TruncatedRecordFailsToLoad) {

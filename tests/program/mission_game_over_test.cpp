@@ -11,6 +11,7 @@
 
 #include "display/visuals/visual.h"
 #include "program/mission_runner.h"
+#include "program_window.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/game_screen.h"
@@ -26,17 +27,26 @@
 
 namespace {
 
-std::string CurrentScreenName() {
-  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return std::string();
-  return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
-}
+using program_window::ClickElement;
+using program_window::CurrentScreenName;
 
 std::string ShownText(const std::string& name) {
   auto* text = dynamic_cast<TInteractiveText*>(TScreenManager::Instance()->GetCurrentScreen().FindByName(name));
   return text != nullptr ? text->ShownText() : std::string("<none>");
 }
 
-class MissionGameOverTest : public GameFolderTest {};
+class MissionGameOverTest : public GameFolderTest {
+ protected:
+  // The short first mission, which the computer's force wins on seed 3.
+  TMissionSetup ShortLostMission(bool drawing) {
+    folder_.Write(short_mission::kShippedScenario,
+                  short_mission::Shortened(folder_.Read(short_mission::kShippedScenario)));
+    TMissionSetup setup;
+    setup.seed = 3;
+    setup.drawing = drawing;
+    return setup;
+  }
+};
 
 // The runner's frames, 30 to the second: the last turn's ten seconds of
 // playback and the moment its end stands fit well within.
@@ -49,6 +59,18 @@ void PassToGameOver(TMissionRunner& runner) {
   }
   ASSERT_EQ(CurrentScreenName(), "Game Over Screen");
   for (int32_t frame = 0; frame < 3; ++frame) runner.ProgramFrame();
+}
+
+// The mission started and played until the game is over.
+TMissionOutcome PlayedToItsEnd(TMissionRunner& runner) {
+  if (!runner.Start()) {
+    ADD_FAILURE() << runner.GetFailure();
+    return TMissionOutcome();
+  }
+  const TMissionOutcome outcome = runner.Run();
+  EXPECT_EQ(outcome.failure, "");
+  EXPECT_TRUE(outcome.over);
+  return outcome;
 }
 
 // Where the pictures of the battle's living units stand, by unit id.
@@ -66,15 +88,9 @@ std::map<int32_t, std::pair<float, float>> DrawnUnitPlaces(const TBattleSession&
 
 // The player's few units stand still; the computer's force wipes them out.
 TEST_F(MissionGameOverTest, ALostMissionSaysItWasLostWhyAndTheScores) {
-  folder_.Write(short_mission::kShippedScenario, short_mission::Shortened(folder_.Read(short_mission::kShippedScenario)));
+  TMissionRunner runner(ShortLostMission(false));
+  const TMissionOutcome outcome = PlayedToItsEnd(runner);
   ASSERT_FALSE(HasFailure());
-  TMissionSetup setup;
-  setup.seed = 3;
-  TMissionRunner runner(setup);
-  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  const TMissionOutcome outcome = runner.Run();
-  ASSERT_EQ(outcome.failure, "");
-  ASSERT_TRUE(outcome.over);
   ASSERT_EQ(outcome.winner, 1);
   // The standings the runner reports agree: none of the player's units is
   // left, and the computer scored the cost of every one of them.
@@ -94,10 +110,8 @@ TEST_F(MissionGameOverTest, AWonMissionSaysItWasWon) {
   TMissionSetup setup;
   setup.sideZero = TMissionSetup::ESideZero::kAttacking;
   TMissionRunner runner(setup);
-  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  const TMissionOutcome outcome = runner.Run();
-  ASSERT_EQ(outcome.failure, "");
-  ASSERT_TRUE(outcome.over);
+  const TMissionOutcome outcome = PlayedToItsEnd(runner);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(outcome.winner, 0);
   PassToGameOver(runner);
   EXPECT_EQ(ShownText("ResultText"), "You have won the mission.");
@@ -110,16 +124,9 @@ TEST_F(MissionGameOverTest, AWonMissionSaysItWasWon) {
 // or a click, the units' pictures moving, and only then gives way to the
 // game-over screen.
 TEST_F(MissionGameOverTest, TheTurnThatEndedTheMissionIsPlayedBackBeforeGameOver) {
-  folder_.Write(short_mission::kShippedScenario, short_mission::Shortened(folder_.Read(short_mission::kShippedScenario)));
+  TMissionRunner runner(ShortLostMission(true));
+  PlayedToItsEnd(runner);
   ASSERT_FALSE(HasFailure());
-  TMissionSetup setup;
-  setup.seed = 3;
-  setup.drawing = true;
-  TMissionRunner runner(setup);
-  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  const TMissionOutcome outcome = runner.Run();
-  ASSERT_EQ(outcome.failure, "");
-  ASSERT_TRUE(outcome.over);
 
   int32_t playbackFrames = 0;
   float firstTime = -1.0f;
@@ -162,6 +169,44 @@ TEST_F(MissionGameOverTest, TheTurnThatEndedTheMissionIsPlayedBackBeforeGameOver
   EXPECT_TRUE(moved) << "no unit's picture moved while the last turn played";
   EXPECT_FALSE(atStart.empty());
   for (int32_t frame = 0; frame < 3; ++frame) runner.ProgramFrame();
+  EXPECT_EQ(ShownText("ResultText"), "You have lost the mission.");
+}
+
+// The player pauses the last turn midway and looks at the battle for
+// longer than the ending's hold: the game screen stays, the turn where it
+// was paused. Played on, the turn runs to its end and Game Over follows.
+TEST_F(MissionGameOverTest, ALastTurnPausedMidwayKeepsTheGameScreenUntilItIsPlayedToItsEnd) {
+  TMissionRunner runner(ShortLostMission(true));
+  PlayedToItsEnd(runner);
+  ASSERT_FALSE(HasFailure());
+
+  // Four seconds into the last turn's ten.
+  const TTurnClock* clock = nullptr;
+  for (int32_t frame = 0; frame < kFramesToGameOver; ++frame) {
+    runner.ProgramFrame();
+    auto* screen = dynamic_cast<TGameScreen*>(&TScreenManager::Instance()->GetCurrentScreen());
+    if (screen == nullptr || !screen->IsShowingEnding() || screen->IsModeChangePending()) continue;
+    const TTurnClock& shown = TGame::Instance()->GetSession()->GetTurnClock();
+    if (shown.GetTime() >= shown.GetTimeLimit() - 6.0f) {
+      clock = &shown;
+      break;
+    }
+  }
+  ASSERT_NE(clock, nullptr) << "the last turn was not played back";
+  ASSERT_TRUE(ClickElement("Pause"));
+  runner.ProgramFrame();
+  ASSERT_TRUE(clock->IsPaused());
+  const float pausedAt = clock->GetTime();
+  ASSERT_LT(pausedAt, clock->GetTimeLimit() - 5.0f);
+
+  // Three times the hold, at the runner's 30 frames a second.
+  const auto holdFrames = static_cast<int32_t>(3.0 * TGameScreen::kEndingHoldSeconds * 30.0);
+  for (int32_t frame = 0; frame < holdFrames; ++frame) runner.ProgramFrame();
+  ASSERT_EQ(CurrentScreenName(), TGameScreen::kScreenName);
+  EXPECT_FLOAT_EQ(clock->GetTime(), pausedAt);
+
+  ASSERT_TRUE(ClickElement("Play"));
+  ASSERT_NO_FATAL_FAILURE(PassToGameOver(runner));
   EXPECT_EQ(ShownText("ResultText"), "You have lost the mission.");
 }
 

@@ -21,31 +21,14 @@
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "ui/widget.h"
+#include "program_window.h"
 #include "support/game_folder_test.h"
 #include "support/no_file_growth.h"
 
 namespace {
 
-std::string CurrentScreenName() {
-  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return std::string();
-  return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
-}
-
-void SendToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
-  WindowProc(GetGameApplication()->GetWindow(), message, wParam, lParam);
-}
-
-// A click just inside the element's top-left corner; false without it.
-bool ClickElement(const std::string& name) {
-  TWidget* element = TScreenManager::Instance()->GetCurrentScreen().FindByName(name);
-  if (element == nullptr) return false;
-  const intptr_t at = platform::MakeLParam(static_cast<int32_t>(element->ScreenPosition().x) + 2,
-                                           static_cast<int32_t>(element->ScreenPosition().y) + 2);
-  SendToWindow(platform::WM_MOUSEMOVE, 0, at);
-  SendToWindow(platform::WM_LBUTTONDOWN, 0, at);
-  SendToWindow(platform::WM_LBUTTONUP, 0, at);
-  return true;
-}
+using program_window::CurrentScreenName;
+using program_window::SendToWindow;
 
 class SinglePlayerTurnsTest : public GameFolderTest {};
 

@@ -16,6 +16,7 @@
 
 #include "app/message_stream.h"
 #include "battle_screens.h"
+#include "hot_seat_screens.h"
 #include "platform/sdl_keys.h"
 #include "screens/deployment_screen.h"
 #include "screens/game_screen.h"
@@ -79,75 +80,10 @@ class HotSeatResumeTest : public ::testing::Test {
   }
 
   bool QuestionShown() { return H().Manager().IsQuestionShown(); }
-
-  // The answer's button of the question on show, by its place from 0.
-  void Answer(std::size_t choice) {
-    ASSERT_TRUE(QuestionShown());
-    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(choice)));
-    H().Frame(2);
-  }
-
-  void StartNewGame() {
-    ASSERT_EQ(H().ScreenName(), "Intro Screen");
-    ASSERT_TRUE(H().ClickElement("HotseatGame"));
-    H().Frame(2);
-    ASSERT_EQ(H().ScreenName(), "Scenario Screen");
-    ASSERT_TRUE(H().ClickElement("ScenarioMapFoundry"));
-    H().Frame();
-    ASSERT_TRUE(H().ClickElement("FP40"));
-    H().Frame();
-    ASSERT_TRUE(H().ClickElement("Continue"));
-    H().Frame(2);
-    ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
-  }
-
-  // The race by its key, then each slot key followed by clicks on fresh
-  // squares; then "D".
-  void Deploy(uint32_t raceKey, const std::vector<std::pair<uint32_t, int32_t>>& buys) {
-    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
-    H().Press(raceKey);
-    H().Frame(2);
-    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
-    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
-    std::size_t next = 0;
-    for (const auto& [slotKey, count] : buys) {
-      H().Press(slotKey);
-      H().Frame();
-      for (int32_t i = 0; i < count; ++i) {
-        ASSERT_LT(next, squares.size());
-        const TVector3 at(squares[next].x + 0.1f, squares[next].y + 0.1f, 0.0f);
-        ++next;
-        H().MoveMouseToWorld(at);
-        H().Frame();
-        const int32_t before = Seated().GetScenarioForcePoints();
-        H().ClickWorld(at);
-        H().Frame();
-        ASSERT_LT(Seated().GetScenarioForcePoints(), before) << "placed";
-      }
-    }
-    H().Press('D');
-    H().Frame(2);
-  }
-
-  void DeployBoth() {
-    // Marines: four grenadiers and four grunts spend all 40 points.
-    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'0', 4}, {'1', 4}}));
-    ASSERT_EQ(H().ScreenName(), "MidDeploySplash Screen");
-    ASSERT_TRUE(H().ClickElement("Continue"));
-    H().Frame(2);
-    // Greys: three psykers and two warp gunners.
-    ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 3}, {'1', 2}}));
-  }
-
-  // From the splash screen onto the game screen, in orders mode.
-  void OpenOrders() {
-    ASSERT_EQ(H().ScreenName(), "Splash Screen");
-    ASSERT_TRUE(H().ClickElement("Continue"));
-    H().Frame(3);
-    ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
-    H().Press('O');
-    H().Frame(2);
-  }
+  void Answer(std::size_t choice) { hot_seat_screens::TSeats(H()).Answer(choice); }
+  void StartNewGame() { hot_seat_screens::TSeats(H()).StartNewGame(); }
+  void DeployBoth() { hot_seat_screens::TSeats(H()).DeployBoth(); }
+  void OpenOrders() { hot_seat_screens::TSeats(H()).OpenOrders(); }
 
   // The seated side's orders of a turn: the first own unit holds, the
   // second moves towards the other side; then the orders are sent. The

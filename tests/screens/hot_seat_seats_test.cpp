@@ -17,6 +17,7 @@
 
 #include "app/string_table.h"
 #include "battle_screens.h"
+#include "display/interface_cursor.h"
 #include "display/map_view.h"
 #include "display/mapview/draw_layer.h"
 #include "display/visuals/visual.h"
@@ -287,6 +288,30 @@ TEST_P(HotSeatSeatsTest, NeitherSeatSeesTheOtherSidesDeploymentSelectionOrOrders
   Frame(2);
   EXPECT_TRUE(H().Drew(GetParam().seatOneNext));
   EXPECT_TRUE(DrawnVisuals().empty());
+}
+
+// The map cursor a seat moves over its battle is drawn with that battle
+// alone: each seat's in the seat's own layer, in no other.
+TEST_P(HotSeatSeatsTest, EachSeatsMapCursorIsBuiltInTheSeatsOwnLayer) {
+  ASSERT_NO_FATAL_FAILURE(SetUpGame());
+  TMapView& view = *TMapView::Instance();
+  const uint32_t shown = view.GetCurrentLayerIndex();
+  // Side n draws in layer n, the turn's computation in the layer past them.
+  const uint32_t layers[] = {0, 1, 2};
+  for (int32_t side = 0; side < 2; ++side) {
+    const TInterfaceCursor* cursor = SideSession(side).GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(cursor->GetTopVisual(), nullptr);
+    ASSERT_NE(cursor->GetBottomVisual(), nullptr);
+    for (const uint32_t layer : layers) {
+      ASSERT_TRUE(view.SetLayer(layer));
+      const bool own = layer == static_cast<uint32_t>(side);
+      EXPECT_EQ(view.GetCurrentLayer()->Contains(cursor->GetTopVisual()), own) << "side " << side << " layer " << layer;
+      EXPECT_EQ(view.GetCurrentLayer()->Contains(cursor->GetBottomVisual()), own)
+          << "side " << side << " layer " << layer;
+    }
+  }
+  view.SetLayer(shown);
 }
 
 // The sections of the screens a hot-seat game passes through.

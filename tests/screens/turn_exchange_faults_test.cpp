@@ -133,6 +133,12 @@ TEST_F(TurnExchangeFaultsTest, ATurnThatFailsLeavesTheScreensOnLiveSessionsAndTh
   EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
   harness_.Frame(5);
   EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  // On the screen too, until the player answers.
+  ASSERT_TRUE(harness_.Manager().IsQuestionShown());
+  EXPECT_TRUE(harness_.Drew("The turn could not be computed"));
+  harness_.Press(platform::VK_RETURN);
+  harness_.Frame(2);
+  EXPECT_FALSE(harness_.Manager().IsQuestionShown());
   // Both sides give their orders again, and this time the turn is computed.
   mode_->failCompute = false;
   Finish();

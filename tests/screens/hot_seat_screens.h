@@ -1,0 +1,125 @@
+// A hot-seat game played as two people at one machine play it, by clicks
+// and keys through the screens only: the set-up from the intro screen, both
+// sides' race choice and deployment, and the way onto the game screen's
+// orders; and the first mission's button on the campaign menu.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle_screens.h"
+#include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
+#include "screens/message_dialogue.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "support/screen_harness.h"
+#include "ui/button.h"
+
+namespace hot_seat_screens {
+
+inline TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+
+// The round button of the first campaign's first mission on the campaign
+// menu; null on another screen.
+inline TButton* FirstMissionButton(TScreen& menu) {
+  for (std::size_t i = 0; i < menu.ChildCount(); ++i) {
+    auto* button = dynamic_cast<TButton*>(menu.ChildAt(i));
+    if (button != nullptr && button->GetPositionSpec().GetX() == -320.0f &&
+        button->GetPositionSpec().GetY() == -140.0f) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+class TSeats {
+ public:
+  explicit TSeats(testing_screens::ScreenHarness& harness) : h_(harness) {}
+
+  bool QuestionShown() { return h_.Manager().IsQuestionShown(); }
+
+  // The answer's button of the question on show, by its place from 0.
+  void Answer(std::size_t choice) {
+    ASSERT_TRUE(QuestionShown());
+    ASSERT_TRUE(h_.ClickElement(ChoiceButtonName(choice)));
+    h_.Frame(2);
+  }
+
+  // "Hot Seat" on the intro screen, the Foundry and 40 points on the set-up.
+  void StartNewGame() {
+    ASSERT_EQ(h_.ScreenName(), "Intro Screen");
+    ASSERT_TRUE(h_.ClickElement("HotseatGame"));
+    h_.Frame(2);
+    ASSERT_EQ(h_.ScreenName(), "Scenario Screen");
+    ASSERT_TRUE(h_.ClickElement("ScenarioMapFoundry"));
+    h_.Frame();
+    ASSERT_TRUE(h_.ClickElement("FP40"));
+    h_.Frame();
+    ASSERT_TRUE(h_.ClickElement("Continue"));
+    h_.Frame(2);
+    ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
+  }
+
+  // The race by its key, then each slot key followed by clicks on fresh
+  // squares; then "D".
+  void Deploy(uint32_t raceKey, const std::vector<std::pair<uint32_t, int32_t>>& buys) {
+    ASSERT_EQ(h_.ScreenName(), "Choose Race Screen");
+    h_.Press(raceKey);
+    h_.Frame(2);
+    ASSERT_EQ(h_.ScreenName(), TDeploymentScreen::kScreenName);
+    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+    std::size_t next = 0;
+    for (const auto& [slotKey, count] : buys) {
+      h_.Press(slotKey);
+      h_.Frame();
+      for (int32_t i = 0; i < count; ++i) {
+        ASSERT_LT(next, squares.size());
+        const TVector3 at(squares[next].x + 0.1f, squares[next].y + 0.1f, 0.0f);
+        ++next;
+        h_.MoveMouseToWorld(at);
+        h_.Frame();
+        const int32_t before = Seated().GetScenarioForcePoints();
+        h_.ClickWorld(at);
+        h_.Frame();
+        ASSERT_LT(Seated().GetScenarioForcePoints(), before) << "placed";
+      }
+    }
+    h_.Press('D');
+    h_.Frame(2);
+  }
+
+  void DeployBoth() {
+    // Marines: four grenadiers and four grunts spend all 40 points.
+    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'0', 4}, {'1', 4}}));
+    ASSERT_EQ(h_.ScreenName(), "MidDeploySplash Screen");
+    ASSERT_TRUE(h_.ClickElement("Continue"));
+    h_.Frame(2);
+    // Greys: three psykers and two warp gunners.
+    ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 3}, {'1', 2}}));
+  }
+
+  // From the splash screen onto the game screen, where the turn plays back.
+  void OpenPlayback() {
+    ASSERT_EQ(h_.ScreenName(), "Splash Screen");
+    ASSERT_TRUE(h_.ClickElement("Continue"));
+    h_.Frame(3);
+    ASSERT_EQ(h_.ScreenName(), TGameScreen::kScreenName);
+  }
+
+  // From the splash screen onto the game screen, in orders mode.
+  void OpenOrders() {
+    ASSERT_NO_FATAL_FAILURE(OpenPlayback());
+    h_.Press('O');
+    h_.Frame(2);
+  }
+
+ private:
+  testing_screens::ScreenHarness& h_;
+};
+
+}  // namespace hot_seat_screens
