@@ -251,6 +251,10 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
                                                  : "Left click: select - Right click: follow it"},
   };
   for (const TCase& c : cases) {
+    // The view brought over the point, as the player scrolls to it: the
+    // enemy's line may lie under the panel.
+    TMapView::Instance()->CentreOn(c.point);
+    harness_.Frame();
     harness_.MoveMouseToWorld(c.point);
     harness_.Frame(2);
     EXPECT_EQ(hint.GetText(), c.expected) << c.what;
