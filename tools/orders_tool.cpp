@@ -4,7 +4,7 @@
 //
 //   dvx_orders [--data FOLDER] BATTLE OUTPUT TURN_FILE...
 //
-// BATTLE is "infantry" or "armour"; the turn files are the player's
+// BATTLE is "infantry", "armour" or "rounds"; the turn files are the player's
 // first-turn file and then its results files, in turn order. --data names the
 // data folder (default: the folder of the program).
 #include <cstdio>
@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int Usage() {
-  std::fprintf(stderr, "usage: dvx_orders [--data FOLDER] infantry|armour OUTPUT TURN_FILE...\n");
+  std::fprintf(stderr, "usage: dvx_orders [--data FOLDER] infantry|armour|rounds OUTPUT TURN_FILE...\n");
   return 2;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/mouse.h"
 #include "app/system_clock.h"
 #include "display/colour.h"
 #include "display/map_mouse.h"
@@ -53,14 +54,11 @@ TVector3 TInterfaceCursor::UpdateTop() {
 
 TVector3 TInterfaceCursor::UpdateBottom() {
   const TVector3 camera = CameraPosition();
-  const TVector3 ground(MouseWorldX() + camera.x, MouseWorldY() + camera.y, topPosition_->z + camera.z);
-  const auto along = [&ground](float step) { return TVector3(ground.x + step, ground.y + step, ground.z); };
-  *bottomPosition_ = ground;
-  for (const float step : kColumnSteps) {
-    if (step != 0.0f && !pictureAim_) break;
-    if (pickTest_ && pickTest_(along(step))) {
-      *bottomPosition_ = along(step);
-      break;
+  *bottomPosition_ = TVector3(MouseWorldX() + camera.x, MouseWorldY() + camera.y, topPosition_->z + camera.z);
+  if (pictureAim_ && picturePick_) {
+    const TMouse* mouse = GetMouse();
+    if (const std::optional<TVector3> foot = picturePick_(mouse->GetX(), mouse->GetY())) {
+      *bottomPosition_ = TVector3(foot->x, foot->y, bottomPosition_->z);
     }
   }
   if (bottom_ != nullptr) bottom_->SetChanged(true);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/vector3.h"
 #include "display/interface_visual.h"
@@ -33,21 +34,15 @@ class TInterfaceCursor {
   TVector3 UpdateTop();
   // The bottom position from the mouse's map point and the camera; returns it.
   // A standing figure is drawn upwards from its foot, so the pointer over
-  // the middle of its picture lies over ground nearer the viewer than the
-  // foot. The bottom is the first of the column's points below the pointer
-  // at which the pick test finds something; without anything, the ground
-  // point under the pointer.
+  // its head lies over ground far behind the figure: the bottom is the foot
+  // of the front-most picture drawn under the pointer; without one, the
+  // ground point under the pointer.
   TVector3 UpdateBottom();
-  // Whether something that may be picked stands at a map point. Without a
-  // test nothing is found.
-  using TPickTest = std::function<bool(const TVector3&)>;
-  void SetPickTest(TPickTest test) { pickTest_ = std::move(test); }
-  // How far towards the viewer (along both map axes) of the ground point
-  // under the pointer the column's points lie, in the order they are tried:
-  // the ground point itself (what stands right there, a ring around its
-  // foot), then the foot of a figure whose picture's middle is under the
-  // pointer.
-  static constexpr std::array<float, 2> kColumnSteps = {0.0f, 0.75f};
+  // The foot of what may be picked whose picture, as the map view drew it
+  // last, is the front-most one over the view pixel; nothing when no such
+  // picture is there. Without a pick nothing is found.
+  using TPicturePick = std::function<std::optional<TVector3>(int32_t x, int32_t y)>;
+  void SetPicturePick(TPicturePick pick) { picturePick_ = std::move(pick); }
   // Off, only the ground point itself is tried: for a player who aims at map
   // points rather than at what is drawn.
   void SetPictureAim(bool on) { pictureAim_ = on; }
@@ -86,6 +81,6 @@ class TInterfaceCursor {
   TInterfaceVisualPtr bottom_;
   bool wholeUnits_ = false;
   int32_t setting_ = 0;
-  TPickTest pickTest_;
+  TPicturePick picturePick_;
   bool pictureAim_ = true;
 };

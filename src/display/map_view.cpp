@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "display/surface_cache.h"
 #include "display/text/font_manager.h"
+#include "display/visuals/drawn_picture.h"
 #include "display/visuals/visual_library.h"
 
 namespace {
@@ -170,6 +171,7 @@ TDrawLayer* TMapView::GetCurrentLayer() const {
 }
 
 void TMapView::Draw() {
+  TDrawnPicture::BeginFrame();
   TDrawLayer* layer = GetCurrentLayer();
   if (drawLayers_ && layer != nullptr) layer->DrawAll();
 }

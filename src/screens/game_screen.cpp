@@ -42,6 +42,7 @@ std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
 TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   TVector3 origin(0.0f, 0.0f, 0.0f);
   markers_ = std::make_unique<TCompoundVisual>(&origin, true);
+  roundsMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   LoadOwnSection();
   auto selectedName = MakeName(TScreenPosition(0.0f, 0.0f));
   auto hoverName = MakeName(TScreenPosition(20.0f, 20.0f));
@@ -58,6 +59,7 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
 TGameScreen::~TGameScreen() {
   ClearPreview();
   markers_.reset();
+  roundsMarks_.reset();
   shownHighlights_.clear();
   pendingHighlights_.clear();
 }
@@ -177,6 +179,7 @@ void TGameScreen::Draw() {
     if (rightHeld_ && !IsUnderMouse()) DrawFirePreview();
     markers_->Render();
   }
+  DrawRoundsMarks();
   DrawHitChance();
   TNode::Draw();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ class TGameObject;
 class TObjectRef;
 class TShotPreview;
 class TText;
+enum class TUnfiredReason : int32_t;
 
 class TGameScreen : public TMapViewScreen {
  public:
@@ -155,6 +157,8 @@ class TGameScreen : public TMapViewScreen {
   TGameObject* GetPreviewHit() const;
   // The label drawn in the last frame; empty when none was.
   const std::string& GetHitChanceText() const { return hitChanceText_; }
+  // The marks over the player's units out of rounds drawn in the last frame.
+  int32_t GetRoundsMarkCount() const;
 
  private:
   using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
@@ -186,6 +190,10 @@ class TGameScreen : public TMapViewScreen {
   // The text reference of what a left and a right click on the map would
   // do now; empty when a click there does nothing.
   std::string ClickHint() const;
+  // Why a right click on what is under the cursor would give an attack that
+  // does not fire (from where the selected unit's orders end); nothing
+  // where it would fire or there is nothing to attack.
+  std::optional<TUnfiredReason> AttackWarning() const;
   // The label of an order button that its condition hides goes with it.
   void ShowOrderLabels();
   bool IsGameOver() const;
@@ -215,6 +223,8 @@ class TGameScreen : public TMapViewScreen {
   void ClearPreview();
   void DrawFirePreview();
   void DrawHitChance();
+  // (game_screen_rounds.cpp)
+  void DrawRoundsMarks();
 
   int32_t mode_ = kResults;
   int32_t fireMode_ = kFireDirect;
@@ -225,6 +235,7 @@ class TGameScreen : public TMapViewScreen {
   // The real time the ending's playback reached its end; below 0 before.
   double endingReachedAt_ = -1.0;
   std::unique_ptr<TCompoundVisual> markers_;
+  std::unique_ptr<TCompoundVisual> roundsMarks_;
   std::unique_ptr<TShotPreview> preview_;
   int32_t previewHitId_ = -1;
   // The world the hit belongs to, and the game mode's serial then: a screen

@@ -10,7 +10,9 @@
 #include "app/string_table.h"
 #include "display/interface_cursor.h"
 #include "screens/game_screen.h"
+#include "screens/shot_preview.h"
 #include "session/battle_session.h"
+#include "sim/action_resolver.h"
 #include "sim/world.h"
 #include "ui/button.h"
 #include "ui/text_widgets.h"
@@ -20,6 +22,7 @@
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ constexpr const char* kHintFollowOrAttack = "@1424";
 constexpr const char* kHintChaseOrAttack = "@1425";
 constexpr const char* kHintWalkOrFire = "@1426";
 constexpr const char* kHintUseOrFire = "@1427";
+constexpr const char* kAttackWarning = "@1391";
 
 // The tooltip of the button the mouse rests on, looked for through the
 // screen's nodes; empty when none.
@@ -63,7 +67,13 @@ const char* OwnObjectHint(const TGameObject& target) {
 void TGameScreen::ShowHint() {
   // Looked up in the interface texts by name: a lesson or a mission makes
   // its own section the current one.
-  const std::string text = IsUnderMouse() ? HoveredTooltip(*this) : GetStringTable()->TranslateIn(kHintSection, ClickHint());
+  std::string text = IsUnderMouse() ? HoveredTooltip(*this) : GetStringTable()->TranslateIn(kHintSection, ClickHint());
+  if (!IsUnderMouse()) {
+    if (const std::optional<TUnfiredReason> reason = AttackWarning()) {
+      text += " " + GetStringTable()->TranslateIn(kHintSection, kAttackWarning) + " " +
+              TBattleSession::UnfiredReasonText(*reason);
+    }
+  }
   if (text != hintLine_->GetText()) hintLine_->SetText(text);
 }
 
@@ -81,4 +91,26 @@ std::string TGameScreen::ClickHint() const {
   const TTerrainObject* terrain = session->GetMap().TopObjectAt(cursor->GetTopPosition());
   const bool usable = terrain != nullptr && !terrain->TypeActionField().empty();
   return usable ? kHintUseOrFire : kHintWalkOrFire;
+}
+
+std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {
+  TBattleSession* session = GetShownSession();
+  const TInterfaceCursor* cursor = GetCursor();
+  if (session == nullptr || cursor == nullptr || modeChangePending_ || mode_ != kOrders) return std::nullopt;
+  const Combatant* unit = session->GetCombatantList().GetSelected();
+  if (unit == nullptr || unit->GetWeapon() == nullptr || !unit->GetWeapon()->IsRanged()) return std::nullopt;
+  TWorld& world = session->GetWorld();
+  TGameObject* target = PickObjectAt(world, cursor->GetBottomPosition());
+  if (target == nullptr || OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber())) return std::nullopt;
+  if (!unit->HasRoundsForAShot() && !unit->GetType().HasRecovery()) return TUnfiredReason::kNoRounds;
+  if (!target->TestFlag(session->GetPlayerNumber())) return TUnfiredReason::kOutOfSight;
+  const TVector3 from = GetOrdersEndPoint();
+  TVector3 aim;
+  target->GetAimPoint(aim);
+  const TShotPreview shot(world, *unit, from, aim, 0.0f);
+  if (shot.GetHit() == target) return std::nullopt;
+  const TVector3 ground(from.x, from.y, 0.0f);
+  const TVector3 targetGround(aim.x, aim.y, 0.0f);
+  if (ground.DistanceTo(targetGround) > unit->GetWeaponRange()) return TUnfiredReason::kOutOfReach;
+  return TUnfiredReason::kNoLineOfFire;
 }

@@ -11,6 +11,7 @@
 #include "display/interface_cursor.h"
 #include "display/map_view.h"
 #include "display/mapview/map_view_hooks.h"
+#include "display/visuals/visual.h"
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "session/orders_file.h"
@@ -44,15 +45,32 @@ TBattleSession::TBattleSession(int32_t player)
   // Only a shown battle has a map to point at.
   if (TMapView::Exists()) {
     cursor_ = std::make_unique<TInterfaceCursor>();
-    cursor_->SetPickTest([this](const TVector3& point) {
-      TWorld& world = GetWorld();
-      return world.GetUnits().FindAtPoint(point) != nullptr || world.GetAmmoDumps().FindAtPoint(point) != nullptr ||
-             world.GetEggs().FindAtPoint(point) != nullptr;
-    });
+    cursor_->SetPicturePick([this](int32_t x, int32_t y) { return FrontPictureFoot(x, y); });
   }
 }
 
 TBattleSession::~TBattleSession() = default;
+
+std::optional<TVector3> TBattleSession::FrontPictureFoot(int32_t x, int32_t y) {
+  TWorld& world = GetWorld();
+  std::optional<TVector3> foot;
+  uint64_t front = 0;
+  const auto offer = [&](TObjectList& list) {
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TGameObject* object = list.GetAt(i);
+      const TVisual* visual = object != nullptr ? object->GetVisual() : nullptr;
+      const uint64_t drawn = visual != nullptr ? visual->DrawnOver(x, y) : 0;
+      if (drawn > front) {
+        front = drawn;
+        foot = object->Position();
+      }
+    }
+  };
+  offer(world.GetUnits());
+  offer(world.GetAmmoDumps());
+  offer(world.GetEggs());
+  return foot;
+}
 
 void TBattleSession::Update() {}
 

@@ -16,6 +16,7 @@
 
 class Combatant;
 class TInterfaceCursor;
+enum class TUnfiredReason : int32_t;
 class TReactionSettings;
 struct TVisualPreload;
 class TDataStream;
@@ -189,7 +190,18 @@ class TBattleSession : public TBattle {
   std::string PlayerText() const;
   // @324 while the game is undecided, else @323 and the winner's name.
   std::string ResultText() const;
+  // The end reason's text; where the defeated force could no longer fight
+  // because its units were out of rounds, a text that says so.
   std::string ReasonText() const;
+  // Which of this player's units are out of rounds and, where the player
+  // has a supplier (a unit that resupplies, an ammunition dump), where to
+  // take rounds; empty while no unit is out.
+  std::string RoundsWarningText() const;
+  // One line for each of this player's ordered attacks that the turn played
+  // so far left unfired, with its reason: "<unit> did not fire: <reason>".
+  std::string UnfiredAttacksText() const;
+  // The reason's text of the language.
+  static std::string UnfiredReasonText(TUnfiredReason reason);
   // A selected queen's food value; empty otherwise.
   std::string FoodText() const;
   // @325 (grey race) or @326 when the selected unit's weapon is spent;
@@ -268,6 +280,12 @@ class TBattleSession : public TBattle {
   std::string failure_;
   bool failureShown_ = false;
   std::string requestedScreen_;
+  // The side an end reason says could no longer fight; -1 for other reasons.
+  int32_t SideThatCouldNotFight(int32_t reason) const;
+  // The foot of the unit, ammunition dump or egg whose picture the map view
+  // drew front-most over the view pixel.
+  std::optional<TVector3> FrontPictureFoot(int32_t x, int32_t y);
+
   std::unique_ptr<TInterfaceCursor> cursor_;
 };
 

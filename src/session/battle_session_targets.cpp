@@ -32,6 +32,8 @@ namespace {
 
 std::string Interface(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
 
+constexpr const char* kRanOutOfRoundsText = "@1383";
+
 // The screen a game returns to when the player leaves it.
 std::string InitialScreenOf(int modeNumber) {
   if (modeNumber == kSinglePlayerMode) return "Play";
@@ -72,7 +74,12 @@ std::string TBattleSession::ResultText() const {
   return " " + Interface("@323") + " " + name;
 }
 
-std::string TBattleSession::ReasonText() const { return Interface("@" + IntToString(record_->GetEndReason())); }
+std::string TBattleSession::ReasonText() const {
+  if (const int32_t defeated = SideThatCouldNotFight(record_->GetEndReason()); defeated >= 0) {
+    if (TScenario::PlayerRanOutOfRounds(GetWorld(), defeated)) return Interface(kRanOutOfRoundsText);
+  }
+  return Interface("@" + IntToString(record_->GetEndReason()));
+}
 
 std::string TBattleSession::FoodText() const {
   const Combatant* unit = Selected();

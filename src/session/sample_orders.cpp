@@ -44,6 +44,8 @@ const TScript kScripts[] = {
     {"armour",
      {{"mech", {{"Missile Tank", {18, 1, 0}}, {"Spiker", {22, 1, 0}}}},
       {"spwn", {{"Goo Spitter", {6, 27, 0}}, {"Drone", {10, 28, 0}}}}}},
+    {"rounds",
+     {{"marn", {{"Grenadier", {6, 18, 0}}, {"Marine HQ", {9, 17, 0}}}}, {"grey", {{"Scanner", {6, 31, 0}}}}}},
 };
 
 const TScript* FindScript(const std::string& battle) {
@@ -136,6 +138,15 @@ void ArmourOrders(TOrderWriter& writer, int32_t player, int32_t turn) {
   writer.Give<TMovementOrder>("Drone", 0, TVector3(12, turn == 2 ? 22.0f : 16.0f, 0), false);
 }
 
+// The grenadier throws one grenade more than it carries at open ground; the
+// scanner waits.
+void RoundsOrders(TOrderWriter& writer, int32_t player) {
+  if (player != 0) return;
+  for (int32_t shot = 0; shot < kRoundsBattleThrows; ++shot) {
+    writer.Give<TAttackPositionOrder>("Grenadier", 0, TVector3(9, 21, 0));
+  }
+}
+
 }  // namespace
 
 bool IsSampleBattle(const std::string& battle) { return FindScript(battle) != nullptr; }
@@ -172,6 +183,8 @@ bool WriteSampleOrders(const std::string& battle, const std::vector<std::string>
     for (const TDeployment& deployment : side.deploy) writer.Deploy(deployment);
   } else if (std::string(script->name) == "infantry") {
     InfantryOrders(writer, player, turn);
+  } else if (std::string(script->name) == "rounds") {
+    RoundsOrders(writer, player);
   } else {
     ArmourOrders(writer, player, turn);
   }

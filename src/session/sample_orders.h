@@ -7,11 +7,17 @@
 // "infantry" (marines against greys on Foundry): turn 1 deploys; turns 2 and
 // 3 move, fire rifles, throw a grenade, raise a shield, warp-shoot and
 // strike psychically. "armour" (machines against spawn on Outpost): a
-// missile tank and a goo spitter.
+// missile tank and a goo spitter. "rounds" (marines against a grey scanner
+// on Foundry): from turn 2 on the grenadier throws more grenades than it
+// carries, beside its headquarters, where it can take new ones.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// The grenades the "rounds" battle's grenadier is ordered to throw each turn.
+constexpr int32_t kRoundsBattleThrows = 9;
 
 bool IsSampleBattle(const std::string& battle);
 // False, with a message in `error`, when a file does not read, the battle is

@@ -27,8 +27,15 @@ class TScenario;
 class TUnitOverlapIndex;
 class TWorld;
 
+// Why an ordered attack ended without its shot.
+enum class TUnfiredReason : int32_t { kNoRounds = 1, kOutOfSight = 2, kNoLineOfFire = 3, kOutOfReach = 4 };
+
 class TActionResolver {
  public:
+  struct TUnfiredAttack {
+    int32_t unitId = -1;
+    TUnfiredReason reason = TUnfiredReason::kNoRounds;
+  };
   // What a refused step reports beside the result.
   struct TStepBlock {
     // The step is barred by something worth a detour.
@@ -141,9 +148,14 @@ class TActionResolver {
   // What the route searches of the walking orders work in: they run one at
   // a time, so one set of arrays serves them all (and grows once).
   const std::shared_ptr<TPathSearch::TScratch>& RouteScratch() const { return routeScratch_; }
-  // Drops the unfinished turn's events (unless kept), the reservations and
-  // the recovery and shield timers.
+  // Drops the unfinished turn's events (unless kept), the reservations,
+  // the recovery and shield timers and the unfired attacks.
   void ResetTurn();
+
+  // An ordered attack of the unit ended without its shot: kept, in the
+  // order they came, once for each unit and reason, until the turn is reset.
+  void NoteUnfiredAttack(const Combatant& unit, TUnfiredReason reason);
+  const std::vector<TUnfiredAttack>& GetUnfiredAttacks() const { return unfiredAttacks_; }
 
  private:
   // Adds an event that has already applied itself; null records nothing.
@@ -187,4 +199,5 @@ class TActionResolver {
   std::unique_ptr<TPositionMap> positions_;
   bool unitIndexOn_ = true;
   std::unique_ptr<TUnitOverlapIndex> unitIndex_;
+  std::vector<TUnfiredAttack> unfiredAttacks_;
 };

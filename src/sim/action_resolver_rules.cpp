@@ -191,4 +191,13 @@ void TActionResolver::ResetTurn() {
   recoveryStarts_.clear();
   shieldUnits_.clear();
   shieldStarts_.clear();
+  unfiredAttacks_.clear();
+}
+
+void TActionResolver::NoteUnfiredAttack(const Combatant& unit, TUnfiredReason reason) {
+  const int32_t id = unit.GetId();
+  for (const TUnfiredAttack& known : unfiredAttacks_) {
+    if (known.unitId == id && known.reason == reason) return;
+  }
+  unfiredAttacks_.push_back({id, reason});
 }

@@ -104,6 +104,9 @@ class TScenario {
   static bool PlayerCanFight(const TWorld& world, int32_t player);
   // Whether the player owns any unit, ammunition dump or egg.
   static bool PlayerHasForces(const TWorld& world, int32_t player);
+  // Whether the player can no longer fight because units of it that would
+  // fight are out of rounds (rather than because it has no weapons left).
+  static bool PlayerRanOutOfRounds(const TWorld& world, int32_t player);
 
   // --- making scenarios ------------------------------------------------------
   // "WipeOut" or "HQ" (exact); null for any other name.

@@ -25,6 +25,10 @@ bool TScenario::PlayerHasForces(const TWorld& world, int32_t player) {
          world.GetEggs().AnyOwnedBy(player);
 }
 
+bool TScenario::PlayerRanOutOfRounds(const TWorld& world, int32_t player) {
+  return !PlayerCanFight(world, player) && !world.GetUnits().OutOfRounds(player).empty();
+}
+
 // ---------------------------------------------------------------- WipeOut
 
 float TWipeOutScenario::Score(int32_t player, const TWorld& world, int32_t /*turn*/) const {

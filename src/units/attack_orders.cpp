@@ -135,6 +135,11 @@ bool TAttackOrder::IsUnitOnTheWay(const Combatant& unit) {
 bool TAttackOrder::Update(float now) {
   Combatant* unit = GetUnit();
   if (!IsUnitValid() || unit == nullptr || !unit->HasRoundsForAShot()) {
+    if (unit != nullptr && !shotAnnounced_) {
+      if (const std::optional<TUnfiredReason> reason = WhyNotAimed(*unit)) {
+        GetResolver()->NoteUnfiredAttack(*unit, *reason);
+      }
+    }
     // The order ends where it is given the time: nothing of it is left over.
     SetTimeUsed(0.0f);
     IdleRest(now);
@@ -164,7 +169,11 @@ bool TAttackOrder::AimAndFire(Combatant& unit, float now) {
   const float over = now - aimEnd;
   if (over >= -kShotLead && !shotAnnounced_) {
     // A blocked line costs the aim but not the order.
-    if (CanShoot()) Fire(aimEnd - kShotLead, now);
+    if (CanShoot()) {
+      Fire(aimEnd - kShotLead, now);
+    } else {
+      GetResolver()->NoteUnfiredAttack(unit, BlockedShotReason(unit));
+    }
     shotAnnounced_ = true;
   }
   if (over < 0.0f) return false;
@@ -201,6 +210,16 @@ void TAttackOrder::Write(TDataStream& stream) const {
 void TAttackOrder::Fire(float shotTime, float /*now*/) {
   Combatant* unit = GetUnit();
   if (unit != nullptr) GetResolver()->FireWeapon(*unit, targetPoint_, shotTime);
+}
+
+std::optional<TUnfiredReason> TAttackOrder::WhyNotAimed(const Combatant& unit) const {
+  if (unit.IsDestroyed()) return std::nullopt;
+  if (!unit.HasRoundsForAShot()) return TUnfiredReason::kNoRounds;
+  return std::nullopt;
+}
+
+TUnfiredReason TAttackOrder::BlockedShotReason(const Combatant& /*unit*/) const {
+  return TUnfiredReason::kNoLineOfFire;
 }
 
 bool TAttackOrder::IsDone(float /*now*/) {
@@ -346,6 +365,21 @@ bool TAttackElementOrder::IsUnitValid() const {
   if (target == nullptr && !TargetRemembered()) return false;
   if (IsActive() && target != nullptr && !target->TestFlag(unit->GetOwner())) return false;
   return IsAimableFrom(*unit, GetTargetPoint(), true);
+}
+
+std::optional<TUnfiredReason> TAttackElementOrder::WhyNotAimed(const Combatant& unit) const {
+  if (std::optional<TUnfiredReason> reason = TAttackOrder::WhyNotAimed(unit)) return reason;
+  // A target that is gone (and no longer remembered) is no attack left
+  // undone; one that stands where the unit's side cannot see it is.
+  const TGameObject* target = GetTarget();
+  if (target != nullptr && !target->IsDestroyed() && !target->TestFlag(unit.GetOwner())) {
+    return TUnfiredReason::kOutOfSight;
+  }
+  return std::nullopt;
+}
+
+TUnfiredReason TAttackElementOrder::BlockedShotReason(const Combatant& unit) const {
+  return unit.GetType().IsWarpGunnerType() ? TUnfiredReason::kOutOfReach : TUnfiredReason::kNoLineOfFire;
 }
 
 bool TAttackElementOrder::CanShoot() {

@@ -20,6 +20,7 @@
 #include "units/order.h"
 
 class Combatant;
+enum class TUnfiredReason : int32_t;
 class TGameObject;
 class TObjectList;
 class TObjectRef;
@@ -118,6 +119,11 @@ class TAttackOrder : public TOrder {
   virtual void Rearm(float now);
   // Stretches the marker from where the order starts to the target point.
   virtual void PlaceMarker();
+  // Why the order ends before its aim for a reason the player should hear
+  // of; nothing where the attack simply has no more to do.
+  virtual std::optional<TUnfiredReason> WhyNotAimed(const Combatant& unit) const;
+  // Why the shot was not fired when CanShoot said no.
+  virtual TUnfiredReason BlockedShotReason(const Combatant& unit) const;
 
   // Fills an empty order: the unit id, the target point and a new jitter.
   bool Load(TDataStream& stream, TActionResolver& resolver, TIdMapper& ids);
@@ -190,6 +196,8 @@ class TAttackElementOrder : public TAttackOrder {
   bool IsUnitValid() const override;
 
   bool CanShoot() override;
+  std::optional<TUnfiredReason> WhyNotAimed(const Combatant& unit) const override;
+  TUnfiredReason BlockedShotReason(const Combatant& unit) const override;
   // The target's aim point plus the offset, or the origin when it is gone.
   void UpdateTarget() override;
   bool IsDone(float now) override;

@@ -78,6 +78,11 @@ std::optional<int32_t> OwnerOf(const TGameObject& object) {
 
 bool Combatant::HasRoundsForAShot() const { return weapon_ != nullptr && weapon_->HoldsAShot(); }
 
+bool Combatant::IsOutOfRounds() const {
+  return !IsDestroyed() && weapon_ != nullptr && weapon_->GetMaxAmmunition() > 0 && !weapon_->HoldsAShot() &&
+         !type_->HasRecovery();
+}
+
 // --- game object -------------------------------------------------------------
 
 std::unique_ptr<TGameObjectRecord> Combatant::MakeRecord() const {

@@ -109,6 +109,15 @@ bool TCombatantList::CanPlayerFight(int32_t player, bool flag) const {
   return false;
 }
 
+std::vector<const Combatant*> TCombatantList::OutOfRounds(int32_t player) const {
+  std::vector<const Combatant*> out;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const Combatant* unit = UnitAt(i);
+    if (unit != nullptr && unit->GetOwner() == player && unit->IsOutOfRounds()) out.push_back(unit);
+  }
+  return out;
+}
+
 bool TCombatantList::HasHeadquarters(int32_t player) const {
   for (int32_t i = 0; i < Count(); ++i) {
     const Combatant* unit = UnitAt(i);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "units/combatant.h"
 #include "world/object_list.h"
@@ -27,6 +28,9 @@ class TCombatantList : public TObjectList {
   std::string_view ElementTypeName() const override { return Combatant::kTypeName; }
   // Every unit stops and stands.
   void BeginTurn() override;
+
+  // The player's living units that are out of rounds, in list order.
+  std::vector<const Combatant*> OutOfRounds(int32_t player) const;
 
   Combatant* GetSelected() const;
   int32_t GetSelectedId() const { return selection_->GetId(); }

@@ -282,9 +282,11 @@ TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroug
   Combatant* unit = DeployUnit();
   ASSERT_NE(unit, nullptr);
   const TVector3 place = unit->Position();
+  // Drawn once: a click picks what the last frame showed.
+  harness_.Frame();
 
-  // The mouse over the middle of the unit's picture, above its foot.
-  harness_.ClickWorld(TVector3(place.x - 0.75f, place.y - 0.75f, 0.0f));
+  // The mouse over the unit's picture, a little above its foot.
+  harness_.ClickWorld(TVector3(place.x - 0.25f, place.y - 0.25f, 0.0f));
   harness_.Frame();
   ASSERT_EQ(screen_->GetHovered(), unit);
   const TColour& own = screen_->GetHighlightColour();
@@ -293,6 +295,8 @@ TEST_F(MapViewScreenBattleTest, TheUnitUnderTheMouseIsHighlightedAndPickedThroug
   EXPECT_EQ(own.b, 0.2f);
   ASSERT_NE(TMapViewScreen::GetCursor(), nullptr);
   EXPECT_EQ(TMapViewScreen::GetCursor()->GetSetting(), TMapViewScreen::kCursorOwn);
+  // The map-point picker's line of sight through the middle of its figure.
+  harness_.MoveMouseToWorld(TVector3(place.x - 0.75f, place.y - 0.75f, 0.0f));
   TMapPointPicker picker;
   EXPECT_EQ(picker.PickObject(session.GetWorld().GetUnits()), unit);
 

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +35,15 @@
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "display/unit_visual_hooks.h"
+#include "units/order_list.h"
+#include "world/game_data.h"
+#include "units/combatant.h"
+#include "world/ammo_dump.h"
+#include "world/egg.h"
+#include "sim/world.h"
+#include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 
@@ -55,6 +67,41 @@ struct TPicture {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// The pixels one visual alone covers in the frame, found as PictureOf finds
+// its middle.
+using TPixelSet = std::vector<std::pair<int32_t, int32_t>>;
+
+// The head, chest and feet of a picture: a pixel of it a little below its
+// top, a third of the way down and a little above its bottom, each the one
+// of its row nearest the picture's middle.
+std::vector<std::pair<const char*, std::pair<int32_t, int32_t>>> PartsOf(const TPixelSet& pixels) {
+  int32_t top = kHeight;
+  int32_t bottom = -1;
+  int64_t sumX = 0;
+  for (const auto& [x, y] : pixels) {
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+    sumX += x;
+  }
+  if (pixels.empty()) return {};
+  const int32_t middle = static_cast<int32_t>(sumX / static_cast<int64_t>(pixels.size()));
+  const int32_t height = bottom - top + 1;
+  const int32_t edge = std::max(1, height / 12);
+  const auto at = [&](int32_t row) {
+    std::pair<int32_t, int32_t> best{-1, -1};
+    for (int32_t step = 0; step < height && best.first < 0; ++step) {
+      for (const int32_t y : {row + step, row - step}) {
+        for (const auto& [px, py] : pixels) {
+          if (py == y && (best.first < 0 || std::abs(px - middle) < std::abs(best.first - middle))) best = {px, py};
+        }
+        if (best.first >= 0) break;
+      }
+    }
+    return best;
+  };
+  return {{"head", at(top + edge)}, {"chest", at(top + height / 3)}, {"feet", at(bottom - edge)}};
+}
 
 class FramePickingTest : public ::testing::TestWithParam<std::tuple<const char*, float>> {
  protected:
@@ -112,6 +159,24 @@ class FramePickingTest : public ::testing::TestWithParam<std::tuple<const char*,
       picture.height = bottom - top + 1;
     }
     return picture;
+  }
+
+  // The pixels the visual alone covers in the map's part of the frame.
+  TPixelSet PixelsOf(TVisual* visual) {
+    TPixelSet pixels;
+    if (visual == nullptr) return pixels;
+    const TFrame shown = DrawnFrame();
+    visual->Hide();
+    const TFrame hidden = DrawnFrame();
+    visual->Show();
+    const TFrame again = DrawnFrame();
+    for (int32_t y = kTopStrip; y < kHeight - kBottomStrip; ++y) {
+      for (int32_t x = 8; x < kWidth - 8; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        if (shown[i] == again[i] && shown[i] != hidden[i]) pixels.emplace_back(x, y);
+      }
+    }
+    return pixels;
   }
 
   // Frames until the view stands still: it glides to a unit selected.
@@ -187,6 +252,43 @@ TEST_P(UnitPickingFrameTest, AClickOnTheMiddleOfAUnitsPictureSelectsIt) {
     harness_.Frame();
     ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), zoomBefore);
     EXPECT_EQ(units.GetSelected(), unit);
+    ++clicked;
+  }
+  EXPECT_GE(clicked, 2) << "too few of the player's units stand in view";
+}
+
+// The head, the chest and the feet of each of the player's units, drawn
+// among others (a unit's picture rises over the squares behind it): the
+// selection is let go ("D") before each click, and the click selects the
+// unit whose picture is drawn there.
+TEST_P(UnitPickingFrameTest, AClickOnTheHeadChestOrFeetOfAUnitsPictureSelectsThatUnit) {
+  ASSERT_TRUE(battle_screens::OpenSecondTurn(harness_, battle_screens::TwoTurnGame()));
+  harness_.Press('O');
+  harness_.Frame();
+  ZoomTo(Zoom());
+  ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), Zoom());
+  const TCombatantList& units = Session().GetCombatantList();
+  int32_t clicked = 0;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != Session().GetPlayerNumber()) continue;
+    TMapView::Instance()->CentreOn(unit->Position());
+    harness_.MoveMouse(4, kHeight - 4);
+    harness_.Frame(2);
+    const TPixelSet body = PixelsOf(GetVisualPart(unit->GetVisual(), 0));
+    if (static_cast<float>(body.size()) < kFewestPixels * Zoom() * Zoom()) continue;
+    for (const auto& [part, point] : PartsOf(body)) {
+      SCOPED_TRACE(unit->GetName() + "'s " + part + " at " + std::to_string(point.first) + ", " +
+                   std::to_string(point.second));
+      harness_.Press('D');
+      harness_.Frame();
+      ASSERT_EQ(units.GetSelected(), nullptr);
+      harness_.MoveMouse(point.first, point.second);
+      harness_.Frame();
+      harness_.Click(point.first, point.second);
+      harness_.Frame();
+      EXPECT_EQ(units.GetSelected(), unit);
+    }
     ++clicked;
   }
   EXPECT_GE(clicked, 2) << "too few of the player's units stand in view";
@@ -273,5 +375,7 @@ const auto kDisplaysAndZooms =
                       std::make_tuple("DD8_3D", 0.5f), std::make_tuple("DD8_3D", 1.0f), std::make_tuple("DD8_3D", 2.0f));
 INSTANTIATE_TEST_SUITE_P(Displays, UnitPickingFrameTest, kDisplaysAndZooms, CaseName);
 INSTANTIATE_TEST_SUITE_P(Displays, DeploySquarePickingFrameTest, kDisplaysAndZooms, CaseName);
+
+
 
 }  // namespace

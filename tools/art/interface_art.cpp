@@ -45,7 +45,8 @@ bool Marker(const std::string& base, TCanvas& c) {
   static const std::set<std::string> kMarkers = {
       "HoldPoint",         "SuicidePoint",       "LayPoint",       "EatPoint",          "WayPoint",
       "ActivatePoint",     "ActivateShieldPoint", "DeactivateShieldPoint", "SightContinuePoint", "SightHaltPoint",
-      "SightRetreatPoint", "HoldFirePoint",      "FireAtWillPoint", "PursuePoint",       "RetreatPoint"};
+      "SightRetreatPoint", "HoldFirePoint",      "FireAtWillPoint", "PursuePoint",       "RetreatPoint",
+      "OutOfRounds"};
   if (kMarkers.count(base) == 0) return false;
   const double cx = c.Width() * 0.5;
   const double cy = c.Height() * 0.5;
@@ -95,6 +96,13 @@ bool Marker(const std::string& base, TCanvas& c) {
   } else if (base == "PursuePoint") {
     Chevron(c, cx - 3, cy, 7.0, true, {250, 150, 40, 255});
     Chevron(c, cx + 5, cy, 7.0, true, {250, 150, 40, 255});
+  } else if (base == "OutOfRounds") {
+    // An empty cartridge, struck through: the unit has no rounds left.
+    const TRgba brass{225, 180, 70, 255};
+    c.FillRect(static_cast<int32_t>(cx - 4), static_cast<int32_t>(cy - 3), 8, 12, brass);
+    c.FillPolygon({cx - 4, cy - 3, cx, cy - 11, cx + 4, cy - 3}, {200, 110, 60, 255});
+    c.FillRect(static_cast<int32_t>(cx - 5), static_cast<int32_t>(cy + 8), 10, 2, brass);
+    Slash(c, cx, cy);
   } else if (base == "RetreatPoint") {
     Chevron(c, cx + 3, cy, 7.0, false, kInk);
     Chevron(c, cx - 5, cy, 7.0, false, kInk);

@@ -39,6 +39,12 @@ class TTexelLock {
 
 int32_t Narrow(uint32_t value) { return static_cast<int32_t>(value); }
 
+// The share of a texture that its picture fills: all of it unless the
+// texture had to be made larger (then the picture's size is known).
+float PictureShare(int32_t picture, int32_t texture) {
+  return picture > 0 && texture > 0 ? static_cast<float>(picture) / static_cast<float>(texture) : 1.0f;
+}
+
 }  // namespace
 
 TD3D8Texture::TD3D8Texture(TTextureHost& host, const TSurfaceKey& key) : host_(host) { LoadTextureFile(key); }
@@ -75,6 +81,7 @@ void TD3D8Texture::LoadTextureFile(const TSurfaceKey& key) {
   copyToBackBuffer_ = false;
   imageWidth_ = 0;
   imageHeight_ = 0;
+  ForgetOpacity();
   const std::string& name = key.GetFileName();
   bool shade = true;
   if (name.find(".jpg") != std::string::npos) {
@@ -112,6 +119,7 @@ bool TD3D8Texture::LoadWithAlpha(TImage& image, const std::string& fileName) {
   const uint32_t height = full ? image.GetHeight() : image.GetHeight() / 2;
   const bool loaded = Create(Narrow(width), Narrow(height), false) && Upload(image, true, full);
   if (!loaded) texture_.reset();
+  if (loaded) KeepOpacity(image, PictureShare(imageWidth_, GetWidth()), PictureShare(imageHeight_, GetHeight()));
   return loaded;
 }
 

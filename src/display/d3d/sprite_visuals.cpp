@@ -82,6 +82,12 @@ void TSpriteQuad::SetVertices(float zoom, bool halfPixel) {
 
 void TSpriteQuad::DrawWith(TShape& shape) { d3d_visuals::DrawTextured(surface_, shape); }
 
+void TSpriteQuad::NoteDrawn(const TVisual& visual) {
+  const float zoom = d3d_visuals::PlacementZoom(view_, visual.IsOnTop());
+  drawn_.Note(surface_, *shape_, screenPosition_.x, screenPosition_.y, shape_->GetWidth() * zoom,
+              shape_->GetHeight() * zoom);
+}
+
 TPictureVisual::TPictureVisual(TVector3* position, bool ownsPosition, TD3DView& view, TSurface* surface,
                                const TShape& shape, const TVector3& anchorFraction)
     : TVisual(position, ownsPosition), quad_(view, surface, shape, anchorFraction) {}
@@ -95,6 +101,7 @@ void TPictureVisual::Draw(const TVector3& offset, TLightGrid* /*light*/) {
   // A picture's surface draws the quad its own way (a copy texture is
   // copied straight to the screen).
   if (TSurface* surface = quad_.GetSurface()) surface->Draw(&quad_.GetShape());
+  quad_.NoteDrawn(*this);
 }
 
 std::unique_ptr<TVisual> TPictureVisual::Clone(TVector3* position, bool ownsPosition) const {
@@ -116,6 +123,7 @@ void TPolygonSprite::Draw(const TVector3& offset, TLightGrid* light) {
   if (!quad_.Place(*this, offset, true)) return;
   if (light != nullptr || tint_ != nullptr) ApplyLighting(light);
   quad_.Draw();
+  quad_.NoteDrawn(*this);
 }
 
 void TPolygonSprite::ApplyLighting(TLightGrid* light) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "display/colour.h"
+#include "display/visuals/drawn_picture.h"
 #include "display/visuals/shape.h"
 #include "display/visuals/stretchy_sprite.h"
 #include "display/visuals/visual.h"
@@ -27,6 +28,9 @@ class TSpriteQuad {
   // are whole pixels.
   bool Place(TVisual& visual, const TVector3& offset, bool halfPixel);
   void Draw() { DrawWith(*shape_); }
+  // The placed quad was drawn this frame (at the zoom it was placed with).
+  void NoteDrawn(const TVisual& visual);
+  uint64_t DrawnOver(int32_t x, int32_t y) const { return drawn_.Over(x, y); }
   void DrawWith(TShape& shape);
   void UpdateAnchor();
 
@@ -47,6 +51,7 @@ class TSpriteQuad {
   TVector3 screenPosition_;
   TVector3 anchor_;
   TVector3 anchorFraction_;
+  TDrawnPicture drawn_;
 };
 
 class TPictureVisual : public TVisual {
@@ -60,6 +65,7 @@ class TPictureVisual : public TVisual {
   std::unique_ptr<TVisual> Clone(TVector3* position, bool ownsPosition) const override;
   const char* GetClassName() const override { return kClassName; }
   const TSpriteQuad& GetQuad() const { return quad_; }
+  uint64_t DrawnOver(int32_t x, int32_t y) const override { return quad_.DrawnOver(x, y); }
 
  private:
   TPictureVisual(const TPictureVisual& other, TVector3* position, bool ownsPosition);
@@ -77,6 +83,7 @@ class TPolygonSprite : public TStretchySprite {
   std::unique_ptr<TVisual> Clone(TVector3* position, bool ownsPosition) const override;
   const char* GetClassName() const override { return kClassName; }
   bool HitTest(const TVector3& point) const override;
+  uint64_t DrawnOver(int32_t x, int32_t y) const override { return quad_.DrawnOver(x, y); }
   TVector3 GetPosition() const override;
   void SetTint(const TColour* colour, float amount) override;
 

@@ -124,8 +124,10 @@ void TDirectDrawSurface::LoadImage(TImage& image, const std::string& fileName, S
   const uint32_t height = image.GetHeight();
   if (width > INT32_MAX || height > INT32_MAX) return;
   if (!CreateSurface(static_cast<int32_t>(width), static_cast<int32_t>(height), memory)) return;
+  ForgetOpacity();
   if (keying == TKeying::kBlue) {
     hasAlpha_ = image.GetBytesPerPixel() == 4;
+    KeepOpacity(image);
     image.AlphaToColourKey();
     SetColourKey(ColourKey());
   }

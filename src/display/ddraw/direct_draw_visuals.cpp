@@ -93,7 +93,15 @@ void TDirectDrawQuadVisual::Draw(const TVector3& offset, TLightGrid* /*light*/) 
   } else if (placement_ == 1) {
     surface->Draw(&quad);
   }
+  // The full-size picture answers for the reduced copy too: the copy is the
+  // same picture, drawn smaller.
+  if (placement_ != 0) {
+    drawn_.Note(surface_, *shape_, std::trunc(screenPosition_.x), std::trunc(screenPosition_.y), quad.GetWidth(),
+                quad.GetHeight());
+  }
 }
+
+uint64_t TDirectDrawQuadVisual::DrawnOver(int32_t x, int32_t y) const { return drawn_.Over(x, y); }
 
 void TDirectDrawQuadVisual::Place(const TVector3& offset) {
   if (IsChanged()) worldPosition_ = GetDrawPosition(offset);

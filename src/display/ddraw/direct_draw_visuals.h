@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/visuals/drawn_picture.h"
 #include "display/visuals/world_bar.h"
 
 class TDirectDrawSurface;
@@ -47,6 +48,7 @@ class TDirectDrawQuadVisual : public TVisual {
   // Light grid and tint do not reach 2D pictures.
   void Draw(const TVector3& offset, TLightGrid* light) override;
   void SetTint(const TColour* /*colour*/, float /*amount*/) override {}
+  uint64_t DrawnOver(int32_t x, int32_t y) const override;
 
   // The copy class of the last placement (0, 1 or 2).
   int32_t GetPlacement() const { return placement_; }
@@ -89,6 +91,7 @@ class TDirectDrawQuadVisual : public TVisual {
   TVector3 screenPosition_;
   int32_t placement_ = 0;
   bool reducedPlaced_ = false;
+  TDrawnPicture drawn_;
 };
 
 // A floor tile: stands on its position by the point half its width from the

@@ -52,6 +52,8 @@ void TVisual::SetTint(const TColour* /*colour*/, float /*amount*/) {}
 
 bool TVisual::IsAnimated() const { return false; }
 
+uint64_t TVisual::DrawnOver(int32_t /*x*/, int32_t /*y*/) const { return 0; }
+
 std::unique_ptr<TVisual> TVisual::CloneWithOwnPosition() const {
   // With ownsPosition the clone only reads the vector to copy it.
   return Clone(position_, true);

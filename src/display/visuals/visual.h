@@ -4,6 +4,7 @@
 // own position, so moving the object moves the visual) or owned.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/vector3.h"
@@ -36,6 +37,10 @@ class TVisual {
   // Drawable leaves keep a copy of the tint; null resets their vertex colours.
   virtual void SetTint(const TColour* colour, float amount);
   virtual bool IsAnimated() const;
+  // The number of the last picture of the visual drawn in the map view's
+  // current frame whose shown texels cover the view pixel; 0 when none
+  // does. Of two visuals over one pixel the larger number is in front.
+  virtual uint64_t DrawnOver(int32_t x, int32_t y) const;
 
   // A clone that owns a copy of this visual's position.
   std::unique_ptr<TVisual> CloneWithOwnPosition() const;

@@ -62,6 +62,12 @@ void TVisualNode::SetOnTop() {
   for (auto& child : children_) child->SetOnTop();
 }
 
+uint64_t TVisualNode::DrawnOver(int32_t x, int32_t y) const {
+  uint64_t front = 0;
+  for (const auto& child : children_) front = std::max(front, child->DrawnOver(x, y));
+  return front;
+}
+
 bool TVisualNode::HitTest(const TVector3& point) const {
   const TVector3 relative = Difference(point, *GetPositionObject());
   return std::any_of(children_.begin(), children_.end(),

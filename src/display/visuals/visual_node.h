@@ -40,6 +40,7 @@ class TVisualNode : public TVisual {
   const char* GetClassName() const override { return kClassName; }
   void SetTint(const TColour* colour, float amount) override;
   bool IsAnimated() const override;
+  uint64_t DrawnOver(int32_t x, int32_t y) const override;
 
  protected:
   TVisualNode(TVector3* position, bool ownsPosition) : TVisual(position, ownsPosition) {}

@@ -53,6 +53,10 @@ const char* const kNames[] = {
     // choice and of the designer (the button asks only when the map has
     // unsaved changes, Escape always).
     /* 204 */ "LeaveBeforeBattle", "LeaveLanguageSelection", "LeaveDesigner", "AskLeaveDesigner",
+    // Which of the player's units are out of rounds, and where to take more.
+    /* 207 */ "RoundsWarning",
+    // The player's ordered attacks that the turn played so far left unfired.
+    /* 208 */ "UnfiredAttacks",
 };
 
 }  // namespace

@@ -102,6 +102,8 @@ void AddSessionRows(TCommandRows& rows) {
   rows["CanEat"] = ResultRow<bool>(Session, &TBattleSession::CanEat);
   rows["FoodText"] = ResultRow<std::string>(Session, &TBattleSession::FoodText);
   rows["OutOfAmmoText"] = ResultRow<std::string>(Session, &TBattleSession::OutOfAmmoText);
+  rows["RoundsWarning"] = ResultRow<std::string>(Session, &TBattleSession::RoundsWarningText);
+  rows["UnfiredAttacks"] = ResultRow<std::string>(Session, &TBattleSession::UnfiredAttacksText);
   rows["SetFireRuleStatus"] = ResultRow<int32_t>(Session, &TBattleSession::SelectedCombatReactionCode);
   rows["SetMoveRuleStatus"] = ResultRow<int32_t>(Session, &TBattleSession::SelectedSightingReactionCode);
   rows["NextUnit"] = ArgumentRow<int32_t, int32_t>(Session, &TBattleSession::NextUnit);

@@ -1,0 +1,230 @@
+// What the battle screens tell of rounds, played as two players at one
+// machine would: a grenadier ordered to fire more grenades than it carries
+// is told, while the turn plays back, that its last attack did not fire for
+// want of rounds; at the start of the next turn the screen names it as out
+// of rounds, says where its force takes new ones, marks it on the map and
+// shows its empty weapon in the panel; and an attack ordered where the
+// rules stop the shot is named as such when the player points at it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "battle_screens.h"
+#include "app/string_table.h"
+#include "platform/sdl_keys.h"
+#include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/hot_seat_mode.h"
+#include "sim/action_resolver.h"
+#include "sim/world.h"
+#include "support/hot_seat_driver.h"
+#include "support/screen_harness.h"
+#include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/attack_orders.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "world/weapon.h"
+
+namespace {
+
+using testing_screens::ScreenHarness;
+
+std::string Interface(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
+
+// A map point as the texts name it: "6, 18.5".
+std::string PlaceText(const TVector3& point) {
+  const auto coordinate = [](float value) {
+    const int32_t whole = static_cast<int32_t>(value);
+    return std::to_string(whole) + (value == static_cast<float>(whole) ? "" : ".5");
+  };
+  return coordinate(point.x) + ", " + coordinate(point.y);
+}
+
+class RoundsScreenTest : public ::testing::Test {
+ protected:
+  RoundsScreenTest() {
+    harness_.Frame();
+    auto owned = std::make_unique<THotSeatMode>();
+    mode_ = owned.get();
+    TGame::Instance()->AdoptMode(std::move(owned));
+    driver_ = std::make_unique<THotSeatDriver>(*mode_);
+  }
+
+  TBattleSession& Seated() { return driver_->Session(); }
+
+  // The race by its key, the units placed as the deployment screen places
+  // them, then "D" and the splash screen's button.
+  void Land(uint32_t raceKey, const std::vector<std::pair<std::string, TVector3>>& units) {
+    ASSERT_EQ(harness_.ScreenName(), "Choose Race Screen");
+    harness_.Press(raceKey);
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
+    for (const auto& [type, at] : units) ASSERT_TRUE(Seated().GiveDeployOrder(type, at)) << type;
+    harness_.Press('D');
+    harness_.Frame(2);
+    ASSERT_TRUE(harness_.ClickElement("Continue")) << harness_.ScreenName();
+    harness_.Frame(3);
+    for (int32_t i = 0; i < 20 && harness_.ScreenName() == "Splash Screen"; ++i) {
+      harness_.ClickElement("Continue");
+      harness_.Frame(3);
+    }
+  }
+
+  // From the splash screen to the game screen's orders.
+  void OpenOrders() {
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    harness_.Press('O');
+    harness_.Frame(2);
+  }
+
+  // The send key, and the confirmation of a turn with idle units.
+  void Send() {
+    harness_.Press('S');
+    harness_.Frame(2);
+    if (harness_.ClickElement("ConfirmFinish")) harness_.Frame(2);
+    if (harness_.ScreenName() == "Splash Screen" || harness_.ScreenName() == "MidTurnSplash Screen") {
+      ASSERT_TRUE(harness_.ClickElement("Continue"));
+      harness_.Frame(3);
+    }
+  }
+
+  const Combatant* OwnUnit(const std::string& type) {
+    const TCombatantList& units = Seated().GetWorld().GetUnits();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit != nullptr && unit->GetOwner() == Seated().GetPlayerNumber() && unit->GetType().GetName() == type) {
+        return unit;
+      }
+    }
+    return nullptr;
+  }
+
+  // What the named text of the screen shows now.
+  std::string Shown(const std::string& name) {
+    harness_.Frame();
+    const auto* text = dynamic_cast<const TInteractiveText*>(harness_.Screen().FindByName(name));
+    return text != nullptr ? text->ShownText() : std::string("(no ") + name + ")";
+  }
+
+  // Frames until the received turn has played back to its end.
+  void PlayBack() {
+    for (int32_t i = 0; i < THotSeatDriver::kMaxFrames && !Seated().IsTurnCommitted(); ++i) harness_.Frame();
+    harness_.Frame(2);
+  }
+
+  // The shipped pictures: the mark over a unit out of rounds is one of them.
+  static testing_screens::HarnessSetup ShippedLook() {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = false;
+    return setup;
+  }
+
+  ScreenHarness harness_{ShippedLook()};
+  THotSeatMode* mode_ = nullptr;
+  std::unique_ptr<THotSeatDriver> driver_;
+};
+
+// The Foundry's first side lands a grenadier (eight grenades) beside its
+// headquarters; the second a scanner far off. The grenadier is ordered to
+// fire nine grenades at the ground by the terrain fire mode's right clicks.
+TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreAndWhyAnAttackDidNotFire) {
+  // Fifteen points: each force below leaves too few for another unit.
+  ASSERT_TRUE(driver_->StartGame("Foundry", 15, 10)) << mode_->GetFailure();
+  harness_.Frame();
+  std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_GE(squares.size(), 3u);
+  const TVector3 hq = squares[2];
+  ASSERT_NO_FATAL_FAILURE(Land('1', {{"Grenadier", squares[0]}, {"Marine HQ", hq}}));
+  squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_NO_FATAL_FAILURE(Land('3', {{"Scanner", squares.back()}, {"Regenerator", squares[squares.size() - 3]}}));
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+  const Combatant* grenadier = OwnUnit("Grenadier");
+  ASSERT_NE(grenadier, nullptr);
+  const int32_t rounds = grenadier->GetWeapon()->GetAmmunition();
+  ASSERT_EQ(rounds, 8);
+  EXPECT_EQ(Shown("RoundsWarning"), "");
+  EXPECT_EQ(Shown("AmmoText"), "");
+
+  // Each turn one grenade more than it has left: a turn holds six throws,
+  // so the grenadier runs out in the second.
+  int32_t left = rounds;
+  for (int32_t turn = 1; turn <= 3 && left > 0; ++turn) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    grenadier = OwnUnit("Grenadier");
+    ASSERT_NE(grenadier, nullptr);
+    harness_.ClickWorld(TVector3(grenadier->Position().x, grenadier->Position().y, 0.0f));
+    harness_.Frame();
+    ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), grenadier);
+    EXPECT_EQ(Shown("AmmoText"), std::to_string(left) + "/8");
+    ASSERT_TRUE(harness_.ClickElement("FireTerrain"));
+    harness_.Frame();
+    // Open ground in front of it, towards the enemy.
+    const TVector3 ground(grenadier->Position().x + 0.5f, grenadier->Position().y + 3.5f, 0.0f);
+    for (int32_t shot = 0; shot <= left; ++shot) {
+      harness_.MoveMouseToWorld(ground);
+      harness_.Frame();
+      harness_.RightClick();
+      harness_.Frame();
+    }
+    int32_t throws = 0;
+    for (const TOrder* order : Seated().GetOrderList().CollectOrders()) {
+      throws += order->GetUnitId() == grenadier->GetId() && dynamic_cast<const TAttackOrder*>(order) != nullptr;
+    }
+    ASSERT_EQ(throws, left + 1);
+    ASSERT_NO_FATAL_FAILURE(Send());
+    // The second side gives no orders.
+    ASSERT_NO_FATAL_FAILURE(OpenOrders());
+    ASSERT_EQ(Seated().GetPlayerNumber(), 1);
+    ASSERT_NO_FATAL_FAILURE(Send());
+    // The first side watches its turn, then gives the next one's orders.
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+    PlayBack();
+    ASSERT_NO_FATAL_FAILURE(OpenOrders());
+    const int32_t now = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
+    ASSERT_LT(now, left) << "no grenade was thrown";
+    left = now;
+  }
+  ASSERT_EQ(left, 0);
+  grenadier = OwnUnit("Grenadier");
+  const std::string label = "Grenadier (" + PlaceText(grenadier->Position()) + ")";
+  EXPECT_EQ(Shown("RoundsWarning"), Interface("@1381") + " " + label + ". " + Interface("@1382") + " Marine HQ " +
+                                        Interface("@1390") + " " + PlaceText(hq) + ".");
+  const auto& screen = dynamic_cast<const TGameScreen&>(harness_.Screen());
+  EXPECT_EQ(screen.GetRoundsMarkCount(), 1);
+  harness_.ClickWorld(TVector3(grenadier->Position().x, grenadier->Position().y, 0.0f));
+  harness_.Frame();
+  EXPECT_EQ(Shown("AmmoText"), "0/8");
+
+  // Pointing at the enemy with the empty grenadier says the attack would
+  // not fire, and why.
+  const TCombatantList& units = Seated().GetWorld().GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* enemy = units.UnitAt(i);
+    if (enemy == nullptr || enemy->GetOwner() == 0) continue;
+    harness_.MoveMouseToWorld(TVector3(enemy->Position().x, enemy->Position().y, 0.0f));
+    harness_.Frame(2);
+    EXPECT_TRUE(harness_.Drew(Interface("@1391") + " " + Interface("@1387")));
+  }
+
+  // A throw ordered all the same and tried out in test mode: the screen
+  // tells that it did not fire, and why.
+  ASSERT_TRUE(harness_.ClickElement("FireTerrain"));
+  harness_.Frame();
+  harness_.MoveMouseToWorld(TVector3(grenadier->Position().x + 0.5f, grenadier->Position().y + 3.5f, 0.0f));
+  harness_.Frame();
+  harness_.RightClick();
+  harness_.Frame();
+  harness_.Press('T');
+  std::string told;
+  for (int32_t i = 0; i < 400 && told.empty(); ++i) told = Shown("UnfiredAttacks");
+  EXPECT_EQ(told, label + " " + Interface("@1388") + " " + Interface("@1387"));
+}
+
+}  // namespace
