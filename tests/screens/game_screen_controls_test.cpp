@@ -244,7 +244,9 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
     std::string expected;
   };
   const TCase cases[] = {
-      {"an enemy", enemy->Position(), "Left click: follow - Right click: attack"},
+      // The greys' line stands beyond the selected marine's reach.
+      {"an enemy", enemy->Position(),
+       "Left click: follow - Right click: attack The attack would not fire: out of reach"},
       {"open ground", GroundNear(*unit), "Left click: walk here - Right click: fire here"},
       {"a friend", friendUnit->Position(),
        friendUnit->GetType().HasResupplyEnergy() ? "Left click: select - Right click: resupply from it"
