@@ -70,6 +70,8 @@ step "the battle world in a real window on each display under Xvfb" scripts/xvfb
 
 step "a unit selected and moved by mouse clicks in a real window under Xvfb" scripts/xvfb-mouse-orders.sh build
 
+step "a unit out of rounds and an attack that did not fire told in a real window under Xvfb" scripts/xvfb-rounds.sh build
+
 challenge_runs() {
   scripts/xvfb-challenge.sh build DIRECTDRAW_2D && scripts/xvfb-challenge.sh build DD8_3D
 }

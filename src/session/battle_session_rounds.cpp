@@ -8,6 +8,7 @@
 #include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "sim/action_resolver.h"
+#include "sim/clock.h"
 #include "sim/victory.h"
 #include "sim/world.h"
 #include "units/combatant.h"
@@ -107,7 +108,12 @@ std::string TBattleSession::UnfiredReasonText(TUnfiredReason reason) {
 std::string TBattleSession::UnfiredAttacksText() const {
   std::string text;
   const TWorld& world = GetWorld();
-  for (const TActionResolver::TUnfiredAttack& attack : GetActionResolver().GetUnfiredAttacks()) {
+  // The turn on the clock, up to where it stands: the turn tried in test
+  // mode, or the received turn as its playback reaches each event.
+  const TTurnClock& clock = GetTurnClock();
+  const float turnStart = static_cast<float>(clock.GetTurn()) * clock.GetTurnLength();
+  for (const TActionResolver::TUnfiredAttack& attack :
+       TActionResolver::UnfiredAttacksBetween(GetEventList(), turnStart, clock.GetTime())) {
     const auto* unit = dynamic_cast<const Combatant*>(world.GetUnits().FindById(attack.unitId));
     if (unit == nullptr || unit->GetOwner() != GetPlayerNumber()) continue;
     text += (text.empty() ? "" : "\n") + UnitLabel(*unit) + " " + Interface(kDidNotFireText) + " " +

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,10 +153,17 @@ class TActionResolver {
   // the recovery and shield timers and the unfired attacks.
   void ResetTurn();
 
-  // An ordered attack of the unit ended without its shot: kept, in the
-  // order they came, once for each unit and reason, until the turn is reset.
-  void NoteUnfiredAttack(const Combatant& unit, TUnfiredReason reason);
-  const std::vector<TUnfiredAttack>& GetUnfiredAttacks() const { return unfiredAttacks_; }
+  // An ordered attack of the unit ended without its shot at time t:
+  // recorded once for each unit and reason until the turn is reset, as a
+  // rules event of the unfired kind that only the unit's owner receives, so
+  // that the playback of a received turn can tell it too.
+  void NoteUnfiredAttack(Combatant& unit, float t, TUnfiredReason reason);
+  // The unfired attacks recorded in the events from one time to another, in
+  // the order of the list.
+  static std::vector<TUnfiredAttack> UnfiredAttacksBetween(const TEventList& events, float from, float to);
+  // The reason as the event names it, and back; none for an unknown name.
+  static std::string UnfiredReasonName(TUnfiredReason reason);
+  static std::optional<TUnfiredReason> UnfiredReasonNamed(const std::string& name);
 
  private:
   // Adds an event that has already applied itself; null records nothing.

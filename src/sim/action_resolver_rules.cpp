@@ -2,6 +2,8 @@
 // damage, force fields, recovery and shield drain, and scores. Like the
 // operations that orders call, each rule records what it does as events.
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "sim/action_resolver.h"
 #include "sim/damage_event.h"
@@ -194,10 +196,52 @@ void TActionResolver::ResetTurn() {
   unfiredAttacks_.clear();
 }
 
-void TActionResolver::NoteUnfiredAttack(const Combatant& unit, TUnfiredReason reason) {
+namespace {
+
+constexpr std::pair<TUnfiredReason, std::string_view> kUnfiredReasonNames[] = {
+    {TUnfiredReason::kNoRounds, "NoRounds"},
+    {TUnfiredReason::kOutOfSight, "OutOfSight"},
+    {TUnfiredReason::kNoLineOfFire, "NoLineOfFire"},
+    {TUnfiredReason::kOutOfReach, "OutOfReach"},
+};
+
+}  // namespace
+
+std::string TActionResolver::UnfiredReasonName(TUnfiredReason reason) {
+  for (const auto& [known, name] : kUnfiredReasonNames) {
+    if (known == reason) return std::string(name);
+  }
+  return std::string();
+}
+
+std::optional<TUnfiredReason> TActionResolver::UnfiredReasonNamed(const std::string& name) {
+  for (const auto& [reason, known] : kUnfiredReasonNames) {
+    if (known == name) return reason;
+  }
+  return std::nullopt;
+}
+
+void TActionResolver::NoteUnfiredAttack(Combatant& unit, float t, TUnfiredReason reason) {
   const int32_t id = unit.GetId();
   for (const TUnfiredAttack& known : unfiredAttacks_) {
     if (known.unitId == id && known.reason == reason) return;
   }
   unfiredAttacks_.push_back({id, reason});
+  Record(std::make_unique<TRulesEvent>(t, unit, *world_, UnfiredReasonName(reason),
+                                       std::string(TRulesEvent::kUnfiredKind), reactions_));
+}
+
+std::vector<TActionResolver::TUnfiredAttack> TActionResolver::UnfiredAttacksBetween(const TEventList& events,
+                                                                                  float from, float to) {
+  std::vector<TUnfiredAttack> attacks;
+  for (int32_t i = 0; i < events.GetEventCount(); ++i) {
+    const auto* rules = dynamic_cast<const TRulesEvent*>(events.GetEvent(i));
+    if (rules == nullptr || rules->GetKind() != TRulesEvent::kUnfiredKind) continue;
+    const float time = rules->GetTime();
+    if (time < from - TEventList::kTimeTolerance || time > to + TEventList::kTimeTolerance) continue;
+    if (const std::optional<TUnfiredReason> reason = UnfiredReasonNamed(rules->GetPolicy())) {
+      attacks.push_back({rules->SubjectId(), *reason});
+    }
+  }
+  return attacks;
 }

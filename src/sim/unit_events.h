@@ -229,6 +229,10 @@ class TRulesEvent final : public TUnitEvent {
   static std::string_view StaticTypeName() { return kTypeName; }
   static constexpr std::string_view kSightingKind = "Sighting";
   static constexpr std::string_view kCombatKind = "Combat";
+  // An ordered attack that ended without its shot, the policy naming why.
+  // It sets nothing, so a reader that knows only the two kinds above reads
+  // and plays such a stream as before.
+  static constexpr std::string_view kUnfiredKind = "Unfired";
   // Streams up to this version know no rules events: nothing is written.
   static constexpr float kWrittenAbove = 2.089f;
 

@@ -137,7 +137,7 @@ bool TAttackOrder::Update(float now) {
   if (!IsUnitValid() || unit == nullptr || !unit->HasRoundsForAShot()) {
     if (unit != nullptr && !shotAnnounced_) {
       if (const std::optional<TUnfiredReason> reason = WhyNotAimed(*unit)) {
-        GetResolver()->NoteUnfiredAttack(*unit, *reason);
+        GetResolver()->NoteUnfiredAttack(*unit, now, *reason);
       }
     }
     // The order ends where it is given the time: nothing of it is left over.
@@ -172,7 +172,7 @@ bool TAttackOrder::AimAndFire(Combatant& unit, float now) {
     if (CanShoot()) {
       Fire(aimEnd - kShotLead, now);
     } else {
-      GetResolver()->NoteUnfiredAttack(unit, BlockedShotReason(unit));
+      GetResolver()->NoteUnfiredAttack(unit, now, BlockedShotReason(unit));
     }
     shotAnnounced_ = true;
   }

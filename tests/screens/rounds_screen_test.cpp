@@ -19,6 +19,7 @@
 #include "session/game.h"
 #include "session/hot_seat_mode.h"
 #include "sim/action_resolver.h"
+#include "sim/clock.h"
 #include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
@@ -111,10 +112,41 @@ class RoundsScreenTest : public ::testing::Test {
     return text != nullptr ? text->ShownText() : std::string("(no ") + name + ")";
   }
 
-  // Frames until the received turn has played back to its end.
+  // The grenadier selected, then the terrain fire mode's right clicks on
+  // open ground in front of it, towards the enemy: one throw more than it
+  // has grenades left.
+  void OrderOneThrowTooMany(const Combatant& grenadier, int32_t left) {
+    harness_.ClickWorld(TVector3(grenadier.Position().x, grenadier.Position().y, 0.0f));
+    harness_.Frame();
+    ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), &grenadier);
+    EXPECT_EQ(Shown("AmmoText"), std::to_string(left) + "/8");
+    ASSERT_TRUE(harness_.ClickElement("FireTerrain"));
+    harness_.Frame();
+    const TVector3 ground(grenadier.Position().x + 0.5f, grenadier.Position().y + 3.5f, 0.0f);
+    for (int32_t shot = 0; shot <= left; ++shot) {
+      harness_.MoveMouseToWorld(ground);
+      harness_.Frame();
+      harness_.RightClick();
+      harness_.Frame();
+    }
+    int32_t throws = 0;
+    for (const TOrder* order : Seated().GetOrderList().CollectOrders()) {
+      throws += order->GetUnitId() == grenadier.GetId() && dynamic_cast<const TAttackOrder*>(order) != nullptr;
+    }
+    ASSERT_EQ(throws, left + 1);
+  }
+
+  // The play button, then frames until the received turn has played back
+  // to its end.
   void PlayBack() {
-    for (int32_t i = 0; i < THotSeatDriver::kMaxFrames && !Seated().IsTurnCommitted(); ++i) harness_.Frame();
-    harness_.Frame(2);
+    ASSERT_TRUE(harness_.ClickElement("Play"));
+    const TTurnClock& clock = Seated().GetTurnClock();
+    harness_.Frame();
+    for (int32_t i = 0; i < THotSeatDriver::kMaxFrames && !(clock.IsPaused() && clock.GetTime() >= clock.GetTimeLimit());
+         ++i) {
+      harness_.Frame();
+    }
+    ASSERT_GE(clock.GetTime(), clock.GetTimeLimit()) << "the playback did not reach the turn's end";
   }
 
   // The shipped pictures: the mark over a unit out of rounds is one of them.
@@ -154,29 +186,12 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
   // Each turn one grenade more than it has left: a turn holds six throws,
   // so the grenadier runs out in the second.
   int32_t left = rounds;
+  std::string toldInPlayback;
   for (int32_t turn = 1; turn <= 3 && left > 0; ++turn) {
     SCOPED_TRACE("turn " + std::to_string(turn));
     grenadier = OwnUnit("Grenadier");
     ASSERT_NE(grenadier, nullptr);
-    harness_.ClickWorld(TVector3(grenadier->Position().x, grenadier->Position().y, 0.0f));
-    harness_.Frame();
-    ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), grenadier);
-    EXPECT_EQ(Shown("AmmoText"), std::to_string(left) + "/8");
-    ASSERT_TRUE(harness_.ClickElement("FireTerrain"));
-    harness_.Frame();
-    // Open ground in front of it, towards the enemy.
-    const TVector3 ground(grenadier->Position().x + 0.5f, grenadier->Position().y + 3.5f, 0.0f);
-    for (int32_t shot = 0; shot <= left; ++shot) {
-      harness_.MoveMouseToWorld(ground);
-      harness_.Frame();
-      harness_.RightClick();
-      harness_.Frame();
-    }
-    int32_t throws = 0;
-    for (const TOrder* order : Seated().GetOrderList().CollectOrders()) {
-      throws += order->GetUnitId() == grenadier->GetId() && dynamic_cast<const TAttackOrder*>(order) != nullptr;
-    }
-    ASSERT_EQ(throws, left + 1);
+    ASSERT_NO_FATAL_FAILURE(OrderOneThrowTooMany(*grenadier, left));
     ASSERT_NO_FATAL_FAILURE(Send());
     // The second side gives no orders.
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
@@ -185,15 +200,21 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
     // The first side watches its turn, then gives the next one's orders.
     ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
     ASSERT_EQ(Seated().GetPlayerNumber(), 0);
-    PlayBack();
+    ASSERT_NO_FATAL_FAILURE(PlayBack());
+    toldInPlayback = Shown("UnfiredAttacks");
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
     const int32_t now = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
+    // Throws left over in a turn that ends first are no attack that failed.
+    if (now > 0) EXPECT_EQ(toldInPlayback, "");
     ASSERT_LT(now, left) << "no grenade was thrown";
     left = now;
   }
   ASSERT_EQ(left, 0);
   grenadier = OwnUnit("Grenadier");
   const std::string label = "Grenadier (" + PlaceText(grenadier->Position()) + ")";
+  // The received turn's playback told, once, that the last throw did not
+  // fire and why.
+  EXPECT_EQ(toldInPlayback, label + " " + Interface("@1388") + " " + Interface("@1387"));
   EXPECT_EQ(Shown("RoundsWarning"), Interface("@1381") + " " + label + ". " + Interface("@1382") + " Marine HQ " +
                                         Interface("@1390") + " " + PlaceText(hq) + ".");
   const auto& screen = dynamic_cast<const TGameScreen&>(harness_.Screen());
@@ -225,6 +246,49 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
   std::string told;
   for (int32_t i = 0; i < 400 && told.empty(); ++i) told = Shown("UnfiredAttacks");
   EXPECT_EQ(told, label + " " + Interface("@1388") + " " + Interface("@1387"));
+}
+
+// A grenadier is the first side's whole force, without a headquarters to
+// take new grenades from: once it has thrown them all, the force can no
+// longer fight, and the game-over screen says that it ran out of
+// ammunition.
+TEST_F(RoundsScreenTest, AForceThatThrewItsLastRoundsLosesAndGameOverSaysItRanOutOfAmmunition) {
+  // Seven points: a grenadier (six) or a scanner (four) leaves too few for
+  // another unit.
+  ASSERT_TRUE(driver_->StartGame("Foundry", 7, 10)) << mode_->GetFailure();
+  harness_.Frame();
+  std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_FALSE(squares.empty());
+  ASSERT_NO_FATAL_FAILURE(Land('1', {{"Grenadier", squares[0]}}));
+  squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_NO_FATAL_FAILURE(Land('3', {{"Scanner", squares.back()}}));
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  int32_t left = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
+  for (int32_t turn = 1; turn <= 3 && left > 0; ++turn) {
+    SCOPED_TRACE("turn " + std::to_string(turn));
+    ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+    ASSERT_NO_FATAL_FAILURE(OrderOneThrowTooMany(*OwnUnit("Grenadier"), left));
+    ASSERT_NO_FATAL_FAILURE(Send());
+    ASSERT_NO_FATAL_FAILURE(OpenOrders());
+    ASSERT_EQ(Seated().GetPlayerNumber(), 1);
+    ASSERT_NO_FATAL_FAILURE(Send());
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    ASSERT_NO_FATAL_FAILURE(PlayBack());
+    left = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
+    // The orders key of a game that is over leads to its end.
+    harness_.Press('O');
+    harness_.Frame(3);
+  }
+  ASSERT_EQ(left, 0);
+  // The game is over: each seat in turn is led from its splash screen to
+  // the last turn, and the orders key leads on to the game's end.
+  for (int32_t i = 0; i < 12 && harness_.ScreenName() != "Game Over Screen"; ++i) {
+    if (harness_.ScreenName() == "Splash Screen") harness_.ClickElement("Continue");
+    if (harness_.ScreenName() == TGameScreen::kScreenName) harness_.Press('O');
+    harness_.Frame(3);
+  }
+  ASSERT_EQ(harness_.ScreenName(), "Game Over Screen");
+  EXPECT_EQ(Shown("ReasonText"), Interface("@1383"));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ namespace {
 
 using order_test::TTestOrder;
 
-// One recorded event: its type, the animation state for "Animation", its time.
+// One recorded event: its type, the animation state for "Animation" (the
+// kind and policy for "Rules"), its time.
 struct Seen {
   std::string type;
   std::string state;
@@ -44,14 +45,17 @@ class AttackOrderTest : public order_test::OrderWorldTest {
       const TEvent& event = *events_.GetEvent(i);
       if (event.TypeName() == TFacingEvent::kTypeName) continue;
       const auto* animation = dynamic_cast<const TAnimationEvent*>(&event);
-      seen.push_back({std::string(event.TypeName()), animation != nullptr ? animation->GetState() : "",
-                      event.GetTime()});
+      const auto* rules = dynamic_cast<const TRulesEvent*>(&event);
+      const std::string state = animation != nullptr ? animation->GetState()
+                                : rules != nullptr   ? rules->GetKind() + " " + rules->GetPolicy()
+                                                     : "";
+      seen.push_back({std::string(event.TypeName()), state, event.GetTime()});
     }
     return seen;
   }
   std::vector<std::string> Kinds() const {
     std::vector<std::string> kinds;
-    for (const Seen& s : Events()) kinds.push_back(s.type == "Animation" ? s.state : s.type);
+    for (const Seen& s : Events()) kinds.push_back(s.state.empty() ? s.type : s.state);
     return kinds;
   }
   // The first recorded "Fire" animation, if any.
@@ -200,7 +204,8 @@ TEST_F(AttackOrderTest, AWalkingUnitWaitsAndAnEmptyWeaponEndsTheOrder) {
   AddPosition(dry, TVector3(8.0f, 6.0f, 0.0f));
   list_.RunTick(1.0f);
   EXPECT_FALSE(list_.HasOrders(dry.GetId()));
-  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Stand"}));
+  // The owner is told why the ordered attack ended without its shot.
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Unfired NoRounds", "Stand"}));
 }
 
 TEST_F(AttackOrderTest, ATargetPointOnTheUnitsOwnPlaceEndsTheOrderAtOnce) {
@@ -449,7 +454,7 @@ TEST_F(AttackOrderTest, ATargetUnseenOnceTheAimBeganEndsTheOrder) {
   EXPECT_FALSE(order->IsUnitValid());
   list_.RunTick(1.2f);
   EXPECT_FALSE(list_.HasOrders(unit.GetId()));
-  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Aim", "Stand"}));
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Aim", "Unfired OutOfSight", "Stand"}));
 }
 
 struct LostTargetCase {
