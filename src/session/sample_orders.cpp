@@ -45,7 +45,7 @@ const TScript kScripts[] = {
      {{"mech", {{"Missile Tank", {18, 1, 0}}, {"Spiker", {22, 1, 0}}}},
       {"spwn", {{"Goo Spitter", {6, 27, 0}}, {"Drone", {10, 28, 0}}}}}},
     {"rounds",
-     {{"marn", {{"Grenadier", {6, 18, 0}}, {"Marine HQ", {9, 17, 0}}}}, {"grey", {{"Scanner", {6, 31, 0}}}}}},
+     {{"marn", {{"Grenadier", {6, 18, 0}}, {"Marine HQ", {9, 18, 0}}}}, {"grey", {{"Scanner", {6, 31, 0}}}}}},
 };
 
 const TScript* FindScript(const std::string& battle) {
