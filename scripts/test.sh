@@ -111,6 +111,9 @@ hot_seat_game_runs() {
 step "hot-seat games played to their end, and one continued, by clicks in a real window on each display under Xvfb" \
   hot_seat_game_runs
 
+step "a game by e-mail: the server run by hand, two players landing, mailing or saving orders and playing two turns back, and Resend Orders, in real windows under Xvfb" \
+  scripts/xvfb-email-game.sh build
+
 designer_runs() {
   scripts/xvfb-designer.sh build DIRECTDRAW_2D && scripts/xvfb-designer.sh build DD8_3D
 }

@@ -87,6 +87,6 @@ read_frame() {
 
 road "$work/playback.png"
 [ -z "$pictures" ] || { mkdir -p "$pictures"; cp "$work/playback.png" "$pictures/"; }
-read_frame "$work/playback.png" "Out of rounds: Grenadier (6, 18)" "Take new rounds" "Marine HQ at 9, 18" \
+read_frame "$work/playback.png" "Out of rounds: Grenadier (6, 18)" "Take new rounds" "Marine HQ at 10, 18" \
   "Grenadier (6, 18) did not fire: no rounds left"
 echo "Xvfb rounds road: ok"

@@ -74,6 +74,10 @@ void TAIPlayer::MoveAlongNodePath(int32_t unitId, const TVector3& target, TBattl
     StepTo(unitId, target, battle);
   } else if (direct) {
     StepTo(unitId, target, battle);
+  } else if (unit->Position().DistanceTo(target) > kLeastWalk) {
+    // No way from here: counted as a walk that got nowhere, so that the plan
+    // is barred next turn instead of standing here to the end.
+    sentFrom_.emplace(unitId, unit->Position());
   }
 }
 

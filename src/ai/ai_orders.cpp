@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/ai_player.h"
+#include "ai/ai_world_lookup.h"
 #include "ai/node_graph.h"
 #include "ai/sighting_memory.h"
 #include "ai/unit_weapon.h"
@@ -145,7 +146,7 @@ void TAIPlayer::OrderRetreat(TAIUnitRecord& record, const Combatant& unit, TBatt
 // --- attack --------------------------------------------------------------------------------
 
 void TAIPlayer::OrderAttack(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle) {
-  const TGameObject* target = battle.GetWorld().FindById(record.TargetId());
+  const TGameObject* target = FindStandingObject(battle, record.TargetId());
   if (target == nullptr) {
     FinishPlan(record);
     return;

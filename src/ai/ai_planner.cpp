@@ -137,7 +137,7 @@ bool TAIPlayer::IsPlanStillValid(int32_t record, const TBattle& battle) const {
     case kAIAttack:
     case kAIResupply:
     case kAIHeal:
-      return world.FindById(rec.TargetId()) != nullptr;
+      return FindStandingObject(battle, rec.TargetId()) != nullptr;
     case kAIHunt:
       return sightingMemory_->FindByTargetKey(rec.TargetId()) != nullptr;
     default:
@@ -346,7 +346,7 @@ void TAIPlayer::OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& 
 
 void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightingRecord& record, TPlanChoice& choice,
                             const TBattle& battle) {
-  const TGameObject* target = battle.GetWorld().FindById(record.objectId);
+  const TGameObject* target = FindStandingObject(battle, record.objectId);
   if (target == nullptr) return;
   TVector3 aim;
   target->GetAimPoint(aim);

@@ -29,12 +29,19 @@ constexpr float kDrawScale = 100.0f;
 
 using TSightingVisit = std::function<void(const TSighting&)>;
 
+// Whether the object is one of the enemy's and, as asked, still standing or
+// destroyed: a destroyed unit stays in the battle's lists, and a record that
+// took it for seen sent the whole force on at a body.
+bool IsEnemy(const TGameObject& object, int32_t owner, bool destroyed) {
+  return owner == kEnemy && object.IsDestroyed() == destroyed;
+}
+
 // The enemy's units with their weapon's damage as their danger.
-void ForEachEnemyUnit(const TBattle& battle, const TSightingVisit& visit) {
+void ForEachEnemyUnit(const TBattle& battle, bool destroyed, const TSightingVisit& visit) {
   const TCombatantList& units = battle.GetCombatantList();
   for (int32_t i = 0; i < units.Count(); ++i) {
     const Combatant* unit = units.UnitAt(i);
-    if (unit == nullptr || unit->GetOwner() != kEnemy) continue;
+    if (unit == nullptr || !IsEnemy(*unit, unit->GetOwner(), destroyed)) continue;
     visit({unit->GetId(), unit->Position(), unit->GetEndurance(), UnitWeaponDamage(*unit)});
   }
 }
@@ -42,18 +49,18 @@ void ForEachEnemyUnit(const TBattle& battle, const TSightingVisit& visit) {
 // The enemy's ammunition stores and eggs, whose supply is their strength;
 // they do no harm.
 template <class TObject>
-void ForEachEnemyStore(const TObjectList& list, const TSightingVisit& visit) {
+void ForEachEnemyStore(const TObjectList& list, bool destroyed, const TSightingVisit& visit) {
   for (int32_t i = 0; i < list.Count(); ++i) {
     const auto* object = dynamic_cast<const TObject*>(list.GetAt(i));
-    if (object == nullptr || object->GetOwner() != kEnemy) continue;
+    if (object == nullptr || !IsEnemy(*object, object->GetOwner(), destroyed)) continue;
     visit({object->GetId(), object->Position(), object->GetEndurance(), 0.0f});
   }
 }
 
-void ForEachEnemyObject(const TBattle& battle, const TSightingVisit& visit) {
-  ForEachEnemyUnit(battle, visit);
-  ForEachEnemyStore<AmmoDump>(battle.GetWorld().GetAmmoDumps(), visit);
-  ForEachEnemyStore<Egg>(battle.GetWorld().GetEggs(), visit);
+void ForEachEnemyObject(const TBattle& battle, bool destroyed, const TSightingVisit& visit) {
+  ForEachEnemyUnit(battle, destroyed, visit);
+  ForEachEnemyStore<AmmoDump>(battle.GetWorld().GetAmmoDumps(), destroyed, visit);
+  ForEachEnemyStore<Egg>(battle.GetWorld().GetEggs(), destroyed, visit);
 }
 
 }  // namespace
@@ -76,13 +83,15 @@ void TSightingMemory::RecordVision(const TGameObjectRecord& record, float eventT
 void TSightingMemory::Update(const TBattle& battle, const TBattle& gameBattle, bool endGame) {
   const float now = battle.GetTurnClock().GetTime();
   BeginUpdate();
-  ForEachEnemyObject(battle, [this, now](const TSighting& seen) { RefreshFromWorld(seen, now); });
+  ForEachEnemyObject(battle, false, [this, now](const TSighting& seen) { RefreshFromWorld(seen, now); });
   const TEventList& events = battle.GetEventList();
   for (auto i = static_cast<int32_t>(LastTurnFirstEvent(events)); i < events.GetEventCount(); ++i) {
     const auto* vision = dynamic_cast<const TVisionEvent*>(events.GetEvent(i));
     if (vision != nullptr) RecordVision(vision->GetRecord(), vision->GetTime());
   }
-  ForEachEnemyObject(gameBattle, [this](const TSighting& object) { MatchUnit(object.id, object.position); });
+  // The last turn's looks saw them standing; the world shows them destroyed.
+  ForEachEnemyObject(battle, true, [this](const TSighting& gone) { RecordDestroyed(gone.id); });
+  ForEachEnemyObject(gameBattle, false, [this](const TSighting& object) { MatchUnit(object.id, object.position); });
   const TOrderList& orders = gameBattle.GetOrderList();
   for (const auto& record : records_) {
     if (!record->IsCurrent()) continue;
@@ -91,6 +100,6 @@ void TSightingMemory::Update(const TBattle& battle, const TBattle& gameBattle, b
     if (!orders.HasOrders(record->unitId)) continue;
     if (const std::optional<TVector3> end = orders.EndPosition(record->unitId)) ExpectOrderEnd(*record, draw, *end);
   }
-  if (endGame) ForEachEnemyUnit(gameBattle, [this, now](const TSighting& unit) { KnowAtEndGame(unit, now); });
+  if (endGame) ForEachEnemyUnit(gameBattle, false, [this, now](const TSighting& unit) { KnowAtEndGame(unit, now); });
   ForgetOld(now);
 }

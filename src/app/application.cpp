@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/frame_pacer.h"
 #include "app/log.h"
 #include "app/message_box.h"
 #include "app/window_placement.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/log_file.h"
 
@@ -149,7 +151,17 @@ bool CreateMainWindow() {
   return true;
 }
 
+namespace {
+
+void Rest(const TFrameRest& rest) {
+  if (rest.sleepMilliseconds > 0) platform::SleepMilliseconds(rest.sleepMilliseconds);
+  if (rest.inputWaitMilliseconds > 0) platform::WaitForMessage(rest.inputWaitMilliseconds);
+}
+
+}  // namespace
+
 int RunMainLoop(TApplication* application) {
+  const TFramePacer pacer(!platform::IsHeadless());
   platform::Message message;
   while (!application->IsFinished()) {
     if (application->IsInactive() && !application->RunsWhileInactive()) {
@@ -162,8 +174,10 @@ int RunMainLoop(TApplication* application) {
       platform::GetMessage(message);
       TranslateAndDispatch(message);
     } else {
+      const uint64_t started = platform::GetTickMilliseconds();
       application->Frame();
       platform::OnFrameCompleted();
+      Rest(pacer.AfterFrame(started, platform::GetTickMilliseconds(), application->IsAtRest()));
     }
   }
   return 0;

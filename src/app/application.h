@@ -49,6 +49,9 @@ class TApplication {
   virtual void OnCloseRequest() {}
   // Whether frames go on while the window is inactive.
   virtual bool RunsWhileInactive() { return false; }
+  // Whether nothing moves on screen, so that the next frame may wait for
+  // input.
+  virtual bool IsAtRest() { return false; }
   // The status the run ends with by the application's own account.
   virtual int GetExitStatus() { return 0; }
   // Whether the shutdown wrote the user's settings.

@@ -5,22 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clock.h"
 #include "platform/png_file.h"
 #include "platform/sdl_window.h"
 
 namespace platform {
 
-namespace {
-
-constexpr uint64_t kFrameMilliseconds = 16;
-
-}  // namespace
-
 struct FramePresenter::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  bool vsync = false;
   int32_t width = 0;
   int32_t height = 0;
 
@@ -60,9 +52,6 @@ bool FramePresenter::Open(WindowHandle window, int32_t width, int32_t height) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   impl->renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
   if (impl->renderer == nullptr) return false;
-  SDL_RendererInfo info;
-  impl->vsync = SDL_GetRendererInfo(impl->renderer, &info) == 0 &&
-                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   if (!impl->MakeTexture(width, height)) return false;
   impl_ = std::move(impl);
   return true;
@@ -95,14 +84,7 @@ bool FramePresenter::Present(const uint32_t* pixels, int32_t width, int32_t heig
             SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr) == 0;
     SDL_RenderPresent(impl_->renderer);
   }
-
-  // Without a vertical-blank wait the frame loop would take a whole core.
-  if (!impl_ || !impl_->vsync) {
-    const uint64_t now = GetTickMilliseconds();
-    const uint64_t due = lastPresentTick_ + kFrameMilliseconds;
-    if (lastPresentTick_ != 0 && now < due) SleepMilliseconds(static_cast<uint32_t>(due - now));
-    lastPresentTick_ = GetTickMilliseconds();
-  }
+  // The main loop paces the frames.
   return shown;
 }
 

@@ -41,7 +41,6 @@ class FramePresenter {
   std::vector<uint32_t> lastFrame_;
   int32_t lastWidth_ = 0;
   int32_t lastHeight_ = 0;
-  uint64_t lastPresentTick_ = 0;
 };
 
 }  // namespace platform

@@ -51,6 +51,9 @@ class WindowSystem {
   int64_t quitAfterFrames = 0;
   int64_t framesCompleted = 0;
   bool quitPosted = false;
+  // DVX_FRAME_LOG=1: a line on standard error for each frame, for the
+  // scripts that measure the frame rate.
+  bool frameLog = false;
 
   WindowHandle Find(WindowHandle window) const {
     for (const auto& state : windows) {
@@ -228,6 +231,7 @@ WindowHandle CreateWindow(const WindowCreateParams& params) {
 
   // The frame counter starts with the window it may close.
   system.quitAfterFrames = ReadQuitAfterFrames();
+  system.frameLog = EnvironmentIs("DVX_FRAME_LOG", "1");
   system.framesCompleted = 0;
   system.quitPosted = false;
 
@@ -432,6 +436,17 @@ bool GetMessage(Message& message) {
   }
 }
 
+bool WaitForMessage(uint32_t timeoutMilliseconds) {
+  WindowSystem& system = WindowSystem::Get();
+  PumpEvents(system);
+  if (!system.queue.empty()) return true;
+  if (system.videoStarted) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMilliseconds));
+    PumpEvents(system);
+  }
+  return !system.queue.empty();
+}
+
 void TranslateMessage(const Message& message) {
   if (message.message != WM_KEYDOWN) {
     return;
@@ -482,6 +497,7 @@ intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_
 void OnFrameCompleted() {
   WindowSystem& system = WindowSystem::Get();
   ++system.framesCompleted;
+  if (system.frameLog) std::fputs("frame\n", stderr);
   if (system.quitAfterFrames > 0 && !system.quitPosted && system.framesCompleted >= system.quitAfterFrames) {
     system.quitPosted = true;
     if (WindowHandle window = system.Main()) {

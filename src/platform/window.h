@@ -147,6 +147,8 @@ WindowHandle GetCapture();
 bool PeekMessage(Message& message);
 // Takes the next message, waiting for one; false when it is WM_QUIT.
 bool GetMessage(Message& message);
+// Waits until a message is queued, at most the given time; whether one is.
+bool WaitForMessage(uint32_t timeoutMilliseconds);
 void TranslateMessage(const Message& message);
 intptr_t DispatchMessage(const Message& message);
 intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -25,11 +25,13 @@
 #include "display/text/font_manager.h"
 #include "platform/window.h"
 #include "screens/intro_screen.h"
+#include "session/battle_session.h"
 #include "session/game.h"
 #include "session/mail_server_address.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/smtp_session.h"
+#include "sim/clock.h"
 #include "sound/sound_system.h"
 #include "ui/interface_loader.h"
 #include "world/game_query.h"
@@ -211,6 +213,13 @@ void TGameApplication::Frame() {
 }
 
 bool TGameApplication::IsFinished() { return TGame::Instance()->IsQuitting(); }
+
+bool TGameApplication::IsAtRest() {
+  TGame* game = TGame::Instance();
+  if (game->GetCurrentMode() == nullptr || game->IsModeAtWork()) return false;
+  const TBattleSession* session = game->GetSession();
+  return session == nullptr || session->GetTurnClock().IsPaused();
+}
 
 void TGameApplication::Shutdown() {
   if (shutDown_) return;

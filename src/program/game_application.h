@@ -43,6 +43,10 @@ class TGameApplication : public TApplication {
   bool AllowsClose() override;
   void OnCloseRequest() override;
   bool RunsWhileInactive() override;
+  // The front end's screens, and a battle whose clock stands (the orders,
+  // a playback paused), while no turn is computed and no computer side
+  // moves.
+  bool IsAtRest() override;
   int GetExitStatus() override;
 
   void ApplyCommandLine();

@@ -6,8 +6,10 @@
 #include "app/system_clock.h"
 #include "display/interface_cursor.h"
 #include "display/map_view.h"
+#include "display/unit_visual_hooks.h"
 #include "display/visuals/visual.h"
 #include "display/visuals/visual_node.h"
+#include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
@@ -15,7 +17,9 @@
 #include "session/game_mode.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "sim/projectile.h"
 #include "sim/turn_simulator.h"
+#include "sim/world.h"
 #include "ui/button.h"
 #include "ui/screen_position.h"
 #include "ui/text_widgets.h"
@@ -23,10 +27,12 @@
 #include "units/combatant_list.h"
 #include "units/order_list.h"
 #include "world/object_ref.h"
+#include "world/unit_visual_state.h"
 #include "world/unit_type.h"
 
 const char* const TGameScreen::kScreenName = "Game Screen";
 const char* const TGameScreen::kConfirmationName = "ConfirmationID";
+const char* const TGameScreen::kBattleOverText = "@671";
 
 namespace {
 
@@ -35,6 +41,40 @@ constexpr int32_t kHoverNameDrop = 8;
 
 std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
   return std::make_unique<TText>(std::string(), position, std::string(), false, "^2");
+}
+
+// The body animations of the unit visuals: a unit caught firing is drawn
+// aiming while the battle stands still.
+constexpr int32_t kAimAnimation = 2;
+constexpr int32_t kFireAnimation = 3;
+
+// The picture between two turns stands still: shots still flying are not
+// drawn and no weapon stays lit with its flash. Only the picture changes:
+// the units keep their states, and shown again the shots fly on.
+void ShowStillPicture(TBattleSession& session, bool still) {
+  TWorld& world = session.GetWorld();
+  const TObjectList& shots = world.GetProjectiles();
+  for (int32_t i = 0; i < shots.Count(); ++i) {
+    const TGameObject* shot = shots.GetAt(i);
+    TVisual* visual = shot->GetVisual();
+    if (visual == nullptr) continue;
+    if (still) {
+      visual->Hide();
+    } else if (!shot->IsDestroyed()) {
+      visual->Show();
+    }
+  }
+  if (!still) return;
+  const TCombatantList& units = world.GetUnits();
+  const float now = session.GetTurnClock().GetTime();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->GetAnimator().GetDisplayState().bodyAnimation != kFireAnimation) continue;
+    TVisual* body = GetVisualPart(unit->GetVisual(), kBodyPart);
+    if (body == nullptr || GetVisualChildCount(body) <= kAimAnimation) continue;
+    SelectVisualChild(body, kAimAnimation);
+    RestartVisual(GetVisualChild(body, kAimAnimation), now);
+  }
 }
 
 }  // namespace
@@ -81,6 +121,7 @@ void TGameScreen::Think() {
   }
   if (showingEnding_ && !gameOverPending_) WatchEnding();
   if (gameOverPending_ || finishPending_) Leave();
+  CentreOnForceOnceThere();
   StepVisionHighlights();
   ShowHoverName();
   ShowSelectedName();
@@ -95,15 +136,18 @@ void TGameScreen::StartMode() {
   switch (mode_) {
     case kResults:
       session.ReplayLatestTurn();
-      if (IsGameOver() && TGame::Instance()->GetModeNumber() == kSinglePlayerMode) StartEnding();
+      ShowStillPicture(session, false);
+      if (IsGameOver()) StartEnding();
       break;
     case kOrders:
       FinishTurnPlayback();
       clock.Reset();
       session.GetSimulator().ResetTurnState();
+      ShowStillPicture(session, true);
       break;
     case kTestOrders:
       FinishTurnPlayback();
+      ShowStillPicture(session, false);
       TClockRegistry::Instance()->AdvanceAll();
       clock.Start();
       break;
@@ -113,11 +157,20 @@ void TGameScreen::StartMode() {
 }
 
 // A campaign's mission ends with the computer's turn: the player watches
-// how it ended before being told whether it was won or lost.
+// how it ended before being told whether it was won or lost. A seat of a
+// game between people plays the last turn back itself and is told at its
+// end that the battle is over, before it passes the game on.
 void TGameScreen::StartEnding() {
   showingEnding_ = true;
   endingReachedAt_ = -1.0;
-  GetShownSession()->GetTurnClock().Start();
+  if (LeavesAtTheEnding()) GetShownSession()->GetTurnClock().Start();
+}
+
+bool TGameScreen::LeavesAtTheEnding() { return TGame::Instance()->GetModeNumber() == kSinglePlayerMode; }
+
+void TGameScreen::TellEnding() {
+  showingEnding_ = false;
+  ShowInterfaceMessage(kBattleOverText, CentredDialoguePositions({-200, -50, 200, 50, -180, -40, 180, 10, 0, 10, 0, 14}));
 }
 
 void TGameScreen::WatchEnding() {
@@ -131,7 +184,12 @@ void TGameScreen::WatchEnding() {
   }
   const double now = TSystemClock::Instance()->GetSeconds();
   if (endingReachedAt_ < 0.0) endingReachedAt_ = now;
-  if (now - endingReachedAt_ >= kEndingHoldSeconds) gameOverPending_ = true;
+  if (now - endingReachedAt_ < kEndingHoldSeconds) return;
+  if (LeavesAtTheEnding()) {
+    gameOverPending_ = true;
+  } else {
+    TellEnding();
+  }
 }
 
 void TGameScreen::Leave() {
@@ -222,11 +280,18 @@ std::vector<std::string> TGameScreen::OwnKeys() const {
 void TGameScreen::OnShown() {
   TMapViewScreen::OnShown();
   if (!TMapView::Exists()) return;
-  TMapView& view = *TMapView::Instance();
-  view.GetCamera().CentreOnBounds();
-  // The player looks first at his own units, wherever on the map they stand.
+  TMapView::Instance()->GetCamera().CentreOnBounds();
+  // The player looks first at his own units, wherever on the map they
+  // stand: as the turn he opens on shows them (the first Think sets the
+  // battle to it), or, at a battle's first turn, where they are placed as
+  // it plays, unless the player has moved the view meanwhile.
+  forceCentrePending_ = true;
+  forceCentreCamera_ = TMapView::Instance()->GetCameraPosition();
+}
+
+bool TGameScreen::CentreOnOwnForce() {
   const TBattleSession* session = GetShownSession();
-  if (session == nullptr) return;
+  if (session == nullptr || !TMapView::Exists()) return false;
   const TCombatantList& units = session->GetCombatantList();
   TVector3 sum(0.0f, 0.0f, 0.0f);
   int32_t count = 0;
@@ -237,7 +302,18 @@ void TGameScreen::OnShown() {
     sum.y += unit->Position().y;
     ++count;
   }
-  if (count > 0) view.CentreOn(TVector3(sum.x / count, sum.y / count, 0.0f));
+  if (count == 0) return false;
+  TMapView::Instance()->CentreOn(TVector3(sum.x / count, sum.y / count, 0.0f));
+  return true;
+}
+
+void TGameScreen::CentreOnForceOnceThere() {
+  if (!forceCentrePending_ || modeChangePending_ || !TMapView::Exists()) return;
+  if (!(TMapView::Instance()->GetCameraPosition() == forceCentreCamera_)) {
+    forceCentrePending_ = false;
+    return;
+  }
+  if (CentreOnOwnForce()) forceCentrePending_ = false;
 }
 
 // The name stands under the unit it names, so that it moves with the unit

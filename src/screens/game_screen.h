@@ -30,6 +30,8 @@ class TGameScreen : public TMapViewScreen {
   static const char* const kScreenName;
   // The name of the finish confirmation while it is part of the screen.
   static const char* const kConfirmationName;
+  // What a seat that watched the last turn to its end is told.
+  static const char* const kBattleOverText;
 
   enum TMode : int32_t { kResults = 0, kOrders = 1, kTestOrders = 2 };
   enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };
@@ -185,6 +187,10 @@ class TGameScreen : public TMapViewScreen {
   static void Concede();
   void ShowSelectedName();
   static void PlaceUnderUnit(TText& name, const Combatant& unit);
+  // The view on the middle of the player's living units; false when he has
+  // none on the map.
+  bool CentreOnOwnForce();
+  void CentreOnForceOnceThere();
   // (game_screen_hints.cpp)
   void ShowHint();
   // The text reference of what a left and a right click on the map would
@@ -201,6 +207,10 @@ class TGameScreen : public TMapViewScreen {
   // once it has stood at its end for the hold, the game-over screen.
   void StartEnding();
   void WatchEnding();
+  // Against the computer the ending leads on by itself; between people the
+  // seat is told and passes the game on itself.
+  static bool LeavesAtTheEnding();
+  void TellEnding();
   bool HasSelectedUnit() const;
   // Selected and of a warp gunner's type.
   bool SelectedIsWarpGunner() const;
@@ -249,6 +259,10 @@ class TGameScreen : public TMapViewScreen {
   TRefList pendingHighlights_;
   int32_t visionStep_ = 0;
   bool dialogueShown_ = false;
+  // The player's units were not yet on the map when the screen opened; the
+  // camera as it was left then.
+  bool forceCentrePending_ = false;
+  TVector3 forceCentreCamera_;
   bool dialogueClosePending_ = false;
   bool warpMode_ = false;
   // The last press hit no unit, ammo dump or egg.

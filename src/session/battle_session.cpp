@@ -14,6 +14,7 @@
 #include "display/visuals/visual.h"
 #include "session/game.h"
 #include "session/game_mode.h"
+#include "session/mail_message.h"
 #include "session/orders_file.h"
 #include "session/server_requests.h"
 #include "session/session_mute.h"
@@ -285,6 +286,10 @@ bool TBattleSession::SendOrders() {
   TSmtpSession* mail = game->GetMailSender();
   if (!mail->AttachStream(stream, fileName)) return FailToAttach(fileName);
   ordersSaved_ = true;
+  // The player's word to the opponent is read in the mail itself, not only
+  // by the server from the file.
+  mail->SetBody(record_->GetMessage());
+  mail->SetSubject(mail::OrdersSubject(GetName(), GetTurnClock().GetTurn(), GetPlayerNumber() + 1));
   return mail->SendGameMail(game->GetPlayerData().emailAddress);
 }
 

@@ -68,6 +68,8 @@ class TGame : private TKeyListener, private TMouseListener {
   // moves.
   bool AcceptsInput() const;
   bool RunsWhileInactive() const;
+  // A turn is computed or a computer side moves.
+  bool IsModeAtWork() const;
   // The account's texts, also on screens where no battle is shown.
   std::string GetPlayerName() const { return playerData_.playerName; }
   std::string GetPrimaryEmail() const { return playerData_.emailAddress; }
@@ -192,7 +194,6 @@ class TGame : private TKeyListener, private TMouseListener {
   void OnMouseEvent() override;
   void ApplyPendingSwitch();
   void ShowScreenOfNewMode();
-  bool IsModeAtWork() const;
   // Makes the mode current and, when it could, asks for its first screen.
   void EnterModeWithScreen(int modeNumber, const std::string& screen);
   // Fills the current record from the account and writes the free-start

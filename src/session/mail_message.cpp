@@ -100,6 +100,11 @@ std::string ToCrLfLines(const std::string& text) {
   return out;
 }
 
+std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player) {
+  return "Drannoc Vorhelm game " + game + ", turn " + std::to_string(turn) + ": orders of player " +
+         std::to_string(player);
+}
+
 std::string DotStuff(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 16);

@@ -33,6 +33,10 @@ std::string EncodeBase64Lines(const std::vector<uint8_t>& bytes);
 // Every line end (CR LF, a lone LF or a lone CR) made CR LF.
 std::string ToCrLfLines(const std::string& text);
 
+// The subject of a mail of orders: the game, the turn and the player, so
+// that whoever reads it knows the mail without opening the file.
+std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player);
+
 // SMTP data transparency: a line that begins with "." gets one more in front.
 std::string DotStuff(const std::string& text);
 

@@ -51,6 +51,11 @@ TMailSender::TMailSender()
 
 TMailSender::~TMailSender() = default;
 
+void TMailSender::SetSubject(const std::string& text) {
+  subject_.clear();
+  for (const char c : text) subject_ += (c == '\r' || c == '\n') ? ' ' : c;
+}
+
 bool TMailSender::AttachStream(TDataStream& stream, const std::string& fileName) {
   attachmentFile_ = fileName;
   return stream.SaveToFile(fileName);
@@ -112,6 +117,7 @@ void TMailSender::BuildTextMailServerList() {
 // carry them again by accident.
 void TMailSender::ClearMessage() {
   body_.clear();
+  subject_.clear();
   attachmentFile_.clear();
 }
 
@@ -121,6 +127,7 @@ bool TMailSender::TryServer(std::size_t index, const std::string& from, const st
   std::string error = Connect(servers_[index], from);
   if (!error.empty()) {
     Close();
+    if (firstFailure_.empty()) firstFailure_ = servers_[index] + ": " + error;
     if (report) messages->Write("Connection error: " + error + "\n");
     return false;
   }
@@ -131,8 +138,49 @@ bool TMailSender::TryServer(std::size_t index, const std::string& from, const st
     return true;
   }
   Close();
+  if (firstFailure_.empty()) firstFailure_ = servers_[index] + ": " + error;
   if (report) messages->Write("Sending error: " + error + "\n");
   return false;
+}
+
+namespace {
+
+constexpr int kLeastServerTimeMs = 250;
+
+std::string SecondsText(int milliseconds) {
+  const int seconds = (milliseconds + 999) / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+}  // namespace
+
+std::string TMailSender::WaitText(int timeLimitMs) {
+  return "Sending the mail. Please wait: this takes " + SecondsText(timeLimitMs) + " at most.";
+}
+
+bool TMailSender::TryServers(const std::string& from, const std::string* to, bool report) {
+  TMessageStream* messages = TMessageStream::Instance();
+  const std::string wait = WaitText(timeLimitMs_);
+  // Every write draws the screen again, so the player sees the wait, and
+  // which server is tried, while the mail goes.
+  if (report) messages->ShowTip(wait);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
+  SetDeadline(deadline);
+  firstFailure_.clear();
+  bool sent = false;
+  for (std::size_t i = 0; i < servers_.size() && !sent; ++i) {
+    // A server given less than this is no real try.
+    if (deadline - std::chrono::steady_clock::now() < std::chrono::milliseconds(kLeastServerTimeMs)) {
+      if (report) {
+        messages->Write("Sending error: no mail server took the mail within " + SecondsText(timeLimitMs_) + "\n");
+      }
+      break;
+    }
+    sent = TryServer(i, from, to != nullptr ? *to : recipients_[i], report);
+  }
+  SetDeadline(std::nullopt);
+  if (report) messages->HideTip(wait);
+  return sent;
 }
 
 bool TMailSender::SendGameMail(const std::string& from) {
@@ -144,9 +192,12 @@ bool TMailSender::SendGameMail(const std::string& from) {
     messages->Write("Sending error: Couldn't read the attachment " + attachmentFile_ + "\n");
   } else {
     BuildSmtpServerList(from);
-    for (std::size_t i = 0; i < servers_.size() && !sent; ++i) sent = TryServer(i, from, recipients_[i], true);
+    sent = TryServers(from, nullptr, true);
   }
   if (!sent) {
+    // The servers after the first are guesses: the first one's answer is
+    // the reason the player most needs, and it stays in view with the end.
+    if (!firstFailure_.empty()) messages->Write("The mail did not go. " + firstFailure_ + "\n");
     messages->Write("Could not send mail.\n    !!! Hit send to try again or save for manual sending!!!\n");
     Close();
   }
@@ -158,7 +209,7 @@ bool TMailSender::SendTo(const std::string& from, const std::string& to) {
   bool sent = false;
   if (CheckAddress(from) && CheckAddress(to) && (attachmentFile_.empty() || CanReadFile(attachmentFile_))) {
     BuildTextMailServerList();
-    for (std::size_t i = 0; i < servers_.size() && !sent; ++i) sent = TryServer(i, from, to, false);
+    sent = TryServers(from, &to, false);
   }
   if (!sent) Close();
   ClearMessage();

@@ -3,7 +3,9 @@
 // SMTP session's (smtp_session.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +37,8 @@ class TMailSender {
   virtual std::string Connect(const std::string& server, const std::string& from) = 0;
   virtual std::string Send(const std::string& from, const std::string& to) = 0;
   virtual void Close() = 0;
+  // No wait of Connect or Send goes past it; none when empty.
+  virtual void SetDeadline(std::optional<std::chrono::steady_clock::time_point> /*deadline*/) {}
 
   // Mails the attachment (and the body, if set) to the orders mailbox,
   // trying each server in turn and reporting to the message stream.
@@ -43,6 +47,11 @@ class TMailSender {
   bool SendTo(const std::string& from, const std::string& to);
 
   void SetBody(const std::string& text) { body_ = text; }
+  // What the mail is about, for the person who reads it; without one the
+  // mail has the game's name as its subject. CR and LF are taken out, so
+  // that no text can add a header line.
+  void SetSubject(const std::string& text);
+  const std::string& GetSubject() const { return subject_; }
   // Writes the stream to the file and makes that file the attachment.
   bool AttachStream(TDataStream& stream, const std::string& fileName);
   // Makes a file already written the attachment.
@@ -70,6 +79,14 @@ class TMailSender {
   // The servers found there, the last found first.
   std::vector<std::string> FindRegistrySmtpServer() const;
 
+  // The longest one mail may keep the player waiting, over every server
+  // tried; a server that answers too slowly is given up with the rest.
+  static constexpr int kDefaultTimeLimitMs = 60000;
+  void SetTimeLimit(int milliseconds) { timeLimitMs_ = milliseconds; }
+  int GetTimeLimit() const { return timeLimitMs_; }
+  // Shown below the messages while a mail is on its way.
+  static std::string WaitText(int timeLimitMs);
+
   static const char* const kDefaultGameServerHost;
   static const char* const kDefaultOrdersMailbox;
 
@@ -77,6 +94,7 @@ class TMailSender {
   std::vector<std::string> servers_;
   std::vector<std::string> recipients_;
   std::string body_;
+  std::string subject_;
   std::string attachmentFile_;
 
  private:
@@ -86,9 +104,15 @@ class TMailSender {
   void PadRecipients();
   void ClearMessage();
   bool TryServer(std::size_t index, const std::string& from, const std::string& to, bool report);
+  // Tries the servers in order until one takes the mail or the time limit
+  // is reached.
+  bool TryServers(const std::string& from, const std::string* to, bool report);
 
   std::string ordersMailbox_;
   std::string gameServerHost_;
   TSettingsStore* settings_ = nullptr;
+  int timeLimitMs_ = kDefaultTimeLimitMs;
+  // What the first server tried answered, in the last mail that failed.
+  std::string firstFailure_;
   TRegistryKey registrySoftware_;
 };

@@ -39,13 +39,13 @@ struct TScript {
 
 const TScript kScripts[] = {
     {"infantry",
-     {{"marn", {{"Grunt", {4, 18, 0}}, {"Grunt", {8, 18, 0}}, {"Grenadier", {6, 18, 0}}}},
+     {{"marn", {{"Grunt", {4, 17, 0}}, {"Grunt", {8, 17, 0}}, {"Grenadier", {6, 18, 0}}}},
       {"grey", {{"Psyker", {4, 31, 0}}, {"Warp Gunner", {8, 31, 0}}, {"Scanner", {6, 31, 0}}}}}},
     {"armour",
      {{"mech", {{"Missile Tank", {18, 1, 0}}, {"Spiker", {22, 1, 0}}}},
       {"spwn", {{"Goo Spitter", {6, 27, 0}}, {"Drone", {10, 28, 0}}}}}},
     {"rounds",
-     {{"marn", {{"Grenadier", {6, 18, 0}}, {"Marine HQ", {9, 18, 0}}}}, {"grey", {{"Scanner", {6, 31, 0}}}}}},
+     {{"marn", {{"Grenadier", {6, 18, 0}}, {"Marine HQ", {10, 18, 0}}}}, {"grey", {{"Scanner", {6, 31, 0}}}}}},
 };
 
 const TScript* FindScript(const std::string& battle) {

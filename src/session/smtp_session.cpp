@@ -1,6 +1,8 @@
 #include "session/smtp_session.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "app/files.h"
 #include "app/log.h"
@@ -13,7 +15,24 @@ constexpr uint16_t kSmtpPort = 25;
 constexpr uint16_t kGameServerPort = 443;
 const char* const kCrLf = "\r\n";
 const char* const kEndOfData = "\r\n.\r\n";
-const char* const kAttachmentName = "game.dvx";
+const char* const kDefaultSubject = "Drannoc Vorhelm game";
+// The name an attachment goes under when its file's own name cannot stand
+// in a header.
+const char* const kDefaultAttachmentName = "game.dvx";
+
+// The attached file's own name (the orders file of a game and turn says
+// which), without its folders; quotes, backslashes and control characters
+// would break the header's quoted name and are left out.
+std::string AttachmentName(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  std::string clean;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') clean += c;
+  }
+  return clean.empty() ? kDefaultAttachmentName : clean;
+}
 
 // The command word that a trace shows ("MAIL", "RCPT" ...), never its
 // arguments; the message text shows as "<message>".
@@ -90,8 +109,20 @@ void TSmtpSession::SetTimeouts(const platform::TcpConnection::Timeouts& timeouts
 }
 
 void TSmtpSession::ResetSocket() {
-  socket_ = std::make_unique<TSmtpSocket>(timeouts_);
+  socket_ = std::make_unique<TSmtpSocket>(TimeoutsLeft());
   pending_.clear();
+}
+
+platform::TcpConnection::Timeouts TSmtpSession::TimeoutsLeft() const {
+  if (!deadline_) return timeouts_;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+  // A wait of 0 would be no time-out at all: the least is a millisecond.
+  const int leftMs = static_cast<int>(std::clamp<int64_t>(left.count(), 1, std::numeric_limits<int>::max()));
+  platform::TcpConnection::Timeouts cut = timeouts_;
+  cut.connectMs = std::min(cut.connectMs, leftMs);
+  cut.sendMs = std::min(cut.sendMs, leftMs);
+  cut.receiveMs = std::min(cut.receiveMs, leftMs);
+  return cut;
 }
 
 void TSmtpSession::Trace(const std::string& text) const {
@@ -158,7 +189,8 @@ bool TSmtpSession::ReadReplyLine(std::string& line, std::string& reply,
     const int leftMs = left.count() <= 0 ? 0 : static_cast<int>(left.count());
     const long received = socket_->Receive(buffer, kReplyLineLimit - pending_.size(), leftMs);
     if (received <= 0) {
-      reply = "Failed to receive data properly from server";
+      reply = "Failed to receive data properly from server: " +
+              (received == 0 ? std::string("the server closed the connection") : socket_->Problem());
       return false;
     }
     pending_.append(buffer, static_cast<std::size_t>(received));
@@ -170,14 +202,17 @@ bool TSmtpSession::ReadReplyLine(std::string& line, std::string& reply,
 // the whole reply, so a server that trickles its bytes one by one holds the
 // game no longer than a silent one.
 bool TSmtpSession::ReadReply(std::string& reply, const std::string& code) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeouts_.receiveMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutsLeft().receiveMs);
   for (int count = 0; count < kReplyLineCountLimit; ++count) {
     std::string line;
     if (!ReadReplyLine(line, reply, deadline)) return false;
     const bool continues = line.size() > 3 && line[3] == '-';
     if (continues) continue;
     Trace("received: " + line.substr(0, 3));
-    return line.compare(0, code.size(), code) == 0;
+    if (line.compare(0, code.size(), code) == 0) return true;
+    // The server's own words say why it refused.
+    reply = line;
+    return false;
   }
   reply = "Response has too many lines";
   return false;
@@ -186,6 +221,7 @@ bool TSmtpSession::ReadReply(std::string& reply, const std::string& code) {
 bool TSmtpSession::Command(std::string& reply, const std::string& command, const std::string& code) {
   if (!command.empty()) {
     Trace("sending " + CommandVerb(command));
+    socket_->SetTimeouts(TimeoutsLeft());
     if (!socket_->SendBytes(command)) {
       reply = "Failed to send data";
       return false;
@@ -214,11 +250,12 @@ bool TSmtpSession::BuildMessage(const std::string& from, const std::string& to, 
   message += "From: " + from + kCrLf;
   message += "To: Server " + to + kCrLf;
   message += "Date: " + mail::FormatMailDate(std::time(nullptr)) + kCrLf;
-  message += std::string("Subject: Drannoc Vorhelm game") + kCrLf;
+  message += "Subject: " + (subject_.empty() ? std::string(kDefaultSubject) : subject_) + kCrLf;
   message += std::string("MIME-Version: 1.0") + kCrLf;
   message += std::string("X-Mailer: Drannoc Vorhelm") + kCrLf;
   message += "Message-Id: " + messageId + kCrLf;
-  message += std::string("Content-Type: multipart/alternative;") + kCrLf;
+  // A file goes along with the text, not as another form of it.
+  message += std::string("Content-Type: multipart/") + (attachment.empty() ? "alternative;" : "mixed;") + kCrLf;
   message += "  boundary=" + boundary + kCrLf;
   message += std::string("Content-Transfer-Encoding: 8bit") + kCrLf;
   message += kCrLf;
@@ -231,11 +268,12 @@ bool TSmtpSession::BuildMessage(const std::string& from, const std::string& to, 
     message += mail::ToCrLfLines(body_) + kCrLf;
   }
   if (!attachment.empty()) {
+    const std::string name = AttachmentName(attachmentFile_);
     message += delimiter;
     message += std::string("Content-Type: application/x-drannoc-vorhelm;") + kCrLf;
-    message += std::string(" name=\"") + kAttachmentName + "\"" + kCrLf;
+    message += " name=\"" + name + "\"" + kCrLf;
     message += std::string("Content-Transfer-Encoding: base64") + kCrLf;
-    message += std::string("Content-Disposition: attachment; filename=\"") + kAttachmentName + "\"" + kCrLf;
+    message += "Content-Disposition: attachment; filename=\"" + name + "\"" + kCrLf;
     message += kCrLf;
     message += mail::EncodeBase64Lines(attachment) + kCrLf + kCrLf;
   }
@@ -251,7 +289,7 @@ std::string TSmtpSession::Send(const std::string& from, const std::string& to) {
   if (!BuildMessage(from, to, message)) return "Couldn't read the attachment " + attachmentFile_;
 
   std::string reply;
-  if (!Command(reply, "", "220")) return "Bad greeting received";
+  if (!Command(reply, "", "220")) return "Bad greeting received: " + reply;
   Trace("def");
   if (!Command(reply, std::string("HELO drannocvorhelm") + kCrLf, "250")) return "Error response to HELO: " + reply;
   if (!Command(reply, "MAIL FROM:<" + from + ">" + kCrLf, "250")) return "Error response to MAIL FROM: " + reply;

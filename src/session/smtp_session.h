@@ -1,6 +1,6 @@
 // The SMTP client that mails the game's files: one blocking connection per
 // send, every wait bounded by a time-out, and the multipart message with the
-// game file as its base64 attachment "game.dvx".
+// game file as its base64 attachment under the file's own name.
 #pragma once
 
 #include <chrono>
@@ -31,6 +31,8 @@ class TSmtpSocket {
   // The byte count, 0 when the server closed the connection, -1 on an error
   // or when nothing came within the time-out.
   long Receive(char* buffer, std::size_t length, int timeoutMs);
+  // The waits of the sends and the connect from now on.
+  void SetTimeouts(const platform::TcpConnection::Timeouts& timeouts) { connection_.SetTimeouts(timeouts); }
   void CloseSocket();
   // What the last failure was, in plain words.
   const std::string& Problem() const { return problem_; }
@@ -54,6 +56,7 @@ class TSmtpSession : public TMailSender {
   std::string Connect(const std::string& server, const std::string& from) override;
   std::string Send(const std::string& from, const std::string& to) override;
   void Close() override { ResetSocket(); }
+  void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) override { deadline_ = deadline; }
 
   // The message text without the end-of-data line; false when the
   // attachment cannot be read (nothing is sent then).
@@ -87,6 +90,8 @@ class TSmtpSession : public TMailSender {
   // The host and port the text itself gives.
   std::optional<TMailServerAddress> WrittenAddress(const std::string& server) const;
   void ResetSocket();
+  // The time-outs, each cut to what is left before the deadline.
+  platform::TcpConnection::Timeouts TimeoutsLeft() const;
   bool Command(std::string& reply, const std::string& command, const std::string& code);
   bool ReadReply(std::string& reply, const std::string& code);
   bool ReadReplyLine(std::string& line, std::string& reply, std::chrono::steady_clock::time_point deadline);
@@ -98,5 +103,6 @@ class TSmtpSession : public TMailSender {
   std::map<std::string, TEndpoint> endpoints_;
   std::function<void(const std::string&)> trace_;
   std::string pending_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   std::mt19937 random_;
 };

@@ -7,10 +7,13 @@
 #include "app/log.h"
 #include "app/message_stream.h"
 #include "app/string_table.h"
+#include "app/text_utils.h"
 #include "app/version_info.h"
 #include "session/game.h"
+#include "session/mail_message.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
+#include "session/turn_files.h"
 #include "sim/game_record.h"
 
 namespace {
@@ -44,32 +47,57 @@ int64_t TurnNumberOf(const std::string& name) {
   return turn;
 }
 
+// The player of an orders file name "orders<N>_...", 0 when it names none.
+int32_t PlayerNumberOf(const std::string& name) {
+  const std::string prefix = "orders";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  return IsDigit(name[prefix.size()]) ? name[prefix.size()] - '0' : 0;
+}
+
 }  // namespace
 
 const TTurnRequester::TRequestKind TTurnRequester::kLastTurn = {kLastTurnFile, "last turn", &BuildLastTurnRequest};
 const TTurnRequester::TRequestKind TTurnRequester::kAllTurns = {kAllTurnsFile, "all turns", &BuildAllTurnsRequest};
 
 int TTurnRequester::SetGameID(const std::string& text) {
-  gameId_.clear();
-  // Nothing typed is no game, not game 00000000.
-  if (text.empty()) return 0;
-  while (gameId_.size() + text.size() < kGameIdLength) gameId_ += '0';
-  gameId_ += text;
+  gameId_ = TrimText(text);
   return 0;
 }
 
-bool TTurnRequester::ValidateGameID() const {
-  if (gameId_.empty()) {
-    Tell(InterfaceText("@1556") + "\n");
-    return false;
+namespace {
+
+bool IsNumber(const std::string& text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (!IsDigit(c)) return false;
   }
-  bool valid = gameId_.size() == kGameIdLength;
-  for (const char c : gameId_) valid = valid && IsDigit(c);
-  if (!valid) Tell("Game " + gameId_ + " doesn't exists\n");
-  return valid;
+  return true;
 }
 
-bool TTurnRequester::PrepareGameRecord() const {
+bool IsGameFolder(const std::string& name) { return FolderExists(GetGamesFolder() + name); }
+
+}  // namespace
+
+std::string TTurnRequester::FindGame(bool mustExist) const {
+  if (gameId_.empty()) {
+    Tell(InterfaceText("@1556") + "\n");
+    return std::string();
+  }
+  // The id becomes a folder name and a line of the request: only a plain
+  // name of one line may.
+  const bool nameable = gameId_.size() <= kMaxGameIdLength && IsPlainName(gameId_) && gameId_ != "." &&
+                        IsSafeRequestValue(gameId_);
+  if (nameable && IsGameFolder(gameId_)) return gameId_;
+  if (nameable && IsNumber(gameId_) && gameId_.size() < kGameNumberLength) {
+    const std::string number = std::string(kGameNumberLength - gameId_.size(), '0') + gameId_;
+    if (IsGameFolder(number)) return number;
+  }
+  if (nameable && !mustExist) return gameId_;
+  Tell("Game " + gameId_ + " does not exist\n");
+  return std::string();
+}
+
+bool TTurnRequester::PrepareGameRecord(const std::string& gameId) const {
   TGame* game = TGame::Instance();
   TGameRecord* record = game->GetGameRecord();
   if (record == nullptr) {
@@ -79,15 +107,15 @@ bool TTurnRequester::PrepareGameRecord() const {
   }
   record->FillFromPlayer();
   record->SetFromPlayerData(game->GetPlayerData());
-  record->SetGameId(gameId_);
+  record->SetGameId(gameId);
   // A turn request has no message of its own: whatever an earlier challenge
   // left in the record is not the player's word on this request.
   record->SetMessage(std::string());
   return true;
 }
 
-bool TTurnRequester::WriteRequest(const TRequestKind& kind, TDataStream& stream) const {
-  if (!PrepareGameRecord()) {
+bool TTurnRequester::WriteRequest(const TRequestKind& kind, const std::string& game, TDataStream& stream) const {
+  if (!PrepareGameRecord(game)) {
     Tell("There is no game record to ask for the turns with.\n");
     return false;
   }
@@ -112,9 +140,10 @@ bool TTurnRequester::MailFromPlayer() {
 }
 
 bool TTurnRequester::MailRequest(const TRequestKind& kind) {
-  if (!ValidateGameID()) return false;
+  const std::string game = FindGame(false);
+  if (game.empty()) return false;
   TDataStream stream(kVersionTag);
-  if (!WriteRequest(kind, stream)) return false;
+  if (!WriteRequest(kind, game, stream)) return false;
   if (!TGame::Instance()->GetMailSender()->AttachStream(stream, kind.fileName)) {
     Tell(std::string("Could not save \"") + kind.fileName + "\" to send it.\n");
     return false;
@@ -123,9 +152,10 @@ bool TTurnRequester::MailRequest(const TRequestKind& kind) {
 }
 
 bool TTurnRequester::SaveRequest(const TRequestKind& kind) {
-  if (!ValidateGameID()) return false;
+  const std::string game = FindGame(false);
+  if (game.empty()) return false;
   TDataStream stream(kVersionTag);
-  if (!WriteRequest(kind, stream)) return false;
+  if (!WriteRequest(kind, game, stream)) return false;
   const std::string path = GetGamesFolder() + kind.fileName;
   CreateFolder(GetGamesFolder());
   // The player is told where the file is only when it is there.
@@ -146,12 +176,13 @@ bool TTurnRequester::SaveLastTurnRequest() { return SaveRequest(kLastTurn); }
 bool TTurnRequester::SaveAllTurnsRequest() { return SaveRequest(kAllTurns); }
 
 bool TTurnRequester::SendGameRequest() {
-  // The id becomes a folder name: only eight digits may.
-  if (!ValidateGameID()) return false;
-  const std::string folder = GetGamesFolder() + gameId_ + "\\" + GetOrdersFolder();
+  const std::string game = FindGame(true);
+  if (game.empty()) return false;
+  const std::string folder = GetGamesFolder() + game + "\\" + GetOrdersFolder();
   const std::string fileName = FindLatestTurnFileIn(folder);
   if (fileName.empty()) {
-    Tell("GAME_" + gameId_ + " doesn't exists\n");
+    Tell("Game " + game + " has no orders to send again: there is no orders file of a turn in " + ShownPath(folder) +
+         "\n");
     return false;
   }
   const std::string path = folder + fileName;
@@ -160,8 +191,13 @@ bool TTurnRequester::SendGameRequest() {
     Tell("The orders file " + ShownPath(path) + " could not be read.\n");
     return false;
   }
-  // The file as it is goes out: it is not written again.
-  TGame::Instance()->GetMailSender()->AttachFile(path);
+  // The file as it is goes out: it is not written again. The mail says as
+  // the first one did which game, turn and player it is, with the message
+  // the orders carry.
+  TMailSender* mail = TGame::Instance()->GetMailSender();
+  mail->AttachFile(path);
+  mail->SetBody(RequestValue(stream.ReadString(), "message"));
+  mail->SetSubject(mail::OrdersSubject(game, TurnNumberOf(fileName), PlayerNumberOf(fileName)));
   return MailFromPlayer();
 }
 

@@ -16,14 +16,17 @@ class TTurnRequester {
   static constexpr const char* kLastTurnFile = "DVX Last Turn Request.dvx";
   static constexpr const char* kAllTurnsFile = "DVX All Turns Request.dvx";
   static constexpr const char* kSentScreen = "Game Manager Sent OK";
-  // Game ids are eight decimal digits.
-  static constexpr std::size_t kGameIdLength = 8;
+  // The game server numbers the games it names itself with eight digits;
+  // a game named from its start file keeps that name.
+  static constexpr std::size_t kGameNumberLength = 8;
+  // Longer names are no folder a game is kept in.
+  static constexpr std::size_t kMaxGameIdLength = 64;
   // A turn number of more digits than this is no turn the game writes; such
   // a name would overflow the number it is read into.
   static constexpr std::size_t kMaxTurnDigits = 9;
 
-  // Left-padded with "0" to eight characters; a longer text is kept as it
-  // is (and then fails validation); an empty text leaves no id. 0.
+  // The id as typed, blanks around it taken off; an empty text leaves no
+  // id. 0.
   int SetGameID(const std::string& text);
   const std::string& GetGameID() const { return gameId_; }
 
@@ -38,12 +41,16 @@ class TTurnRequester {
   // Mails the orders file of the newest turn of the game again.
   bool SendGameRequest();
 
-  // Eight decimal digits; otherwise the message stream asks for the number
-  // when none was typed, or says the game does not exist.
-  bool ValidateGameID() const;
-  // The version, the account and the game id in the game record of the game
+  // The game the id names, as its folder in the games folder names it: the
+  // id typed when a folder has that name, else, for a number of fewer than
+  // eight digits, the eight-digit game number it pads to when that folder
+  // exists, else the id typed. Empty when nothing was typed (the player is
+  // asked for it) or when the id cannot name a folder, or names none and
+  // `mustExist` (the player is told the game does not exist).
+  std::string FindGame(bool mustExist) const;
+  // The version, the account and the game in the game record of the game
   // shown; false when the current mode has no record.
-  bool PrepareGameRecord() const;
+  bool PrepareGameRecord(const std::string& gameId) const;
   // Of the names, the ".dvx" file with the highest turn number after "_T"
   // (the first listed of equal numbers; turn 0 never counts); empty when
   // none.
@@ -60,7 +67,7 @@ class TTurnRequester {
   static const TRequestKind kLastTurn;
   static const TRequestKind kAllTurns;
 
-  bool WriteRequest(const TRequestKind& kind, TDataStream& stream) const;
+  bool WriteRequest(const TRequestKind& kind, const std::string& game, TDataStream& stream) const;
   bool MailRequest(const TRequestKind& kind);
   bool SaveRequest(const TRequestKind& kind);
   // Mails the attachment set on the game's mail client from the player.

@@ -27,6 +27,10 @@ constexpr float kDanger = TSightingMemory::kSightedDanger;
 TEST_F(AIPlannerTest, APlanIsStillValidWhileItsPointIsAheadOrItsTargetExists) {
   Combatant* unit = Unit("Grunt", 1, 10, 10);
   Combatant* enemy = Unit("Grunt", 0, 20, 10);
+  // A body stays in the world's lists: firing at it wins nothing.
+  Combatant* killed = Unit("Grunt", 0, 20, 14);
+  killed->LoseEndurance(killed->GetEndurance());
+  ASSERT_TRUE(killed->IsDestroyed());
   Remember(700, TVector3(25, 10, 0), kDanger);
   struct TCase {
     int32_t state;
@@ -42,6 +46,7 @@ TEST_F(AIPlannerTest, APlanIsStillValidWhileItsPointIsAheadOrItsTargetExists) {
       {kAIRetreat, TVector3(10, 10, 0), -1, false},
       {kAIAttack, TVector3(), enemy->GetId(), true},
       {kAIAttack, TVector3(), gone, false},
+      {kAIAttack, TVector3(), killed->GetId(), false},
       {kAIResupply, TVector3(), enemy->GetId(), true},
       {kAIHeal, TVector3(), gone, false},
       {kAIHunt, TVector3(), 700, true},
@@ -254,6 +259,27 @@ TEST_F(AIPlannerTest, AUnitThatStoodStillOnItsWalkIsPlannedAgainNotSentTheSameWa
   // stuck the next.
   ai_->FindStuckUnits(*session_);
   EXPECT_FALSE(ai_->IsStuck(stuck->GetId()));
+}
+
+// A walk with no way from where the unit stands gives no orders; it counts
+// as a walk that got nowhere, so the plan is not kept to the mission's end.
+TEST_F(AIPlannerTest, AWalkWithNoWayFromWhereTheUnitStandsCountsAsStuck) {
+  Combatant* walker = Unit("Grunt", 1, 10, 10);
+  Combatant* near = Unit("Grunt", 1, 10, 14);
+  JoinNodes(TVector3(10, 10, 0), TVector3(12, 10, 0));
+  JoinNodes(TVector3(30, 10, 0), TVector3(32, 10, 0));
+  const int32_t w = AddRecord(*walker, kAIExplore, TVector3(32, 10, 0));
+  // A unit already at its point is sent nowhere and is not stuck.
+  AddRecord(*near, kAIRetreat, TVector3(10.2f, 14, 0));
+  ai_->AssignOrders(*session_);
+  EXPECT_TRUE(MovesOf(*walker).empty());
+  ai_->FindStuckUnits(*session_);
+  EXPECT_TRUE(ai_->IsStuck(walker->GetId()));
+  EXPECT_FALSE(ai_->IsStuck(near->GetId()));
+  Script({}, {2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f});
+  ai_->PlanUnit(w, *session_);
+  EXPECT_FALSE(Record(w).State() == kAIExplore && Record(w).Point() == TVector3(32, 10, 0))
+      << "state " << Record(w).State();
 }
 
 // A seeker that got nowhere on its way to where the enemy was last seen:

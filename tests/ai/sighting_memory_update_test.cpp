@@ -158,6 +158,30 @@ TEST_F(SightingMemoryUpdateTest, TheSixStepsOverABattle) {
   EXPECT_EQ(GetRandom()->Float(1.0f), expected.Float(1.0f));
 }
 
+// A destroyed unit stays in the battle's lists; the memory must not take it
+// for an enemy still there, nor keep its old record.
+TEST_F(SightingMemoryUpdateTest, AnEnemyUnitDestroyedSinceItWasSeenIsForgotten) {
+  Combatant* killed = test_world::PlaceUnit(World(), "Grunt", 0, TVector3(5.0f, 5.0f, 0.0f));
+  Combatant* standing = test_world::PlaceUnit(World(), "Grunt", 0, TVector3(9.0f, 5.0f, 0.0f));
+  ASSERT_TRUE(killed != nullptr && standing != nullptr);
+  TSightingMemory memory;
+  session_->GetTurnClock().SetTime(10.0f);
+  memory.Update(*session_, false);
+  ASSERT_NE(memory.FindByObjectId(killed->GetId()), nullptr);
+  killed->LoseEndurance(killed->GetEndurance());
+  ASSERT_TRUE(killed->IsDestroyed());
+  session_->GetTurnClock().SetTime(12.0f);
+  memory.Update(*session_, false);
+  EXPECT_EQ(memory.FindByObjectId(killed->GetId()), nullptr);
+  const TSightingRecord* kept = memory.FindByObjectId(standing->GetId());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_TRUE(kept->IsCurrent());
+  // Nor is a unit destroyed before it was ever seen taken in.
+  TSightingMemory fresh;
+  fresh.Update(*session_, false);
+  EXPECT_EQ(fresh.FindByObjectId(killed->GetId()), nullptr);
+}
+
 TEST_F(SightingMemoryUpdateTest, TheEndGameMovesTheRecordsOfTheEnemysUnits) {
   Combatant* grunt = test_world::PlaceUnit(World(), "Grunt", 0, TVector3(5.0f, 5.0f, 0.0f));
   ASSERT_NE(grunt, nullptr);

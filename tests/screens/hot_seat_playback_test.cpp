@@ -18,7 +18,9 @@
 #include "battle_screens.h"
 #include "display/map_view.h"
 #include "display/mapview/draw_layer.h"
+#include "display/unit_visual_hooks.h"
 #include "display/visuals/visual.h"
+#include "display/visuals/visual_node.h"
 #include "platform/sdl_keys.h"
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
@@ -30,13 +32,16 @@
 #include "support/frame_clock.h"
 #include "sim/corpse.h"
 #include "sim/game_record.h"
+#include "sim/projectile.h"
 #include "sim/world.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
+#include "ui/text_widgets.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/object_list.h"
 #include "world/sides.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 
@@ -396,6 +401,178 @@ TEST_F(HotSeatPlaybackTest, BothSeatsSeeTheTurnThatEndedTheGame) {
   harness_.Frame(2);
   EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
   EXPECT_EQ(driver_->Side(), 1);
+}
+
+// Each seat that plays the last turn back to its end is told there that the
+// battle is over, before anything it presses passes the game on; a seat
+// that goes on before the end is not held up.
+TEST_F(HotSeatPlaybackTest, TheSeatThatWatchesTheLastTurnIsToldAtItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy(2));
+  for (int32_t side = 0; side < 2; ++side) {
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+    harness_.Frame(static_cast<int32_t>(3.0 * TGameScreen::kEndingHoldSeconds * 30.0));
+    EXPECT_FALSE(harness_.Drew("The battle is over.")) << "told in a turn that did not end the game, side " << side;
+    ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
+  }
+  const char* const after[] = {"Splash Screen", "Game Over Screen"};
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    ASSERT_EQ(driver_->Side(), side);
+    ASSERT_TRUE(TGame::Instance()->GetGameRecord()->IsGameOver());
+    harness_.Frame();
+    EXPECT_FALSE(harness_.Drew("The battle is over.")) << "told before the playback";
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+    // The last moment stands for the hold, then the seat is told.
+    harness_.Frame(static_cast<int32_t>(1.5 * TGameScreen::kEndingHoldSeconds * 30.0));
+    EXPECT_TRUE(harness_.Drew("The battle is over."));
+    EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName) << "the seat reads it before the game goes on";
+    ASSERT_TRUE(harness_.ClickElement("Dialogue"));
+    harness_.Frame(2);
+    EXPECT_FALSE(harness_.Drew("The battle is over.")) << "told once";
+    harness_.Press('S');
+    harness_.Frame(2);
+    EXPECT_EQ(harness_.ScreenName(), after[side]);
+  }
+}
+
+// At a game's first turn the seats' units are placed only as it plays: the
+// view goes to each seat's own force when it first stands on the map, and
+// a seat whose units stand already opens on them.
+TEST_F(HotSeatPlaybackTest, EachSeatLooksAtItsOwnForceFromTheFirstTurn) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  auto expectOnOwnForce = [this](const char* when) {
+    const TBattleSession& session = driver_->Session();
+    const TCombatantList& units = session.GetWorld().GetUnits();
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t count = 0;
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != session.GetPlayerNumber()) continue;
+      x += unit->Position().x;
+      y += unit->Position().y;
+      ++count;
+    }
+    ASSERT_GT(count, 0) << when;
+    TVector3 centre;
+    TMapView::Instance()->GetCamera().GetViewCentre(centre);
+    EXPECT_NEAR(centre.x, x / static_cast<float>(count), 1.0f) << when << ", side " << driver_->Side();
+    EXPECT_NEAR(centre.y, y / static_cast<float>(count), 1.0f) << when << ", side " << driver_->Side();
+  };
+  for (int32_t side = 0; side < 2; ++side) {
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+    harness_.Press('O');
+    harness_.Frame(2);
+    expectOnOwnForce("the first orders");
+    hot_seat_game::GiveOrders(*driver_, 2);
+    harness_.Press('S');
+    harness_.Frame(2);
+  }
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  expectOnOwnForce("the second turn's playback");
+}
+
+// Between two turns the picture stands still: a shot still flying when the
+// turn ended is not drawn hanging in the air through the orders, no weapon
+// stays lit with its flash, and the next playback shows the shot flying on.
+TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  auto drawnNow = [] {
+    std::set<const TVisual*> drawn;
+    for (const TVisual* visual : TMapView::Instance()->GetCurrentLayer()->DrawOrder()) {
+      if (!visual->IsHidden()) drawn.insert(visual);
+    }
+    return drawn;
+  };
+  int32_t shotsInFlight = 0;
+  int32_t firing = 0;
+  for (int32_t turn = 1; turn <= 4; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(side));
+      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      const TWorld& atStart = driver_->Session().GetWorld();
+      std::map<int32_t, TVector3> flying;
+      for (int32_t i = 0; i < atStart.GetProjectiles().Count(); ++i) {
+        const TGameObject* shot = atStart.GetProjectiles().GetAt(i);
+        if (!shot->IsDestroyed()) flying[shot->GetId()] = shot->Position();
+      }
+      ASSERT_TRUE(harness_.ClickElement("Play"));
+      harness_.Frame(4);
+      const std::set<const TVisual*> playing = drawnNow();
+      for (int32_t i = 0; i < atStart.GetProjectiles().Count(); ++i) {
+        const TGameObject* shot = atStart.GetProjectiles().GetAt(i);
+        const auto before = flying.find(shot->GetId());
+        if (before == flying.end() || shot->IsDestroyed()) continue;
+        EXPECT_FALSE(shot->Position() == before->second) << "a shot of the turn before stands still";
+        EXPECT_EQ(playing.count(shot->GetVisual()), 1u) << "a shot flying on is drawn";
+      }
+      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+      harness_.Press('O');
+      harness_.Frame(2);
+      const std::set<const TVisual*> drawn = drawnNow();
+      const TWorld& world = driver_->Session().GetWorld();
+      for (int32_t i = 0; i < world.GetProjectiles().Count(); ++i) {
+        const TGameObject* shot = world.GetProjectiles().GetAt(i);
+        if (shot->IsDestroyed()) continue;
+        ++shotsInFlight;
+        EXPECT_EQ(drawn.count(shot->GetVisual()), 0u) << "a shot hangs in the air";
+      }
+      for (int32_t i = 0; i < world.GetUnits().Count(); ++i) {
+        const Combatant* unit = world.GetUnits().UnitAt(i);
+        if (unit == nullptr || unit->IsDestroyed()) continue;
+        if (!unit->GetAnimator().IsInState("Fire")) continue;
+        ++firing;
+        const auto* body = dynamic_cast<const TVisualSwitch*>(GetVisualPart(unit->GetVisual(), kBodyPart));
+        ASSERT_NE(body, nullptr);
+        EXPECT_NE(body->GetSelectedIndex(), unit->GetAnimator().GetDisplayState().bodyAnimation)
+            << "unit " << unit->GetId() << " is drawn firing, its flash lit";
+      }
+      hot_seat_game::GiveOrders(*driver_, turn + 1);
+      harness_.Press('S');
+      harness_.Frame(2);
+    }
+  }
+  EXPECT_GT(shotsInFlight + firing, 0) << "the game never ended a turn with a shot flying or a unit firing";
+}
+
+// The name of the unit picked with the tab key stands just under its feet,
+// where the mouse points at its ground, at each zoom of the view.
+TEST_F(HotSeatPlaybackTest, TheSelectedUnitsNameStandsUnderItsFeetAtEachZoom) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  harness_.Press('O');
+  harness_.Frame(2);
+  for (const float zoom : {1.0f, 0.5f}) {
+    SCOPED_TRACE(zoom);
+    if (zoom < 1.0f) {
+      ASSERT_TRUE(harness_.ClickElement("ZoomOut"));
+      harness_.MoveMouse(300, 300);
+      harness_.Frame(2);
+    }
+    ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), zoom);
+    harness_.Press(platform::VK_TAB);
+    harness_.Frame(2);
+    Combatant* unit = driver_->Session().GetCombatantList().GetSelected();
+    ASSERT_NE(unit, nullptr);
+    // The deployment screen names the units; the script's deployment does not.
+    unit->SetName("Abel");
+    harness_.Frame(2);
+    const TText* name = nullptr;
+    TScreen& screen = harness_.Screen();
+    for (std::size_t i = 0; i < screen.ChildCount() && name == nullptr; ++i) {
+      const auto* text = dynamic_cast<const TText*>(screen.ChildAt(i));
+      if (text != nullptr && !text->IsHidden() && text->GetText() == unit->GetName()) name = text;
+    }
+    ASSERT_NE(name, nullptr) << "no name under the unit";
+    const auto [footX, footY] = ScreenHarness::DisplayPointOf(unit->Position());
+    EXPECT_NEAR(name->ScreenPosition().x, static_cast<float>(footX), 2.0f);
+    EXPECT_GE(name->ScreenPosition().y, static_cast<float>(footY));
+    EXPECT_LE(name->ScreenPosition().y, static_cast<float>(footY) + 16.0f);
+  }
 }
 
 }  // namespace

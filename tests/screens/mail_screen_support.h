@@ -106,9 +106,29 @@ inline std::string PartAfter(const std::string& mail, const std::string& headEnd
   return mail.substr(start + 4, end == std::string::npos ? std::string::npos : end - start - 4);
 }
 
+// The name the mail's attachment goes under; empty without one.
+inline std::string AttachmentName(const std::string& mail) {
+  const std::string mark = "Content-Disposition: attachment; filename=\"";
+  const std::size_t start = mail.find(mark);
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = mail.find('"', start + mark.size());
+  return mail.substr(start + mark.size(), end == std::string::npos ? 0 : end - start - mark.size());
+}
+
+// A header line's value ("Subject", "Content-Type" ...); empty without it.
+inline std::string HeaderValue(const std::string& mail, const std::string& name) {
+  const std::size_t head = mail.find("\r\n\r\n");
+  const std::string headers = "\r\n" + mail.substr(0, head);
+  const std::size_t start = headers.find("\r\n" + name + ": ");
+  if (start == std::string::npos) return std::string();
+  const std::size_t from = start + name.size() + 4;
+  return headers.substr(from, headers.find("\r\n", from) - from);
+}
+
 // The first string of the attached game file: the request to the server.
 inline std::string AttachedRequest(const std::string& mail) {
-  const std::vector<uint8_t> bytes = maillib::MailDecodeBase64(PartAfter(mail, "filename=\"game.dvx\""));
+  const std::vector<uint8_t> bytes =
+      maillib::MailDecodeBase64(PartAfter(mail, "filename=\"" + AttachmentName(mail) + "\""));
   TDataStream stream;
   if (bytes.empty() || !stream.LoadFromBytes(bytes)) return std::string();
   return stream.ReadString();

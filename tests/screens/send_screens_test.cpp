@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "session/server_game.h"
 #include "session/server_requests.h"
 #include "support/no_file_growth.h"
+#include "support/scripted_server.h"
 
 namespace {
 
@@ -214,6 +216,14 @@ TEST_F(SendOrdersScreenTest, SentOrdersCarryTheMessageAndTheSentScreenFollows) {
   EXPECT_EQ(RequestValue(request, "actionReq"), "orders");
   EXPECT_EQ(RequestValue(request, "message"), "Your move");
   EXPECT_EQ(RequestValue(request, "game_id"), TGame::Instance()->GetGameRecord()->GetGameId());
+  // Whoever reads the mail sees the message, and which game, turn and
+  // player it is, and the file goes under its own name as a file along
+  // with the text.
+  const std::string mail = server.Mail(1);
+  EXPECT_EQ(BodyText(mail), "Your move");
+  EXPECT_EQ(HeaderValue(mail, "Subject"), "Drannoc Vorhelm game infantry, turn 1: orders of player 1");
+  EXPECT_EQ(AttachmentName(mail), "orders1_Ginfantry_T1.dvx");
+  EXPECT_EQ(HeaderValue(mail, "Content-Type"), "multipart/mixed;");
 }
 
 // A refused mail leaves the orders unwritten for the player: the screen
@@ -229,6 +239,48 @@ TEST_F(SendOrdersScreenTest, ARefusedMailStaysAndCancelStillReturns) {
   EXPECT_FALSE(Screen().AreOrdersDone());
   EXPECT_TRUE(Shown(TSendOrdersScreen::kCancelGroup));
   ASSERT_TRUE(Harness().ClickElement("Cancel"));
+  Harness().Frame();
+  EXPECT_EQ(Harness().ScreenName(), first_);
+}
+
+// The wait while the orders are mailed ends, whatever goes wrong behind it:
+// a server that refuses, nothing listening, a server that never answers
+// (given up at the mail's time limit, long before its own time-outs), a
+// server that answers nonsense. Each time the wait was shown while the mail
+// went, it is gone after, the reason is on the screen, and the way back to
+// the orders stays.
+TEST_F(SendOrdersScreenTest, EveryFailedMailEndsItsWaitWithTheReasonAndAWayBack) {
+  TLoopbackMail refusing(Harness(), "refused", true);
+  ASSERT_TRUE(refusing.IsRunning());
+  TScriptedServer silent({"<silent>"});
+  TScriptedServer nonsense({"220 ready\r\n", "500 what is that\r\n"});
+  const struct {
+    const char* name;
+    uint16_t port;
+    const char* reason;
+  } faults[] = {{"refused", refusing.Port(), "Relay access denied"},
+                {"nothing listens", 0, "refused (nothing answers on that port)"},
+                {"silent", silent.Port(), "(timed out)"},
+                {"bad reply", nonsense.Port(), "500 what is that"}};
+  const std::string wait = TMailSender::WaitText(TMailSender::kDefaultTimeLimitMs).substr(0, 16);
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    PointMailAt(fault.port);
+    TGame::Instance()->GetMailSender()->SetTimeLimit(1500);
+    TMessageStream::Instance()->Clear();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Harness().ClickElement("Send"));
+    Harness().Frame();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_TRUE(Harness().Drew(wait)) << "the wait shows while the mail goes";
+    Harness().Frame();
+    EXPECT_FALSE(Harness().Drew(wait)) << ::testing::PrintToString(Harness().DrawnTexts());
+    EXPECT_TRUE(Harness().Drew(fault.reason)) << ::testing::PrintToString(Harness().DrawnTexts());
+    EXPECT_TRUE(Harness().Drew("Hit send to try again")) << ::testing::PrintToString(Harness().DrawnTexts());
+    EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+    EXPECT_FALSE(Screen().AreOrdersDone());
+  }
+  Harness().Press(kEscape);
   Harness().Frame();
   EXPECT_EQ(Harness().ScreenName(), first_);
 }

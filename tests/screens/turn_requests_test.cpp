@@ -48,11 +48,15 @@ class TurnRequestsTest : public ::testing::Test {
     return harness_.Folder().Path(folder + "/" + std::to_string(n) + ".eml").string();
   }
   // An orders file of the game as the session writes them.
-  void WriteOrders(const std::string& name, const std::string& text) {
-    std::filesystem::create_directories(harness_.Folder().Path("Games/00000042/Orders"));
+  void WriteOrders(const std::string& name, const std::string& text, const std::string& game = "00000042") {
+    std::filesystem::create_directories(harness_.Folder().Path("Games/" + game + "/Orders"));
     TDataStream stream("Vorhelm-3-10");
     stream.WriteString(text);
-    ASSERT_TRUE(stream.SaveToFile("Games/00000042/Orders/" + name));
+    ASSERT_TRUE(stream.SaveToFile("Games/" + game + "/Orders/" + name));
+  }
+  void ClearGameId() {
+    ASSERT_TRUE(harness_.ClickElement("GameId"));
+    for (std::size_t i = 0; i < TTurnRequester::kMaxGameIdLength + 8; ++i) harness_.Press(kBackspace);
   }
 
   ScreenHarness harness_;
@@ -64,33 +68,46 @@ struct MailCase {
   const char* fileName;
 };
 
-// "42" is padded to the eight digits of a game id; the account goes along,
-// and the sent screen follows the mail.
-TEST_F(TurnRequestsTest, EachTurnRequestIsMailedWithThePaddedGameId) {
-  const MailCase cases[] = {{"RequestLastTurn", "lastTurn", TTurnRequester::kLastTurnFile},
+// The game is found as its folder in the games folder names it: a game the
+// server named from its start file keeps its name, and a number is padded
+// to the eight digits of a game number only when that is the folder there.
+// The account goes along, and the sent screen follows the mail.
+TEST_F(TurnRequestsTest, EachTurnRequestIsMailedForTheGameAsItsFolderNamesIt) {
+  const MailCase kinds[] = {{"RequestLastTurn", "lastTurn", TTurnRequester::kLastTurnFile},
                             {"RequestAllTurns", "allTurns", TTurnRequester::kAllTurnsFile}};
-  for (const MailCase& c : cases) {
-    SCOPED_TRACE(c.button);
+  const struct {
+    const char* typed;
+    const char* folder;
+    const char* gameId;
+  } games[] = {{"pb", "pb", "pb"}, {"42", "00000042", "00000042"}, {"7", "7", "7"}, {" pb ", "pb", "pb"}};
+  for (const MailCase& c : kinds) {
+    int mails = 0;
     TLoopbackMail server(harness_, c.action, false);
     ASSERT_TRUE(server.IsRunning());
     PointMailAt(server.Port());
-    TypeGameId("42");
-    Press(c.button);
-    ASSERT_EQ(server.MailCount(), 1) << Messages();
-    EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
-    EXPECT_TRUE(Contains(server.Envelope(1), kPlayerEmail));
-    const auto request = request_reader::Read(MailPath(c.action, 1), false);
-    ASSERT_FALSE(request.empty());
-    EXPECT_EQ(request.at("actionReq"), c.action);
-    EXPECT_EQ(request.at("game_id"), "00000042");
-    EXPECT_EQ(request.at("playerName"), kPlayerName);
-    EXPECT_EQ(request.at("playerEmail"), kPlayerEmail);
-    EXPECT_EQ(request.at("password"), "pw");
-    EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(c.fileName)));
-    ASSERT_TRUE(harness_.ClickElement("Ok"));
-    harness_.Frame();
-    ASSERT_TRUE(harness_.ClickElement("GameManager"));
-    harness_.Frame();
+    for (const auto& game : games) {
+      SCOPED_TRACE(std::string(c.button) + " " + game.typed);
+      std::filesystem::create_directories(harness_.Folder().Path(std::string("Games/") + game.folder));
+      ClearGameId();
+      harness_.Type(game.typed);
+      Press(c.button);
+      const int n = ++mails;
+      ASSERT_EQ(server.MailCount(), n) << Messages();
+      EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
+      EXPECT_TRUE(Contains(server.Envelope(n), kPlayerEmail));
+      const auto request = request_reader::Read(MailPath(c.action, n), false);
+      ASSERT_FALSE(request.empty());
+      EXPECT_EQ(request.at("actionReq"), c.action);
+      EXPECT_EQ(request.at("game_id"), game.gameId);
+      EXPECT_EQ(request.at("playerName"), kPlayerName);
+      EXPECT_EQ(request.at("playerEmail"), kPlayerEmail);
+      EXPECT_EQ(request.at("password"), "pw");
+      EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(c.fileName)));
+      ASSERT_TRUE(harness_.ClickElement("Ok"));
+      harness_.Frame();
+      ASSERT_TRUE(harness_.ClickElement("GameManager"));
+      harness_.Frame();
+    }
   }
 }
 
@@ -117,7 +134,8 @@ TEST_F(TurnRequestsTest, SavingWritesTheRequestAndNamesThePathOnlyWhenItIsThere)
   const auto saved = request_reader::Read(harness_.Folder().Path("Games/DVX All Turns Request.dvx").string(), true);
   ASSERT_FALSE(saved.empty());
   EXPECT_EQ(saved.at("actionReq"), "allTurns");
-  EXPECT_EQ(saved.at("game_id"), "00001234");
+  // No folder of the game here: the request names it as typed.
+  EXPECT_EQ(saved.at("game_id"), "1234");
   EXPECT_TRUE(Contains(Messages(), "Saving request all turns file to: \nGames/DVX All Turns Request.dvx\n"))
       << Messages();
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
@@ -132,27 +150,40 @@ TEST_F(TurnRequestsTest, SavingWritesTheRequestAndNamesThePathOnlyWhenItIsThere)
       << Messages();
 }
 
-// A game id that is not eight digits mails nothing, saves nothing and goes
-// into no folder name; the player hears which id it was.
-TEST_F(TurnRequestsTest, ABadGameIdSendsSavesAndResendsNothing) {
+// An id that cannot name a folder mails nothing, saves nothing and goes
+// into no folder name; the player hears which id it was. A resend needs
+// the game's folder: without it the game does not exist here.
+TEST_F(TurnRequestsTest, AnIdThatNamesNoGameSendsSavesAndResendsNothing) {
   TLoopbackMail server(harness_, "mails", false);
   ASSERT_TRUE(server.IsRunning());
   PointMailAt(server.Port());
   WriteOrders("orders1_G00000042_T3.dvx", "turn = 3");
-  for (const std::string id : {"123456789", "1234567a", "../00000042"}) {
-    SCOPED_TRACE(id);
-    ASSERT_TRUE(harness_.ClickElement("GameId"));
-    for (int i = 0; i < 12; ++i) harness_.Press(kBackspace);
-    harness_.Type(id);
-    for (const char* button : {"RequestLastTurn", "RequestAllTurns", "SaveLastTurnRequest", "DoResend"}) {
+  const std::string tooLong(TTurnRequester::kMaxGameIdLength + 1, 'p');
+  const struct {
+    std::string id;
+    std::vector<const char*> buttons;
+  } cases[] = {
+      {"../00000042", {"RequestLastTurn", "RequestAllTurns", "SaveLastTurnRequest", "DoResend"}},
+      {"pb/../../x", {"RequestLastTurn", "SaveAllTurnsRequest", "DoResend"}},
+      {"c:x", {"RequestAllTurns", "DoResend"}},
+      {tooLong, {"RequestLastTurn", "SaveLastTurnRequest", "DoResend"}},
+      {"pb", {"DoResend"}},
+      {"420", {"DoResend"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    ClearGameId();
+    harness_.Type(c.id);
+    for (const char* button : c.buttons) {
       TMessageStream::Instance()->Clear();
       Press(button);
-      EXPECT_TRUE(Contains(Messages(), "Game " + id + " doesn't exists\n")) << button << ": " << Messages();
+      EXPECT_TRUE(Contains(Messages(), "Game " + c.id + " does not exist\n")) << button << ": " << Messages();
       EXPECT_EQ(harness_.ScreenName(), "Game Manager") << button;
     }
   }
   EXPECT_EQ(server.MailCount(), 0);
   EXPECT_FALSE(std::filesystem::exists(harness_.Folder().Path("Games/DVX Last Turn Request.dvx")));
+  EXPECT_FALSE(std::filesystem::exists(harness_.Folder().Path("Games/DVX All Turns Request.dvx")));
 }
 
 // The resend mails the orders file of the highest turn after "_T"; names
@@ -173,22 +204,48 @@ TEST_F(TurnRequestsTest, ResendMailsTheOrdersOfTheNewestTurn) {
   EXPECT_EQ(request_reader::Read(MailPath("mails", 1), false).at("turn"), "12");
 }
 
-TEST_F(TurnRequestsTest, ResendWithoutAnOrdersFileOfATurnReportsTheGameMissing) {
+// A game the server named from its start file is resent under its own
+// name, not as a padded number.
+TEST_F(TurnRequestsTest, ResendFindsAGameNamedFromItsStartFile) {
+  TLoopbackMail server(harness_, "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  WriteOrders("orders2_Gpb_T1.dvx", "turn = 1", "pb");
+  WriteOrders("orders2_Gpb_T2.dvx", "message = Hold the bridge\nturn = 2", "pb");
+  TypeGameId("pb");
+  Press("DoResend");
+  ASSERT_EQ(server.MailCount(), 1) << Messages();
+  EXPECT_FALSE(Contains(Messages(), "000000pb")) << Messages();
+  EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
+  // The mail says what the first one said: the game, the turn, the player
+  // and the message the orders carry.
+  const auto mail = request_reader::Read(MailPath("mails", 1), false);
+  ASSERT_FALSE(mail.empty());
+  EXPECT_EQ(mail.at("turn"), "2");
+  EXPECT_EQ(mail.at("@filename"), "orders2_Gpb_T2.dvx");
+  EXPECT_EQ(mail.at("@subject"), "Drannoc Vorhelm game pb, turn 2: orders of player 2");
+  EXPECT_EQ(mail.at("@type"), "multipart/mixed");
+  EXPECT_EQ(mail.at("@body"), "Hold the bridge");
+}
+
+TEST_F(TurnRequestsTest, ResendWithoutAnOrdersFileOfATurnSaysSo) {
   TLoopbackMail server(harness_, "mails", false);
   PointMailAt(server.Port());
   WriteOrders("orders1_G00000042_T0.dvx", "turn = 0");
   WriteOrders("orders1_G00000042.dvx", "turn = none");
   TypeGameId("42");
   Press("DoResend");
-  EXPECT_TRUE(Contains(Messages(), "GAME_00000042 doesn't exists\n")) << Messages();
+  EXPECT_TRUE(Contains(Messages(), "Game 00000042 has no orders to send again: there is no orders file of a turn in "
+                                   "Games/00000042/Orders"))
+      << Messages();
   EXPECT_EQ(server.MailCount(), 0);
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
 }
 
-// Nothing typed stays nothing: it is no game 00000000.
-TEST(TurnRequesterTest, TheGameIdIsPaddedToEightCharacters) {
+// The id is kept as typed; nothing typed stays nothing, not game 00000000.
+TEST(TurnRequesterTest, TheGameIdIsKeptAsTyped) {
   const std::pair<const char*, const char*> cases[] = {
-      {"42", "00000042"}, {"", ""}, {"12345678", "12345678"}, {"123456789", "123456789"}, {"ab", "000000ab"}};
+      {"42", "42"}, {"", ""}, {"12345678", "12345678"}, {"pb", "pb"}, {"  pb\t", "pb"}, {"   ", ""}};
   TTurnRequester requester;
   for (const auto& [typed, stored] : cases) {
     EXPECT_EQ(requester.SetGameID(typed), 0);

@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/files.h"
+#include "app/game_data.h"
+#include "display/d3d/sprite_visuals.h"
+#include "display/ddraw/direct_draw_visuals.h"
 #include "display/visuals/visual_node.h"
 #include "mail_screen_support.h"
 #include "ui/button.h"
 #include "ui/panel.h"
+#include "world/unit_shapes.h"
 #include "world/unit_type.h"
 
 namespace {
@@ -308,6 +313,81 @@ TEST_F(UnitPictureTest, ThePictureIsTheUnitsInItsRacesSet) {
   EXPECT_EQ(pictures->GetSelectedIndex(), 2);
   EXPECT_EQ(pictures->GetChildCount(), 4);
 }
+
+// The picture sheet a visual copies from, the first one found depth first:
+// on either display the cache gives one surface per file, so two visuals
+// that show the same art share it.
+const void* PictureSheet(const TVisual* visual) {
+  if (const auto* quad = dynamic_cast<const TDirectDrawQuadVisual*>(visual)) return quad->GetSurfaceInUse();
+  if (const auto* picture = dynamic_cast<const TPictureVisual*>(visual)) return picture->GetQuad().GetSurface();
+  if (const auto* sprite = dynamic_cast<const TPolygonSprite*>(visual)) return sprite->GetQuad().GetSurface();
+  if (const auto* node = dynamic_cast<const TVisualNode*>(visual)) {
+    for (int32_t i = 0; i < node->GetChildCount(); ++i) {
+      if (const void* sheet = PictureSheet(node->GetChild(i))) return sheet;
+    }
+  }
+  return nullptr;
+}
+
+// Each page, on each display, shows the unit it names as the map draws it:
+// the picture comes from the sheet the map's visual of that unit type
+// stands on.
+class UnitPictureOfTheMapTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  UnitPictureOfTheMapTest() : harness_(MakeSetup()) {}
+  static HarnessSetup MakeSetup() {
+    HarnessSetup setup = PageSetup();
+    setup.harnessPictures = false;
+    setup.userSettings += std::string("  DisplayType = ") + GetParam() + "\n";
+    return setup;
+  }
+  TUnitInformationScreen& Page() { return static_cast<TUnitInformationScreen&>(harness_.Screen()); }
+
+  ScreenHarness harness_;
+};
+
+TEST_P(UnitPictureOfTheMapTest, EachPageShowsTheUnitItNamesAsTheMapDrawsIt) {
+  harness_.Frame();
+  const TUnitTypeList types(GetGameDataConfig().Text());
+  const struct {
+    const char* page;
+    int32_t units;
+  } pages[] = {{"Marines Information", 3}, {"Machina Information", 3}, {"Spawn Information", 6}, {"Greys Information", 4}};
+  for (const auto& page : pages) {
+    harness_.Manager().RequestScreen(page.page);
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), page.page);
+    for (int32_t k = 0; k < page.units; ++k) {
+      ASSERT_TRUE(harness_.ClickElement("UnitSwitch" + std::to_string(k)));
+      harness_.Frame();
+      const std::string named = Page().ElementText("UnitName");
+      SCOPED_TRACE(std::string(page.page) + ": " + named);
+      const TUnitType* type = nullptr;
+      for (int32_t i = 0; i < types.Count() && type == nullptr; ++i) {
+        if (types.At(i)->GetDisplayName() == named) type = types.At(i);
+      }
+      ASSERT_NE(type, nullptr) << "the page names a unit type of the data";
+      auto* panel = dynamic_cast<TPanel*>(Page().FindByName("UnitPiccy"));
+      ASSERT_NE(panel, nullptr);
+      auto* sets = dynamic_cast<TVisualSwitch*>(panel->GetVisual());
+      ASSERT_NE(sets, nullptr);
+      auto* pictures = dynamic_cast<TVisualSwitch*>(sets->GetSelected());
+      ASSERT_NE(pictures, nullptr);
+      const void* shown = PictureSheet(pictures->GetSelected());
+      ASSERT_NE(shown, nullptr);
+      TVector3 at(10.0f, 10.0f, 0.0f);
+      const std::unique_ptr<TVisual> onTheMap(CreateUnitVisual(*type, at, 0));
+      ASSERT_NE(onTheMap, nullptr);
+      EXPECT_EQ(shown, PictureSheet(onTheMap.get())) << "the page's picture is another unit's";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, UnitPictureOfTheMapTest, ::testing::Values("DIRECTDRAW_2D", "DD8_3D"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "DD8_3D" ? std::string("Display3D")
+                                                                      : std::string("Display2D");
+                         });
 
 // In German the words of the page and the descriptions change; the figures
 // do not.

@@ -50,16 +50,22 @@ struct TReceivedMail {
   std::string rest;  // everything after the header block
 };
 
-TReceivedMail CheckHeaders(const std::string& data, const std::string& from, const std::string& to) {
-  static const std::regex headers(
+// A mail that carries a file is "mixed": the file goes along with the
+// text. A mail of text alone is "alternative".
+constexpr const char* kWithFile = "mixed";
+constexpr const char* kTextOnly = "alternative";
+
+TReceivedMail CheckHeaders(const std::string& data, const std::string& from, const std::string& to,
+                           const std::string& multipart, const std::string& subject = "Drannoc Vorhelm game") {
+  const std::regex headers(
       "From: ([^\r\n]*)\r\n"
       "To: Server ([^\r\n]*)\r\n"
       "Date: [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}\r\n"
-      "Subject: Drannoc Vorhelm game\r\n"
+      "Subject: ([^\r\n]*)\r\n"
       "MIME-Version: 1\\.0\r\n"
       "X-Mailer: Drannoc Vorhelm\r\n"
       "Message-Id: <[A-Za-z0-9]{40}@([^\r\n]*)>\r\n"
-      "Content-Type: multipart/alternative;\r\n"
+      "Content-Type: multipart/" + multipart + ";\r\n"
       "  boundary=(BOUND-[A-Za-z0-9]{40})\r\n"
       "Content-Transfer-Encoding: 8bit\r\n"
       "\r\n");
@@ -71,8 +77,9 @@ TReceivedMail CheckHeaders(const std::string& data, const std::string& from, con
   }
   EXPECT_EQ(match[1].str(), from);
   EXPECT_EQ(match[2].str(), to);
-  EXPECT_EQ(match[3].str(), from);
-  mail.boundary = match[4].str();
+  EXPECT_EQ(match[3].str(), subject);
+  EXPECT_EQ(match[4].str(), from);
+  mail.boundary = match[5].str();
   mail.rest = match.suffix().str();
   return mail;
 }
@@ -82,15 +89,16 @@ std::string TextPart(const std::string& boundary, const std::string& body) {
          "Content-Transfer-Encoding: 8bit\r\n\r\n" + body + "\r\n";
 }
 
-const char* const kAttachmentHead =
-    "Content-Type: application/x-drannoc-vorhelm;\r\n name=\"game.dvx\"\r\n"
-    "Content-Transfer-Encoding: base64\r\n"
-    "Content-Disposition: attachment; filename=\"game.dvx\"\r\n\r\n";
+std::string AttachmentHead(const std::string& name) {
+  return "Content-Type: application/x-drannoc-vorhelm;\r\n name=\"" + name + "\"\r\n" +
+         "Content-Transfer-Encoding: base64\r\n" + "Content-Disposition: attachment; filename=\"" + name +
+         "\"\r\n\r\n";
+}
 
 // Checks the attachment part at the start of `rest` and returns what follows it.
 std::string CheckAttachment(const std::string& rest, const std::string& boundary,
-                            const std::vector<uint8_t>& expected) {
-  const std::string head = "--" + boundary + "\r\n" + kAttachmentHead;
+                            const std::vector<uint8_t>& expected, const std::string& name) {
+  const std::string head = "--" + boundary + "\r\n" + AttachmentHead(name);
   EXPECT_EQ(rest.compare(0, head.size(), head), 0) << rest.substr(0, 300);
   const std::size_t start = head.size();
   const std::size_t end = rest.find("\r\n\r\n", start);
@@ -167,15 +175,17 @@ TEST_F(SmtpSessionTest, GameMailReachesARealServerByteForByte) {
   folder_.WriteBytes("orders.dvx", file);
   session_.AttachFile("orders.dvx");
   session_.SetBody("Turn 3 orders.\n.hidden line\n..two dots");
+  session_.SetSubject("Drannoc Vorhelm game pb, turn 3: orders of player 1");
   ASSERT_TRUE(session_.SendGameMail(kPlayer));
   EXPECT_EQ(Messages(),
             "Attempting to connect to mail server:\ngame.test\nConnection succeeded.\nMail sent successfully");
 
   const std::string data = StoredMail(1);
-  const TReceivedMail mail = CheckHeaders(data, kPlayer, TMailSender::kDefaultOrdersMailbox);
+  const TReceivedMail mail = CheckHeaders(data, kPlayer, TMailSender::kDefaultOrdersMailbox, kWithFile,
+                                          "Drannoc Vorhelm game pb, turn 3: orders of player 1");
   const std::string text = TextPart(mail.boundary, "Turn 3 orders.\r\n.hidden line\r\n..two dots");
   ASSERT_EQ(mail.rest.compare(0, text.size(), text), 0) << mail.rest.substr(0, 300);
-  const std::string tail = CheckAttachment(mail.rest.substr(text.size()), mail.boundary, file);
+  const std::string tail = CheckAttachment(mail.rest.substr(text.size()), mail.boundary, file, "orders.dvx");
   EXPECT_EQ(tail, "--" + mail.boundary + "--\r\n\r\n");
 
   const std::string envelope = StoredEnvelope(1);
@@ -185,7 +195,36 @@ TEST_F(SmtpSessionTest, GameMailReachesARealServerByteForByte) {
 
   // The parts belonged to that mail only.
   EXPECT_TRUE(session_.GetBody().empty());
+  EXPECT_TRUE(session_.GetSubject().empty());
   EXPECT_TRUE(session_.GetAttachmentFile().empty());
+}
+
+// The attachment goes under its file's own name, without the folders it
+// lies in; what would break the header's quoted name is left out, and a
+// name left with nothing goes as "game.dvx". A subject stays one line.
+TEST_F(SmtpSessionTest, TheAttachmentIsNamedAfterItsFileAndTheSubjectStaysOneLine) {
+  folder_.MakeFolder("Games/pb/Orders");
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {{"Games/pb/Orders/orders1_Gpb_T2.dvx", "orders1_Gpb_T2.dvx"},
+               {"Games\\pb\\Orders\\orders2_Gpb_T3.dvx", "orders2_Gpb_T3.dvx"},
+               {"Games/a\"b\x01" "c.dvx", "abc.dvx"},
+               {"Games/\"\"", "game.dvx"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string onDisk = c.path;
+    for (char& ch : onDisk) ch = ch == '\\' ? '/' : ch;
+    folder_.WriteBytes(onDisk, SampleBytes(10));
+    session_.AttachFile(c.path);
+    session_.SetSubject("Drannoc Vorhelm game pb\r\nBcc: someone@example.org");
+    std::string message;
+    ASSERT_TRUE(session_.BuildMessage(kPlayer, TMailSender::kDefaultOrdersMailbox, message));
+    EXPECT_NE(message.find(AttachmentHead(c.name)), std::string::npos) << message.substr(0, 900);
+    EXPECT_NE(message.find("\r\nSubject: Drannoc Vorhelm game pb  Bcc: someone@example.org\r\n"), std::string::npos)
+        << message.substr(0, 400);
+    EXPECT_NE(message.find("Content-Type: multipart/mixed;"), std::string::npos);
+  }
 }
 
 TEST_F(SmtpSessionTest, AttachedStreamsAndTextMails) {
@@ -202,13 +241,14 @@ TEST_F(SmtpSessionTest, AttachedStreamsAndTextMails) {
   const std::vector<uint8_t> saved = folder_.ReadBytes("DVX Game Request.dvx");
   ASSERT_FALSE(saved.empty());
   ASSERT_TRUE(session_.SendGameMail(kPlayer));
-  TReceivedMail first = CheckHeaders(StoredMail(1), kPlayer, TMailSender::kDefaultOrdersMailbox);
-  EXPECT_EQ(CheckAttachment(first.rest, first.boundary, saved), "--" + first.boundary + "--\r\n\r\n");
+  TReceivedMail first = CheckHeaders(StoredMail(1), kPlayer, TMailSender::kDefaultOrdersMailbox, kWithFile);
+  EXPECT_EQ(CheckAttachment(first.rest, first.boundary, saved, "DVX Game Request.dvx"),
+            "--" + first.boundary + "--\r\n\r\n");
 
   // A text mail sent next carries only its own text.
   session_.SetBody("abc");
   ASSERT_TRUE(session_.SendTo(kPlayer, "friend@example.net"));
-  TReceivedMail second = CheckHeaders(StoredMail(2), kPlayer, "friend@example.net");
+  TReceivedMail second = CheckHeaders(StoredMail(2), kPlayer, "friend@example.net", kTextOnly);
   EXPECT_EQ(second.rest, TextPart(second.boundary, "abc") + "--" + second.boundary + "--\r\n\r\n");
   EXPECT_NE(first.boundary, second.boundary);
   EXPECT_NE(StoredEnvelope(2).find("\"rcpt_tos\": [\"friend@example.net\"]"), std::string::npos);
@@ -236,15 +276,16 @@ TEST_F(SmtpSessionTest, ServersAreTriedInOrderUntilOneTakesTheMail) {
             "that port)\n"
             "Attempting to connect to mail server:\ngame.test\n"
             "Connection succeeded.\n"
-            "Sending error: Bad greeting received\n"
+            "Sending error: Bad greeting received: 554 no service here\n"
             "Attempting to connect to mail server:\nsmtp.example.org\n"
             "Connection succeeded.\n"
             "Mail sent successfully");
   EXPECT_EQ(untouched.Connections(), 0);
-  const TReceivedMail mail = CheckHeaders(StoredMail(1), kPlayer, TMailSender::kDefaultOrdersMailbox);
+  const TReceivedMail mail = CheckHeaders(StoredMail(1), kPlayer, TMailSender::kDefaultOrdersMailbox, kWithFile);
   // 57 bytes fill exactly one base64 line, which keeps its own line end
   // before the two that close the part.
-  EXPECT_EQ(CheckAttachment(mail.rest, mail.boundary, SampleBytes(57)), "\r\n--" + mail.boundary + "--\r\n\r\n");
+  EXPECT_EQ(CheckAttachment(mail.rest, mail.boundary, SampleBytes(57), "orders.dvx"),
+            "\r\n--" + mail.boundary + "--\r\n\r\n");
 }
 
 // Each failing server answer ends the send with its error, never "sent".
@@ -256,24 +297,27 @@ TEST_F(SmtpSessionTest, FailingServersGiveTheirErrors) {
     std::vector<std::string> script;
     std::string error;
   };
+  // The reason names the server's own answer, or why none came.
+  const std::string timedOut = "Failed to receive data properly from server: there was no answer in time (timed out)";
+  const std::string closed = "Failed to receive data properly from server: the server closed the connection";
   const TCase cases[] = {
-      {{"421 busy\r\n"}, "Bad greeting received"},
-      {{"<silent>"}, "Bad greeting received"},
-      {{"<close>"}, "Bad greeting received"},
-      {{g, "550 who are you\r\n"}, "Error response to HELO: "},
-      {{g, "<close>"}, "Error response to HELO: Failed to receive data properly from server"},
-      {{g, ok, "451 try later\r\n"}, "Error response to MAIL FROM: "},
-      {{g, ok, ok, "550 no such user\r\n"}, "Error response to RCPT TO: "},
-      {{g, ok, ok, ok, "554 no data\r\n"}, "Error response to DATA: "},
-      {{g, ok, ok, ok, go, "552 too big\r\n"}, "Error sending DATA: "},
-      {{g, ok, ok, ok, go, "<silent>"}, "Error sending DATA: Failed to receive data properly from server"},
-      {{g, ok, ok, ok, go, "250-queued\r\n<close>"}, "Error sending DATA: Failed to receive data properly from server"},
-      {{g, ok, ok, ok, go, "250-first\r\n550 rejected after all\r\n"}, "Error sending DATA: "},
-      {{"220 " + std::string(1020, 'x') + "\r\n"}, "Bad greeting received"},
+      {{"421 busy\r\n"}, "Bad greeting received: 421 busy"},
+      {{"<silent>"}, "Bad greeting received: " + timedOut},
+      {{"<close>"}, "Bad greeting received: " + closed},
+      {{g, "550 who are you\r\n"}, "Error response to HELO: 550 who are you"},
+      {{g, "<close>"}, "Error response to HELO: " + closed},
+      {{g, ok, "451 try later\r\n"}, "Error response to MAIL FROM: 451 try later"},
+      {{g, ok, ok, "550 no such user\r\n"}, "Error response to RCPT TO: 550 no such user"},
+      {{g, ok, ok, ok, "554 no data\r\n"}, "Error response to DATA: 554 no data"},
+      {{g, ok, ok, ok, go, "552 too big\r\n"}, "Error sending DATA: 552 too big"},
+      {{g, ok, ok, ok, go, "<silent>"}, "Error sending DATA: " + timedOut},
+      {{g, ok, ok, ok, go, "250-queued\r\n<close>"}, "Error sending DATA: " + closed},
+      {{g, ok, ok, ok, go, "250-first\r\n550 rejected after all\r\n"}, "Error sending DATA: 550 rejected after all"},
+      {{"220 " + std::string(1020, 'x') + "\r\n"}, "Bad greeting received: Response length exceed 1024 bytes"},
       {{g, "250 " + std::string(1018, 'y') + "\r\n"}, "Error response to HELO: Response length exceed 1024 bytes"},
       {{g, std::string(5000, 'z')}, "Error response to HELO: Response length exceed 1024 bytes"},
       // Bytes that keep coming slowly do not stretch the time-out.
-      {{g, "<trickle>250-" + std::string(3000, 's')}, "Error response to HELO: Failed to receive data properly from server"},
+      {{g, "<trickle>250-" + std::string(3000, 's')}, "Error response to HELO: " + timedOut},
   };
   folder_.WriteBytes("orders.dvx", SampleBytes(10));
   for (const TCase& test : cases) {
@@ -293,6 +337,36 @@ TEST_F(SmtpSessionTest, FailingServersGiveTheirErrors) {
     EXPECT_NE(messages.find("Could not send mail.\n    !!! Hit send to try again or save for manual sending!!!\n"),
               std::string::npos);
   }
+}
+
+// One mail keeps the player waiting no longer than its time limit, however
+// many servers are slow: each wait is cut to what is left, and the servers
+// not tried by then are given up, with the reason.
+TEST_F(SmtpSessionTest, ServersThatDoNotAnswerAreGivenUpAtTheMailsTimeLimit) {
+  TScriptedServer first({"<silent>"});
+  TScriptedServer second({"<trickle>220-" + std::string(3000, 's')});
+  TScriptedServer third({"220 ready\r\n"});
+  session_.SetServerEndpoint("game.test", "127.0.0.1", first.Port());
+  session_.SetServerEndpoint("smtp.example.org", "127.0.0.1", second.Port());
+  session_.SetServerEndpoint("mail.example.org", "127.0.0.1", third.Port());
+  UseReceiveTimeout(30000);
+  session_.SetTimeLimit(1500);
+  folder_.WriteBytes("orders.dvx", SampleBytes(10));
+  session_.AttachFile("orders.dvx");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(session_.SendGameMail(kPlayer));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  const std::string messages = Messages();
+  EXPECT_NE(messages.find("Sending error: Bad greeting received: Failed to receive data properly from server: there "
+                          "was no answer in time (timed out)\n"),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("Sending error: no mail server took the mail within 2 seconds\n"), std::string::npos)
+      << messages;
+  EXPECT_EQ(third.Connections(), 0);
+  // The wait shown while the mail went is gone with it.
+  EXPECT_EQ(messages.find("Please wait"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("Could not send mail."), std::string::npos) << messages;
 }
 
 TEST_F(SmtpSessionTest, MultiLineRepliesAndCrLfCommands) {
@@ -399,7 +473,7 @@ TEST_F(SmtpSessionTest, TextMailsFailOverQuietly) {
   session_.SetBody("See you on the field.");
   ASSERT_TRUE(session_.SendTo(kPlayer, "friend@example.net"));
   EXPECT_EQ(Messages(), "");
-  const TReceivedMail mail = CheckHeaders(StoredMail(1), kPlayer, "friend@example.net");
+  const TReceivedMail mail = CheckHeaders(StoredMail(1), kPlayer, "friend@example.net", kTextOnly);
   EXPECT_EQ(mail.rest, TextPart(mail.boundary, "See you on the field.") + "--" + mail.boundary + "--\r\n\r\n");
   EXPECT_NE(StoredEnvelope(1).find("\"rcpt_tos\": [\"friend@example.net\"]"), std::string::npos);
 }
@@ -413,8 +487,8 @@ TEST_F(SmtpSessionTest, LargeAttachmentArrivesWhole) {
   folder_.WriteBytes("big.dvx", file);
   session_.AttachFile("big.dvx");
   ASSERT_TRUE(session_.SendGameMail(kPlayer)) << Messages();
-  const TReceivedMail mail = CheckHeaders(StoredMail(1), kPlayer, TMailSender::kDefaultOrdersMailbox);
-  EXPECT_EQ(CheckAttachment(mail.rest, mail.boundary, file), "--" + mail.boundary + "--\r\n\r\n");
+  const TReceivedMail mail = CheckHeaders(StoredMail(1), kPlayer, TMailSender::kDefaultOrdersMailbox, kWithFile);
+  EXPECT_EQ(CheckAttachment(mail.rest, mail.boundary, file, "big.dvx"), "--" + mail.boundary + "--\r\n\r\n");
 }
 
 TEST_F(SmtpSessionTest, ServersOnIpv6) {

@@ -6,7 +6,10 @@ with Python's email package; given --file, a request file as saved. The
 file is the game's data stream: a header (version tag, name, compression
 flag, body size) and a body whose first string is the request text. Prints
 the request's "key = value" lines as "key<TAB>value" lines, with the
-attachment's file name under "@filename" when read from a mail.
+attachment's file name under "@filename", the subject under "@subject",
+the mail's content type under "@type" and its plain text part (line ends
+as LF, on one line with "\\n" between lines) under "@body" when read from a
+mail.
 """
 import argparse
 import email
@@ -66,6 +69,13 @@ def main():
             print("expected one attachment, found %d" % len(attachments), file=sys.stderr)
             return 1
         result["@filename"] = attachments[0].get_filename()
+        result["@subject"] = str(message["Subject"] or "")
+        result["@type"] = message.get_content_type()
+        texts = [part for part in message.walk()
+                 if part.get_content_type() == "text/plain" and not part.get_filename()]
+        if texts:
+            body = texts[0].get_payload(decode=True).decode("cp1252")
+            result["@body"] = body.replace("\r\n", "\n").rstrip("\n").replace("\n", "\\n")
         data = attachments[0].get_payload(decode=True)
     result.update(fields(request_text(data)))
     for key in sorted(result):

@@ -163,9 +163,20 @@ void Scanner(TModel& m, const TPose& pose) {
 }
 
 void Regenerator(TModel& m, const TPose& pose) {
-  Humanoid(m, pose, {&kGrey, 1.0, 0.9, 1.5, false, false, true});
-  const double z = (0.45 + 0.12 * pose.aim) + pose.bob;
-  m.Glow({0.26, 0.0, z}, pose.flash ? 0.11 : 0.07, kHealGlow);
+  // A building, not a figure: a stepped stone plinth with four pylons
+  // round a crystal that pulses while it heals.
+  m.Box({0.0, 0.0, 0.06}, {0.34, 0.34, 0.06}, kGrey.dark);
+  m.Box({0.0, 0.0, 0.16}, {0.26, 0.26, 0.05}, kGrey.main, kPi / 4.0);
+  m.Box({0.0, 0.0, 0.23}, {0.2, 0.2, 0.025}, kTeam, kPi / 4.0);
+  for (int fx = -1; fx <= 1; fx += 2) {
+    for (int side = -1; side <= 1; side += 2) {
+      m.Box({fx * 0.24, side * 0.24, 0.34}, {0.045, 0.045, 0.22}, kGrey.light);
+      m.Sphere({fx * 0.24, side * 0.24, 0.6}, 0.05, kGrey.dark);
+    }
+  }
+  const double pulse = pose.heal >= 0.0 ? 0.5 + 0.5 * std::sin(2.0 * kPi * pose.heal) : 0.3 * pose.aim;
+  m.Ellipsoid({0.0, 0.0, 0.48}, {0.1, 0.1, 0.24}, {170, 240, 180, 255}, kPi / 4.0);
+  m.Glow({0.0, 0.0, 0.52}, (pose.flash ? 0.13 : 0.07) + 0.04 * pulse, kHealGlow);
 }
 
 // --- machines ------------------------------------------------------------------
@@ -368,7 +379,7 @@ const std::map<std::string, TDesign>& Designs() {
       {"MarineHQ", {MarineHQ, &kMarine, 1.0, 0.2}},    {"MissileTank", {MissileTank, &kMachine, 1.0, 0.2}},
       {"Spiker", {Spiker, &kMachine, 1.1, 0.6}},       {"MechHQ", {MechHQ, &kMachine, 0.95, 0.15}},
       {"Psyker", {Psyker, &kGrey, 1.1, 1.4}},          {"WarpGunner", {WarpGunner, &kGrey, 1.2, 1.4}},
-      {"Scanner", {Scanner, &kGrey, 1.1, 1.4}},        {"Regenerator", {Regenerator, &kGrey, 1.15, 1.4}},
+      {"Scanner", {Scanner, &kGrey, 1.1, 1.4}},        {"Regenerator", {Regenerator, &kGrey, 1.0, 0.15}},
       {"Queen", {Queen, &kBrood, 1.0, 0.4}},           {"Egg", {Egg, &kBrood, 1.3, 0.3}},
       {"Splatter", {Splatter, &kBrood, 1.3, 0.5}},     {"GooSpitter", {GooSpitter, &kBrood, 1.2, 0.8}},
       {"Drone", {Drone, &kBrood, 1.3, 0.8}},           {"Guardian", {Guardian, &kBrood, 1.1, 0.6}},

@@ -52,7 +52,7 @@ bool TGlyphSheet::Render(const platform::TFontFaceMap& faces, int32_t renderHeig
                          int32_t maxSize) {
   fontFile_.clear();
   const auto face = platform::OpenMappedFace(faces, face_, (flags_ & kBold) != 0, (flags_ & kItalic) != 0,
-                                             renderHeight, platform::TGlyphRendering::kAntiAliased);
+                                             renderHeight, platform::TGlyphRendering::kMono);
   if (!face) return false;
   fontFile_ = face->GetPath();
   const int32_t side = FitGlyphSquare(*face, firstSize, maxSize);
@@ -61,7 +61,10 @@ bool TGlyphSheet::Render(const platform::TFontFaceMap& faces, int32_t renderHeig
   const std::vector<uint8_t> coverage = RenderGlyphCells(*face, cells, side, side);
   width_ = height_ = side;
   texels_.resize(coverage.size());
-  std::transform(coverage.begin(), coverage.end(), texels_.begin(), TexelOf);
+  // Inked texels are solid: the 3D display's letters are the 2D display's,
+  // never a softer, heavier rendering of them.
+  std::transform(coverage.begin(), coverage.end(), texels_.begin(),
+                 [](uint8_t ink) { return TexelOf(ink != 0 ? 255 : 0); });
   const auto texture = static_cast<float>(side);
   coords_.clear();
   for (const TGlyphRect& cell : cells) {

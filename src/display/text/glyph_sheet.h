@@ -1,6 +1,7 @@
-// The glyphs of a 3D display font: every character rendered anti-aliased,
-// white, into one texture of 4-bit alpha (A4R4G4B4), drawn as textured quads
-// coloured by their vertices. The 3D display feeds the texture and the
+// The glyphs of a 3D display font: every character rendered as the 2D
+// display renders it (hinted, one bit of ink a pixel), white, into one
+// texture of 4-bit alpha (A4R4G4B4), drawn as textured quads coloured by
+// their vertices, texel for pixel. The 3D display feeds the texture and the
 // drawing (TGlyphSheetDevice).
 #pragma once
 

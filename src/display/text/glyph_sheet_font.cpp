@@ -1,5 +1,6 @@
 #include "display/text/glyph_sheet_font.h"
 
+#include <cmath>
 #include <vector>
 
 #include "display/current_display.h"
@@ -78,8 +79,10 @@ bool TGlyphSheetFont::DrawText(float x, float y, float z, float scaleX, float sc
   const uint32_t packed = colour != nullptr ? colour->ToARGB() : 0xFFFFFFFFu;
   std::vector<TVertex> batch;
   batch.reserve(kBatchVertices);
-  float left = x - kTexelOffset;
-  const float top = y - kTexelOffset;
+  // On whole pixels, as the 2D display puts its letters: a quad between
+  // pixels would sample some texel columns twice and others not at all.
+  float left = std::floor(x) - kTexelOffset;
+  const float top = std::floor(y) - kTexelOffset;
   for (char c : text) {
     const TGlyphTexCoords* uv = sheet_->CoordsOf(c);
     if (uv == nullptr) continue;

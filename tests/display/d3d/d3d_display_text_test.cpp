@@ -108,7 +108,7 @@ TEST_F(D3DGlyphText, GlyphPixelsTakeTheTextColourWhereTheSheetHasCoverage) {
     }
   }
   EXPECT_GT(solid, 10);
-  EXPECT_GT(partial, 0);
+  EXPECT_EQ(partial, 0) << "the letters are solid, as the 2D display draws them";
 }
 
 TEST_F(D3DGlyphText, DrawingLeavesTheRenderStateAndTheBoundTextureAsTheyWere) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -217,27 +218,45 @@ TEST(GlyphSheet, TexelsAreWhiteWithTheTopFourBitsOfCoverageAsAlpha) {
   for (const Case& c : cases) EXPECT_EQ(TGlyphSheet::TexelOf(c.coverage), c.texel) << int(c.coverage);
 }
 
-TEST_F(GlyphSheetFontTest, TheSheetIsAntiAliasedFourBitAlphaOverWhite) {
-  const auto font = Make(16.0f, device);
-  const TGlyphSheet& sheet = *font->GetSheet();
-  EXPECT_EQ(FileName(sheet.GetFontFile()), kSans);
-  EXPECT_EQ(sheet.GetWidth(), 512);
-  EXPECT_EQ(sheet.GetHeight(), 512);
-  EXPECT_FLOAT_EQ(sheet.GetScale(), 1.0f);
-  EXPECT_EQ(sheet.GetPixelHeight(), 16);
-  ASSERT_EQ(sheet.GetTexels().size(), 512u * 512u);
-  std::set<uint16_t> alphas;
-  for (uint16_t texel : sheet.GetTexels()) {
-    ASSERT_TRUE(texel == 0 || (texel & 0x0FFF) == 0x0FFF) << std::hex << texel;
-    alphas.insert(static_cast<uint16_t>(texel >> 12));
+// The 3D display's letters are the 2D display's: the sheet holds solid white
+// exactly where the 2D font of the same face, style and size has ink, and
+// nothing else (a softer rendering drew them heavier and smeared).
+TEST_F(GlyphSheetFontTest, TheSheetHoldsTheTwoDimensionalDisplaysInkInSolidWhite) {
+  struct Case {
+    float size;
+    bool bold;
+  };
+  for (const Case c : {Case{12.0f, false}, Case{13.0f, true}, Case{16.0f, false}, Case{16.0f, true}}) {
+    SCOPED_TRACE(std::to_string(c.size) + (c.bold ? " bold" : ""));
+    auto font = std::make_unique<TGlyphSheetFont>(Faces(), &device);
+    ASSERT_TRUE(font->Create("Arial", c.size, c.bold, false, nullptr));
+    RecordingTarget target;
+    TGdiFont flat(Faces(), &target);
+    ASSERT_TRUE(flat.Create("Arial", c.size, c.bold, false, nullptr));
+    const TGlyphSheet& sheet = *font->GetSheet();
+    const TGlyphSurface& surface = *flat.GetGlyphSurface();
+    EXPECT_EQ(sheet.GetFontFile(), flat.GetFontFile());
+    EXPECT_FLOAT_EQ(sheet.GetScale(), 1.0f);
+    EXPECT_EQ(sheet.GetPixelHeight(), static_cast<int32_t>(c.size));
+    ASSERT_EQ(sheet.GetWidth(), surface.width);
+    ASSERT_EQ(sheet.GetHeight(), surface.height);
+    ASSERT_EQ(sheet.GetTexels().size(), static_cast<std::size_t>(surface.width) * surface.height);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < surface.height; ++y) {
+      for (int32_t x = 0; x < surface.width; ++x) {
+        const uint16_t texel = sheet.GetTexels()[static_cast<std::size_t>(y) * surface.width + x];
+        ASSERT_TRUE(texel == 0 || texel == 0xFFFF) << std::hex << texel << " at " << std::dec << x << "," << y;
+        if ((texel != 0) != surface.HasInk(x, y)) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "texels that differ from the 2D display's ink";
   }
-  EXPECT_TRUE(alphas.count(15) == 1 && alphas.size() > 8) << "solid ink and many edge levels";
 }
 
-TEST_F(GlyphSheetFontTest, CoordinatesCoverCellsOfTheAntiAliasedAdvance) {
+TEST_F(GlyphSheetFontTest, CoordinatesCoverCellsOfTheHintedAdvance) {
   const auto font = Make(20.0f, device);
   const TGlyphSheet& sheet = *font->GetSheet();
-  const auto face = platform::TFontFace::Open(sheet.GetFontFile(), 20, platform::TGlyphRendering::kAntiAliased);
+  const auto face = platform::TFontFace::Open(sheet.GetFontFile(), 20, platform::TGlyphRendering::kMono);
   ASSERT_NE(face, nullptr);
   float width = 0.0f;
   for (int code = 32; code < 256; ++code) {
@@ -253,6 +272,28 @@ TEST_F(GlyphSheetFontTest, CoordinatesCoverCellsOfTheAntiAliasedAdvance) {
   EXPECT_FLOAT_EQ(font->GetTextWidth("Sh\teet"), width);
   EXPECT_FLOAT_EQ(font->GetTextHeight(""), 20.0f);
   EXPECT_FLOAT_EQ(font->GetAscent(), static_cast<float>(face->GetAscent()));
+}
+
+// Text asked for between pixels is drawn from the pixel it starts in, as
+// the 2D display does, so that each texel covers one whole pixel.
+TEST_F(GlyphSheetFontTest, TextBetweenPixelsIsDrawnFromWholePixels) {
+  const auto font = Make(12.0f, device);
+  const struct {
+    float x;
+    float y;
+  } starts[] = {{100.0f, 50.0f}, {100.5f, 50.5f}, {100.75f, 50.25f}, {100.999f, 50.001f}};
+  for (const auto& at : starts) {
+    device.batches.clear();
+    ASSERT_TRUE(font->DrawText(at.x, at.y, 0.0f, 1.0f, 1.0f, nullptr, "Ab"));
+    ASSERT_EQ(device.batches.size(), 1u);
+    const std::vector<TVertex>& quad = device.batches[0];
+    EXPECT_FLOAT_EQ(quad[1].x, 99.5f) << at.x;
+    EXPECT_FLOAT_EQ(quad[1].y, 49.5f) << at.y;
+    for (const TVertex& vertex : quad) {
+      EXPECT_FLOAT_EQ(vertex.x - std::floor(vertex.x), 0.5f) << "a corner on a pixel's edge, " << at.x;
+      EXPECT_FLOAT_EQ(vertex.y - std::floor(vertex.y), 0.5f) << "a corner on a pixel's edge, " << at.y;
+    }
+  }
 }
 
 TEST_F(GlyphSheetFontTest, TextBecomesTwoTrianglesACharacterInBatchesOf300Vertices) {

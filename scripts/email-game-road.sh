@@ -1,0 +1,281 @@
+# The road of scripts/xvfb-email-game.sh inside the X server's session.
+# Sourced; email_game_road WORK SHOTS plays it and returns the number of
+# failed checks (0: all held). The window helpers (press, park_mouse, look,
+# deploy, give_orders ...) are the hot-seat road's.
+
+. "$root/scripts/hotseat-road.sh"
+
+game=pb
+road_start=$(date +%s)
+# Each step says when it began, in seconds from the road's start.
+note() { echo "-- [$(($(date +%s) - road_start)) s] $*"; }
+reader="$root/tests/support/read_request_mail.py"
+
+# start_player PLAYER [ARGUMENTS]: the player's copy of the program in its
+# window; each run has a log of its own (the one before is kept in the
+# frames' folder).
+run_count=0
+start_player() {
+  who=$1
+  shift
+  copy="$base/$who"
+  log="$copy/VorhelmDocs/DVX.log"
+  [ ! -f "$log" ] || mv "$log" "$shots/$who-before-run$run_count.log"
+  run_count=$((run_count + 1))
+  note "run $run_count: $who: dvx $*"
+  cd "$copy"
+  ./dvx "$@" > "$shots/run$run_count-$who.out" 2>&1 &
+  pid=$!
+  cd "$root"
+  find_window
+  sleep 0.5
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  window_geometry
+}
+
+# The screen's text as tesseract reads it from a frame of the whole screen.
+read_frame() {
+  python3 "$frames" grab "$shots/$1.png" > /dev/null
+  OMP_THREAD_LIMIT=1 tesseract "$shots/$1.png" - 2>/dev/null | tr '\n' ' ' | tr -s ' '
+}
+
+wait_intro() {
+  for _ in $(seq 1 100); do
+    [ "$(shown "Intro Screen")" -gt 0 ] && { sleep 0.3; return 0; }
+    if [ "$(shown "Language Selection")" -gt 0 ] && [ "${language_done:-}" != "$run_count" ]; then
+      language_done=$run_count
+      sleep 0.3
+      press $((W / 2)) $((H / 2 + 136)) Return "the language screen's Confirm"
+    fi
+    running "$pid" || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# set_account PLAYER NAME ADDRESS: the first run of the player's copy: the
+# account typed into the intro screen's boxes and saved.
+set_account() {
+  start_player "$1"
+  wait_intro || { fail "$1: the intro screen never showed"; stop_program; return 1; }
+  press $((W / 2 - 160)) $((H / 2 - 100)) Tab "$1: the intro screen's name box"
+  xdotool type --delay 20 "$2"
+  xdotool key Tab
+  xdotool type --delay 20 "$3"
+  xdotool key Tab
+  xdotool type --delay 20 "s3cret"
+  xdotool key Tab
+  sleep 0.2
+  press $((W / 2 - 222)) $((H / 2 + 20)) Return "$1: the intro screen's Save"
+  sleep 0.5
+  stop_program
+  [ -s "$base/$1/player.dat" ] || fail "$1: no account was saved"
+}
+
+# land RACE_X RACE_KEY SLOT_X SLOT_KEY COLOUR WHO: the race chosen and units
+# of the slot placed on the squares of the colour; from the fourth on, the
+# deployment's Send is tried after each, until the force points left buy
+# nothing more and it leads on.
+land() {
+  press $((W / 2 + $1)) $((H / 2 + 162)) "$2" "the race button of $6"
+  wait_shown "Deployment Screen" 0 || { fail "$6: no deployment screen"; return 1; }
+  press $((W / 2 + $3 + 10)) $((H - 102)) "$4" "the unit slot $4 of $6"
+  park_mouse
+  sleep 0.3
+  # shellcheck disable=SC2046
+  python3 "$frames" squares "$shots/$6-deploy.png" $(map_box) "$5" 30 > "$shots/$6-deploy.txt"
+  deployed=0
+  taken=""
+  while read -r px py; do
+    near=0
+    for spot in $taken; do
+      dx=$((${spot%,*} - px)); dy=$((${spot#*,} - py))
+      [ $((dx * dx + 4 * dy * dy)) -lt 4000 ] && near=1
+    done
+    [ "$near" -eq 0 ] || continue
+    click_screen "$px" "$py"
+    sleep 0.3
+    now=$(grep -c "^Unit deployed: " "$log" || true)
+    [ "$now" -gt "$deployed" ] || continue
+    deployed=$now
+    taken="$taken $px,$py"
+    [ "$deployed" -ge 4 ] || continue
+    if [ "$deployed" -eq 4 ]; then
+      park_mouse
+      python3 "$frames" grab "$shots/$6-landed.png" > /dev/null
+    fi
+    press $((W / 2 + 250)) $((H - 16)) d "the deployment screen's send button of $6"
+    wait_shown "Send Orders Screen" 0 6 && break
+  done < "$shots/$6-deploy.txt"
+  note "$6: $deployed units landed"
+}
+
+# The first turn: the race, the units landed, the orders sent or saved.
+# first_turn PLAYER FILE RACE_X RACE_KEY SLOT_X SLOT_KEY COLOUR HOW
+first_turn() {
+  start_player "$1" "$2"
+  wait_shown "Choose Race Screen" 0 || { fail "$1: $2 shows no race choice"; stop_program; return 1; }
+  land "$3" "$4" "$5" "$6" "$7" "$1" || { stop_program; return 1; }
+  finish_orders "$1" "$8" "first turn"
+}
+
+# finish_orders PLAYER mail|save WHAT: on the Send Orders screen, a message
+# typed and the orders mailed or saved.
+finish_orders() {
+  wait_shown "Send Orders Screen" 0 || { fail "$1 ($3): no Send Orders screen"; stop_program; return 1; }
+  press $((W / 2 - 200)) $((H / 2 - 44)) Tab "$1 ($3): the message box"
+  xdotool type --delay 20 "Greetings from $1"
+  if [ "$2" = mail ]; then
+    press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 ($3): Send"
+    wait_shown "Sent Orders Ok Screen" 0 || fail "$1 ($3): the orders mail did not go"
+  else
+    press $((W / 2)) $((H / 2 + 126)) Return "$1 ($3): Save"
+    sleep 0.5
+  fi
+  python3 "$frames" grab "$shots/$1-$3-sent.png" > /dev/null
+  stop_program
+}
+
+mail_count() { ls "$base/mails"/*.eml 2>/dev/null | wc -l; }
+
+# orders_for_server PLAYER TURN mail|save: the orders file of the player
+# for the turn into the server's folder, from the mail the SMTP server
+# stored or from the player's games folder.
+orders_for_server() {
+  name="orders$(echo "$1" | tr -d p)_G${game}_T$2.dvx"
+  if [ "$3" = mail ]; then
+    mail=$(ls -t "$base/mails"/*.eml 2>/dev/null | head -n 1)
+    python3 - "$mail" "$name" "$base/server/$name" <<'PY' || fail "$1: the mail of turn $2 carries no $name"
+import email, email.policy, sys
+message = email.message_from_bytes(open(sys.argv[1], "rb").read(), policy=email.policy.default)
+files = [part for part in message.walk() if part.get_filename() == sys.argv[2]]
+if len(files) != 1:
+    sys.exit(1)
+open(sys.argv[3], "wb").write(files[0].get_payload(decode=True))
+PY
+  else
+    cp "$base/$1/Games/$game/Orders/$name" "$base/server/$name" 2>/dev/null ||
+      fail "$1: no saved orders file $name in the games folder"
+  fi
+}
+
+server_turn() {
+  turn=$1
+  cd "$base/server"
+  mkdir -p "T$turn"
+  if ! ./dvx --server "T$((turn - 1))/gamestate_G${game}_T$((turn - 1)).dvx" "orders1_G${game}_T$turn.dvx" \
+    "orders2_G${game}_T$turn.dvx" "T$turn" > "$shots/server-T$turn.out" 2>&1; then
+    fail "the server did not compute turn $turn: $(cat "$shots/server-T$turn.out")"
+  fi
+  cd "$root"
+}
+
+# play_turn PLAYER TURN mail|save|none: the turn's file opened, played back
+# and, unless none, orders given and mailed or saved.
+play_turn() {
+  start_player "$1" "$base/server/T$2/results$(echo "$1" | tr -d p)_G${game}_T$2.dvx"
+  wait_shown "Game Screen" 0 || { fail "$1: turn $2 shows no game screen"; stop_program; return 1; }
+  park_mouse
+  # The turn plays back, kept as it ends; then the orders, where the tab key
+  # brings the player's next unit to the middle of the view.
+  sleep 6
+  python3 "$frames" grab "$shots/$1-T$2-playback.png" > /dev/null
+  press $((W / 2 - 132)) $((H - 102)) o "$1 turn $2: the game screen's Orders"
+  park_mouse
+  sleep 0.4
+  xdotool key Tab
+  sleep 0.3
+  if [ "$1" = p1 ]; then own=red mine=reds; else own=blue mine=blues; fi
+  look "$1-T$2-units"
+  note "$1 turn $2: after the playback $reds red and $blues blue marks in the orders' view"
+  [ "$(eval echo "\$$mine")" -gt 0 ] || fail "$1 turn $2: none of the player's units shows"
+  if [ "$3" = none ]; then
+    stop_program
+    return 0
+  fi
+  give_orders "$1-T$2-units" "$own" 0
+  park_mouse
+  press $((W / 2 + 256)) $((H - 74)) s "$1 turn $2: the game screen's Send"
+  finish_orders "$1" "$3" "turn $2"
+}
+
+# Turn Requests -> Resend Orders for the game, named as its start file
+# named it; the mail read back from the SMTP server's store.
+resend_orders() {
+  before=$(mail_count)
+  start_player "$1"
+  wait_intro || { fail "$1: the intro screen never showed"; stop_program; return 1; }
+  press $((W / 2 + 156)) $((H / 2 - 67)) g "$1: the intro screen's Turn Requests"
+  wait_shown "Game Manager" 0 || { fail "$1: no Turn Requests screen"; stop_program; return 1; }
+  press $((W / 2 - 60)) $((H / 2 - 68)) Tab "$1: the game box"
+  xdotool type --delay 20 "$game"
+  press $((W / 2)) $((H / 2 + 10)) r "$1: Resend Orders"
+  wait_shown "Game Manager Sent OK" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
+  python3 "$frames" grab "$shots/resend.png" > /dev/null
+  stop_program
+  [ "$(mail_count)" -gt "$before" ] || { fail "the resent mail did not reach the SMTP server"; return 1; }
+  mail=$(ls -t "$base/mails"/*.eml | head -n 1)
+  /usr/bin/python3 "$reader" "$mail" > "$shots/resend.txt" || fail "the resent mail does not read"
+  for line in "@filename	orders1_G${game}_T$2.dvx" "@subject	Drannoc Vorhelm game $game, turn $2: orders of player 1" \
+    "@type	multipart/mixed" "@body	Greetings from p1" "actionReq	orders" "game_id	$game"; do
+    grep -qxF "$line" "$shots/resend.txt" || fail "the resent mail lacks \"$line\": $(cat "$shots/resend.txt")"
+  done
+}
+
+# refused PLAYER FILE WORDS...: the file opened with `dvx FILE` is refused
+# in the window: each of the words is read from the frame; the game folder
+# is left as it was.
+refused() {
+  who=$1
+  file=$2
+  shift 2
+  before=$(cd "$base/$who" && find Games -type f | sort | xargs md5sum 2>/dev/null)
+  start_player "$who" "$file"
+  sleep 2
+  name="refused-$(basename "$file" .dvx)-$who"
+  text=$(read_frame "$name")
+  note "$who, $(basename "$file"): the window reads: $text"
+  for words in "$@"; do
+    printf '%s' "$text" | grep -qiF "$words" || fail "$who, $(basename "$file"): \"$words\" is not read in the window"
+  done
+  stop_program
+  after=$(cd "$base/$who" && find Games -type f | sort | xargs md5sum 2>/dev/null)
+  [ "$before" = "$after" ] || fail "$who, $(basename "$file"): the games folder changed"
+}
+
+email_game_road() {
+  base=$1
+  shots=$2
+
+  note "the game server creates the game"
+  cp "$root/data/Scenarios/GameStart WipeOut.cfg" "$base/server/start_$game.cfg"
+  mkdir -p "$base/server/T0"
+  (cd "$base/server" && ./dvx --server "start_$game.cfg" T0) > "$shots/server-T0.out" 2>&1 ||
+    { fail "the server did not create the game: $(cat "$shots/server-T0.out")"; return "$failures"; }
+
+  note "the players' accounts"
+  set_account p1 "Ann Lee" "ann@example.org" || return "$failures"
+  set_account p2 "Bo Brown" "bo@example.org" || return "$failures"
+
+  note "turn 0: the landings"
+  first_turn p1 "$base/server/T0/results1_G${game}_T0.dvx" -210 1 -90 1 blue mail || return "$failures"
+  orders_for_server p1 1 mail
+  first_turn p2 "$base/server/T0/results2_G${game}_T0.dvx" -70 2 -90 1 green save || return "$failures"
+  orders_for_server p2 1 save
+  server_turn 1
+
+  note "turn 1"
+  play_turn p1 1 save || return "$failures"
+  orders_for_server p1 2 save
+  play_turn p2 1 mail || return "$failures"
+  orders_for_server p2 2 mail
+  server_turn 2
+
+  note "turn 2 played back"
+  play_turn p1 2 none
+  play_turn p2 2 none
+
+  note "Resend Orders"
+  resend_orders p1 2
+  return "$failures"
+}
