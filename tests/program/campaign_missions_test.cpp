@@ -134,7 +134,7 @@ TEST_P(CampaignMissionTest, TheGameEndsAsExpectedAndTheMenuFollowsIt) {
 // first campaign at the highest level; the second campaign's machines do.)
 const TMissionCase kMissions[] = {
     {1, 1, 1, 0}, {1, 1, 3, 1}, {1, 2, 2, 1}, {1, 3, 1, 0}, {1, 4, 1, 0}, {1, 4, 2, 1},
-    {1, 5, 1, 0}, {1, 2, 1, 1}, {2, 1, 2, 0}, {2, 1, 3, 1}, {2, 3, 3, 0},
+    {1, 5, 1, 1}, {1, 2, 1, 1}, {2, 1, 2, 0}, {2, 1, 3, 1}, {2, 3, 3, 0},
 };
 
 std::vector<TMissionCase> SampledMissions() {
