@@ -375,6 +375,8 @@ class TAIPlayer : public TPlayerController {
   const TBattle* gameBattle_ = nullptr;
   // The error texts told in the current turn.
   std::unordered_set<std::string> reportedErrors_;
+  // The units the script's deployment lines have landed in the current turn.
+  int32_t scriptDeployments_ = 0;
   // The configuration's sections as SectionLines gives them, by name.
   mutable std::map<std::string, std::vector<std::vector<std::string>>> sectionLines_;
   mutable TFirstNameIndex<TAIGroup> groupIndex_;

@@ -9,6 +9,8 @@
 #include "app/message_box.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
+#include "session/server_battle.h"
+#include "world/map.h"
 #include "sim/clock.h"
 #include "sim/world.h"
 #include "world/finite_values.h"
@@ -114,6 +116,7 @@ bool IsNumberText(const std::string& text) {
 
 void TAIPlayer::RunInstructions(TBattleSession& battle) {
   reportedErrors_.clear();
+  scriptDeployments_ = 0;
   for (const std::vector<std::string>& fields : SectionLines("Instructions")) {
     if (fields[0] == "Deploy") {
       ExecuteDeployLine(fields, battle);
@@ -167,10 +170,24 @@ void TAIPlayer::ExecuteDeployLine(const std::vector<std::string>& fields, TBattl
   const auto matches = [level](const std::string& item) { return TruncatesTo(StringToFloat(item), level); };
   if (std::none_of(levels.begin(), levels.end(), matches)) return;
   ParsePositionField(fields[3], fields);
-  ParseUnitTypeField(fields[1], fields, battle);
-  // A mistyped number reads as 0, but no unit can stand at infinity.
+  // An order of an unknown type would be carried through the turn and
+  // refused at every step of it.
+  if (!ParseUnitTypeField(fields[1], fields, battle)) return;
+  // A mistyped number reads as 0, but no unit can stand at infinity, nor
+  // land off the map or beyond the most units a side may land: the turn's
+  // computation would leave such a unit out without a word.
   const TVector3 place = ParseVector3(fields[3]);
-  if (IsFinite(place)) battle.GiveDeployOrder(fields[1], place);
+  if (!IsFinite(place)) {
+    ReportAIScriptError("Position not finite: %s", fields);
+  } else if (!battle.GetMap().ContainsPoint(place)) {
+    ReportAIScriptError("Deployment off the map: %s", fields);
+  } else if (scriptDeployments_ >= TServerBattle::kMaxDeployedUnits) {
+    ReportAIScriptError("The script deploys more than " + IntToString(TServerBattle::kMaxDeployedUnits) +
+                            " units; the lines after the last of them are left out",
+                        fields);
+  } else if (battle.GiveDeployOrder(fields[1], place)) {
+    ++scriptDeployments_;
+  }
 }
 
 // A turn field that fails its check names no turn: the clock's own turn 0

@@ -141,6 +141,11 @@ class TBattleSession : public TBattle {
   // Whether the last send stored the orders file (the sent flag is set
   // even when it did not).
   bool HaveOrdersBeenSaved() const { return ordersSaved_; }
+  // A send whose file could not be stored is taken back: the orders stay
+  // given, to be sent again.
+  void TakeBackUnstoredSend() {
+    if (!ordersSaved_) ordersSent_ = false;
+  }
 
   // --- turn files ---------------------------------------------------------------
   // True for a first-turn file; false for a results file and for every

@@ -217,7 +217,10 @@ bool THotSeatMode::CurrentOrdersStored() const {
 void THotSeatMode::OnOrdersSent() {
   // Orders that did not reach the disk cannot be computed: the side keeps
   // the seat until they are stored.
-  if (!CurrentOrdersStored()) return;
+  if (!CurrentOrdersStored()) {
+    TellUnstoredOrders();
+    return;
+  }
   if (TSides::Instance()->GetCurrentSide() == 0) {
     opponentMoving_ = true;
     SetCurrentSide(1);
@@ -296,6 +299,29 @@ void THotSeatMode::TellNoRoomForTurn(const std::string& problem) {
   } else {
     ShowMessageBox("%s", text.c_str());
   }
+}
+
+void THotSeatMode::TellUnstoredOrders() {
+  TBattleSession& session = GetCurrentSession();
+  const bool noRoom = LastSaveFoundNoRoom();
+  const std::string problem = session.GetFailure();
+  session.TakeBackUnstoredSend();
+  // A file stored and gone since is no send to take back: the side keeps
+  // the seat, as before.
+  if (session.HaveOrdersBeenSent()) return;
+  WriteLog("Hot-seat: the orders could not be stored: " + problem + "\n");
+  const std::string text =
+      noRoom ? "The disk is full: the orders could not be stored. They are kept; make room on the disk, then send "
+               "them again."
+             : "The orders could not be stored: " + problem + " They are kept; send them again.";
+  RequestScreen(TGameMode::ScreenAfterOrders());
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr) {
+    ShowMessageBox("%s", text.c_str());
+    return;
+  }
+  host->ApplyPendingSwitch();
+  host->ShowChoiceDialogue(text, {{"OK", nullptr}});
 }
 
 void THotSeatMode::ResetAfterFailure() {

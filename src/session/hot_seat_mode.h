@@ -189,6 +189,9 @@ class THotSeatMode : public TGameMode {
   void StopGame();
   // A turn that found no room on the disk: the players are told over the
   // screen they give their orders on again.
+  // Orders that did not reach the disk: the side is told why and given
+  // the orders again.
+  void TellUnstoredOrders();
   void TellNoRoomForTurn(const std::string& problem);
 
   int modeNumber_ = kHotSeatMode;

@@ -300,10 +300,13 @@ bool TSinglePlayerMode::LoadLevel(const std::string& scenarioFolder) {
   std::string problem;
   const std::string setup = BuildSetupText(problem);
   if (setup.empty()) return Refuse(problem);
-  // A race no unit belongs to would leave the player nothing to land.
-  const std::string race = DescriptionValue("Player Race");
-  if (!race.empty() && !HasUnitsOfRace(race)) {
-    return Refuse("the player's race \"" + race + "\" has no units in the game's data");
+  // A race no unit belongs to would leave its side nothing to land: the
+  // player's mission lost at once, or a computer without a force.
+  for (const auto& [key, whose] : {std::pair{"Player Race", "the player's"}, std::pair{"AI Race", "the computer's"}}) {
+    const std::string race = DescriptionValue(key);
+    if (!race.empty() && !HasUnitsOfRace(race)) {
+      return Refuse(std::string(whose) + " race \"" + race + "\" has no units in the game's data");
+    }
   }
   const std::string gameFolder = GameFolderPath(kGameId);
   DeleteFolderFiles(gameFolder);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/data_stream.h"
@@ -62,6 +63,8 @@ void TMap::ResetGrid() {
   relayPosts_.clear();
   animated_.clear();
   toRemove_.clear();
+  queuedIdOf_.clear();
+  queuedIds_.clear();
   ClearReplacements();
 }
 
@@ -118,6 +121,7 @@ void TMap::Remove(const TGameObject* object) {
   if (!held) {
     // Nothing to delete; a stray entry must still leave the queue.
     std::erase_if(toRemove_, [object](const TTerrainObject* entry) { return entry == object; });
+    ForgetQueued(object);
     return;
   }
   Unindex(static_cast<const TTerrainObject&>(*object));
@@ -148,15 +152,24 @@ void TMap::Index(TTerrainObject& object) {
 }
 
 void TMap::Unindex(const TTerrainObject& object) {
+  if (queuedIdOf_.count(&object) != 0) {
+    EraseValue(toRemove_, const_cast<TTerrainObject*>(&object));
+    ForgetQueued(&object);
+  }
+  UnindexFromGrid(object);
+}
+
+void TMap::UnindexFromGrid(const TTerrainObject& object) {
   ++gridChanges_;
   auto* tile = const_cast<TTerrainObject*>(&object);
   for (const auto& [cx, cy] : CellsOf(object)) {
     if (TCell* cell = MutableCell(cx, cy)) EraseValue(*cell, tile);
   }
   UnregisterDoor(object);
-  EraseValue(relayPosts_, tile);
+  // Registered by its name as Index found it: no other object is sought
+  // among the relays.
+  if (object.GetTypeName().find("relay_post") != std::string::npos) EraseValue(relayPosts_, tile);
   EraseValue(animated_, tile);
-  EraseValue(toRemove_, tile);
   // A removed door switch releases the military door it controls.
   if (object.GetTypeName().find("door_control") != std::string::npos) ToggleDoor(object, false);
 }
@@ -197,18 +210,34 @@ void TMap::MarkForRemoval(TTerrainObject* object) {
   if (object == nullptr || !object->IsDestroyed()) return;
   // Objects are told apart by id; one not yet given an id by itself.
   const int32_t id = object->GetId();
-  const bool queued = std::any_of(toRemove_.begin(), toRemove_.end(), [object, id](const TTerrainObject* entry) {
-    return entry == object || (id != -1 && entry->GetId() == id);
-  });
-  if (!queued) toRemove_.push_back(object);
+  if (queuedIdOf_.count(object) != 0 || (id != -1 && queuedIds_.count(id) != 0)) return;
+  toRemove_.push_back(object);
+  queuedIdOf_.emplace(object, id);
+  if (id != -1) queuedIds_.insert(id);
+}
+
+void TMap::ForgetQueued(const TGameObject* object) {
+  const auto found = queuedIdOf_.find(object);
+  if (found == queuedIdOf_.end()) return;
+  if (found->second != -1) queuedIds_.erase(queuedIds_.find(found->second));
+  queuedIdOf_.erase(found);
 }
 
 void TMap::QueueReplacement(const TVector3& position, const std::string& typeName,
                             std::unique_ptr<TObjectRef> replaced) {
+  replacementCells_.emplace(CellKey(LookupCoordinate(position.x), LookupCoordinate(position.y)),
+                            replacements_.size());
   replacements_.push_back(TReplacement{std::make_unique<TVector3>(position), typeName, std::move(replaced)});
 }
 
-void TMap::ClearReplacements() { replacements_.clear(); }
+void TMap::ClearReplacements() {
+  replacements_.clear();
+  replacementCells_.clear();
+}
+
+uint64_t TMap::CellKey(int32_t cx, int32_t cy) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+}
 
 void TMap::HandleDestroyedAll(TNewObjects& newObjects, const TGameData& gameData, float time) {
   for (TTerrainObject* object : toRemove_) object->HandleDestroyed(newObjects, gameData, time);
@@ -254,7 +283,27 @@ void TMap::MakeReplacement(TReplacement& replacement, TNewObjects& newObjects, c
 }
 
 void TMap::RemoveDestroyed() {
-  while (!toRemove_.empty() && Count() > 0) Remove(toRemove_.front());
+  if (toRemove_.empty() || Count() <= 0) return;
+  // The queue is taken from its front, as objects removed one by one would
+  // take it, but the children are found once and deleted in one pass: a
+  // step that lowers a long field costs what the field holds, not that
+  // times the map. A removed door switch may queue more at the back.
+  std::unordered_set<const TGameObject*> held;
+  held.reserve(static_cast<std::size_t>(Count()));
+  for (int32_t i = 0; i < Count(); ++i) held.insert(At(i));
+  std::unordered_set<const TGameObject*> doomed;
+  std::size_t next = 0;
+  while (next < toRemove_.size() && !held.empty()) {
+    TTerrainObject* object = toRemove_[next++];
+    ForgetQueued(object);
+    if (held.erase(object) == 0) continue;
+    doomed.insert(object);
+    UnindexFromGrid(*object);
+  }
+  toRemove_.erase(toRemove_.begin(), toRemove_.begin() + static_cast<std::ptrdiff_t>(next));
+  if (doomed.empty()) return;
+  RemoveEach(doomed);
+  changed_ = 1;
 }
 
 void TMap::EmitEffectsAll(TNewObjects& /*out*/, const TGameData& /*gameData*/, float /*time*/) {}

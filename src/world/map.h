@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/vector3.h"
@@ -302,6 +304,13 @@ class TMap : public TObjectList {
   std::vector<TTerrainObject*> relayPosts_;
   std::vector<TTerrainObject*> animated_;
   std::vector<TTerrainObject*> toRemove_;
+  // The removal queue's objects with the id each had when queued, and those
+  // ids: whether an object is queued is asked without a walk of the queue.
+  std::unordered_map<const TGameObject*, int32_t> queuedIdOf_;
+  std::unordered_multiset<int32_t> queuedIds_;
+  void ForgetQueued(const TGameObject* object);
+  // Unindex but for the removal queue.
+  void UnindexFromGrid(const TTerrainObject& object);
   std::vector<TReplacement> replacements_;
   std::string terrainSet_;
   // The game data the map was last read with (it outlives the map).
@@ -325,6 +334,14 @@ class TMap : public TObjectList {
   void UpdateRelayPostWith(TTerrainObject& relay, const TTerrainObject* switchingCell, const TRelayReach& reach);
   uint32_t relayReachAt_ = 0;
   bool relayReachKnown_ = false;
+  // An update that queued nothing, on a grid no step has changed since,
+  // would find every relay and field as it left them: the next is skipped.
+  bool powerSettled_ = false;
+  uint32_t powerSettledAt_ = 0;
+  // The queued replacements by the cell their point rounds to, so that a
+  // field raised along a long row asks after its own cells only.
+  std::unordered_multimap<uint64_t, std::size_t> replacementCells_;
+  static uint64_t CellKey(int32_t cx, int32_t cy);
   // Remembered step answers: a cache, so kept through const queries.
   mutable std::unique_ptr<TStepCache> stepCache_;
   // The first ground tile of each cell (null: none), which SetFlagAround

@@ -40,6 +40,11 @@ void TObjectList::Remove(const TGameObject* object) {
   children_.erase(found);
 }
 
+void TObjectList::RemoveEach(const std::unordered_set<const TGameObject*>& doomed) {
+  if (doomed.empty()) return;
+  removals_ += std::erase_if(children_, [&doomed](const auto& child) { return doomed.count(child.get()) != 0; });
+}
+
 void TObjectList::TakeSnapshot() {
   DeleteSnapshot();
   snapshot_.reserve(children_.size());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "world/game_object.h"
@@ -89,6 +90,8 @@ class TObjectList {
 
   std::vector<std::unique_ptr<TGameObject>>& Children() { return children_; }
   const std::vector<std::unique_ptr<TGameObject>>& Children() const { return children_; }
+  // Deletes every child of the set in one pass, the others keeping their order.
+  void RemoveEach(const std::unordered_set<const TGameObject*>& doomed);
   // Adds the object the record spawns; false (logged) when it does not spawn.
   bool AddSpawned(const TGameObjectRecord& record, const TGameData& gameData);
 

@@ -4,7 +4,9 @@
 // each is given the name of the type it is to become ("_off_" and "_on_"
 // swapped) and queued; field tiles are queued as replacements.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -69,6 +71,8 @@ TTerrainObject* TMap::FollowPowerLine(const TTerrainObject& start, int32_t direc
 }
 
 void TMap::UpdatePower() {
+  const bool queuesEmpty = toRemove_.empty() && replacements_.empty();
+  if (powerSettled_ && powerSettledAt_ == gridChanges_ && queuesEmpty) return;
   if (!relayReachKnown_ || relayReachAt_ != gridChanges_ || relayReach_.size() != relayPosts_.size()) {
     relayReach_.clear();
     for (const TTerrainObject* relay : relayPosts_) relayReach_.push_back(ReachOf(*relay));
@@ -78,6 +82,10 @@ void TMap::UpdatePower() {
   // Relays only change their names here: the register and the grid stay as
   // they are, and so does what the lines reach.
   for (std::size_t i = 0; i < relayPosts_.size(); ++i) UpdateRelayPostWith(*relayPosts_[i], nullptr, relayReach_[i]);
+  // Every change the update makes is queued: with the queues still empty it
+  // changed nothing, and nothing it reads can change without the grid.
+  powerSettled_ = queuesEmpty && toRemove_.empty() && replacements_.empty();
+  powerSettledAt_ = gridChanges_;
 }
 
 TMap::TRelayReach TMap::ReachOf(const TTerrainObject& relay) const {
@@ -156,8 +164,25 @@ void TMap::WalkField(const TVector3& from, const TVector3& to, int32_t direction
 }
 
 bool TMap::IsReplacementQueued(const TVector3& position, const std::string& typeName) const {
-  for (const TReplacement& replacement : replacements_) {
-    if (replacement.typeName == typeName && SamePoint(*replacement.position, position)) return true;
+  // A point the same as this one rounds to the cell of one of the corners
+  // of the box the sameness allows.
+  std::array<uint64_t, 4> cells{};
+  std::size_t count = 0;
+  for (const float dx : {-kSamePoint, kSamePoint}) {
+    for (const float dy : {-kSamePoint, kSamePoint}) {
+      const uint64_t cell = CellKey(LookupCoordinate(position.x + dx), LookupCoordinate(position.y + dy));
+      if (std::find(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count), cell) ==
+          cells.begin() + static_cast<std::ptrdiff_t>(count)) {
+        cells[count++] = cell;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto [from, to] = replacementCells_.equal_range(cells[i]);
+    for (auto it = from; it != to; ++it) {
+      const TReplacement& replacement = replacements_[it->second];
+      if (replacement.typeName == typeName && SamePoint(*replacement.position, position)) return true;
+    }
   }
   return false;
 }

@@ -1,5 +1,6 @@
 // Scripts far beyond what a mission says: a section is read up to its line
-// bound, and a group keeps each member once and at most its member bound.
+// bound, a group keeps each member once and at most its member bound, and
+// the orders the lines give stop where an orders file stops taking them.
 // Lookups by name keep answering the first match after the lists change.
 #include <gtest/gtest.h>
 
@@ -57,8 +58,7 @@ class AIScriptBoundsTest : public ::testing::Test {
 
 // 100,000 "Deploy" lines of the turn: the first 2,048 are read (each told,
 // as the rules here know no unit type), the rest are passed over with a
-// word in the log, and no landing is given: the landing rule refuses a type
-// the rules do not know, as the turn would.
+// word in the log, and no order is given for a type the game does not know.
 TEST_F(AIScriptBoundsTest, AHundredThousandDeployLinesAreReadUpToTheLineBound) {
   constexpr int32_t kLines = 100000;
   std::string lines;
@@ -75,7 +75,7 @@ TEST_F(AIScriptBoundsTest, AHundredThousandDeployLinesAreReadUpToTheLineBound) {
   EXPECT_NE(Log().find("AI: the section \"Instructions\" of the scenario has more than 2048 lines; the rest are "
                        "not read.\n"),
             std::string::npos);
-  EXPECT_TRUE(session_.GetOrderList().CollectOrders().empty());
+  EXPECT_EQ(session_.GetOrderList().CollectOrders().size(), 0U);
   // The next turn reads the same lines again, and tells them again.
   errors_.clear();
   player_.RunInstructions(session_);

@@ -155,4 +155,72 @@ TEST_F(CraftedMissionFilesTest, APlayerRaceWithoutUnitsIsRefusedWithTheReason) {
   EXPECT_NE(Log().find("level refused: " + reason), std::string::npos) << Log();
 }
 
+// The same for the computer's race: a computer without a force to land is
+// refused with its reason before the level starts.
+TEST_F(CraftedMissionFilesTest, AComputerRaceWithoutUnitsIsRefusedWithTheReason) {
+  std::string text = folder_.Read(kScenario);
+  const std::size_t race = text.find("AI Race = mech");
+  ASSERT_NE(race, std::string::npos);
+  text.replace(race, 14, "AI Race = yyyy");
+  folder_.Write(kScenario, text);
+  TMissionRunner runner(AtLevelThree());
+  EXPECT_FALSE(runner.Start());
+  const std::string reason = "the computer's race \"yyyy\" has no units in the game's data";
+  EXPECT_NE(runner.GetFailure().find(reason), std::string::npos) << runner.GetFailure();
+  EXPECT_NE(Log().find("level refused: " + reason), std::string::npos) << Log();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// Lines of the computer's script that cannot be carried out are refused,
+// each once with its reason in the log, and the mission plays on.
+TEST_F(CraftedMissionFilesTest, ScriptLinesThatCannotBeCarriedOutAreToldOnceWithTheirReason) {
+  std::string manyUnits;
+  for (int32_t i = 0; i < 101; ++i) {
+    manyUnits += "Deploy | Spiker | id = m" + std::to_string(i) + " | 12,29 | level = 1,2,3 | turn = 1\n";
+  }
+  const struct {
+    const char* what;
+    std::string line;
+    std::string replacement;
+    std::string told;
+    std::string neverTold;
+  } cases[] = {
+      {"an unknown unit type", "Deploy | Spiker | id = s4 | 10,31", "Deploy | Zapper | id = s4 | 10,31",
+       "Invalid Unit Type: Deploy | Zapper | id = s4 | 10,31", "Deploy: no unit type"},
+      {"a deployment off the map", "Deploy | Spiker | id = s4 | 10,31", "Deploy | Spiker | id = s4 | 10,900",
+       "Deployment off the map: Deploy | Spiker | id = s4 | 10,900", ""},
+      {"a deployment at no finite point", "Deploy | Spiker | id = s4 | 10,31", "Deploy | Spiker | id = s4 | 1e39,31",
+       "Position not finite: Deploy | Spiker | id = s4 | 1e39,31", ""},
+      {"more than 100 units", "CombatReaction | id = strike", manyUnits + "CombatReaction | id = strike",
+       "The script deploys more than 100 units; the lines after the last of them are left out", ""},
+      {"an unknown patrol route", "route = yard", "route = nowhere", "Invalid Route: Patrol | id = s3 | route = nowhere",
+       ""},
+  };
+  const std::string shipped = folder_.Read(kScenario);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = shipped;
+    const std::size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, c.line.size(), c.replacement);
+    folder_.Write(kScenario, text);
+    const std::size_t logBefore = Log().size();
+    {
+      TMissionRunner runner(AtLevelThree());
+      ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+      const TMissionOutcome outcome = runner.Run(4);
+      EXPECT_EQ(outcome.failure, "");
+    }
+    ResetGame();
+    const std::string log = Log().substr(logBefore);
+    EXPECT_EQ(Occurrences(log, c.told), 1U) << log;
+    if (!c.neverTold.empty()) EXPECT_EQ(log.find(c.neverTold), std::string::npos) << log;
+  }
+}
+
 }  // namespace

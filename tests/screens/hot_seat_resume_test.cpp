@@ -26,6 +26,7 @@
 #include "sim/game_record.h"
 #include "sim/world.h"
 #include "support/local_game_files.h"
+#include "support/no_file_growth.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -460,6 +461,41 @@ TEST_F(HotSeatResumeTest, ATurnCutShortBeforeItsLastRenameIsFinishedAtTheNextSta
   EXPECT_EQ(after.count(status + ".part"), 0U);
   ASSERT_EQ(after.count(status), 1U);
   EXPECT_TRUE(after.at(status) == played.afterSecondTurn.at(status));
+}
+
+// A full disk when the second seat sends its orders and the turn is to be
+// computed: the players are told that the disk is full, the program goes
+// on, the game's files stay as the last whole turn left them, and once
+// there is room the orders are given again and the turn is computed.
+TEST_F(HotSeatResumeTest, AFullDiskDuringATurnIsToldAndTheTurnIsPlayedOnceThereIsRoom) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  Start(WithGameFolder(played.midThirdTurn));
+  ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+  ASSERT_EQ(SeatedSide(), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  const TFolderFiles before = ReadGameFolder();
+  {
+    NoFileGrowth full;
+    ASSERT_NO_FATAL_FAILURE(GiveShownOrders());
+    H().Frame(2);
+  }
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+  EXPECT_EQ(TGame::Instance()->GetExitStatus(), 0);
+  ASSERT_TRUE(QuestionShown()) << H().ScreenName();
+  EXPECT_TRUE(H().Drew("The disk is full")) << TMessageStream::Instance()->GetText();
+  ExpectKeeps(ReadGameFolder(), before);
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_FALSE(QuestionShown());
+
+  // The orders are kept: with room again they are sent as they stood, and
+  // the turn is the one the game played without a break computed.
+  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+  H().Press('S');
+  H().Frame(2);
+  EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
+  EXPECT_EQ(H().ScreenName(), "Splash Screen");
+  ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
 }
 
 }  // namespace
