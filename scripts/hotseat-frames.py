@@ -267,16 +267,35 @@ BAR_HALF = 16
 RING_BELOW = (40, 100)
 
 
+def join_split_rings(rings):
+    """A shot's flash drawn in front of a ring's middle leaves its two ends
+    as two narrow patches side by side at one height: one ring. Two rings
+    that close would overlap and run together into one wide patch."""
+    rings = sorted(rings, key=lambda m: (m[0], m[2], m[1]))
+    joined = []
+    for ring in rings:
+        if joined:
+            last = joined[-1]
+            if (last[0] == ring[0] and abs(last[2] - ring[2]) <= 4 and abs(last[1] - ring[1]) <= 40
+                    and last[4] <= 30 and ring[4] <= 30):
+                left = min(last[1] - last[4] // 2, ring[1] - ring[4] // 2)
+                right = max(last[1] + last[4] // 2, ring[1] + ring[4] // 2)
+                joined[-1] = (ring[0], (left + right) // 2, (last[2] + ring[2]) // 2, last[3] + ring[3],
+                              min(right - left + 1, 45), max(last[5], ring[5]))
+                continue
+        joined.append(ring)
+    return joined
+
+
 def unit_marks(marks):
     """One (side, x, y) a unit: the rings; the rings of units standing close
     run together into one patch, wider and taller than a ring (44 x 18).
     A unit whose ring lies hidden (under smoke, behind a fallen unit) is
     found by its health bar over the patches of its side's colour."""
     units = []
-    for mark in marks:
-        if mark[0] != "bar" and is_ring(mark):
-            side, x, y, _, w, h = mark
-            units += [(side, x, y)] * max(1, round(w / 46), round(h / 18))
+    for mark in join_split_rings([m for m in marks if m[0] != "bar" and is_ring(m)]):
+        side, x, y, _, w, h = mark
+        units += [(side, x, y)] * max(1, round(w / 46), round(h / 18))
     for bar in marks:
         if not is_health_bar(bar):
             continue

@@ -82,7 +82,7 @@ intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t w
     case platform::WM_KEYUP:
       return handled(application->OnKeyUp(static_cast<uint32_t>(wParam), lParam));
     case platform::WM_CHAR:
-      return handled(application->OnChar(static_cast<uint8_t>(wParam), lParam));
+      return handled(application->OnChar(static_cast<uint32_t>(wParam), lParam));
     case platform::WM_MOUSEMOVE:
       return handled(application->OnMouseMove(platform::SignedLowWord(lParam), platform::SignedHighWord(lParam), wParam));
     case platform::WM_LBUTTONDOWN:

@@ -31,7 +31,7 @@ class TApplication {
   virtual bool OnDestroy();
   virtual bool OnMove(int32_t /*x*/, int32_t /*y*/) { return false; }
   virtual bool OnSize(int32_t /*width*/, int32_t /*height*/, uint32_t /*kind*/) { return false; }
-  virtual bool OnChar(uint8_t /*character*/, intptr_t /*keyData*/) { return false; }
+  virtual bool OnChar(uint32_t /*character*/, intptr_t /*keyData*/) { return false; }
   virtual bool OnKeyDown(uint32_t /*virtualKey*/, intptr_t /*keyData*/) { return false; }
   virtual bool OnKeyUp(uint32_t /*virtualKey*/, intptr_t /*keyData*/) { return false; }
   virtual bool OnLeftButtonDown(int32_t /*x*/, int32_t /*y*/, uintptr_t /*keyState*/) { return false; }

@@ -133,11 +133,18 @@ void TKeyMap::OnKeyUp(int32_t code) {
 
 // Backspace is kept for the edit box but publishes nothing by itself: its
 // key-down message has already made a snapshot.
-void TKeyMap::OnChar(uint8_t character) {
-  typedChar_ = character;
+void TKeyMap::OnChar(uint32_t character) {
+  unkeptChar_ = character > 0xFF;
+  typedChar_ = unkeptChar_ ? 0 : static_cast<uint8_t>(character);
   if (character != 8) {
     Snapshot();
   }
+}
+
+bool TKeyMap::TakeUnkeptChar() {
+  const bool unkept = unkeptChar_;
+  unkeptChar_ = false;
+  return unkept;
 }
 
 uint8_t TKeyMap::TakeTypedChar() {

@@ -55,13 +55,20 @@ class TKeyMap {
   TKeyMap();
 
   // Window messages: key down and up by virtual-key code, typed characters as
-  // Windows-1252 bytes.
+  // Windows-1252 bytes; a character the code page lacks comes as its code
+  // point (above 0xFF) and is held as one the game cannot keep.
   void OnKeyDown(int32_t code);
   void OnKeyUp(int32_t code);
-  void OnChar(uint8_t character);
+  void OnChar(uint32_t character);
 
   uint8_t TakeTypedChar();
-  void ClearTypedChar() { typedChar_ = 0; }
+  // Whether the last typed character was one the game cannot keep; asking
+  // forgets it.
+  bool TakeUnkeptChar();
+  void ClearTypedChar() {
+    typedChar_ = 0;
+    unkeptChar_ = false;
+  }
 
   // Publishes the live lists to the queries, tells the listeners, and starts
   // a new list of releases.
@@ -98,6 +105,7 @@ class TKeyMap {
   std::map<int32_t, TKey> keyTable_;
   TKey lastKey_;
   uint8_t typedChar_ = 0;
+  bool unkeptChar_ = false;
 };
 
 TKeyMap* GetKeyMap();

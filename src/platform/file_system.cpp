@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/text_encoding.h"
+
 namespace platform {
 
 namespace {
@@ -66,6 +68,21 @@ std::string FindComponent(const std::string& folder, const std::string& name) {
   return {};
 }
 
+// Game names are Windows-1252 and the desktop's file names UTF-8. A
+// component that already reads as UTF-8 (a path the system gave, such as the
+// home folder or a file opened from the command line) stands as it is.
+std::string DiskSpelling(const std::string& component) {
+  return IsUtf8(component) ? component : Windows1252ToUtf8(component);
+}
+
+// The game's spelling of a name on disk. A name with a character the code
+// page lacks, or one not in UTF-8 (written by an older build in the game's
+// own bytes), is kept as the disk has it: it resolves to itself again.
+std::string GameSpelling(const std::string& name) {
+  std::string game;
+  return Utf8ToWindows1252Whole(name, game) ? game : name;
+}
+
 struct stat StatOrZero(const std::string& path, bool& found) {
   struct stat info {};
   found = stat(path.c_str(), &info) == 0;
@@ -98,13 +115,13 @@ std::string ResolvePath(std::string_view gamePath) {
     const std::size_t slash = path.find('/', pos);
     const std::size_t end = slash == std::string::npos ? path.size() : slash;
     std::string component = path.substr(pos, end - pos);
-    if (searching && !component.empty() && component != "." && component != "..") {
-      const std::string found = FindComponent(resolved, component);
-      if (found.empty()) {
-        searching = false;
-      } else {
-        component = found;
-      }
+    if (!component.empty() && component != "." && component != "..") {
+      const std::string onDisk = DiskSpelling(component);
+      std::string found = searching ? FindComponent(resolved, onDisk) : std::string();
+      // A name saved in the game's own bytes before names went to disk in UTF-8.
+      if (searching && found.empty() && onDisk != component) found = FindComponent(resolved, component);
+      searching = searching && !found.empty();
+      component = found.empty() ? onDisk : found;
     }
     resolved += component;
     if (slash == std::string::npos) {
@@ -157,6 +174,8 @@ int ListDirectory(std::string_view gamePath, std::vector<std::string>& names) {
   if (error != 0) {
     return error;
   }
+  for (std::string& name : listed) name = GameSpelling(name);
+  std::sort(listed.begin(), listed.end());
   names = std::move(listed);
   return 0;
 }

@@ -54,16 +54,24 @@ bool FramePresenter::Open(WindowHandle window, int32_t width, int32_t height) {
   if (impl->renderer == nullptr) return false;
   if (!impl->MakeTexture(width, height)) return false;
   impl_ = std::move(impl);
+  window_ = window;
+  SetWindowFrameSize(window, width, height);
   return true;
 }
 
-void FramePresenter::Close() { impl_.reset(); }
+void FramePresenter::Close() {
+  impl_.reset();
+  if (window_ != nullptr) SetWindowFrameSize(window_, 0, 0);
+  window_ = nullptr;
+}
 
 bool FramePresenter::IsOpen() const { return impl_ != nullptr; }
 
 bool FramePresenter::Resize(int32_t width, int32_t height) {
   if (!impl_ || width <= 0 || height <= 0) return false;
-  return impl_->MakeTexture(width, height);
+  if (!impl_->MakeTexture(width, height)) return false;
+  SetWindowFrameSize(window_, width, height);
+  return true;
 }
 
 bool FramePresenter::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) {

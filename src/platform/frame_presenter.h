@@ -38,6 +38,8 @@ class FramePresenter {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  // The window presented to, told the size of the picture it shows.
+  WindowHandle window_ = nullptr;
   std::vector<uint32_t> lastFrame_;
   int32_t lastWidth_ = 0;
   int32_t lastHeight_ = 0;

@@ -221,6 +221,7 @@ class OpenGLDevice final : public DeviceBase {
     if (params.window != nullptr) {
       if (!MakeOpenGLCapable(params.window)) return false;
       window_ = GetSdlWindow(params.window);
+      shownIn_ = params.window;
       return window_ != nullptr;
     }
     // Without a window of its own the device draws into a hidden one.
@@ -269,6 +270,8 @@ class OpenGLDevice final : public DeviceBase {
     int32_t drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
     if (!TakeBackBuffer(parameters, drawableWidth, drawableHeight, maxTexture_)) return false;
+    // The back buffer is stretched over the window: the mouse is told in its pixels.
+    if (shownIn_ != nullptr) SetWindowFrameSize(shownIn_, width_, height_);
     if (framebuffer_ == 0) {
       glGenFramebuffers(1, &framebuffer_);
       glGenTextures(1, &colourTexture_);
@@ -378,6 +381,8 @@ class OpenGLDevice final : public DeviceBase {
   std::unique_ptr<GlVertexStream> buffers_;
   SDL_Window* window_ = nullptr;
   SDL_Window* ownWindow_ = nullptr;
+  // The game window shown into, told the size of the picture stretched over it.
+  WindowHandle shownIn_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool startedVideo_ = false;
   bool core_ = true;

@@ -17,6 +17,12 @@ uint32_t ButtonMask(uint8_t button) {
 
 }  // namespace
 
+void ToFramePoint(const EventTarget& target, int32_t& x, int32_t& y) {
+  if (target.frameWidth <= 0 || target.frameHeight <= 0 || target.width <= 0 || target.height <= 0) return;
+  x = static_cast<int32_t>(int64_t{x} * target.frameWidth / target.width);
+  y = static_cast<int32_t>(int64_t{y} * target.frameHeight / target.height);
+}
+
 uint32_t GetEventWindowId(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT: return event.window.windowID;
@@ -68,18 +74,21 @@ void SdlEventTranslator::Translate(const SDL_Event& event, const EventTarget& ta
       break;
     }
     case SDL_TEXTINPUT:
-      for (char c : Utf8ToWindows1252(event.text.text)) {
-        out.push_back(MakeMessage(window, WM_CHAR, static_cast<uint8_t>(c), MakeLParam(1, 0)));
+      for (const uint32_t character : TypedCharacters(event.text.text)) {
+        out.push_back(MakeMessage(window, WM_CHAR, character, MakeLParam(1, 0)));
       }
       break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       buttons_ = event.motion.state;
-      out.push_back(MakeMessage(window, WM_MOUSEMOVE, MakeMouseKeyState(buttons_, modifiers),
-                                MakeLParam(event.motion.x, event.motion.y)));
+      int32_t x = event.motion.x;
+      int32_t y = event.motion.y;
+      ToFramePoint(target, x, y);
+      out.push_back(MakeMessage(window, WM_MOUSEMOVE, MakeMouseKeyState(buttons_, modifiers), MakeLParam(x, y)));
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      TranslateButton(event.button, window, modifiers, out);
+      TranslateButton(event.button, target, modifiers, out);
       break;
     case SDL_MOUSEWHEEL: {
       int32_t notches = event.wheel.y;
@@ -88,7 +97,10 @@ void SdlEventTranslator::Translate(const SDL_Event& event, const EventTarget& ta
       }
       if (notches != 0) {
 #if SDL_VERSION_ATLEAST(2, 26, 0)
-        const intptr_t position = MakeLParam(event.wheel.mouseX, event.wheel.mouseY);
+        int32_t x = event.wheel.mouseX;
+        int32_t y = event.wheel.mouseY;
+        ToFramePoint(target, x, y);
+        const intptr_t position = MakeLParam(x, y);
 #else
         const intptr_t position = 0;
 #endif
@@ -135,8 +147,9 @@ void SdlEventTranslator::TranslateWindowEvent(const SDL_WindowEvent& event, cons
   }
 }
 
-void SdlEventTranslator::TranslateButton(const SDL_MouseButtonEvent& event, WindowHandle window,
+void SdlEventTranslator::TranslateButton(const SDL_MouseButtonEvent& event, const EventTarget& target,
                                          uint16_t modifiers, std::vector<Message>& out) {
+  WindowHandle window = target.window;
   const bool down = event.type == SDL_MOUSEBUTTONDOWN;
   uint32_t message = 0;
   switch (event.button) {
@@ -151,8 +164,10 @@ void SdlEventTranslator::TranslateButton(const SDL_MouseButtonEvent& event, Wind
   } else {
     buttons_ &= ~ButtonMask(event.button);
   }
-  out.push_back(MakeMessage(window, message, MakeMouseKeyState(buttons_, modifiers),
-                            MakeLParam(event.x, event.y)));
+  int32_t x = event.x;
+  int32_t y = event.y;
+  ToFramePoint(target, x, y);
+  out.push_back(MakeMessage(window, message, MakeMouseKeyState(buttons_, modifiers), MakeLParam(x, y)));
 }
 
 }  // namespace platform

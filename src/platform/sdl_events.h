@@ -16,7 +16,15 @@ struct EventTarget {
   WindowHandle window = nullptr;
   int32_t width = 0;
   int32_t height = 0;
+  // The size of the picture stretched over the client area (a full screen
+  // smaller than the screen); 0 when it is the client area's own. Mouse
+  // positions are given in its pixels, where the game drew what is clicked.
+  int32_t frameWidth = 0;
+  int32_t frameHeight = 0;
 };
+
+// A client point of the target in the pixels of its picture.
+void ToFramePoint(const EventTarget& target, int32_t& x, int32_t& y);
 
 // The SDL window id an event names; 0 for events that name none (quit).
 uint32_t GetEventWindowId(const SDL_Event& event);
@@ -38,7 +46,7 @@ class SdlEventTranslator {
  private:
   void TranslateWindowEvent(const SDL_WindowEvent& event, const EventTarget& target,
                             std::vector<Message>& out) const;
-  void TranslateButton(const SDL_MouseButtonEvent& event, WindowHandle window, uint16_t modifiers,
+  void TranslateButton(const SDL_MouseButtonEvent& event, const EventTarget& target, uint16_t modifiers,
                        std::vector<Message>& out);
 
   uint32_t buttons_ = 0;  // SDL_BUTTON masks of the buttons held

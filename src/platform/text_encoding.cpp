@@ -1,6 +1,7 @@
 #include "platform/text_encoding.h"
 
 #include <array>
+#include <utility>
 
 namespace platform {
 
@@ -124,6 +125,46 @@ std::string Utf8ToWindows1252(std::string_view text) {
     }
   }
   return out;
+}
+
+std::vector<uint32_t> TypedCharacters(std::string_view text) {
+  constexpr uint32_t kReplacement = 0xFFFD;
+  std::vector<uint32_t> characters;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t codePoint = 0;
+    uint8_t byte = 0;
+    if (!DecodeUtf8(text, pos, codePoint)) continue;
+    if (CodePointToWindows1252(codePoint, byte)) {
+      characters.push_back(byte);
+    } else {
+      characters.push_back(codePoint > 0xFF ? static_cast<uint32_t>(codePoint) : kReplacement);
+    }
+  }
+  return characters;
+}
+
+bool IsUtf8(std::string_view text) {
+  std::size_t pos = 0;
+  char32_t codePoint = 0;
+  while (pos < text.size()) {
+    if (!DecodeUtf8(text, pos, codePoint)) return false;
+  }
+  return true;
+}
+
+bool Utf8ToWindows1252Whole(std::string_view text, std::string& out) {
+  std::string converted;
+  converted.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t codePoint = 0;
+    uint8_t byte = 0;
+    if (!DecodeUtf8(text, pos, codePoint) || !CodePointToWindows1252(codePoint, byte)) return false;
+    converted.push_back(static_cast<char>(byte));
+  }
+  out = std::move(converted);
+  return true;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +24,21 @@ std::string Windows1252ToUtf8(std::string_view text);
 // UTF-8 sequences (stray continuation bytes, overlong forms, surrogates,
 // truncated sequences), byte by byte.
 std::string Utf8ToWindows1252(std::string_view text);
+
+// The characters of a typed UTF-8 text as window messages carry them: the
+// Windows-1252 byte of each, or for a character the code page lacks its code
+// point, always above 0xFF (U+FFFD for a C1 control), so that the game can
+// refuse it with a word instead of losing it unseen. Malformed bytes give
+// nothing.
+std::vector<uint32_t> TypedCharacters(std::string_view text);
+
+// Whether the bytes are well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view text);
+
+// The Windows-1252 form of a UTF-8 text when every character has a byte in
+// the code page; false (out unchanged) for a malformed text or one with a
+// character the code page lacks.
+bool Utf8ToWindows1252Whole(std::string_view text, std::string& out);
 
 // Appends the UTF-8 form of a code point (no checks beyond the range).
 void AppendUtf8(char32_t codePoint, std::string& out);

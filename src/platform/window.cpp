@@ -27,6 +27,9 @@ struct WindowState {
   bool destroying = false;
   // Kept here: not every video driver reports a border it was asked to drop.
   bool fullScreenStyle = false;
+  // The picture stretched over the client area; 0 for the client's own size.
+  int32_t frameWidth = 0;
+  int32_t frameHeight = 0;
 };
 
 namespace {
@@ -155,6 +158,8 @@ EventTarget TargetOf(const WindowSystem& system, const SDL_Event& event) {
   target.window = id == 0 ? system.Main() : system.FindBySdlId(id);
   if (target.window != nullptr) {
     SDL_GetWindowSize(target.window->sdl, &target.width, &target.height);
+    target.frameWidth = target.window->frameWidth;
+    target.frameHeight = target.window->frameHeight;
   }
   return target;
 }
@@ -279,6 +284,12 @@ bool SetWindowFullScreenStyle(WindowHandle window, bool fullScreen) {
 }
 
 bool IsWindowFullScreenStyle(WindowHandle window) { return IsWindow(window) && window->fullScreenStyle; }
+
+void SetWindowFrameSize(WindowHandle window, int32_t width, int32_t height) {
+  if (!IsWindow(window)) return;
+  window->frameWidth = width;
+  window->frameHeight = height;
+}
 
 bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {

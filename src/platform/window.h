@@ -121,6 +121,10 @@ bool IsWindowVisible(WindowHandle window);
 // no window.
 bool SetWindowFullScreenStyle(WindowHandle window, bool fullScreen);
 bool IsWindowFullScreenStyle(WindowHandle window);
+// The size of the picture the window shows, stretched over its client area
+// when they differ (a full screen smaller than the screen): the mouse is
+// then told in the picture's pixels. 0 x 0: the client area's own size.
+void SetWindowFrameSize(WindowHandle window, int32_t width, int32_t height);
 // The size of the screen the window is shown on (the first screen without a
 // window); false, with nothing written, when it is not known.
 bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height);

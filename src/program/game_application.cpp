@@ -327,7 +327,7 @@ bool TGameApplication::OnActivate(uint32_t state) {
 
 bool TGameApplication::AcceptsInput() const { return initialised_ && TGame::Instance()->AcceptsInput(); }
 
-bool TGameApplication::OnChar(uint8_t character, intptr_t /*keyData*/) {
+bool TGameApplication::OnChar(uint32_t character, intptr_t /*keyData*/) {
   if (AcceptsInput()) GetKeyMap()->OnChar(character);
   return true;
 }

@@ -28,7 +28,7 @@ class TGameApplication : public TApplication {
   bool OnDestroy() override;
   bool OnMove(int32_t x, int32_t y) override;
   bool OnSize(int32_t width, int32_t height, uint32_t kind) override;
-  bool OnChar(uint8_t character, intptr_t keyData) override;
+  bool OnChar(uint32_t character, intptr_t keyData) override;
   bool OnKeyDown(uint32_t virtualKey, intptr_t keyData) override;
   bool OnKeyUp(uint32_t virtualKey, intptr_t keyData) override;
   bool OnLeftButtonDown(int32_t x, int32_t y, uintptr_t keyState) override;

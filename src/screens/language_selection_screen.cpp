@@ -98,12 +98,15 @@ bool TLanguageSelectionScreen::IsSelectedLanguage(const std::string& code) { ret
 void TLanguageSelectionScreen::ConfirmSelection() {
   // With no language installed there is nothing to choose: the front end
   // goes on as it is.
-  if (!chosen_.empty()) StoreLanguageChoice(chosen_);
+  if (!chosen_.empty()) {
+    StoreLanguageChoice(chosen_);
+    SwitchTexts(chosen_);
+    ReloadFonts();
+    LayOutTextsAgain();
+  }
+  // What comes next (the home screen, or the start the command line asked
+  // for) comes up in the chosen language.
   TGame::Instance()->StartFrontEnd();
-  if (chosen_.empty()) return;
-  SwitchTexts(chosen_);
-  ReloadFonts();
-  LayOutTextsAgain();
 }
 
 void TLanguageSelectionScreen::AskToLeave() {

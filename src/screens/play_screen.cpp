@@ -219,9 +219,7 @@ void TPlayScreen::BuildCampaign(int32_t campaign) {
     const std::string folder = ScenarioFolder(campaign, scenario);
     // The numbers have no gaps: the first missing folder ends the list.
     if (!FolderExists(folder)) break;
-    TConfigParser config;
-    std::string title;
-    if (ReadScenarioConfig(folder, config) && config.SelectSection("Description")) config.GetString("Title", title);
+    const std::string title = MissionTitle(folder);
 
     auto state = MakeArgumentCommand<int32_t, std::string>(this, &TPlayScreen::GetLevelState);
     state->SetArgument(folder);

@@ -80,6 +80,9 @@ class TPlayScreen : public TScreen {
   // or ".dat" (a stream's first string) into the parser; false, the parser
   // untouched, when the folder has none.
   static bool ReadScenarioConfig(const std::string& scenarioFolder, TConfigParser& parser);
+  // The scenario's title as its "Title" gives it, a text of the campaigns'
+  // own section; empty when the folder has none.
+  static std::string MissionTitle(const std::string& scenarioFolder);
   // kStart, kContinue, kFinished or kUnable at the current difficulty (the
   // single-player mode's; 1 in any other mode).
   static std::string GetLevelStatus(std::string scenarioFolder);
@@ -112,7 +115,9 @@ class TPlayScreen : public TScreen {
 
  private:
   using TLevelLoad = bool (TSinglePlayerMode::*)(const std::string&);
-  void ShowConfirmation(const std::string& scenarioFolder, const char* firstLabel);
+  void ShowConfirmation(const std::string& scenarioFolder, const char* question, const char* firstLabel);
+  // A locked scenario was picked: the player hears what opens it.
+  void TellLocked(const std::string& scenarioFolder);
   // The wait message, then the mode starts or continues the level; `what`
   // names the step in the log when the mode is not the single-player one.
   void HandOver(const std::string& scenarioFolder, const char* what, TLevelLoad load);

@@ -1,12 +1,15 @@
 // Picking a scenario: a playable one starts at once, one in progress or won
 // asks first, a locked one does nothing. The level loads on this thread
 // before the next frame, so the wait message is drawn at once beforehand.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "app/string_table.h"
+#include "app/text_utils.h"
 #include "screens/play_screen.h"
+#include "screens/screen_manager.h"
 #include "session/game.h"
 #include "session/single_player_mode.h"
 #include "ui/button.h"
@@ -32,15 +35,28 @@ int32_t TPlayScreen::SelectLevel(std::string scenarioFolder) {
     ShowContinueDialogue(scenarioFolder);
   } else if (status == kFinished) {
     ShowFinishedDialogue(scenarioFolder);
+  } else if (!dialogueOpen_) {
+    TellLocked(scenarioFolder);
   }
   return 0;
 }
 
-void TPlayScreen::ShowContinueDialogue(std::string scenarioFolder) { ShowConfirmation(scenarioFolder, "@338"); }
+void TPlayScreen::TellLocked(const std::string& scenarioFolder) {
+  GetStringTable()->EnsureSection("Interface");
+  const std::string text = ReplaceAll(GetStringTable()->TranslateIn("Interface", "@1904"), "%s",
+                                      MissionTitle(scenarioFolder));
+  TScreenManager::Instance()->ShowChoiceDialogue(text, {{"OK", std::function<void()>()}});
+}
 
-void TPlayScreen::ShowFinishedDialogue(std::string scenarioFolder) { ShowConfirmation(scenarioFolder, "@380"); }
+void TPlayScreen::ShowContinueDialogue(std::string scenarioFolder) {
+  ShowConfirmation(scenarioFolder, "@1902", "@338");
+}
 
-void TPlayScreen::ShowConfirmation(const std::string& scenarioFolder, const char* firstLabel) {
+void TPlayScreen::ShowFinishedDialogue(std::string scenarioFolder) {
+  ShowConfirmation(scenarioFolder, "@1903", "@380");
+}
+
+void TPlayScreen::ShowConfirmation(const std::string& scenarioFolder, const char* question, const char* firstLabel) {
   struct TChoice {
     float y;
     const char* label;
@@ -53,6 +69,10 @@ void TPlayScreen::ShowConfirmation(const std::string& scenarioFolder, const char
   GetStringTable()->EnsureSection("Interface");
   auto dialogue = std::make_unique<TNode>(kConfirmationName);
   dialogue->AddChild(Frame());
+  // The question names the mission it asks about.
+  const std::string asked =
+      ReplaceAll(GetStringTable()->TranslateIn("Interface", question), "%s", MissionTitle(scenarioFolder));
+  dialogue->AddChild(std::make_unique<TText>(std::string(), At(0.0f, -130.0f), asked, true, "^2"));
   for (const TChoice& choice : choices) {
     dialogue->AddChild(std::make_unique<TButton>(std::string(), At(0.0f, choice.y), "LongCentre_Button",
                                                  MakeCallbackCommand(this, choice.action), std::string()));

@@ -7,6 +7,7 @@
 #include "app/config_parser.h"
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "screens/play_screen.h"
 #include "session/game.h"
@@ -100,6 +101,15 @@ std::string TPlayScreen::GetLevelStatusAt(const std::string& scenarioFolder, int
   if (!IsOver(status)) return kContinue;
   // A lost or drawn game is open again.
   return IsWonByPlayer(status) ? kFinished : kStart;
+}
+
+std::string TPlayScreen::MissionTitle(const std::string& scenarioFolder) {
+  TConfigParser config;
+  std::string title;
+  if (ReadScenarioConfig(scenarioFolder, config) && config.SelectSection("Description")) {
+    config.GetString("Title", title);
+  }
+  return GetStringTable()->TranslateIn(TSinglePlayerMode::kTextsSection, title);
 }
 
 bool TPlayScreen::IsLevelWon(const std::string& gameFolder) {

@@ -15,6 +15,8 @@ class TTutorialMenuScreen : public TScreen {
   TTutorialMenuScreen();
 
   std::string_view GetTypeName() const override { return kTypeName; }
+  // The label of each lesson gone through to its end says so.
+  void MarkFinishedLessons();
   // Resets the tutorial mode once the screen before is gone; in any other
   // mode nothing is reset (and the log says so).
   void OnShown() override;

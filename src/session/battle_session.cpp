@@ -12,6 +12,7 @@
 #include "display/map_view.h"
 #include "display/mapview/map_view_hooks.h"
 #include "display/visuals/visual.h"
+#include "platform/file_system.h"
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "session/mail_message.h"
@@ -293,6 +294,19 @@ bool TBattleSession::SendOrders() {
   return mail->SendGameMail(game->GetPlayerData().emailAddress);
 }
 
+namespace {
+
+// A path from the root of the file system, for a player who looks for the
+// file outside the program.
+std::string FullShownPath(const std::string& gamePath) {
+  const std::string shown = ShownPath(gamePath);
+  if (!shown.empty() && shown.front() == '/') return shown;
+  const std::string folder = platform::GetCurrentDirectory();
+  return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + shown;
+}
+
+}  // namespace
+
 bool TBattleSession::SaveOrders() {
   TDataStream stream(kVersionTag);
   const std::string fileName = OrdersFileName();
@@ -301,7 +315,14 @@ bool TBattleSession::SaveOrders() {
     TMessageStream::Instance()->Write("Could not save the orders as: " + ShownPath(fileName) + "\n");
     return Fail("Could not save " + fileName, false);
   }
-  TMessageStream::Instance()->Write("Orders saved as: " + ShownPath(fileName) + "\n");
+  TMessageStream::Instance()->Write("Orders saved as: " + FullShownPath(fileName) + "\n");
+  if (RunningGameMode() == kReceivedGameMode) {
+    std::string address = TGame::Instance()->GetMailSender()->GetOrdersMailbox();
+    if (address.size() > 2 && address.front() == '<' && address.back() == '>') {
+      address = address.substr(1, address.size() - 2);
+    }
+    TMessageStream::Instance()->Write("Mail this file as an attachment to " + address + ".\n");
+  }
   return true;
 }
 
@@ -361,7 +382,8 @@ bool TBattleSession::Fail(const std::string& message, bool fatal) {
 
 bool TBattleSession::FailShown(const std::string& message) {
   Fail(message, true);
-  ShowMessageText(message);
+  const TGameMode* mode = TGame::Instance()->GetCurrentMode();
+  if (mode == nullptr || !mode->TellsSessionFailures()) ShowMessageText(message);
   failureShown_ = true;
   return false;
 }

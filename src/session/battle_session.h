@@ -152,6 +152,13 @@ class TBattleSession : public TBattle {
   // failure (see GetFailure).
   bool LoadTurnFile(const std::string& fileName);
   bool ReadTurnHeader(TDataStream& stream);
+  // In a game by e-mail the game folder keeps a copy of the last turn file
+  // played here: it names the side this machine plays, and the game goes
+  // on from it.
+  std::string KeptTurnFileName() const;
+  // The side played in the game folder: the kept turn file's, else the one
+  // the orders saved there are for; -1 when nothing there tells.
+  int32_t SideOfGameFolder() const;
   bool ProcessFirstTurn(TDataStream& stream);
   bool ProcessNextTurn(TDataStream& stream);
   bool ReadFirstTurnBody(TDataStream& stream);
@@ -272,8 +279,18 @@ class TBattleSession : public TBattle {
   // each; `turnsRead` counts the files read.
   bool ReplayTurnFiles(const TRebuildSource& source, int32_t& turnsRead);
   void RequestScreen(const std::string& screen);
+  // A turn file for the side that another player plays is refused before
+  // anything of the game folder changes.
+  bool RefuseOtherPlayersTurn(const std::string& fileName);
+  void KeepTurnFile(const std::string& fileName);
 
   bool ordersSent_ = false;
+  // The turn file read last names this account as the opponent of its
+  // player.
+  bool forOpponentOfAccount_ = false;
+  // The file opened is the game folder's kept copy: the game is taken up
+  // again where it stood, its first turn too.
+  bool openingKeptTurn_ = false;
   bool ordersSaved_ = false;
   std::unique_ptr<TDataStream> stateStream_;
   int32_t turn_ = 0;
@@ -292,6 +309,10 @@ class TBattleSession : public TBattle {
   std::optional<TVector3> FrontPictureFoot(int32_t x, int32_t y);
 
   std::unique_ptr<TInterfaceCursor> cursor_;
+  // The record's map name and the name shown for it: the info line asks
+  // every frame, and the map folder is read only when the name changes.
+  mutable std::string shownMapOf_;
+  mutable std::string shownMap_;
 };
 
 // A game id that may name a folder: 1 to 32 of A-Z, a-z, 0-9, "_" and "-".

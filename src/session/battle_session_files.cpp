@@ -1,7 +1,10 @@
 // The session's side of the turn files: a first-turn or results file read
 // into the battle, and the client's own files of the game (gamestate copies
 // and the events of the game so far).
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/data_stream.h"
 #include "app/files.h"
@@ -37,6 +40,16 @@ constexpr float kGameDataInGameStateAbove = 2.999f;
 constexpr float kReactionsInGameStateAbove = 2.089f;
 // Turn numbers far beyond any game: a file claiming more is damaged.
 constexpr int32_t kMaxTurn = 100000;
+
+// A server that names the players puts each one's address in the record of
+// his files, the other's as the opponent's.
+bool NamesAsOpponent(const TGameRecord& record, const std::string& address) {
+  const std::string own = LowerCase(TrimText(address));
+  return !own.empty() && LowerCase(TrimText(record.GetOpponentEmail())) == own &&
+         LowerCase(TrimText(record.GetPlayerEmail())) != own;
+}
+
+std::string SideText(int32_t side) { return "player " + IntToString(side + 1); }
 
 }  // namespace
 
@@ -98,11 +111,17 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
     return UnpackGame(stream);
   }
   if (!ReadTurnHeader(stream)) return false;
+  if (RefuseOtherPlayersTurn(fileName)) return false;
+  openingKeptTurn_ = ShownPath(fileName) == ShownPath(KeptTurnFileName());
   if (!CreateFolders()) return Fail("Could not create the folders of the game " + GetName(), true);
   const std::string tag = stream.ReadString();
-  if (tag == kFirstTurnTag) return ProcessFirstTurn(stream);
+  if (tag == kFirstTurnTag) {
+    const bool played = ProcessFirstTurn(stream);
+    if (played) KeepTurnFile(fileName);
+    return played;
+  }
   if (tag == kNextTurnTag) {
-    ProcessNextTurn(stream);
+    if (ProcessNextTurn(stream)) KeepTurnFile(fileName);
     return false;
   }
   return Fail(fileName + " is not a game file", false);
@@ -114,7 +133,9 @@ bool TBattleSession::ReadTurnHeader(TDataStream& stream) {
   if (!record_->Load(stream)) return Fail("The game record of the turn file does not read.", false);
   const int32_t player = record_->GetPlayerNumber();
   if (player < 0 || player > 1) return Fail("The turn file names no player of the game.", false);
-  record_->SetFromPlayerData(TGame::Instance()->GetPlayerData());
+  const TPlayerData& account = TGame::Instance()->GetPlayerData();
+  forOpponentOfAccount_ = NamesAsOpponent(*record_, account.emailAddress);
+  record_->SetFromPlayerData(account);
   const std::string gameId = record_->GetGameId();
   // The game id names a folder: only a plain, short name may.
   if (!IsGameFolderName(gameId)) return Fail("The turn file names no valid game.", false);
@@ -134,8 +155,9 @@ bool TBattleSession::ProcessFirstTurn(TDataStream& stream) {
     if (FileExists(EventsFileName())) {
       if (!OpenEvents()) return false;
       // Turn 0 played here once stands in the events: its file is not
-      // played over it again.
-      if (GetEventList().GetTurnCount() > 0) return FailShown("Already played this turn");
+      // played over it again, unless the game is taken up from its kept
+      // copy before a later turn came.
+      if (GetEventList().GetTurnCount() > (openingKeptTurn_ ? 1 : 0)) return FailShown("Already played this turn");
     }
     GetEventList().Clear();
     WriteBounty(*record_);
@@ -236,4 +258,44 @@ bool TBattleSession::SaveTurnEvents() {
   saved = stream.SaveToFile(EventsFileName()) && saved;
   if (!saved) return Fail("Could not save the events of the game " + GetName() + LastSaveNoRoomReason(), true);
   return true;
+}
+
+std::string TBattleSession::KeptTurnFileName() const { return GameFolder() + "received_G" + GetName() + ".dvx"; }
+
+int32_t TBattleSession::SideOfGameFolder() const {
+  TDataStream kept;
+  TGameRecord record;
+  if (kept.LoadFromFile(KeptTurnFileName()) && record.Load(kept)) return record.GetPlayerNumber();
+  std::vector<std::string> names;
+  ListFolder(OrdersFolder(), names);
+  for (const std::string& name : names) {
+    if (LowerCase(name).rfind("orders1_g", 0) == 0) return 0;
+    if (LowerCase(name).rfind("orders2_g", 0) == 0) return 1;
+  }
+  return -1;
+}
+
+bool TBattleSession::RefuseOtherPlayersTurn(const std::string& fileName) {
+  if (RunningGameMode() != kReceivedGameMode) return false;
+  const int32_t side = record_->GetPlayerNumber();
+  const int32_t played = SideOfGameFolder();
+  if (!forOpponentOfAccount_ && (played < 0 || played == side)) return false;
+  std::string reason = "The file " + FileNamePart(fileName) + " was not opened: this turn is for the other player (" +
+                       SideText(side) + " of the game " + GetName() + ")";
+  if (played >= 0 && played != side) reason += "; " + SideText(played) + " plays the game here";
+  Fail(reason + ".", false);
+  return true;
+}
+
+// A copy as it came, so that the game can be taken up again from this
+// machine's own folder.
+void TBattleSession::KeepTurnFile(const std::string& fileName) {
+  if (RunningGameMode() != kReceivedGameMode) return;
+  const std::string kept = KeptTurnFileName();
+  if (openingKeptTurn_) return;
+  std::vector<uint8_t> bytes;
+  TFile in(fileName, "in");
+  TFile out(kept, "out");
+  const bool copied = in.Open() && in.ReadAll(bytes) && out.Open() && out.WriteBytes(bytes) && out.Close();
+  if (!copied) WriteLog("The turn file could not be kept as " + kept + "\n");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "display/interface_cursor.h"
@@ -12,6 +13,7 @@
 #include "display/visual_preload.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/map_choice.h"
 #include "sim/explosion.h"
 #include "sim/game_record.h"
 #include "sim/scenario.h"
@@ -95,7 +97,14 @@ std::string TBattleSession::OutOfAmmoText() const {
   return Interface(unit->GetType().IsGreyRace() ? "@325" : "@326");
 }
 
-std::string TBattleSession::GetMapName() const { return record_->GetMap(); }
+std::string TBattleSession::GetMapName() const {
+  const std::string& name = record_->GetMap();
+  if (name != shownMapOf_ || shownMap_.empty()) {
+    shownMapOf_ = name;
+    shownMap_ = ShownMapName(GetMapPath(), name);
+  }
+  return shownMap_;
+}
 
 std::string TBattleSession::GetPlayerName() const { return TGame::Instance()->GetPlayerData().playerName; }
 

@@ -1,5 +1,9 @@
 #include "session/game.h"
 
+#include <cstdio>
+#include <functional>
+#include <utility>
+
 #include "app/command_line.h"
 #include "app/data_stream.h"
 #include "app/files.h"
@@ -53,6 +57,15 @@ std::string ReceivedGameArgument(const TCommandLine& commandLine, bool& received
   return std::string();
 }
 
+// A start the player asked for: the designer, a hot-seat game or a game
+// file. Rebuilding a game ("buildgame") is a maintainer's run and asks
+// nothing.
+bool AsksForStart(const TCommandLine& commandLine) {
+  bool received = false;
+  const bool file = !ReceivedGameArgument(commandLine, received).empty() && received;
+  return commandLine.HasOption("designer") || commandLine.HasOption("hotseat") || file;
+}
+
 // A message shows at once: the game is drawn again after each one, if a game
 // is still running then.
 void RenderRunningGame() {
@@ -98,34 +111,44 @@ void TGame::Init(const TCommandLine* commandLine) {
       WriteLog("The emailaddress option is not a plain mail address; the orders mailbox is unchanged\n");
     }
   }
-  if (commandLine != nullptr && commandLine->HasOption("designer")) {
-    // The designer asks for its start screen as it is entered.
-    WriteLog("Map designer\n");
-    SetMode(kMapDesignerMode);
+  // Nothing is shown in a language before the first run's choice of one,
+  // whatever the command line starts.
+  if (commandLine != nullptr && AsksForStart(*commandLine) && LoadLanguageSetting()) {
+    startAfterLanguage_ = std::make_unique<TCommandLine>(*commandLine);
+    mode_->Enter();
+    RequestScreen("Language Selection");
     return;
-  } else if (commandLine != nullptr && commandLine->HasOption("hotseat")) {
-    WriteLog("Hot-seat game\n");
-    OpenHotSeatFromCommandLine();
-    return;
-  } else if (commandLine != nullptr) {
-    bool received = false;
-    const std::string argument = ReceivedGameArgument(*commandLine, received);
-    if (!argument.empty()) {
-      if (received) WriteLog("File Received: " + argument + "\n");
-      if (IsAccountIncomplete()) {
-        WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
-        mode_->Enter();
-        RequestScreen("MissingInfoScreen");
-        return;
-      } else {
-        SetMode(kReceivedGameMode, argument);
-        return;
-      }
-    }
   }
+  if (commandLine != nullptr && StartFromCommandLine(*commandLine)) return;
   mode_->Enter();
   // The front end opens on its home screen.
   StartFrontEnd();
+}
+
+bool TGame::StartFromCommandLine(const TCommandLine& commandLine) {
+  if (commandLine.HasOption("designer")) {
+    // The designer asks for its start screen as it is entered.
+    WriteLog("Map designer\n");
+    SetMode(kMapDesignerMode);
+    return true;
+  }
+  if (commandLine.HasOption("hotseat")) {
+    WriteLog("Hot-seat game\n");
+    OpenHotSeatFromCommandLine();
+    return true;
+  }
+  bool received = false;
+  const std::string argument = ReceivedGameArgument(commandLine, received);
+  if (argument.empty()) return false;
+  if (received) WriteLog("File Received: " + argument + "\n");
+  if (IsAccountIncomplete()) {
+    WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
+    mode_->Enter();
+    RequestScreen("MissingInfoScreen");
+  } else {
+    OpenReceivedFile(argument);
+  }
+  return true;
 }
 
 bool TGame::IsAccountIncomplete() const {
@@ -136,6 +159,9 @@ void TGame::Update() {
   mode_->Update();
   ApplyPendingSwitch();
   if (hotSeatOnStart_) OfferHotSeatGameOnStart();
+  if (!refusalToTell_.empty()) TellRefusalOnIntro();
+  if (!mailGameLeft_.game.empty()) OfferMailGameOnIntro();
+  if (!fileToOpen_.empty()) OpenReceivedFile(std::exchange(fileToOpen_, std::string()));
   if (!IsModeAtWork()) quitAllowed_ = false;
 }
 
@@ -205,6 +231,30 @@ bool TGame::SetMode(int modeNumber, const std::string& argument) {
   mode_->Enter();
   if (battleShown) ShowScreenOfNewMode();
   return true;
+}
+
+bool TGame::OpenReceivedFile(const std::string& file) {
+  SetMode(kReceivedGameMode, file);
+  const std::string refusal = GetModeFailure();
+  if (refusal.empty()) return true;
+  // A player who opened the file from a file manager has only the window:
+  // the reason stands there, and the program stays open on its home screen.
+  quitNow_ = false;
+  WriteLog("The file " + file + " was not opened: " + refusal + "\n");
+  std::fprintf(stderr, "%s\n", refusal.c_str());
+  if (exitStatus_ == 0) exitStatus_ = 1;
+  SetMode(kFrontEndMode);
+  refusalToTell_ = refusal;
+  ReturnToIntroScreen();
+  return false;
+}
+
+void TGame::TellRefusalOnIntro() {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || host->GetScreenName() != "Intro Screen") return;
+  const std::string text = std::move(refusalToTell_);
+  refusalToTell_.clear();
+  host->ShowChoiceDialogue(text, {{"OK", std::function<void()>()}});
 }
 
 std::string TGame::GetModeFailure() const { return mode_ ? mode_->GetFailure() : std::string(); }

@@ -140,13 +140,19 @@ class TGame : private TKeyListener, private TMouseListener {
   void ShowMessageDialogue(const std::string& text, const TDialogueLayout& layout);
   const std::string& GetDialogueText() const { return dialogueText_; }
   // The first screen once start-up found nothing to open: the language
-  // choice on the first run, else the intro screen.
+  // choice on the first run, else the intro screen. After the first run's
+  // choice it starts what the command line asked for instead.
   void StartFrontEnd();
   // A language chosen in this run ends the first-run question, even when the
   // settings could not be written.
   void SetLanguageChosen() { languageChosen_ = true; }
   bool IsLanguageChosen() const { return languageChosen_; }
   void ReturnToIntroScreen() { RequestScreen("Intro Screen"); }
+  // Opens a game file received from the game server, as the program does
+  // when it is run on one. A file that is refused leaves the player on the
+  // intro screen with the reason over it, and the run ends with a failure
+  // status whenever it ends; false then.
+  bool OpenReceivedFile(const std::string& file);
   // Mode 0 after this frame, on the intro screen.
   void ReturnToFrontEnd();
 
@@ -223,6 +229,26 @@ class TGame : private TKeyListener, private TMouseListener {
   // Started with "hotseat": the hot-seat game opens once the home screen is
   // up, so that whatever it shows stands on a screen.
   bool hotSeatOnStart_ = false;
+  // Why a received file was refused, told once the intro screen is up.
+  void TellRefusalOnIntro();
+  std::string refusalToTell_;
+  // A game by e-mail left for the intro screen, which then leads back to it.
+  struct TMailGameLeft {
+    std::string game;
+    std::string keptFile;
+    bool ordersDone = false;
+  };
+  void LeaveMailGame();
+  void OfferMailGameOnIntro();
+  TMailGameLeft mailGameLeft_;
+  // A game file to open once the frame is over (the answer of a question).
+  std::string fileToOpen_;
+  // The command line's own start (the designer, a hot-seat game, a game
+  // file); false when it asks for none.
+  bool StartFromCommandLine(const TCommandLine& commandLine);
+  // A first run asks the language before the start the command line asked
+  // for, which waits here for the choice.
+  std::unique_ptr<TCommandLine> startAfterLanguage_;
 };
 
 // Destroys every singleton of the program in its fixed order.

@@ -3,6 +3,7 @@
 // challenge and the home screen of each mode.
 #include <string>
 
+#include "app/command_line.h"
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/save_failure.h"
@@ -69,6 +70,10 @@ void TGame::ShowMessageDialogue(const std::string& text, const TDialogueLayout& 
 }
 
 void TGame::StartFrontEnd() {
+  if (startAfterLanguage_) {
+    const std::unique_ptr<TCommandLine> commandLine = std::move(startAfterLanguage_);
+    if (StartFromCommandLine(*commandLine)) return;
+  }
   // The first run has no user settings yet: the player chooses a language
   // before anything else is shown in one.
   RequestScreen(LoadLanguageSetting() ? "Language Selection" : "Intro Screen");
@@ -232,11 +237,43 @@ void TGame::InitialScreen() {
     RequestScreen("Play");
   } else if (mode == kTutorialMode) {
     RequestScreen("Tutorial Menu");
+  } else if (mode == kReceivedGameMode) {
+    LeaveMailGame();
   } else {
     // Leaving a hot-seat game ends it.
     if (mode == kHotSeatMode) SwitchMode(kFrontEndMode);
     RequestScreen("Intro Screen");
   }
+}
+
+void TGame::LeaveMailGame() {
+  mailGameLeft_ = TMailGameLeft();
+  if (const TBattleSession* session = GetSession(); session != nullptr && !session->GetName().empty()) {
+    mailGameLeft_.game = session->GetName();
+    // Saved or sent, the turn's orders file stands in the orders folder.
+    mailGameLeft_.ordersDone = session->HaveOrdersBeenSaved() || FileExists(session->OrdersFileName());
+    if (FileExists(session->KeptTurnFileName())) mailGameLeft_.keptFile = session->KeptTurnFileName();
+  }
+  SwitchMode(kFrontEndMode);
+  RequestScreen("Intro Screen");
+}
+
+// The game stays in its folder on this machine: the player is offered to go
+// on with it, or told how it goes on.
+void TGame::OfferMailGameOnIntro() {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || host->GetScreenName() != "Intro Screen" || GetModeNumber() != kFrontEndMode) return;
+  const TMailGameLeft left = std::exchange(mailGameLeft_, TMailGameLeft());
+  const std::string kept = "The game by e-mail \"" + left.game + "\" is kept on this machine. ";
+  const std::string later = "run the program on the newest turn file of the game again";
+  if (left.ordersDone || left.keptFile.empty()) {
+    host->ShowChoiceDialogue(kept + "It goes on when the game server sends its next turn: " + later + " then.",
+                             {{"OK", nullptr}});
+    return;
+  }
+  host->ShowChoiceDialogue(kept + "Continue it now? Later, " + later + ".",
+                           {{"Continue the game", [this, file = left.keptFile] { fileToOpen_ = file; }},
+                            {"Later", nullptr}});
 }
 
 // --- web pages --------------------------------------------------------------------------

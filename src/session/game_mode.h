@@ -68,6 +68,9 @@ class TGameMode {
   // status; a mode that keeps its games on this machine keeps the player in
   // the program instead.
   virtual void OnSessionFailure(const std::string& reason);
+  // Whether the mode tells the player of a session's failure itself, on its
+  // screens, rather than by a message box.
+  virtual bool TellsSessionFailures() const { return false; }
   // Each key and mouse event the game object hears goes to the screens.
   virtual void OnKeyEvent();
   virtual void OnMouseEvent();

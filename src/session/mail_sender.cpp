@@ -13,6 +13,9 @@ const char* const TMailSender::kDefaultOrdersMailbox = "<orders@vorhelm.example.
 
 namespace {
 
+// Requests written only to be mailed, in the games folder.
+constexpr const char* kMailedFolder = "Mailed\\";
+
 // The limits of the stored-settings reader: names of 256 characters or
 // more and data of more than 256 bytes end the enumeration at their level.
 constexpr std::size_t kRegistryNameLimit = 256;
@@ -51,14 +54,23 @@ TMailSender::TMailSender()
 
 TMailSender::~TMailSender() = default;
 
+std::string TMailSender::MailedFilePath(const std::string& fileName) {
+  if (fileName.find_first_of("\\/") != std::string::npos) return fileName;
+  return GetGamesFolder() + kMailedFolder + fileName;
+}
+
 void TMailSender::SetSubject(const std::string& text) {
   subject_.clear();
   for (const char c : text) subject_ += (c == '\r' || c == '\n') ? ' ' : c;
 }
 
 bool TMailSender::AttachStream(TDataStream& stream, const std::string& fileName) {
-  attachmentFile_ = fileName;
-  return stream.SaveToFile(fileName);
+  attachmentFile_ = MailedFilePath(fileName);
+  if (attachmentFile_ != fileName) {
+    CreateFolder(GetGamesFolder());
+    CreateFolder(GetGamesFolder() + kMailedFolder);
+  }
+  return stream.SaveToFile(attachmentFile_);
 }
 
 void TMailSender::ReadSmtpServerSetting() {
@@ -143,6 +155,13 @@ bool TMailSender::TryServer(std::size_t index, const std::string& from, const st
   return false;
 }
 
+// The reason stands on the last line, where the message box shows it, even
+// when later guesses at a server failed after it; each attempt is above.
+std::string TMailSender::NotSentText() const {
+  const std::string reason = firstFailure_.empty() ? std::string() : "The mail did not go. " + firstFailure_ + "\n";
+  return reason + "Try again, or save the file and mail it yourself.\n";
+}
+
 namespace {
 
 constexpr int kLeastServerTimeMs = 250;
@@ -186,6 +205,7 @@ bool TMailSender::TryServers(const std::string& from, const std::string* to, boo
 bool TMailSender::SendGameMail(const std::string& from) {
   TMessageStream* messages = TMessageStream::Instance();
   bool sent = false;
+  firstFailure_.clear();
   if (!CheckAddress(from)) {
     messages->Write("Sending error: invalid sender address\n");
   } else if (!attachmentFile_.empty() && !CanReadFile(attachmentFile_)) {
@@ -197,8 +217,7 @@ bool TMailSender::SendGameMail(const std::string& from) {
   if (!sent) {
     // The servers after the first are guesses: the first one's answer is
     // the reason the player most needs, and it stays in view with the end.
-    if (!firstFailure_.empty()) messages->Write("The mail did not go. " + firstFailure_ + "\n");
-    messages->Write("Could not send mail.\n    !!! Hit send to try again or save for manual sending!!!\n");
+    messages->Write(NotSentText());
     Close();
   }
   ClearMessage();

@@ -52,8 +52,12 @@ class TMailSender {
   // that no text can add a header line.
   void SetSubject(const std::string& text);
   const std::string& GetSubject() const { return subject_; }
-  // Writes the stream to the file and makes that file the attachment.
+  // Writes the stream to the file and makes that file the attachment. A
+  // bare file name (a request written only to be mailed) goes into the
+  // games folder's mailed folder: the program's own folder holds nothing of
+  // the player's.
   bool AttachStream(TDataStream& stream, const std::string& fileName);
+  static std::string MailedFilePath(const std::string& fileName);
   // Makes a file already written the attachment.
   void AttachFile(const std::string& path) { attachmentFile_ = path; }
   const std::string& GetBody() const { return body_; }
@@ -107,6 +111,8 @@ class TMailSender {
   // Tries the servers in order until one takes the mail or the time limit
   // is reached.
   bool TryServers(const std::string& from, const std::string* to, bool report);
+  // The last line of a mail that did not go.
+  std::string NotSentText() const;
 
   std::string ordersMailbox_;
   std::string gameServerHost_;

@@ -36,3 +36,11 @@ std::vector<std::string> PlayableMaps(const std::string& folder) {
              maps.end());
   return maps;
 }
+
+std::string ShownMapName(const std::string& folder, const std::string& name) {
+  const std::string trimmed = TrimText(name);
+  for (const std::string& map : PlayableMaps(folder)) {
+    if (LowerCase(map) == LowerCase(trimmed)) return map;
+  }
+  return trimmed;
+}

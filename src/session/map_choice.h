@@ -10,3 +10,8 @@
 // regard to case; maps whose names hold "tutorial" are the lessons' own and
 // are left out. Empty when the folder is missing.
 std::vector<std::string> PlayableMaps(const std::string& folder);
+
+// A map's name as the folder spells its file (the maps' own case, whatever
+// case a set-up named it in), so that every map shows alike; a name the
+// folder does not hold is shown as it is, trimmed.
+std::string ShownMapName(const std::string& folder, const std::string& name);

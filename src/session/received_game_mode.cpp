@@ -25,8 +25,10 @@ void TReceivedGameMode::Enter() {
     requestedScreen_ = session_->GetRequestedScreen();
     return;
   }
+  opening_ = true;
   const bool firstTurn = session_->LoadTurnFile(fileName_);
-  if (ReportFailure() || TGame::Instance()->IsQuitting()) return;
+  opening_ = false;
+  if (!session_->GetFailure().empty() || TGame::Instance()->IsQuitting()) return;
   requestedScreen_ = firstTurn ? "Choose Race Screen" : "Game Screen";
   RequestScreenFromHost(requestedScreen_);
   session_->CreateTerrainVisuals();
@@ -57,6 +59,10 @@ bool TReceivedGameMode::ReportFailure() {
   if (!session_->IsFailureShown()) ShowMessageText(failure);
   TGame::Instance()->RequestQuit(1);
   return true;
+}
+
+void TReceivedGameMode::OnSessionFailure(const std::string& reason) {
+  if (!opening_) TGameMode::OnSessionFailure(reason);
 }
 
 int TReceivedGameMode::GetLocalPlayer() const { return session_->GetGameRecord().GetPlayerNumber(); }

@@ -23,6 +23,10 @@ class TReceivedGameMode : public TGameMode {
   int GetModeNumber() const override { return kReceivedGameMode; }
   int GetLocalPlayer() const override;
   std::string GetFailure() const override;
+  // While the file is opened, a failure is its refusal: the opener tells
+  // the player (TGame::OpenReceivedFile) and the run goes on.
+  void OnSessionFailure(const std::string& reason) override;
+  bool TellsSessionFailures() const override { return opening_; }
   TBattleSession* GetSession() const override { return session_.get(); }
   // A game played by mail sends its deployment and its orders from the
   // orders screen.
@@ -43,6 +47,7 @@ class TReceivedGameMode : public TGameMode {
   std::string fileName_;
   std::string requestedScreen_;
   std::string reported_;
+  bool opening_ = false;
   // The turn plays back by the real clock, not by the frames drawn: a turn
   // of 10.0 takes ten seconds at the clock's rate 1.
   TPlaybackPace pace_;

@@ -248,7 +248,7 @@ bool TSmtpSession::BuildMessage(const std::string& from, const std::string& to, 
   const std::string delimiter = "--" + boundary + kCrLf;
 
   message += "From: " + from + kCrLf;
-  message += "To: Server " + to + kCrLf;
+  message += "To: " + to + kCrLf;
   message += "Date: " + mail::FormatMailDate(std::time(nullptr)) + kCrLf;
   message += "Subject: " + (subject_.empty() ? std::string(kDefaultSubject) : subject_) + kCrLf;
   message += std::string("MIME-Version: 1.0") + kCrLf;

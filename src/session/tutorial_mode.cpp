@@ -17,6 +17,7 @@
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/lesson_record.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/tutorial_script.h"
@@ -216,6 +217,8 @@ void TTutorialMode::RunScript() {
   GetStringTable()->EnsureSection(tutorial_script::LanguageSection(tutorial_));
   const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)]);
   if (RunLine(fields) == TOutcome::kAdvance) ++step_;
+  // Every direction has run: the lesson was gone through to its end.
+  if (step_ == static_cast<int32_t>(script_.size())) lesson_record::MarkFinished(tutorial_);
   if (refusalStep_ >= 0 && refusalStep_ != step_) RemoveRefusalNote();
 }
 

@@ -87,6 +87,10 @@ void TButton::SetPressed(bool pressed) {
 
 void TButton::Fire() {
   SetOn(true);
+  // The press is answered: what the command says stands alone, not beside a
+  // tip that asks for the press again. The tip comes back when the pointer
+  // next comes onto the button.
+  if (!tooltip_.empty()) TMessageStream::Instance()->HideTip(tooltip_);
   command_->Execute();
 }
 

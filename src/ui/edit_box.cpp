@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/key_map.h"
+#include "app/message_stream.h"
 #include "app/mouse.h"
+#include "app/string_table.h"
+#include "app/text_utils.h"
 #include "display/text/text_run.h"
 #include "platform/clipboard.h"
 #include "ui/interface_sounds.h"
@@ -23,6 +26,13 @@ bool IsDown(const char* name) { return TKey(name, true).IsDown(); }
 bool HasCaretAt(const std::string& text, std::size_t index) {
   return index < text.size() && text[index] == TEditBox::kCaret;
 }
+
+bool IsTypable(uint8_t character) { return character >= 0x20 && character != static_cast<uint8_t>(TEditBox::kCaret); }
+
+std::string InterfaceText(const char* number) { return GetStringTable()->TranslateIn("Interface", number); }
+
+// Under the box, clear of its bottom edge.
+constexpr float kRefusalGap = 4.0f;
 
 }  // namespace
 
@@ -53,6 +63,7 @@ void TEditBox::Deactivate() {
   GetCommand()->Execute();
   activated_ = 0;
   allSelected_ = false;
+  ClearRefusal();
   TInterfaceSounds::Instance()->Play("Activated");
 }
 
@@ -165,13 +176,52 @@ bool TEditBox::EditForKeys() {
     RetainFocusKeys();
     Deactivate();
     return false;
-  } else if (allSelected_ || GetResult().size() < maxLength_) {
-    // At the bound the character stays in the key map.
-    const uint8_t typed = GetKeyMap()->TakeTypedChar();
-    if (typed >= 0x20 && typed != static_cast<uint8_t>(kCaret)) EraseSelection();
-    InsertTyped(typed);
+  } else {
+    TypeCharacter();
   }
   return true;
+}
+
+void TEditBox::TypeCharacter() {
+  if (GetKeyMap()->TakeUnkeptChar()) {
+    Refuse(InterfaceText("@1900"));
+    return;
+  }
+  const uint8_t typed = GetKeyMap()->TakeTypedChar();
+  if (!IsTypable(typed)) return;
+  if (!allSelected_ && GetResult().size() >= maxLength_) {
+    Refuse(ReplaceAll(InterfaceText("@1901"), "%d", std::to_string(maxLength_)));
+    return;
+  }
+  EraseSelection();
+  if (InsertTyped(typed)) ClearRefusal();
+}
+
+void TEditBox::Refuse(const std::string& line) {
+  TInterfaceSounds::Instance()->Play("Error");
+  // A held key refuses at every repeat; the messages tell it once.
+  if (line == refusal_) return;
+  refusal_ = line;
+  TMessageStream* messages = TMessageStream::Instance();
+  if (messages->GetView() != nullptr) {
+    messages->Write(line + "\n");
+    refusalRun_.reset();
+  } else {
+    refusalRun_ = LayoutText(line);
+  }
+}
+
+void TEditBox::ClearRefusal() {
+  refusal_.clear();
+  refusalRun_.reset();
+}
+
+void TEditBox::Draw() {
+  TBoxText::Draw();
+  if (refusalRun_ == nullptr || !IsActive()) return;
+  TVector3 corner;
+  GetBottomRight(corner);
+  DrawRun(refusalRun_.get(), false, corner.y - ScreenPosition().y + refusalRun_->MaxHeight(0.0f) + kRefusalGap);
 }
 
 void TEditBox::RetainFocusKeys() { GetKeyMap()->RestrictSnapshots({TKey("tab", true), TKey("esc", true)}); }
@@ -210,7 +260,7 @@ void TEditBox::EraseAt(std::size_t index) {
 }
 
 bool TEditBox::InsertTyped(uint8_t character) {
-  if (character < 0x20 || character == static_cast<uint8_t>(kCaret)) return false;
+  if (!IsTypable(character)) return false;
   std::string text = GetResult();
   if (text.size() >= maxLength_) return false;
   text.insert(EditIndex(), 1, static_cast<char>(character));

@@ -13,7 +13,10 @@
 // and put back after it. The cursor counts the label's characters too, so
 // edits land at the cursor less the label's length. Typing, pasting and
 // presetting insert only printable characters other than the caret, and stop
-// at a bound.
+// at a bound. A typed letter the game's character set lacks, and a letter
+// typed into a full box, are refused in words: the error sound, and a line
+// saying why in the screen's messages, or under the box on a screen that
+// shows none.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +48,8 @@ class TEditBox : public TBoxText {
   // the mouse and ends the editing when it is not.
   void Update() override;
   void HandleKeys() override;
+  // The box, and under it the refusal line on a screen without messages.
+  void Draw() override;
   void Think() override;
   // The closed rectangle from the position to the bottom-right corner.
   bool IsUnderMouse() override;
@@ -75,6 +80,9 @@ class TEditBox : public TBoxText {
   // The edited text without the caret.
   std::string GetEditedText() const;
   TCommand* GetEndCommand() const { return endCommand_.get(); }
+  // What the box said of the last letter it refused; empty once a letter is
+  // taken again or the editing ends.
+  const std::string& GetRefusal() const { return refusal_; }
 
  private:
   void ShowCaret();
@@ -92,6 +100,10 @@ class TEditBox : public TBoxText {
   // The whole text goes when it is selected and the key replaces it.
   void EraseSelection();
   static void RetainFocusKeys();
+  // The typed character when the key event gave one; a refused one is told.
+  void TypeCharacter();
+  void Refuse(const std::string& line);
+  void ClearRefusal();
 
   uint8_t activated_ = 0;
   std::unique_ptr<TCommand> endCommand_;
@@ -104,6 +116,8 @@ class TEditBox : public TBoxText {
   static constexpr std::size_t kNoCaret = static_cast<std::size_t>(-1);
   // Where this box put the caret into the edited text.
   std::size_t caretAt_ = kNoCaret;
+  std::string refusal_;
+  std::unique_ptr<TTextRun> refusalRun_;
 };
 
 // An edit box for secrets: it shows every character but the caret as "*",

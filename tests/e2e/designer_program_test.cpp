@@ -113,6 +113,8 @@ class DesignerProgramTest : public designer_map::DesignerFixture {
 };
 
 TEST_F(DesignerProgramTest, TheDesignerOptionOpensTheDesignersStartScreen) {
+  // A player who has chosen a language: a first run asks that first.
+  folder_.Write("bin/Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n");
   ASSERT_EQ(Run({"designer"}), 0) << errors_;
   const std::string log = folder_.Read("bin/VorhelmDocs/DVX.log");
   EXPECT_NE(log.find("Map designer\n"), std::string::npos) << log;

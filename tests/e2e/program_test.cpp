@@ -81,6 +81,10 @@ class ProgramTest : public testing::Test {
 
   std::string ReadInProgramFolder(const std::string& relative) { return folder_.Read("bin/" + relative); }
 
+  // The settings of a player who has run the game before: a first run asks
+  // the language before it opens what the command line names.
+  void WriteSettings() { folder_.Write("bin/Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n"); }
+
   // A complete account in the program's "player.dat".
   void WriteAccount() {
     TPlayerData player;
@@ -294,6 +298,7 @@ TEST_F(ProgramTest, APlantedLogLinkIsNotFollowed) {
 // run and stored in the game's folder; a file that does not open ends the
 // run with a failure status.
 TEST_F(ProgramTest, AReceivedGameFileOpensAndAMissingOneFailsTheRun) {
+  WriteSettings();
   WriteAccount();
   std::string error;
   ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
@@ -310,6 +315,7 @@ TEST_F(ProgramTest, AReceivedGameFileOpensAndAMissingOneFailsTheRun) {
 
 // "hotseat" runs the local two-player mode's frames until the window closes.
 TEST_F(ProgramTest, TheHotSeatOptionRunsTheHotSeatMode) {
+  WriteSettings();
   ASSERT_EQ(Run({"hotseat"}), 0);
   const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
   EXPECT_NE(log.find("Hot-seat game\n"), std::string::npos) << log;
@@ -349,6 +355,7 @@ namespace {
 // with a failure status. The entry options come first or the line is
 // refused without opening the window.
 TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
+  WriteSettings();
   fs::create_directories(folder_.Path() / "out");
   EXPECT_EQ(Run({"seed=3", "--server", "start_x.cfg", "out"}), 2);
   EXPECT_NE(errors_.find("--server must be the first argument"), std::string::npos) << errors_;

@@ -103,6 +103,66 @@ TEST_F(FileSystemTest, ListingIsSortedBytewiseWithDotEntries) {
   EXPECT_EQ(Names("Saves"), expected);
 }
 
+// Game names are Windows-1252 bytes: "K\xe4rte_\xdf\xfc" is "Kärte_ßü".
+TEST_F(FileSystemTest, GameNamesGoToDiskInUtf8AndListAsTheGameWroteThem) {
+  const std::string gameName = "Map\\K\xe4rte_\xdf\xfc.map";
+  const std::string bytes = "map";
+  std::filesystem::create_directory("Map");
+  ASSERT_TRUE(WriteWholeFile(gameName, bytes.data(), bytes.size()));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path("Map/K\u00e4rte_\u00df\u00fc.map")));
+  EXPECT_FALSE(std::filesystem::exists("Map/K\xe4rte_\xdf\xfc.map"));
+  EXPECT_EQ(Names("Map"), (std::vector<std::string>{".", "..", "K\xe4rte_\xdf\xfc.map"}));
+  EXPECT_EQ(ReadText(gameName), "map");
+  EXPECT_EQ(GetEntryKind("map\\K\xe4RTE_\xdf\xfc.MAP"), EntryKind::File);
+}
+
+struct DiskNameCase {
+  const char* onDisk;  // the bytes of the name in the folder
+  const char* listed;  // the name the game is given
+};
+
+// Bytes past ASCII are printed as escapes: test listings are read as UTF-8.
+void PrintTo(const DiskNameCase& c, std::ostream* os) {
+  static const char* const kDigits = "0123456789abcdef";
+  *os << "\"";
+  for (const char byte : std::string(c.onDisk)) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value < 0x80) {
+      *os << byte;
+    } else {
+      *os << "\\x" << kDigits[value >> 4] << kDigits[value & 0xF];
+    }
+  }
+  *os << "\"";
+}
+
+class DiskNames : public FileSystemTest, public ::testing::WithParamInterface<DiskNameCase> {};
+
+// Every name a listing gives opens again under that name.
+TEST_P(DiskNames, ListAndOpenUnderTheListedName) {
+  std::filesystem::create_directory("Map");
+  folder_.Write(std::string("Map/") + GetParam().onDisk, "kept");
+  EXPECT_EQ(Names("Map"), (std::vector<std::string>{".", "..", GetParam().listed}));
+  EXPECT_EQ(ReadText(std::string("Map\\") + GetParam().listed), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DiskNames,
+    ::testing::Values(DiskNameCase{"plain.map", "plain.map"},
+                      // UTF-8 letters the game's character set has.
+                      DiskNameCase{"K\xc3\xa4rte \xe2\x82\xac.map", "K\xe4rte \x80.map"},
+                      // A letter it lacks: the name stays as the disk has it.
+                      DiskNameCase{"\xc5\x81\xc3\xb3" "d\xc5\xba.map", "\xc5\x81\xc3\xb3" "d\xc5\xba.map"},
+                      // Saved in the game's own bytes by an older build.
+                      DiskNameCase{"K\xe4rte_\xdf\xfc.map", "K\xe4rte_\xdf\xfc.map"}));
+
+TEST_F(FileSystemTest, PathsTheSystemGaveInUtf8StandAsTheyAre) {
+  folder_.Write("J\xc3\xbcrgen/Games/t.dvx", "turn");
+  const std::string root = folder_.Path().string();
+  EXPECT_EQ(ResolvePath(root + "/J\xc3\xbcrgen/Games/t.dvx"), root + "/J\xc3\xbcrgen/Games/t.dvx");
+  EXPECT_EQ(ReadText(root + "/J\xc3\xbcrgen/Games/t.dvx"), "turn");
+}
+
 struct ListErrorCase {
   const char* path;
   int error;

@@ -228,8 +228,10 @@ TEST_F(EventTranslation, TextBecomesOneCharPerWindows1252Byte) {
   // "é", euro sign, a CJK character (no Windows-1252 byte), "x".
   std::snprintf(event.text.text, sizeof(event.text.text), "%s", "\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5x");
   const std::vector<Message> out = Translate(event);
-  ASSERT_EQ(out.size(), 3u);
-  const uintptr_t expected[] = {0xE9, 0x80, 'x'};
+  // The CJK character comes as its code point, above every byte, for the
+  // game to refuse in words.
+  ASSERT_EQ(out.size(), 4u);
+  const uintptr_t expected[] = {0xE9, 0x80, 0x65E5, 'x'};
   for (std::size_t i = 0; i < out.size(); ++i) {
     EXPECT_EQ(out[i].message, WM_CHAR);
     EXPECT_EQ(out[i].wParam, expected[i]);
@@ -248,6 +250,37 @@ TEST_F(EventTranslation, MouseMotionCarriesSignedClientWordsAndButtonState) {
   EXPECT_EQ(SignedLowWord(static_cast<uintptr_t>(out[0].lParam)), -5);
   EXPECT_EQ(SignedHighWord(static_cast<uintptr_t>(out[0].lParam)), 300);
   EXPECT_EQ(out[0].wParam, MK_LBUTTON | MK_SHIFT);
+}
+
+// A full screen of 800 x 600 stretched over a 1024 x 768 window: the mouse
+// is told where the game drew what lies under it.
+TEST_F(EventTranslation, MousePointsOfAStretchedPictureAreInItsPixels) {
+  target_.width = 1024;
+  target_.height = 768;
+  target_.frameWidth = 800;
+  target_.frameHeight = 600;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 625;
+  motion.motion.y = 592;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.x = 1023;
+  press.button.y = 767;
+  const std::pair<const SDL_Event*, std::pair<int, int>> cases[] = {{&motion, {488, 462}}, {&press, {799, 599}}};
+  for (const auto& [event, point] : cases) {
+    const std::vector<Message> out = Translate(*event);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(SignedLowWord(static_cast<uintptr_t>(out[0].lParam)), point.first);
+    EXPECT_EQ(SignedHighWord(static_cast<uintptr_t>(out[0].lParam)), point.second);
+  }
+  // A picture of the window's own size is told as it is.
+  target_.frameWidth = 1024;
+  target_.frameHeight = 768;
+  const std::vector<Message> same = Translate(motion);
+  ASSERT_EQ(same.size(), 1u);
+  EXPECT_EQ(SignedLowWord(static_cast<uintptr_t>(same[0].lParam)), 625);
 }
 
 struct ButtonCase {

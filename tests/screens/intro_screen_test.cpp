@@ -12,12 +12,14 @@
 #include "app/game_data.h"
 #include "app/message_stream.h"
 #include "app/version_info.h"
+#include "battle_screens.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
 #include "support/no_file_growth.h"
 #include "support/screen_harness.h"
 #include "support/temp_folder.h"
 #include "ui/edit_box.h"
+#include "ui/interface_sounds.h"
 
 namespace {
 
@@ -47,15 +49,20 @@ TEditBox& Box(ScreenHarness& harness, const std::string& name) {
   return *static_cast<TEditBox*>(widget);
 }
 
-// Clicks into the first box and types each field, tab moving on.
-void TypeAccount(ScreenHarness& harness, const Account& account) {
-  ASSERT_TRUE(harness.ClickElement("NameBox"));
+// Types each field into the box clicked into and the next two, tab moving on.
+void TypeFields(ScreenHarness& harness, const Account& account) {
   harness.Type(account.name);
   harness.Press(kTab);
   harness.Type(account.email);
   harness.Press(kTab);
   harness.Type(account.password);
   harness.Press(kTab);
+}
+
+// Clicks into the first box and types each field, tab moving on.
+void TypeAccount(ScreenHarness& harness, const Account& account) {
+  ASSERT_TRUE(harness.ClickElement("NameBox"));
+  TypeFields(harness, account);
 }
 
 TEST(IntroScreenTest, AnAccountTypedInLeadsOnAndIsWrittenWhenTheScreenGoes) {
@@ -76,6 +83,47 @@ TEST(IntroScreenTest, AnAccountTypedInLeadsOnAndIsWrittenWhenTheScreenGoes) {
   EXPECT_EQ(saved.playerName, "Ann Lee");
   EXPECT_EQ(saved.emailAddress, "ann@example.net");
   EXPECT_EQ(saved.password, "s3cret");
+}
+
+// The name box keeps only letters of the game's character set and no more
+// than the account keeps; each refused letter sounds the error and the
+// messages say why, once for a held run of them.
+TEST(IntroScreenTest, ALetterTheGameCannotKeepAndAFullNameAreRefusedInWords) {
+  const std::string unkept = "That letter is not in the game's character set and cannot be kept; it was left out.\n";
+  const std::string full = "This box is full: it keeps at most 20 characters.\n";
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  harness.Frame();
+  TMessageStream::Instance()->Clear();
+  ASSERT_TRUE(harness.ClickElement("PlayerName"));
+  harness.TypeUtf8("J\u00fcrgen \u0141");
+  EXPECT_EQ(TInterfaceSounds::Instance()->GetLastPlayed(), "Error");
+  EXPECT_EQ(TMessageStream::Instance()->GetText(), unkept);
+  harness.TypeUtf8("ukasz abcdefgh");
+  EXPECT_EQ(Box(harness, "PlayerName").GetEditedText(), "J\xfcrgen ukasz abcdefg");
+  EXPECT_EQ(TMessageStream::Instance()->GetText(), unkept + full);
+  harness.TypeUtf8("ijk");
+  EXPECT_EQ(TMessageStream::Instance()->GetText(), unkept + full);
+  harness.Press(kTab);
+  EXPECT_EQ(TGame::Instance()->GetPlayerData().playerName, "J\xfcrgen ukasz abcdefg");
+}
+
+// The pointer rests on a button while it is pressed: its tip gives way to
+// what the press answers, so "saved" does not stand over "save now".
+TEST(IntroScreenTest, APressedButtonsTipGivesWayToItsAnswer) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("PlayerName"));
+  TypeFields(harness, {"Ann", "ann@example.net", "pw"});
+  TMessageStream::Instance()->Clear();
+  TWidget* save = harness.Screen().FindByName("SavePlayerInfo");
+  ASSERT_NE(save, nullptr);
+  harness.MoveMouse(static_cast<int32_t>(save->ScreenPosition().x) + 2,
+                    static_cast<int32_t>(save->ScreenPosition().y) + 2);
+  harness.Frame();
+  EXPECT_EQ(TMessageStream::Instance()->GetText(), "Save your account details now.");
+  ASSERT_TRUE(harness.ClickElement("SavePlayerInfo"));
+  harness.Frame();
+  EXPECT_EQ(TMessageStream::Instance()->GetText(), "Your account has been saved.\n");
 }
 
 // Any of the three empty refuses both ways out with the message; an

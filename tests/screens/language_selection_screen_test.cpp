@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/config_parser.h"
+#include "battle_screens.h"
 #include "app/settings_store.h"
 #include "app/string_table.h"
 #include "display/map_view.h"
@@ -180,6 +181,37 @@ TEST(LanguageSelectionScreenTest, AFirstRunAsksAndGoesOnInTheChosenLanguage) {
   harness.Frame();
   EXPECT_EQ(harness.ScreenName(), "Intro Screen");
   EXPECT_EQ(Title(harness), "Sprache");
+}
+
+struct FirstStartCase {
+  std::vector<std::string> arguments;
+  const char* screenAfter;
+};
+
+// A first run asks the language whatever the command line starts, and the
+// start it asked for follows the choice, in the chosen language.
+TEST(LanguageSelectionScreenTest, AFirstRunAsksWhateverTheCommandLineStarts) {
+  const std::vector<FirstStartCase> cases = {
+      {{"hotseat"}, "Scenario Screen"},
+      {{"designer"}, "Map Designer Start"},
+      // Without an account the game file waits for one.
+      {{"/nowhere/turn file.dvx"}, "MissingInfoScreen"},
+  };
+  for (const FirstStartCase& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings.clear();
+    setup.arguments = c.arguments;
+    ScreenHarness harness(setup);
+    harness.Frame();
+    ASSERT_EQ(harness.ScreenName(), "Language Selection");
+    ClickButton(harness, *LanguageButtons(harness).at(1));
+    harness.Press(kReturn);
+    harness.Frame(2);
+    EXPECT_EQ(harness.ScreenName(), c.screenAfter);
+    EXPECT_EQ(GetStringTable()->GetLanguage(), "DEU");
+    EXPECT_EQ(LanguageOfFile(harness.Folder().Read("Configs/UserData.cfg")), "DEU");
+  }
 }
 
 TEST(LanguageSelectionScreenTest, TheNextStartIsInTheStoredLanguageWithoutAsking) {

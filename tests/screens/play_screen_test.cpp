@@ -359,6 +359,34 @@ TEST_F(PlayScreenDialogueTest, TheClickThatOpensADialogueCannotPressItsButtons) 
   EXPECT_TRUE(WonGameIsWhole());
 }
 
+// The questions name the mission they ask about; a locked mission says what
+// opens it.
+TEST_F(PlayScreenDialogueTest, TheQuestionsNameTheMissionAndALockedOneSaysWhatOpensIt) {
+  OpenMenu();
+  ClickRow(0.0f, -80.0f);
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("The mission \"Three\" is under way."));
+  ClickDialogueButton(0.0f);
+  harness_.Frame();
+  ClickRow(0.0f, -50.0f);
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("The mission \"Three\" is won."));
+  ClickDialogueButton(0.0f);
+  harness_.Frame();
+  ASSERT_EQ(Dialogue(), nullptr);
+
+  ClickRow(0.0f, -110.0f);
+  harness_.Frame();
+  EXPECT_EQ(Dialogue(), nullptr);
+  EXPECT_TRUE(harness_.Manager().IsQuestionShown());
+  const std::string drawn = harness_.DrawnJoined();
+  EXPECT_NE(drawn.find("The mission \"Three\" is not open yet: it opens once the mission before it is won at this "
+                       "difficulty."),
+            std::string::npos)
+      << drawn;
+  EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+}
+
 TEST_F(PlayScreenDialogueTest, AnOpenDialogueAloneHearsTheMouseAndTheKeys) {
   OpenMenu();
   ClickRow(0.0f, -50.0f);
@@ -420,11 +448,14 @@ TEST_F(PlayScreenTest, AClickOnAMissionsTitleChoosesTheMission) {
     harness_.Click(static_cast<int32_t>(title->ScreenPosition().x) + 4,
                    static_cast<int32_t>(title->ScreenPosition().y) + 2);
   };
-  // "One-3" is not open yet.
+  // "One-3" is not open yet: the player is told, and OK (Return) closes it.
   clickTitle(-80.0f);
   harness_.Frame();
   EXPECT_EQ(Dialogue(), nullptr);
+  EXPECT_TRUE(harness_.Manager().IsQuestionShown());
   EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+  harness_.Press(0x0D);
+  harness_.Frame();
   // "One-1" was won.
   clickTitle(-140.0f);
   harness_.Frame();
@@ -627,7 +658,8 @@ TEST(PlayScreenLookTest, EveryTextHasItsFontAndEveryButtonShowsItsState) {
     }
     if (auto* button = dynamic_cast<TButton*>(part)) EXPECT_NE(button->GetVisual(), nullptr);
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"Review the won game", "Start it again", "Cancel"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"The mission \"Landing at the Foundry\" is won.", "Review the won game",
+                                              "Start it again", "Cancel"}));
 }
 
 }  // namespace

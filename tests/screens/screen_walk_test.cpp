@@ -25,11 +25,9 @@ using testing_screens::HarnessSetup;
 // Enough steps to leave the intro screen for a mode and come back; the
 // sanitizers, which look for memory faults, walk a shorter way.
 constexpr int32_t kSteps = sanitizer_sample::kActive ? 30 : 120;
-// The race choice and the deployment screen have no way out yet: every
-// seed's walk would end there. Until they do, these walks look for crashes,
-// endless waits and deaf first screens, and the ways home are tried by the
-// tests of the walker's checks below and by scripts/walk-screens.sh.
-constexpr bool kTryWaysHome = false;
+// Every step's screen must lead home again within a few steps: the ways
+// home are tried in forked copies of the walk (support/forked_probe.h).
+constexpr bool kTryWaysHome = true;
 
 class ScreenWalkTest : public ::testing::TestWithParam<uint64_t> {};
 

@@ -14,6 +14,7 @@
 #include "app/message_stream.h"
 #include "app/version_info.h"
 #include "mail_screen_support.h"
+#include "platform/net_socket.h"
 #include "session/battle_session.h"
 #include "session/server_game.h"
 #include "session/server_requests.h"
@@ -88,7 +89,8 @@ TEST_F(SendScreenTest, ARefusedMailStaysWithTheReasonAndEachPressTriesAgain) {
     EXPECT_EQ(harness_.ScreenName(), "Send Screen");
     EXPECT_EQ(refusing.RefusalCount(), press);
     EXPECT_TRUE(Contains(Messages(), "Sending error: Error response to RCPT TO")) << Messages();
-    EXPECT_TRUE(harness_.Drew("Hit send to try again")) << "the reason shows in the screen's message box";
+    EXPECT_NE(harness_.DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
+        << "the reason shows in the screen's message box";
     EXPECT_FALSE(static_cast<TSendScreen&>(harness_.Screen()).IsSendRequested());
   }
   PointMailAt(taking.Port());
@@ -97,6 +99,31 @@ TEST_F(SendScreenTest, ARefusedMailStaysWithTheReasonAndEachPressTriesAgain) {
   EXPECT_EQ(harness_.ScreenName(), "Sent Ok Screen");
   ASSERT_EQ(taking.MailCount(), 1);
   EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Again");
+}
+
+// The mail server of the player's settings refuses the connection, and the
+// guesses after it fail too: the last lines in view name that server and
+// why, and tell what to do on this screen.
+TEST(SendScreenRefusalTest, TheLinesInViewNameTheRefusingServerOfTheSettings) {
+  platform::TcpListener closed;
+  ASSERT_TRUE(closed.Listen("127.0.0.1"));
+  const std::string server = "127.0.0.1:" + std::to_string(closed.Port());
+  closed.Close();
+  HarnessSetup setup = ShippedScreens();
+  setup.userSettings = "[APP]\n  SMTPServer = " + server + "\n  Language = ENG\n";
+  ScreenHarness harness(setup);
+  harness.Frame();
+  PointMailAt(0);
+  harness.Manager().RequestScreen("Send Screen");
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("Send"));
+  harness.Frame(2);
+  ASSERT_EQ(harness.ScreenName(), "Send Screen");
+  const std::string inView = harness.DrawnJoined();
+  EXPECT_TRUE(Contains(inView, "The mail did not go. " + server + ": Couldn't connect to server " + server +
+                                   ": the connection was refused"))
+      << inView;
+  EXPECT_TRUE(Contains(inView, "Try again, or save the file and mail it yourself.")) << inView;
 }
 
 TEST_F(SendScreenTest, CancelInTheFrameOfASendLeavesAndMailsNothing) {
@@ -276,7 +303,8 @@ TEST_F(SendOrdersScreenTest, EveryFailedMailEndsItsWaitWithTheReasonAndAWayBack)
     Harness().Frame();
     EXPECT_FALSE(Harness().Drew(wait)) << ::testing::PrintToString(Harness().DrawnTexts());
     EXPECT_TRUE(Harness().Drew(fault.reason)) << ::testing::PrintToString(Harness().DrawnTexts());
-    EXPECT_TRUE(Harness().Drew("Hit send to try again")) << ::testing::PrintToString(Harness().DrawnTexts());
+    EXPECT_NE(Harness().DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
+        << ::testing::PrintToString(Harness().DrawnTexts());
     EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
     EXPECT_FALSE(Screen().AreOrdersDone());
   }

@@ -102,7 +102,10 @@ TEST_F(TurnRequestsTest, EachTurnRequestIsMailedForTheGameAsItsFolderNamesIt) {
       EXPECT_EQ(request.at("playerName"), kPlayerName);
       EXPECT_EQ(request.at("playerEmail"), kPlayerEmail);
       EXPECT_EQ(request.at("password"), "pw");
-      EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(c.fileName)));
+      // The request written to be mailed lies in the games folder, not in
+      // the program's.
+      EXPECT_FALSE(std::filesystem::exists(harness_.Folder().Path(c.fileName)));
+      EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(std::string("Games/Mailed/") + c.fileName)));
       ASSERT_TRUE(harness_.ClickElement("Ok"));
       harness_.Frame();
       ASSERT_TRUE(harness_.ClickElement("GameManager"));
@@ -122,7 +125,8 @@ TEST_F(TurnRequestsTest, ARefusedRequestStaysWithTheReason) {
   EXPECT_EQ(refusing.RefusalCount(), 1);
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
   EXPECT_TRUE(Contains(Messages(), "Sending error:")) << Messages();
-  EXPECT_TRUE(harness_.Drew("Hit send to try again")) << "the reason shows in the screen's message box";
+  EXPECT_NE(harness_.DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
+      << "the reason shows in the screen's message box";
 }
 
 // Saving writes the request into the games folder and names the path as

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "battle_screens.h"
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "support/screen_harness.h"
@@ -48,6 +51,23 @@ TEST(TutorialMenuScreenTest, OpeningItResetsOnlyTheTutorialMode) {
     harness.Frame();
     EXPECT_EQ(resets, mode == 4 ? 2 : 0);
   }
+}
+
+// The lessons the settings record as gone through are marked on the menu,
+// and only those; a number that is no lesson's changes nothing.
+TEST(TutorialMenuScreenTest, FinishedLessonsAreMarked) {
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = ENG\n  FinishedLessons = 2,4,9\n";
+  ScreenHarness harness(setup);
+  harness.Frame();
+  harness.Manager().RequestScreen("Tutorial Menu");
+  harness.Frame(2);
+  ASSERT_EQ(harness.ScreenName(), "Tutorial Menu");
+  std::vector<std::string> marked;
+  for (const std::string& text : harness.DrawnTexts()) {
+    if (text.find("(finished)") != std::string::npos) marked.push_back(text);
+  }
+  EXPECT_EQ(marked, (std::vector<std::string>{"2. Giving Fire (finished)", "4. A Small Battle (finished)"}));
 }
 
 TEST(TutorialMenuScreenTest, QuittingReturnsToTheFrontEndsHome) {

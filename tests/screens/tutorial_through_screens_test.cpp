@@ -106,6 +106,8 @@ struct TPlayed {
   // The orders files' bodies by player (1, 2) and turn.
   std::map<std::pair<int32_t, int32_t>, std::string> orders;
   std::string lastScreen;
+  // The labels the menu drew marked as finished, once the lesson ended.
+  std::vector<std::string> markedLabels;
   bool scriptDone = false;
   bool sawGameOver = false;
   int32_t frames = 0;
@@ -361,6 +363,10 @@ TPlayed PlayLesson(int32_t tutorial) {
   player.Start(tutorial);
   if (::testing::Test::HasFatalFailure()) return played;
   player.PlayToTheEnd(played);
+  harness.Frame();
+  for (const std::string& text : harness.DrawnTexts()) {
+    if (text.find("(finished)") != std::string::npos) played.markedLabels.push_back(text);
+  }
   played.opponentKeys = opponent.keys;
   played.opponentMouse = opponent.mouse;
   played.files = ReadGameFolder();
@@ -398,6 +404,9 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysFromTheMenuToItsEndAndAgainToTh
   ASSERT_TRUE(first.scriptDone) << "the directions did not run to their end (" << first.frames << " frames, "
                                 << first.lastScreen << ", turn " << first.turn << ", side " << first.side << ")";
   ASSERT_FALSE(first.files.empty());
+  // The menu the lesson ends on marks it, and it alone, as finished.
+  const char* const labels[] = {"1. Moving Units", "2. Giving Fire", "3. Reactions", "4. A Small Battle"};
+  EXPECT_EQ(first.markedLabels, std::vector<std::string>{std::string(labels[n - 1]) + " (finished)"});
 
   // Both sides landed: the player his marines, the opponent by its keys
   // and clicks a Spiker at least.

@@ -87,7 +87,14 @@ TEST_F(BattleSessionTargetsTest, RecordTextsNameTheWinnerFromThePlayersSide) {
   }
   record.SetEndReason(7);
   EXPECT_EQ(session_->ReasonText(), Interface("@7"));
-  EXPECT_EQ(session_->GetMapName(), record.GetMap());
+  // Every map shows as the map folder spells it, whatever case the set-up
+  // named it in; a map the folder lacks shows as named.
+  const std::pair<std::string, std::string> maps[] = {
+      {"outpost", "Outpost"}, {" Citadel", "Citadel"}, {"CAUSEWAY", "Causeway"}, {"Elsewhere", "Elsewhere"}};
+  for (const auto& [named, shown] : maps) {
+    record.SetMapName(named);
+    EXPECT_EQ(session_->GetMapName(), shown) << named;
+  }
 }
 
 TEST_F(BattleSessionTargetsTest, SelectedUnitQuestionsAndTexts) {

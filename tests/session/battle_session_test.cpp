@@ -31,6 +31,7 @@
 #include "units/order_list.h"
 #include "units/rules_orders.h"
 #include "world/game_data.h"
+#include "world/game_mode_number.h"
 #include "world/unit_type.h"
 
 namespace {
@@ -223,8 +224,9 @@ TEST_F(BattleSessionTest, ResultsOpenedAgainReplayWithoutReadingTheirEventsTwice
 }
 
 // The received-game mode, as the program opens a file: a first-turn file
-// opened a second time is refused, and every refusal is shown once (standard
-// error headless), logged, and ends the run with a failure status.
+// opened a second time is refused, and every refusal is told once (on
+// standard error; the screens show it over the intro screen), logged, and
+// leaves the program in the front end with a failure status for the run.
 TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndReportsEveryRefusal) {
   std::string error;
   ASSERT_TRUE(server_game::NewGame(kBattle, error)) << error;
@@ -248,10 +250,10 @@ TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndRepo
     SCOPED_TRACE(c.name);
     TGame::DestroyInstance();
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(TGame::Instance()->SetMode(2, c.file));
+    EXPECT_FALSE(TGame::Instance()->OpenReceivedFile(c.file));
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(TGame::Instance()->GetModeFailure(), c.failure);
-    EXPECT_TRUE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(TGame::Instance()->GetModeNumber(), kFrontEndMode);
+    EXPECT_FALSE(TGame::Instance()->IsQuitting());
     EXPECT_EQ(TGame::Instance()->GetExitStatus(), 1);
     const std::size_t at = shown.find(c.failure);
     EXPECT_NE(at, std::string::npos) << shown;

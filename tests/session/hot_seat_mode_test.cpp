@@ -320,6 +320,8 @@ TEST_F(HotSeatModeTest, EveryBattleKeepsTheEventsOfTheTurnOnlyWhileTheServerCode
 }
 
 TEST_F(HotSeatModeTest, TheCommandLineOptionStartsTheHotSeatModeUnlessTheDesignerIsAsked) {
+  // Not a first run, which asks the language before any start.
+  folder_.Write("Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n");
   struct TCase {
     std::vector<std::string> arguments;
     int mode;

@@ -547,6 +547,8 @@ TEST_F(MapDesignerModeTest, TheGameEntersTheDesignerOnItsStartScreenAndLeavesFor
 }
 
 TEST_F(MapDesignerModeTest, TheDesignerOptionWinsOverEveryOtherStart) {
+  // Not a first run, which asks the language before any start.
+  folder_.Write("Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n");
   const std::vector<std::vector<std::string>> lines = {
       {"dvx", "designer"}, {"dvx", "designer", "hotseat"}, {"dvx", "results1_G5_T0.dvx", "designer"}};
   for (const auto& line : lines) {

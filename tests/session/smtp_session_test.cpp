@@ -59,7 +59,7 @@ TReceivedMail CheckHeaders(const std::string& data, const std::string& from, con
                            const std::string& multipart, const std::string& subject = "Drannoc Vorhelm game") {
   const std::regex headers(
       "From: ([^\r\n]*)\r\n"
-      "To: Server ([^\r\n]*)\r\n"
+      "To: ([^\r\n]*)\r\n"
       "Date: [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}\r\n"
       "Subject: ([^\r\n]*)\r\n"
       "MIME-Version: 1\\.0\r\n"
@@ -238,7 +238,9 @@ TEST_F(SmtpSessionTest, AttachedStreamsAndTextMails) {
   TDataStream stream("1.09");
   stream.WriteString("DVX request text");
   ASSERT_TRUE(session_.AttachStream(stream, "DVX Game Request.dvx"));
-  const std::vector<uint8_t> saved = folder_.ReadBytes("DVX Game Request.dvx");
+  // Written only to be mailed: into the games folder, not the program's.
+  EXPECT_FALSE(std::filesystem::exists("DVX Game Request.dvx"));
+  const std::vector<uint8_t> saved = folder_.ReadBytes("Games/Mailed/DVX Game Request.dvx");
   ASSERT_FALSE(saved.empty());
   ASSERT_TRUE(session_.SendGameMail(kPlayer));
   TReceivedMail first = CheckHeaders(StoredMail(1), kPlayer, TMailSender::kDefaultOrdersMailbox, kWithFile);
@@ -334,7 +336,7 @@ TEST_F(SmtpSessionTest, FailingServersGiveTheirErrors) {
     EXPECT_NE(messages.find("Sending error: " + test.error + "\n"), std::string::npos)
         << test.script.back().substr(0, 40) << "\n" << messages;
     EXPECT_EQ(messages.find("Mail sent successfully"), std::string::npos);
-    EXPECT_NE(messages.find("Could not send mail.\n    !!! Hit send to try again or save for manual sending!!!\n"),
+    EXPECT_NE(messages.find("Try again, or save the file and mail it yourself.\n"),
               std::string::npos);
   }
 }
@@ -366,7 +368,7 @@ TEST_F(SmtpSessionTest, ServersThatDoNotAnswerAreGivenUpAtTheMailsTimeLimit) {
   EXPECT_EQ(third.Connections(), 0);
   // The wait shown while the mail went is gone with it.
   EXPECT_EQ(messages.find("Please wait"), std::string::npos) << messages;
-  EXPECT_NE(messages.find("Could not send mail."), std::string::npos) << messages;
+  EXPECT_NE(messages.find("Try again, or save the file and mail it yourself."), std::string::npos) << messages;
 }
 
 TEST_F(SmtpSessionTest, MultiLineRepliesAndCrLfCommands) {

@@ -39,6 +39,7 @@
 #include "display/visuals/stretchy_sprite.h"
 #include "display/visuals/visual_library.h"
 #include "platform/sdl_events.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "ai/controller_factory.h"
 #include "program/game_application.h"
@@ -228,6 +229,18 @@ class ScreenHarness {
       KeyUp(key);
     }
   }
+  // A text typed on a desktop keyboard (UTF-8): the bytes of the game's code
+  // page as Type gives them, any other character as the window gives it, its
+  // code point alone.
+  void TypeUtf8(const std::string& utf8) {
+    for (const uint32_t character : platform::TypedCharacters(utf8)) {
+      if (character <= 0xFF) {
+        Type(std::string(1, static_cast<char>(character)));
+      } else {
+        Send(platform::WM_CHAR, character, platform::MakeLParam(1, 0));
+      }
+    }
+  }
   void MoveMouse(int32_t x, int32_t y) {
     x_ = x;
     y_ = y;
@@ -275,6 +288,17 @@ class ScreenHarness {
   TScreen& Screen() { return Manager().GetCurrentScreen(); }
   std::string ScreenName() { return Screen().GetScreenName(); }
   std::vector<std::string> DrawnTexts() const { return journal_.Texts(); }
+  // The texts of the last frame joined by single spaces: a line that a box
+  // wrapped reads whole again.
+  std::string DrawnJoined() const {
+    std::string joined;
+    for (const std::string& drawn : journal_.Texts()) {
+      for (const char c : drawn + " ") {
+        if (c != ' ' || joined.empty() || joined.back() != ' ') joined += c;
+      }
+    }
+    return joined;
+  }
   bool Drew(const std::string& text) const {
     for (const std::string& drawn : journal_.Texts()) {
       if (drawn.find(text) != std::string::npos) return true;

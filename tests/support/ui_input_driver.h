@@ -19,6 +19,7 @@
 #include "app/mouse.h"
 #include "display/map_mouse.h"
 #include "platform/sdl_events.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "ui/widget.h"
 
@@ -59,7 +60,7 @@ class UiInputDriver : private FreshInputState, private TKeyListener, private TMo
     switch (message.message) {
       case WM_KEYDOWN: GetKeyMap()->OnKeyDown(static_cast<int32_t>(message.wParam)); break;
       case WM_KEYUP: GetKeyMap()->OnKeyUp(static_cast<int32_t>(message.wParam)); break;
-      case WM_CHAR: GetKeyMap()->OnChar(static_cast<uint8_t>(message.wParam)); break;
+      case WM_CHAR: GetKeyMap()->OnChar(static_cast<uint32_t>(message.wParam)); break;
       case WM_MOUSEMOVE:
         SetMousePositionOnMapView(SignedLowWord(static_cast<uintptr_t>(message.lParam)),
                                   SignedHighWord(static_cast<uintptr_t>(message.lParam)));
@@ -87,6 +88,14 @@ class UiInputDriver : private FreshInputState, private TKeyListener, private TMo
   // Typed characters alone, one message per Windows-1252 byte.
   void Type(const std::string& bytes) {
     for (const char byte : bytes) Send(platform::WM_CHAR, static_cast<uint8_t>(byte), platform::MakeLParam(1, 0));
+  }
+  // A text typed on a desktop keyboard (UTF-8), as the window gives its
+  // characters: one message each, those the game's code page lacks as their
+  // code points.
+  void TypeUtf8(const std::string& utf8) {
+    for (const uint32_t character : platform::TypedCharacters(utf8)) {
+      Send(platform::WM_CHAR, character, platform::MakeLParam(1, 0));
+    }
   }
   // A key as a keyboard gives it: down, its character, up.
   void TypeKey(uint32_t virtualKey, uint8_t character) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "app/key_map.h"
+#include "app/message_stream.h"
+#include "app/string_table.h"
 #include "display/text/text_run.h"
 #include "platform/clipboard.h"
 #include "ui/interface_sounds.h"
@@ -399,8 +402,9 @@ TEST_F(EditBoxTest, TheTextStopsAtThreeHundredCharacters) {
   EXPECT_EQ(box.GetEditedText().size(), TEditBox::kMaxLength);
   input.Type("c");
   EXPECT_EQ(box.GetEditedText(), std::string(299, 'a') + "b");
-  // At the bound the character stays in the key map.
-  EXPECT_EQ(GetKeyMap()->TakeTypedChar(), 'c');
+  // At the bound the character is refused with the error sound.
+  EXPECT_EQ(TInterfaceSounds::Instance()->GetLastPlayed(), "Error");
+  EXPECT_EQ(GetKeyMap()->TakeTypedChar(), 0);
 
   // A paste fills up to the bound and no further.
   input.Press(kBack);
@@ -410,6 +414,38 @@ TEST_F(EditBoxTest, TheTextStopsAtThreeHundredCharacters) {
   input.KeyDown(kV);
   EXPECT_EQ(box.GetEditedText(), std::string(298, 'a') + "01");
   EXPECT_EQ(clipboard.GetText(), "0123456789");
+}
+
+// On a screen that shows no messages the refusal stands under the box until
+// a letter is taken again.
+TEST_F(EditBoxTest, ARefusedLetterIsToldUnderTheBoxWhenNoMessagesShow) {
+  folder.Write("Languages/ENG/Interface_ENG.cfg", "# texts\n[1900]\nNot kept.\n[1901]\nFull at %d.\n");
+  DestroyStringTable();
+  GetStringTable()->SetLanguage("ENG");
+  GetStringTable()->LoadSection("Interface");
+  TMessageStream::Instance()->DetachView();
+  TEditBox& box = ActiveBox();
+  box.SetMaxLength(3);
+  input.TypeUtf8("a\u0141");
+  EXPECT_EQ(box.GetEditedText(), "a");
+  EXPECT_EQ(TInterfaceSounds::Instance()->GetLastPlayed(), "Error");
+  EXPECT_EQ(box.GetRefusal(), "Not kept.");
+  input.Frame();
+  std::vector<std::string> drawn = display.Texts().Texts();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Not kept."), drawn.end());
+  input.TypeUtf8("bcd");
+  EXPECT_EQ(box.GetEditedText(), "abc");
+  EXPECT_EQ(box.GetRefusal(), "Full at 3.");
+  input.Frame();
+  drawn = display.Texts().Texts();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), "Full at 3."), drawn.end());
+  input.Press(kBack);
+  input.TypeUtf8("z");
+  EXPECT_EQ(box.GetEditedText(), "abz");
+  EXPECT_EQ(box.GetRefusal(), "");
+  input.Frame();
+  EXPECT_EQ(display.Texts().Texts().back(), "abz|");
+  DestroyStringTable();
 }
 
 TEST_F(EditBoxTest, EditsLandAfterTheLabel) {

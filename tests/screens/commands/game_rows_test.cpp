@@ -170,7 +170,7 @@ TEST_F(GameRowsTest, InitialScreenIsTheHomeScreenOfTheMode) {
     int modeAfterFrame;
   };
   const TCase cases[] = {{0, "Intro Screen", 0}, {4, "Tutorial Menu", 4}, {6, "Play", 6},
-                         {2, "Intro Screen", 2}, {1, "Intro Screen", 0}};
+                         {2, "Intro Screen", 0}, {1, "Intro Screen", 0}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.mode);
     Adopt(c.mode);
@@ -292,9 +292,11 @@ TEST_F(SendFreeTest, ASentChallengeLeadsToTheSentScreen) {
     received = server.Received();
   }
   EXPECT_EQ(received.rfind("HELO drannocvorhelm\r\nMAIL FROM:<ann@example.org>\r\n", 0), 0u) << received;
-  // The attachment is kept under its name in the working folder.
+  // The attachment is kept under its name in the games folder; the
+  // program's own folder is left as it was.
+  EXPECT_FALSE(std::filesystem::exists("DVX Game Request.dvx"));
   TDataStream stream;
-  ASSERT_TRUE(stream.LoadFromFile("DVX Game Request.dvx"));
+  ASSERT_TRUE(stream.LoadFromFile("Games\\Mailed\\DVX Game Request.dvx"));
   EXPECT_EQ(stream.ReadString(), BuildFreeStartRequest(Record()));
 }
 
@@ -467,6 +469,8 @@ TEST_F(GameRowsTest, StartUpShowsTheLanguageChoiceOnlyOnTheFirstRun) {
 }
 
 TEST_F(GameRowsTest, AGameFileWaitsForACompleteAccount) {
+  // Not the first run, which asks the language first.
+  folder_.Write("Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n");
   const char* argv[] = {"dvx", "orders.dvx"};
   const TCommandLine commandLine = TCommandLine::FromArguments(2, argv);
   Game()->Init(&commandLine);

@@ -80,7 +80,8 @@ TEST_F(SessionRowsTest, TextsOfTheSelectedUnitAndTheRecord) {
       {"HealthText", session_->SelectedHealthText()},
       {"AmmoText", IntToString(weapon.GetAmmunition()) + "/" + IntToString(weapon.GetMaxAmmunition())},
       {"ForceText", IntToString(session_->GetScenarioForcePoints())},
-      {"GetMapName", session_->GetGameRecord().GetMap()},
+      // The map as the map folder spells it, without the record's blank.
+      {"GetMapName", "Foundry"},
       {"PlayerText", session_->PlayerText()},
       {"ResultText", Interface("@324")},
       {"ReasonText", session_->ReasonText()},

@@ -1,0 +1,312 @@
+# The road of scripts/xvfb-any-order.sh inside the X server's session, on
+# the helpers of scripts/hotseat-road.sh. Sourced; any_order_road WORK SHOTS
+# plays it and returns the number of failed checks (0: all held).
+
+grab() { python3 "$frames" grab "$shots/$1.png" > /dev/null; }
+
+# The middle of the answer's button of a question of N answers (from 0),
+# as the question places them: the box 80 + 40 N + 10 high about the
+# middle, the answers 40 apart under its text.
+answer_y() { echo $((H / 2 - (90 + 40 * $1) / 2 + 80 + 40 * $2 + 12)); }
+
+# A note of a lesson or a mission: its button in the middle of the window,
+# at that height from the middle.
+note_button() { press $((W / 2)) $((H / 2 + $1)) Return "$2"; sleep 0.5; }
+
+# place_units COLOUR COUNT WHO: clicks the deployment squares of the colour
+# one after another until COUNT more units are deployed; a square the
+# screen refuses is passed over, and none near a unit placed (a click on a
+# unit takes it back).
+place_units() {
+  deployed=$(grep -c "^Unit deployed: " "$log" || true)
+  target=$((deployed + $2))
+  taken=""
+  # shellcheck disable=SC2046
+  python3 "$frames" squares "$shots/squares-$3.png" $(map_box) "$1" 24 > "$shots/squares-$3.txt"
+  while read -r px py; do
+    [ "$deployed" -lt "$target" ] || break
+    near=0
+    for spot in $taken; do
+      dx=$((${spot%,*} - px)); dy=$((${spot#*,} - py))
+      [ $((dx * dx + 4 * dy * dy)) -lt 2500 ] && near=1
+    done
+    [ "$near" -eq 0 ] || continue
+    click_screen "$px" "$py"
+    sleep 0.2
+    now=$(grep -c "^Unit deployed: " "$log" || true)
+    if [ "$now" -gt "$deployed" ]; then
+      deployed=$now
+      taken="$taken $px,$py"
+    fi
+  done < "$shots/squares-$3.txt"
+  [ "$deployed" -ge "$target" ] || fail "$3: $((target - deployed)) of $2 units found no square that took them"
+}
+
+no_turn_failure() {
+  ! grep -q "could not be computed" "$log" || fail "$1: $(grep "could not be computed" "$log" | head -n 1)"
+}
+
+# ring NAME: the middle of the ring with which the lesson marks a map
+# point, "X Y"; empty when none shows.
+ring() {
+  # shellcheck disable=SC2046
+  python3 "$frames" ring "$shots/$1.png" $(map_box)
+}
+
+# place_on_rings COUNT: a unit on each square the lesson rings, one after
+# another.
+place_on_rings() {
+  for n in $(seq 1 "$1"); do
+    before=$(grep -c "^Unit deployed: " "$log" || true)
+    at=$(ring "lesson-ring-$n")
+    [ -n "$at" ] || { fail "the lesson rings no square for its unit $n"; return 1; }
+    # shellcheck disable=SC2086
+    click_screen $at
+    park_mouse
+    sleep 0.4
+    [ "$(grep -c "^Unit deployed: " "$log" || true)" -gt "$before" ] ||
+      { fail "the lesson's ringed square $at took no unit"; return 1; }
+  done
+}
+
+# 1. A hot-seat game given up while its first turn plays back.
+conceded_game() {
+  note "hot-seat: given up by the first seat while its first turn plays back"
+  front_end_to_hot_seat || return 1
+  wait_shown "Scenario Screen" 0 || { fail "no set-up screen"; return 1; }
+  set_up_and_deploy "the conceded game" || return 1
+  wait_for_seat 1 || { fail "the conceded game: the first seat never got its splash screen"; return 1; }
+  games=$(shown "Game Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
+  park_mouse
+  wait_shown "Game Screen" "$games" || { fail "the conceded game: no game screen"; return 1; }
+  xdotool key Escape
+  sleep 0.4
+  grab concede-menu
+  press $((W / 2)) "$(answer_y 3 1)" Return "the battle menu's Concede"
+  sleep 0.4
+  grab concede-question
+  press $((W / 2)) "$(answer_y 2 0)" Return "the question's Concede"
+  for seat in 1 2; do
+    wait_for_seat "$seat" || { fail "the conceded game: seat $seat never got its splash screen"; return 1; }
+    games=$(shown "Game Screen")
+    press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
+    park_mouse
+    wait_shown "Game Screen" "$games" || { fail "the conceded game: no game screen for seat $seat"; return 1; }
+    overs=$(shown "Game Over Screen")
+    press $((W / 2 - 132)) $((H - 102)) o "the game screen's Orders"
+    park_mouse
+    wait_shown "Game Over Screen" "$overs" 20 && break
+  done
+  no_turn_failure "the conceded game"
+  [ "$(shown "Game Over Screen")" -gt 0 ] || { fail "the conceded game: no game over screen"; return 1; }
+  look g1-gameover
+  check_game_over 1
+  [ "$(winner_of_status)" = 2 ] || fail "the conceded game: the winner is $(winner_of_status), not the second player"
+  intros=$(shown "Intro Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the game over screen's Main Menu"
+  wait_shown "Intro Screen" "$intros" || fail "the game over screen's Main Menu led to no intro screen"
+}
+
+# 2. Lesson 1 to its end.
+lesson_one() {
+  note "tutorial: lesson 1 to its end"
+  menus=$(shown "Tutorial Menu")
+  press $((W / 2 + 156)) $((H / 2 - 16)) t "the intro screen's Tutorial"
+  wait_shown "Tutorial Menu" "$menus" || { fail "no tutorial menu"; return 1; }
+  menus=$(shown "Tutorial Menu")
+  grab tutorial-menu
+  races=$(shown "Choose Race Screen")
+  xdotool key 1
+  wait_shown "Choose Race Screen" "$races" 150 || { fail "the tutorial menu did not answer its key 1"; return 1; }
+  sleep 0.5
+  note_button -76 "the lesson's first note"
+  deployments=$(shown "Deployment Screen")
+  press $((W / 2 - 210)) $((H / 2 + 157)) 1 "the lesson's Marines button"
+  wait_shown "Deployment Screen" "$deployments" || { fail "the lesson: no deployment screen"; return 1; }
+  sleep 0.5
+  note_button -76 "the lesson's note on the deployment screen"
+  press $((W / 2 - 80)) $((H - 102)) 1 "the lesson's unit slot 1"
+  park_mouse
+  sleep 0.4
+  place_on_rings 2 || return 1
+  games=$(shown "Game Screen")
+  press $((W / 2 + 250)) $((H - 16)) d "the lesson's deployment send button"
+  wait_shown "Game Screen" "$games" 150 || { fail "the lesson: no game screen"; return 1; }
+  sleep 1
+  note_button -76 "the lesson's note on the game screen"
+  press $((W / 2 - 132)) $((H - 102)) o "the lesson's Orders"
+  park_mouse
+  sleep 0.5
+  # The ring stands at the grunt to select, then where it is to go.
+  at=$(ring lesson-select)
+  [ -n "$at" ] || { fail "the lesson rings no marine on its orders"; return 1; }
+  set -- $at
+  click_screen "$1" $(($2 - 20))
+  park_mouse
+  sleep 0.5
+  at=$(ring lesson-move)
+  [ -n "$at" ] || { fail "the lesson rings no point to move to"; return 1; }
+  # shellcheck disable=SC2086
+  click_screen $at
+  park_mouse
+  sleep 0.5
+  note_button -76 "the lesson's note after the move"
+  press $((W / 2 + 256)) $((H - 74)) s "the lesson's Send"
+  # The opponent moves, the turn is computed and played back, then the
+  # last notes: each is closed until the lesson returns to its menu.
+  for _ in $(seq 1 40); do
+    [ "$(shown "Tutorial Menu")" -gt "$menus" ] && break
+    sleep 1
+    [ "$(last_screen)" = "Game Screen" ] && note_button -76 "the lesson's closing notes"
+  done
+  grab lesson-end
+  [ "$(shown "Tutorial Menu")" -gt "$menus" ] || { fail "lesson 1 did not return to the tutorial menu"; return 1; }
+  ! grep -q "^Tutorial 1, direction" "$log" || fail "the lesson's directions held: $(grep "^Tutorial 1, direction" "$log" | head -n 1)"
+  intros=$(shown "Intro Screen")
+  press $((W / 2)) $((H / 2 + 153)) Escape "the tutorial menu's Main Menu"
+  wait_shown "Intro Screen" "$intros" || fail "the tutorial menu's Main Menu led to no intro screen"
+}
+
+# 3. The first mission deployed, two turns played, left with Escape.
+mission_two_turns() {
+  note "single player: the first mission, two turns, left"
+  menus=$(shown "Play")
+  press $((W / 2 + 156)) $((H / 2 + 134)) p "the intro screen's Single Player"
+  wait_shown "Play" "$menus" || { fail "no campaign menu"; return 1; }
+  menus=$(shown "Play")
+  deployments=$(shown "Deployment Screen")
+  press $((W / 2 - 312)) $((H / 2 - 132)) Return "the first mission's button"
+  wait_shown "Deployment Screen" "$deployments" 300 || { fail "the mission: no deployment screen"; return 1; }
+  sleep 0.5
+  grab mission-deployment
+  note_button 102 "the mission's note"
+  # Grunts, four points each, until the forty points of the level are
+  # spent: the deployment goes only then.
+  press $((W / 2 - 80)) $((H - 102)) 1 "the mission's unit slot 1"
+  park_mouse
+  sleep 0.4
+  place_units blue 10 mission
+  turns=$(processed)
+  games=$(shown "Game Screen")
+  press $((W / 2 + 250)) $((H - 16)) d "the mission's deployment send button"
+  wait_shown "Game Screen" "$games" 900 || { fail "the mission: no game screen after the landing"; return 1; }
+  for turn in 1 2; do
+    [ "$(last_screen)" = "Game Screen" ] || fail "the mission: turn $turn shows $(last_screen), not the game screen"
+    sleep 0.5
+    look "mission-t$turn"
+    [ "$reds" -gt 0 ] || fail "the mission: no unit of the player's is seen on turn $turn"
+    press $((W / 2 - 132)) $((H - 102)) o "the mission's Orders"
+    sleep 0.4
+    before=$(processed)
+    press $((W / 2 + 256)) $((H - 74)) s "the mission's Send"
+    sleep 0.4
+    grab "mission-finish-$turn"
+    # Against the computer a sent turn is asked for once more.
+    press $((W / 2)) $((H / 2 - 35)) Return "the question's Finish turn"
+    park_mouse
+    for _ in $(seq 1 900); do
+      [ "$(processed)" -gt "$before" ] && break
+      running "$pid" || break
+      sleep 0.1
+    done
+    [ "$(processed)" -gt "$before" ] || { fail "the mission: turn $turn was not computed"; return 1; }
+    # The turn plays back; then its orders are open again.
+    sleep 12
+  done
+  [ "$(processed)" -ge $((turns + 3)) ] || fail "the mission: $(($(processed) - turns)) turns computed, not 3"
+  no_turn_failure "the mission"
+  xdotool key Escape
+  sleep 0.4
+  menus=$(shown "Play")
+  press $((W / 2)) "$(answer_y 3 0)" Return "the battle menu's Leave"
+  wait_shown "Play" "$menus" || { fail "leaving the mission led to no campaign menu"; return 1; }
+  intros=$(shown "Intro Screen")
+  xdotool key Escape
+  wait_shown "Intro Screen" "$intros" || fail "Escape on the campaign menu led to no intro screen"
+}
+
+# 4. The map "Abbey" made with a deployment box for each side, saved.
+designer_map() {
+  note "designer: the map Abbey saved"
+  starts=$(shown "Map Designer Start")
+  press $((W / 2 + 156)) $((H / 2 + 34)) m "the intro screen's Map Designer"
+  wait_shown "Map Designer Start" "$starts" || { fail "no designer start screen"; return 1; }
+  press $((W / 2 - 44)) $((H / 2 - 73)) Tab "the map's name field"
+  xdotool type --delay 60 Abbey
+  xdotool key Tab
+  sleep 0.2
+  designers=$(shown "Map Designer")
+  press $((W / 2 - 70)) $((H / 2 + 127)) Return "Create Map"
+  wait_shown "Map Designer" "$designers" || { fail "no designer screen"; return 1; }
+  for side in 0 1; do
+    if [ "$side" = 0 ]; then bx=$((X + W / 2 - 220)); else bx=$((X + W / 2 + 140)); fi
+    by=$((Y + H / 2 - 60))
+    xdotool keydown d
+    sleep 0.2
+    xdotool mousemove "$bx" "$by" mousedown 1
+    sleep 0.2
+    xdotool mousemove $((bx + 80)) $((by + 80))
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.2
+    xdotool keyup d
+    sleep 0.2
+    xdotool key t
+    sleep 0.2
+  done
+  grab designer-boxes
+  press $((W / 2 + 124)) $((H - 33)) Return "the designer's Save"
+  for _ in $(seq 1 20); do grep -q "^Map saved: Abbey$" "$log" && break; sleep 0.2; done
+  grep -q "^Map saved: Abbey$" "$log" || fail "the designer: the map Abbey was not saved"
+  xdotool key Return
+  sleep 0.3
+  for side in 0 1; do
+    grep -q "^Deployment box of side $side: " "$log" || fail "the designer: no deployment box of side $side"
+  done
+  intros=$(shown "Intro Screen")
+  press $((W / 2 + 252)) $((H - 33)) Escape "the designer's Main Menu"
+  wait_shown "Intro Screen" "$intros" || fail "the designer's Main Menu led to no intro screen"
+}
+
+# 5. Hot seat on the saved map, to its first computed turn.
+hot_seat_on_abbey() {
+  note "hot-seat: a game on Abbey"
+  scenarios=$(shown "Scenario Screen")
+  press $((W / 2 + 156)) $((H / 2 + 9)) h "the intro screen's Hot Seat"
+  wait_shown "Scenario Screen" "$scenarios" || { fail "Hot Seat led to no set-up screen"; return 1; }
+  # "Abbey" is the first map after the random one: 110 right of it.
+  press $((W / 2 + 59)) $((H / 2 - 91)) Return "the set-up's Abbey"
+  races=$(shown "Choose Race Screen")
+  press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
+  wait_shown "Choose Race Screen" "$races" 150 || { fail "Abbey: no race choice"; return 1; }
+  grep -q "Map.Abbey" "$work/start_00000001.dvx" 2>/dev/null || fail "Abbey: the game was not set up on the map Abbey"
+  exchanges=$(processed)
+  mids=$(shown "MidDeploySplash Screen")
+  deploy -210 1 -90 1 blue 2 "side 1 on Abbey" || return 1
+  wait_shown "MidDeploySplash Screen" "$mids" || fail "Abbey: no splash screen between the deployments"
+  races=$(shown "Choose Race Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue before the second deployment"
+  wait_shown "Choose Race Screen" "$races" || { fail "Abbey: no race choice for side 2"; return 1; }
+  deploy 70 3 120 2 green 2 "side 2 on Abbey"
+  wait_for_seat 1 || fail "Abbey: the first turn was not computed"
+  [ -f "$(game_folder)/results1_G00000001_T1.dvx" ] || fail "Abbey: no results of the first turn"
+  no_turn_failure "the game on Abbey"
+}
+
+any_order_road() {
+  work=$1
+  shots=$2
+  log="$work/VorhelmDocs/DVX.log"
+  intros=0 languages=0 splashes=0 exchanges=0
+  start_program 1
+  conceded_game || true
+  lesson_one || true
+  mission_two_turns || true
+  designer_map || true
+  hot_seat_on_abbey || true
+  grab last
+  running "$pid" || fail "the program ended before the road did"
+  stop_program
+  return "$failures"
+}

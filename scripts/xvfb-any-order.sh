@@ -1,0 +1,62 @@
+#!/bin/sh
+# The modes taken one after another in ONE run of the program, in a real
+# window under Xvfb (a 1024 x 768 screen, the program's own first window,
+# the 2D display), with X input only:
+#
+# 1. A hot-seat game on the Foundry: both sides deploy, and the first seat
+#    gives the game up from the battle's menu while its first turn plays
+#    back; both seats see the last turn, the game over screen names the
+#    second player the winner; its Main Menu.
+# 2. The tutorial menu, lesson 1 by its key, played as its notes ask (the
+#    marines, two grunts on the squares it rings, the orders, a grunt moved,
+#    the orders sent) to its end, which returns to the tutorial menu; its
+#    Main Menu.
+# 3. "Single Player", the first mission: a unit placed and sent, two turns
+#    played (the orders opened and sent), then Escape and "Leave" back to
+#    the campaign menu, and Escape to the intro screen.
+# 4. The designer: the map "Abbey" made, a deployment box for each side
+#    drawn, saved, and the designer's Main Menu.
+# 5. "Hot Seat" on "Abbey": both sides deploy on it and its first turn is
+#    computed.
+#
+# The checks read the log (the screens shown, the turns computed, no turn
+# that could not be computed, the lesson's directions not held) and the
+# frames (the game over screen's winner, the units of the mission on its
+# game screen). Every check that fails is told and the road goes on where
+# it can.
+# Usage: scripts/xvfb-any-order.sh [BUILD_DIR]
+# DVX_ROAD_SHOTS=folder keeps the frames there.
+set -eu
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+if [ "${1:-}" = "--in-x" ]; then
+  shift
+  unset DVX_HEADLESS SDL_VIDEODRIVER
+  export SDL_AUDIODRIVER=dummy
+  . scripts/hotseat-road.sh
+  . scripts/any-order-road.sh
+  any_order_road "$@"
+  exit $?
+fi
+
+build="$(cd "${1:-build}" && pwd)"
+. scripts/x-window.sh
+work=$(mktemp -d)
+trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+cp -r data/. "$work/"
+cp "$build/dvx" "$work/dvx"
+# The shipped defaults as the first run copies them: the window keeps the
+# program's own size and place, on the 2D display.
+sed "s/^\( *DisplayType *=\).*/\1 DIRECTDRAW_2D/" data/Configs/General.cfg > "$work/Configs/UserData.cfg"
+shots="${DVX_ROAD_SHOTS:-$work/shots}"
+mkdir -p "$shots"
+shots="$(cd "$shots" && pwd)"
+
+status=0
+run_in_xvfb 1024x768x24 "$root/scripts/xvfb-any-order.sh" --in-x "$work" "$shots" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "Xvfb modes in any order: FAILED (frames in $shots)"
+  exit 1
+fi
+echo "Xvfb modes in any order: ok"

@@ -1,0 +1,267 @@
+// Game files opened as a player opens them, by running the program on one
+// (from a file manager or a mail program): a file the program refuses is
+// told in the window, over the intro screen, and the program stays open; the
+// game folder is left as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data_stream.h"
+#include "app/message_stream.h"
+#include "battle_screens.h"
+#include "platform/sdl_keys.h"
+#include "screens/message_dialogue.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "sim/game_record.h"
+#include "support/screen_harness.h"
+#include "world/game_mode_number.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing_screens::HarnessSetup;
+using testing_screens::ScreenHarness;
+
+constexpr const char* kIntro = "Intro Screen";
+
+// Every file under the folder with its bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), folder).string()] = battle_screens::ReadText(entry.path());
+  }
+  return files;
+}
+
+// Whether the last frame drew the text, the lines of a wrapped box joined
+// (each run of spaces counts as one).
+bool DrewWrapped(const ScreenHarness& harness, const std::string& text) {
+  std::string joined;
+  for (const std::string& drawn : harness.DrawnTexts()) {
+    for (const char c : drawn + " ") {
+      if (c != ' ' || (!joined.empty() && joined.back() != ' ')) joined += c;
+    }
+  }
+  return joined.find(text) != std::string::npos;
+}
+
+class ReceivedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Both games are made before any program runs.
+    const battle_screens::TServerGameFolder& game = battle_screens::ServerGame();
+    ASSERT_TRUE(game.IsMade()) << game.GetError();
+    const battle_screens::TServerGameFolder& later = battle_screens::TwoTurnGame();
+    ASSERT_TRUE(later.IsMade()) << later.GetError();
+  }
+
+  // The program run on the file, with the account of player 1 and the games
+  // folder left by an earlier run (none when empty).
+  void Run(const std::string& file, const fs::path& gamesFrom = fs::path()) {
+    harness_.reset();
+    HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.playerFile = testing_screens::AccountFile("Ann", "ann@example.org", "secret");
+    setup.arguments = {file};
+    if (!gamesFrom.empty()) {
+      setup.prepare = [gamesFrom](TTempFolder& folder) {
+        fs::copy(gamesFrom, folder.Path() / "Games", fs::copy_options::recursive);
+      };
+    }
+    harness_ = std::make_unique<ScreenHarness>(setup);
+    harness_->Frame(3);
+  }
+
+  ScreenHarness& H() { return *harness_; }
+  fs::path Games() { return H().Folder().Path() / "Games"; }
+
+  // Player 1's games folder once the first-turn file was opened, kept aside.
+  fs::path PlayedFirstTurn() {
+    Run(battle_screens::ServerGame().ResultsFile(0));
+    EXPECT_EQ(H().ScreenName(), "Choose Race Screen");
+    const fs::path kept = keep_.Path() / "Games";
+    fs::copy(Games(), kept, fs::copy_options::recursive);
+    return kept;
+  }
+
+  // The refusal stands over the intro screen; the program is not ending,
+  // but its run will end with a failure status; Return closes the message
+  // and the intro screen stays. The games folder is as it was.
+  void ExpectRefusedOnIntro(const std::string& reason, const std::map<std::string, std::string>& gamesBefore) {
+    EXPECT_EQ(H().ScreenName(), kIntro);
+    ASSERT_TRUE(H().Manager().IsDialogueShown());
+    EXPECT_TRUE(DrewWrapped(H(), reason)) << reason;
+    EXPECT_FALSE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(TGame::Instance()->GetExitStatus(), 1);
+    H().Press(platform::VK_RETURN);
+    H().Frame(2);
+    EXPECT_FALSE(H().Manager().IsDialogueShown());
+    EXPECT_EQ(H().ScreenName(), kIntro);
+    EXPECT_FALSE(TGame::Instance()->IsQuitting());
+    EXPECT_EQ(FilesUnder(Games()), gamesBefore);
+  }
+
+  TTempFolder keep_;
+  std::unique_ptr<ScreenHarness> harness_;
+};
+
+TEST_F(ReceivedFilesTest, AFileThatDoesNotReadIsToldOverTheIntroScreen) {
+  const fs::path damaged = keep_.Path() / "results1_Gpb_T3.dvx";
+  std::ofstream(damaged, std::ios::binary) << "This is no game, only a few words.";
+  const fs::path cut = keep_.Path() / "cut_T0.dvx";
+  const std::string whole = battle_screens::ReadText(battle_screens::ServerGame().ResultsFile(0));
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 3);
+  struct TCase {
+    const char* name;
+    fs::path file;
+    std::string reason;
+  };
+  const TCase cases[] = {
+      {"words", damaged, "The file " + damaged.string() + " is damaged: it does not read as a game file."},
+      {"cut short", cut, "The file " + cut.string() + " is damaged: it does not read as a game file."},
+      {"missing", keep_.Path() / "gone.dvx", "Unable to open file " + (keep_.Path() / "gone.dvx").string()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.file.string());
+    ExpectRefusedOnIntro(c.reason, {});
+  }
+}
+
+TEST_F(ReceivedFilesTest, ATurnAlreadyPlayedIsToldOverTheIntroScreenAndTheGameIsKept) {
+  const fs::path games = PlayedFirstTurn();
+  Run(battle_screens::ServerGame().ResultsFile(0), games);
+  ExpectRefusedOnIntro("Already played this turn", FilesUnder(games));
+}
+
+// Player 1 opens player 2's turn in his own copy of the game: nothing of
+// it is played, no orders can be given for the other side.
+TEST_F(ReceivedFilesTest, ATurnForTheOtherPlayerIsRefusedAndTheGameFolderIsLeftAsItWas) {
+  const fs::path games = PlayedFirstTurn();
+  const battle_screens::TServerGameFolder& later = battle_screens::TwoTurnGame();
+  const std::map<std::string, std::string> before = FilesUnder(games);
+  ASSERT_TRUE(before.count("infantry/received_Ginfantry.dvx")) << "the turn played is kept";
+  struct TCase {
+    const char* name;
+    std::string file;
+  };
+  const TCase cases[] = {
+      {"player 2's first turn", battle_screens::ServerGame().ResultsFile(1, 0)},
+      {"player 2's results of turn 2", later.ResultsFile(1, 2)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.file, games);
+    ExpectRefusedOnIntro("The file " + fs::path(c.file).filename().string() +
+                             " was not opened: this turn is for the other player (player 2 of the game infantry); "
+                             "player 1 plays the game here.",
+                         before);
+    EXPECT_FALSE(fs::exists(Games() / "infantry" / "Orders" / "orders2_Ginfantry_T1.dvx"));
+  }
+  // Player 1's own results of turn 1 still open.
+  Run(later.ResultsFile(0, 1), games);
+  EXPECT_EQ(H().ScreenName(), "Game Screen");
+  EXPECT_FALSE(H().Manager().IsDialogueShown());
+}
+
+// A server that names the players in its files: a file whose opponent is
+// this account is the other player's, even where no game folder tells.
+TEST_F(ReceivedFilesTest, ATurnThatNamesThisAccountAsTheOpponentIsRefused) {
+  TDataStream source;
+  ASSERT_TRUE(source.LoadFromFile(battle_screens::ServerGame().ResultsFile(1)));
+  TGameRecord record;
+  ASSERT_TRUE(record.Load(source));
+  record.SetPlayerEmail("bob@example.org");
+  record.SetOpponentEmail("Ann@Example.org");
+  TDataStream named(source.GetVersionTag());
+  ASSERT_TRUE(record.Save(named));
+  const std::vector<uint8_t>& body = source.Body();
+  ASSERT_TRUE(named.WriteBytes(body.data() + source.GetPosition(), source.Remaining()));
+  const fs::path file = keep_.Path() / "results2_Ginfantry_T0.dvx";
+  ASSERT_TRUE(named.SaveToFile(file.string()));
+  Run(file.string());
+  ExpectRefusedOnIntro(
+      "The file results2_Ginfantry_T0.dvx was not opened: this turn is for the other player (player 2 of the game "
+      "infantry).",
+      {});
+}
+
+// Saved orders are told by their whole path, with the address they go to;
+// the main menu then says how the game goes on.
+TEST_F(ReceivedFilesTest, SavedOrdersTellTheirWholePathAndWhereToMailThem) {
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  H().Manager().RequestScreen("Send Orders Screen");
+  H().Frame();
+  ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
+  TMessageStream::Instance()->Clear();
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame();
+  const fs::path orders =
+      fs::canonical(H().Folder().Path()) / "Games" / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx";
+  ASSERT_TRUE(fs::exists(orders));
+  const std::string messages = TMessageStream::Instance()->GetText();
+  EXPECT_NE(messages.find("Orders saved as: " + orders.string() + "\n"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("Mail this file as an attachment to orders@vorhelm.example.net.\n"), std::string::npos)
+      << messages;
+  // With the orders done the game waits for the server's next turn.
+  ASSERT_TRUE(H().ClickElement("MainMenu"));
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  EXPECT_TRUE(DrewWrapped(H(), "is kept on this machine. It goes on when the game server sends its next turn"));
+}
+
+// "Leave the battle" in a game by e-mail: the intro screen offers the game,
+// and going on with it takes the player back where he left it.
+TEST_F(ReceivedFilesTest, ABattleByMailLeftIsOfferedOnTheIntroScreenAndContinuesWhereItStood) {
+  const fs::path games = PlayedFirstTurn();
+  struct TCase {
+    const char* name;
+    std::string file;
+    fs::path gamesFrom;
+    const char* screen;
+    int32_t turn;
+  };
+  const TCase cases[] = {
+      {"the first turn, from the race choice", battle_screens::ServerGame().ResultsFile(0), fs::path(),
+       "Choose Race Screen", 0},
+      {"turn 1, from the game screen", battle_screens::TwoTurnGame().ResultsFile(0, 1), games, "Game Screen", 1},
+  };
+  for (const TCase& c : cases) {
+    for (const bool goOn : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (goOn ? ", continued" : ", later"));
+      Run(c.file, c.gamesFrom);
+      ASSERT_EQ(H().ScreenName(), c.screen);
+      H().Press(platform::VK_ESCAPE);
+      H().Frame();
+      ASSERT_TRUE(H().Manager().IsQuestionShown());
+      ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
+      H().Frame(3);
+      ASSERT_EQ(H().ScreenName(), kIntro);
+      ASSERT_TRUE(H().Manager().IsQuestionShown());
+      EXPECT_TRUE(DrewWrapped(H(), "The game by e-mail \"infantry\" is kept on this machine. Continue it now?"));
+      ASSERT_TRUE(H().ClickElement(ChoiceButtonName(goOn ? 0 : 1)));
+      H().Frame(3);
+      if (!goOn) {
+        EXPECT_EQ(H().ScreenName(), kIntro);
+        EXPECT_FALSE(H().Manager().IsDialogueShown());
+        continue;
+      }
+      EXPECT_EQ(H().ScreenName(), c.screen);
+      EXPECT_EQ(TGame::Instance()->GetModeNumber(), kReceivedGameMode);
+      ASSERT_NE(TGame::Instance()->GetSession(), nullptr);
+      EXPECT_EQ(TGame::Instance()->GetSession()->GetFailure(), "");
+      EXPECT_EQ(TGame::Instance()->GetSession()->GetTurn(), c.turn);
+    }
+  }
+}
+
+}  // namespace
