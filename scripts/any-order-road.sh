@@ -69,6 +69,92 @@ place_on_rings() {
   done
 }
 
+# 0. The first run's language screen: Escape asks, Return takes English.
+language_escape() {
+  note "the first run's language screen left with Escape"
+  wait_shown "Language Selection" 0 150 || { fail "the first run did not open on the language screen"; return 1; }
+  grab language
+  xdotool key Escape
+  sleep 0.4
+  grab language-question
+  differs language-question language || fail "Escape on the language screen asked nothing"
+  xdotool key Return
+  wait_shown "Intro Screen" 0 || { fail "the language question's Return led to no intro screen"; return 1; }
+  grep -q "Language *= *ENG" "$work/Configs/UserData.cfg" 2>/dev/null || fail "the language screen's Escape did not keep English"
+}
+
+# differs A B: the frames A and B differ by a question's box or more.
+differs() {
+  python3 - "$shots/$1.png" "$shots/$2.png" "$frames" <<'PY'
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location("frames", sys.argv[3])
+frames = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(frames)
+_, _, a = frames.read_png(sys.argv[1])
+_, _, b = frames.read_png(sys.argv[2])
+sys.exit(0 if sum(1 for p, q in zip(a, b) for x, y in zip(p, q) if x != y) > 3000 else 1)
+PY
+}
+
+# escape_to_set_up SCREEN: Escape on the screen asks; the question's first
+# answer leads back to the hot-seat set-up.
+escape_to_set_up() {
+  grab "escape-$1"
+  xdotool key Escape
+  sleep 0.4
+  grab "escape-$1-question"
+  differs "escape-$1-question" "escape-$1" || fail "Escape on the $1 asked nothing"
+  scenarios=$(shown "Scenario Screen")
+  press $((W / 2)) "$(answer_y 2 0)" Return "the $1 question's first answer"
+  wait_shown "Scenario Screen" "$scenarios" || { fail "Escape on the $1 did not lead back to the set-up"; return 1; }
+}
+
+# Abbey on the set-up, then its Continue: the race choice.
+abbey_race_choice() {
+  # "Abbey" is the first map after the random one: 110 right of it.
+  press $((W / 2 + 59)) $((H / 2 - 91)) Return "the set-up's Abbey"
+  races=$(shown "Choose Race Screen")
+  press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
+  wait_shown "Choose Race Screen" "$races" 150 || { fail "Abbey: no race choice"; return 1; }
+}
+
+# place_until_sent COLOUR RACEKEY SLOTKEY WHO: the race, the slot, then
+# units on the colour's squares one by one until the deployment's Send is
+# taken (the screen refuses it while points are left to spend).
+place_until_sent() {
+  deployments=$(shown "Deployment Screen")
+  xdotool key "$2"
+  wait_shown "Deployment Screen" "$deployments" || { fail "$4: no deployment screen"; return 1; }
+  xdotool key "$3"
+  park_mouse
+  sleep 0.3
+  deployed=$(grep -c "^Unit deployed: " "$log" || true)
+  taken=""
+  # shellcheck disable=SC2046
+  python3 "$frames" squares "$shots/squares-$1.png" $(map_box) "$1" 24 > "$shots/squares-$1.txt"
+  while read -r px py; do
+    near=0
+    for spot in $taken; do
+      dx=$((${spot%,*} - px)); dy=$((${spot#*,} - py))
+      [ $((dx * dx + 4 * dy * dy)) -lt 2500 ] && near=1
+    done
+    [ "$near" -eq 0 ] || continue
+    click_screen "$px" "$py"
+    park_mouse
+    sleep 0.3
+    now=$(grep -c "^Unit deployed: " "$log" || true)
+    [ "$now" -gt "$deployed" ] || continue
+    deployed=$now
+    taken="$taken $px,$py"
+    screens=$(grep -c "^Screen shown: " "$log" || true)
+    xdotool key d
+    sleep 0.5
+    [ "$(grep -c "^Screen shown: " "$log" || true)" -gt "$screens" ] && return 0
+  done < "$shots/squares-$1.txt"
+  fail "$4: the deployment was never sent"
+  return 1
+}
+
 # 1. A hot-seat game given up while its first turn plays back.
 conceded_game() {
   note "hot-seat: given up by the first seat while its first turn plays back"
@@ -193,9 +279,12 @@ mission_two_turns() {
   wait_shown "Game Screen" "$games" 900 || { fail "the mission: no game screen after the landing"; return 1; }
   for turn in 1 2; do
     [ "$(last_screen)" = "Game Screen" ] || fail "the mission: turn $turn shows $(last_screen), not the game screen"
-    sleep 0.5
+    # The turn is played back (P) to its end: the force landed in the
+    # first turn stands on the map by then, and the view is on it.
+    xdotool key p
+    sleep 11
     look "mission-t$turn"
-    [ "$reds" -gt 0 ] || fail "the mission: no unit of the player's is seen on turn $turn"
+    [ "$reds" -gt 0 ] || fail "the mission: no unit of the player's is seen at the end of turn $turn's playback"
     press $((W / 2 - 132)) $((H - 102)) o "the mission's Orders"
     sleep 0.4
     before=$(processed)
@@ -211,8 +300,7 @@ mission_two_turns() {
       sleep 0.1
     done
     [ "$(processed)" -gt "$before" ] || { fail "the mission: turn $turn was not computed"; return 1; }
-    # The turn plays back; then its orders are open again.
-    sleep 12
+    wait_shown "Game Screen" 0 || true
   done
   [ "$(processed)" -ge $((turns + 3)) ] || fail "the mission: $(($(processed) - turns)) turns computed, not 3"
   no_turn_failure "the mission"
@@ -246,7 +334,7 @@ designer_map() {
     sleep 0.2
     xdotool mousemove "$bx" "$by" mousedown 1
     sleep 0.2
-    xdotool mousemove $((bx + 80)) $((by + 80))
+    xdotool mousemove $((bx + 120)) $((by + 100))
     sleep 0.2
     xdotool mouseup 1
     sleep 0.2
@@ -269,26 +357,30 @@ designer_map() {
   wait_shown "Intro Screen" "$intros" || fail "the designer's Main Menu led to no intro screen"
 }
 
-# 5. Hot seat on the saved map, to its first computed turn.
+# 5. Hot seat on the saved map: Escape on its race choice and on its
+# deployment each lead back to the set-up; then both sides deploy on it and
+# its first turn is computed.
 hot_seat_on_abbey() {
-  note "hot-seat: a game on Abbey"
+  note "hot-seat: a game on Abbey, the race choice and the deployment left with Escape first"
   scenarios=$(shown "Scenario Screen")
   press $((W / 2 + 156)) $((H / 2 + 9)) h "the intro screen's Hot Seat"
   wait_shown "Scenario Screen" "$scenarios" || { fail "Hot Seat led to no set-up screen"; return 1; }
-  # "Abbey" is the first map after the random one: 110 right of it.
-  press $((W / 2 + 59)) $((H / 2 - 91)) Return "the set-up's Abbey"
-  races=$(shown "Choose Race Screen")
-  press $((W / 2 - 90)) $((H / 2 + 160)) Return "the set-up's Continue"
-  wait_shown "Choose Race Screen" "$races" 150 || { fail "Abbey: no race choice"; return 1; }
+  abbey_race_choice || return 1
+  escape_to_set_up "race choice" || return 1
+  abbey_race_choice || return 1
+  deployments=$(shown "Deployment Screen")
+  xdotool key 1
+  wait_shown "Deployment Screen" "$deployments" || { fail "Abbey: the race key led to no deployment"; return 1; }
+  escape_to_set_up "deployment screen" || return 1
+  abbey_race_choice || return 1
   grep -q "Map.Abbey" "$work/start_00000001.dvx" 2>/dev/null || fail "Abbey: the game was not set up on the map Abbey"
-  exchanges=$(processed)
   mids=$(shown "MidDeploySplash Screen")
-  deploy -210 1 -90 1 blue 2 "side 1 on Abbey" || return 1
-  wait_shown "MidDeploySplash Screen" "$mids" || fail "Abbey: no splash screen between the deployments"
+  place_until_sent blue 1 1 "side 1 on Abbey" || return 1
+  wait_shown "MidDeploySplash Screen" "$mids" || { fail "Abbey: no splash screen between the deployments"; return 1; }
   races=$(shown "Choose Race Screen")
   press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue before the second deployment"
   wait_shown "Choose Race Screen" "$races" || { fail "Abbey: no race choice for side 2"; return 1; }
-  deploy 70 3 120 2 green 2 "side 2 on Abbey"
+  place_until_sent green 3 2 "side 2 on Abbey" || return 1
   wait_for_seat 1 || fail "Abbey: the first turn was not computed"
   [ -f "$(game_folder)/results1_G00000001_T1.dvx" ] || fail "Abbey: no results of the first turn"
   no_turn_failure "the game on Abbey"
@@ -300,6 +392,7 @@ any_order_road() {
   log="$work/VorhelmDocs/DVX.log"
   intros=0 languages=0 splashes=0 exchanges=0
   start_program 1
+  language_escape || true
   conceded_game || true
   lesson_one || true
   mission_two_turns || true

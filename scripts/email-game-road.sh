@@ -39,6 +39,16 @@ read_frame() {
   OMP_THREAD_LIMIT=1 tesseract "$shots/$1.png" - 2>/dev/null | tr '\n' ' ' | tr -s ' '
 }
 
+# The text tesseract reads in the middle of the window, where a message box
+# stands, lower case and without blanks (its word gaps are not always read).
+read_box() {
+  python3 "$frames" text "$shots/$1.png" $((X + W / 2 - 200)) $((Y + H / 2 - 64)) $((X + W / 2 + 200)) \
+    $((Y + H / 2 + 86)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]'
+}
+
+# read_in TEXT WORDS: whether the words are read in a text of read_box.
+read_in() { printf '%s' "$1" | grep -qF "$(printf '%s' "$2" | tr -d ' ' | tr '[:upper:]' '[:lower:]')"; }
+
 wait_intro() {
   for _ in $(seq 1 100); do
     [ "$(shown "Intro Screen")" -gt 0 ] && { sleep 0.3; return 0; }
@@ -222,25 +232,54 @@ resend_orders() {
   done
 }
 
-# refused PLAYER FILE WORDS...: the file opened with `dvx FILE` is refused
-# in the window: each of the words is read from the frame; the game folder
-# is left as it was.
+# The games folder of the player's copy, each file with its checksum.
+games_digest() { (cd "$base/$1" && find Games -type f | sort | xargs md5sum 2>/dev/null); }
+
+# wait_logged TEXT: until the program's log has a line holding the text.
+wait_logged() {
+  for _ in $(seq 1 100); do
+    grep -qF "$1" "$log" 2>/dev/null && return 0
+    running "$pid" || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# refused PLAYER FILE WORDS...: the file opened with `dvx FILE`, as a file
+# manager opens it, is refused in the window: the program stays open on the
+# intro screen with the reason over it, each of the words read from the
+# frame; OK takes the reason away and leaves the player on the intro screen;
+# the games folder is left as it was.
 refused() {
   who=$1
   file=$2
   shift 2
-  before=$(cd "$base/$who" && find Games -type f | sort | xargs md5sum 2>/dev/null)
-  start_player "$who" "$file"
-  sleep 2
+  what="$who, $(basename "$file")"
   name="refused-$(basename "$file" .dvx)-$who"
-  text=$(read_frame "$name")
-  note "$who, $(basename "$file"): the window reads: $text"
+  before=$(games_digest "$who")
+  start_player "$who" "$file"
+  if ! wait_intro || ! wait_logged "The file $file was not opened: "; then
+    fail "$what: not refused on the intro screen (the program $(running "$pid" && echo runs || echo ended))"
+    stop_program
+    return 1
+  fi
+  sleep 0.5
+  text=$(read_box "$name")
+  note "$what: the message box reads: $text"
   for words in "$@"; do
-    printf '%s' "$text" | grep -qiF "$words" || fail "$who, $(basename "$file"): \"$words\" is not read in the window"
+    read_in "$text" "$words" || fail "$what: \"$words\" is not read in the window"
   done
+  running "$pid" || fail "$what: the program ended before the reason was read"
+  xdotool key Return
+  sleep 0.5
+  text=$(read_box "$name-ok")
+  for words in "$@"; do
+    if read_in "$text" "$words"; then fail "$what: \"$words\" is still read after OK"; fi
+  done
+  running "$pid" && [ "$(last_screen)" = "Intro Screen" ] ||
+    fail "$what: after OK the player is not on the intro screen (last shown: $(last_screen))"
   stop_program
-  after=$(cd "$base/$who" && find Games -type f | sort | xargs md5sum 2>/dev/null)
-  [ "$before" = "$after" ] || fail "$who, $(basename "$file"): the games folder changed"
+  [ "$before" = "$(games_digest "$who")" ] || fail "$what: the games folder changed"
 }
 
 email_game_road() {
@@ -274,6 +313,14 @@ email_game_road() {
   note "turn 2 played back"
   play_turn p1 2 none
   play_turn p2 2 none
+
+  note "files the program refuses"
+  # A turn file cut short on its way, as a mail program may leave it.
+  damaged="$base/damaged_G${game}_T2.dvx"
+  head -c 400 "$base/server/T2/results1_G${game}_T2.dvx" > "$damaged"
+  refused p1 "$base/server/T1/results1_G${game}_T1.dvx" "Already played this turn"
+  refused p1 "$damaged" "is damaged: it does not read as a game file"
+  refused p1 "$base/server/T2/results2_G${game}_T2.dvx" "was not opened" "this turn is for the other player"
 
   note "Resend Orders"
   resend_orders p1 2

@@ -20,6 +20,9 @@
   hotseat-frames.py ring OUT.png X0 Y0 X1 Y1
       grabs the screen and prints "X Y", the middle of the ring with which
       a lesson marks a map point in the box; nothing when none shows.
+  hotseat-frames.py text OUT.png X0 Y0 X1 Y1
+      grabs the screen as above and prints the text tesseract reads in
+      the box (as frame-text.py reads it, without reading the PNG again).
   hotseat-frames.py marks FRAME.png X0 Y0 X1 Y1
       prints each patch of side colour in a saved frame:
       "SIDE X Y PIXELS WIDTH HEIGHT".
@@ -432,6 +435,22 @@ def reason_line_drawn(frame, wx, wy, ww, wh):
     return len(text_glyphs(frame, middle_x - 250, middle_x + 250, middle_y + 38, middle_y + 58)) >= 3
 
 
+def read_text(frame, box):
+    """The text tesseract reads in the box of a grabbed frame."""
+    import os
+    import tempfile
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from importlib import import_module
+    frame_text = import_module("frame-text")
+    x0, y0, x1, y1 = box
+    with tempfile.NamedTemporaryFile(suffix=".pgm", delete=False) as grey:
+        grey.write(frame_text.enlarged_grey(frame[2][y0:y1], x0, x1, 3, 3))
+    try:
+        return frame_text.tesseract(grey.name)
+    finally:
+        os.unlink(grey.name)
+
+
 def main(argv):
     box = tuple(int(v) for v in argv[3:7]) if len(argv) >= 7 else None
     if len(argv) == 3 and argv[1] == "grab":
@@ -474,6 +493,12 @@ def main(argv):
         ring = find_ring(frame, box)
         if ring:
             print(*ring)
+        return 0
+    if len(argv) == 7 and argv[1] == "text":
+        frame = grab(argv[2])
+        if not frame:
+            return 1
+        print(read_text(frame, box))
         return 0
     if len(argv) == 7 and argv[1] in ("marks", "orders"):
         marks, orders = read_map(read_png(argv[2]), box)

@@ -3,6 +3,7 @@
 # window under Xvfb (a 1024 x 768 screen, the program's own first window,
 # the 2D display), with X input only:
 #
+# 0. The first run's language screen: Escape asks, Return takes English.
 # 1. A hot-seat game on the Foundry: both sides deploy, and the first seat
 #    gives the game up from the battle's menu while its first turn plays
 #    back; both seats see the last turn, the game over screen names the
@@ -11,13 +12,15 @@
 #    marines, two grunts on the squares it rings, the orders, a grunt moved,
 #    the orders sent) to its end, which returns to the tutorial menu; its
 #    Main Menu.
-# 3. "Single Player", the first mission: a unit placed and sent, two turns
-#    played (the orders opened and sent), then Escape and "Leave" back to
-#    the campaign menu, and Escape to the intro screen.
+# 3. "Single Player", the first mission: a force placed and sent, two turns
+#    played back (P) and given orders (the orders opened and sent), then
+#    Escape and "Leave" back to the campaign menu, and Escape to the intro
+#    screen.
 # 4. The designer: the map "Abbey" made, a deployment box for each side
 #    drawn, saved, and the designer's Main Menu.
-# 5. "Hot Seat" on "Abbey": both sides deploy on it and its first turn is
-#    computed.
+# 5. "Hot Seat" on "Abbey": Escape on its race choice and then on its
+#    deployment, each asked, lead back to the set-up; then both sides deploy
+#    on it and its first turn is computed.
 #
 # The checks read the log (the screens shown, the turns computed, no turn
 # that could not be computed, the lesson's directions not held) and the
@@ -46,9 +49,10 @@ work=$(mktemp -d)
 trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 cp -r data/. "$work/"
 cp "$build/dvx" "$work/dvx"
-# The shipped defaults as the first run copies them: the window keeps the
-# program's own size and place, on the 2D display.
-sed "s/^\( *DisplayType *=\).*/\1 DIRECTDRAW_2D/" data/Configs/General.cfg > "$work/Configs/UserData.cfg"
+# A first run: no settings of the player's yet, so the language is asked;
+# the shipped defaults keep the program's own window, on the 2D display.
+rm -f "$work/Configs/UserData.cfg"
+sed -i "s/^\( *DisplayType *=\).*/\1 DIRECTDRAW_2D/" "$work/Configs/General.cfg"
 shots="${DVX_ROAD_SHOTS:-$work/shots}"
 mkdir -p "$shots"
 shots="$(cd "$shots" && pwd)"

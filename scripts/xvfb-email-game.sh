@@ -14,11 +14,14 @@
 #    watches it played back, gives orders by clicks and mails or saves
 #    them; the server computes the second turn, and each player plays it
 #    back.
-# 4. Turn Requests -> Resend Orders for "pb": the newest orders mail again,
+# 4. Files the program refuses, each opened with `dvx FILE` as a file
+#    manager opens it (an old turn, a damaged file, the other side's file):
+#    the reason is read from the message box over the intro screen
+#    (tesseract), OK leaves the player on the intro screen, and the games
+#    folder is left as it was.
+# 5. Turn Requests -> Resend Orders for "pb": the newest orders mail again,
 #    read back from the SMTP server's store (its subject, message and the
 #    attachment's name).
-# 5. Files the program refuses (an old turn, a damaged file, the other
-#    side's file): the reason is read from the window (tesseract).
 #
 # Every check that fails is told, and the road goes on where it can.
 # Usage: scripts/xvfb-email-game.sh [BUILD_DIR] [DISPLAY_TYPE]

@@ -67,11 +67,16 @@ void ForEachEnemyObject(const TBattle& battle, bool destroyed, const TSightingVi
 
 void TSightingMemory::RecordVision(const TGameObjectRecord& record, float eventTime) {
   const std::string_view type = record.TypeName();
+  // The side's own objects come in "Vision" events too, as each lands: taken
+  // for the enemy's, they sent the whole force back to hunt its own units.
   if (const auto* unit = dynamic_cast<const TCombatantTemplate*>(&record)) {
+    if (unit->GetOwner() != kEnemy) return;
     RecordSightingEvent({record.GetId(), record.GetPosition(), unit->GetHealth(), kSightedDanger}, eventTime, false);
   } else if (const auto* dump = dynamic_cast<const AmmoDumpRecord*>(&record)) {
+    if (dump->GetOwner() != kEnemy) return;
     RecordSightingEvent({record.GetId(), record.GetPosition(), dump->GetEndurance(), 0.0f}, eventTime, false);
   } else if (const auto* egg = dynamic_cast<const EggRecord*>(&record)) {
+    if (egg->GetOwner() != kEnemy) return;
     RecordSightingEvent({record.GetId(), record.GetPosition(), egg->GetEndurance(), 0.0f}, eventTime, false);
   } else if (type == Surrogate::kTypeName) {
     const auto& surrogate = static_cast<const SurrogateRecord&>(record);

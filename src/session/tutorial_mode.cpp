@@ -65,7 +65,7 @@ const std::string& FieldOrEmpty(const std::vector<std::string>& fields, std::siz
 
 }  // namespace
 
-TTutorialMode::TTutorialMode() : THotSeatMode(kTutorialMode, kGamesFolder) {}
+TTutorialMode::TTutorialMode() : THotSeatMode(kTutorialMode, kLessonsFolder) {}
 
 TTutorialMode::~TTutorialMode() { DeleteHighlights(); }
 

@@ -24,6 +24,10 @@ class TTutorialMode : public THotSeatMode {
   // Every tutorial battle starts the random numbers from here, so that the
   // same orders give the same battle.
   static constexpr uint32_t kBattleSeed = 539;
+  // The lessons' battles lie apart from the hot-seat game's: a lesson
+  // starts by emptying its game folder, and that must never be a hot-seat
+  // game left for later.
+  static constexpr const char* kLessonsFolder = "Tutorial\\";
 
   TTutorialMode();
   ~TTutorialMode() override;

@@ -21,6 +21,7 @@
 #include "support/shipped_world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/id_mapper.h"
 #include "world/unit_type.h"
@@ -180,6 +181,32 @@ TEST_F(SightingMemoryUpdateTest, AnEnemyUnitDestroyedSinceItWasSeenIsForgotten) 
   TSightingMemory fresh;
   fresh.Update(*session_, false);
   EXPECT_EQ(fresh.FindByObjectId(killed->GetId()), nullptr);
+}
+
+// Each object that lands comes to its own side in a "Vision" event too: the
+// computer's own units and stores are no sightings of the enemy, the
+// enemy's are.
+TEST_F(SightingMemoryUpdateTest, TheLandingOfTheComputersOwnObjectsIsNoSighting) {
+  const TGameData& data = World().GetGameData();
+  const auto ownUnit = Outsider("Grunt", 1, TVector3(6.0f, 6.0f, 0.0f));
+  const auto enemyUnit = Outsider("Grunt", 0, TVector3(16.0f, 6.0f, 0.0f));
+  auto ownStore = std::make_unique<AmmoDump>(TVector3(4.0f, 8.0f, 0.0f), *data.FindUnitType("Marine HQ"), 1);
+  ownStore->SetId(nextId_++);
+  auto enemyStore = std::make_unique<AmmoDump>(TVector3(18.0f, 8.0f, 0.0f), *data.FindUnitType("Marine HQ"), 0);
+  enemyStore->SetId(nextId_++);
+  {
+    std::vector<std::unique_ptr<TEvent>> events;
+    const TGameObject* landed[] = {ownUnit.get(), enemyUnit.get(), ownStore.get(), enemyStore.get()};
+    for (const TGameObject* object : landed) events.push_back(Vision(2.0f, *object));
+    AddTurn(std::move(events));
+  }
+  session_->GetTurnClock().SetTime(10.0f);
+  TSightingMemory memory;
+  memory.Update(*session_, false);
+  EXPECT_EQ(memory.FindByObjectId(ownUnit->GetId()), nullptr);
+  EXPECT_EQ(memory.FindByObjectId(ownStore->GetId()), nullptr);
+  EXPECT_NE(memory.FindByObjectId(enemyUnit->GetId()), nullptr);
+  EXPECT_NE(memory.FindByObjectId(enemyStore->GetId()), nullptr);
 }
 
 TEST_F(SightingMemoryUpdateTest, TheEndGameMovesTheRecordsOfTheEnemysUnits) {

@@ -18,6 +18,7 @@
 #include "screens/play_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "sim/clock.h"
 #include "sim/game_record.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
@@ -145,6 +146,35 @@ class ModeHandoverTest : public ::testing::Test {
     EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 0);
     EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
   }
+
+  // "Hot Seat" with the game left for later: the players are asked, and
+  // "Continue" brings the second seat back to the orders it had not sent.
+  void HotSeatContinuesTheKeptGame() {
+    ASSERT_EQ(h_.ScreenName(), "Intro Screen");
+    ASSERT_TRUE(h_.ClickElement("HotseatGame"));
+    h_.Frame(2);
+    ASSERT_TRUE(seats_.QuestionShown()) << "the kept hot-seat game is not offered; on " << h_.ScreenName();
+    ASSERT_NO_FATAL_FAILURE(seats_.Answer(0));
+    h_.Frame(2);
+    ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
+    EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 1);
+    EXPECT_EQ(Seated().GetTurnClock().GetTurn(), 2);
+  }
+
+  // Escape on the game screen, "Leave the battle", and the mission's way
+  // home to the intro screen.
+  void LeaveMissionForTheIntro() {
+    ASSERT_EQ(h_.ScreenName(), TGameScreen::kScreenName);
+    h_.Press(platform::VK_ESCAPE);
+    h_.Frame();
+    ASSERT_NO_FATAL_FAILURE(seats_.Answer(0));
+    h_.Frame(2);
+    if (h_.ScreenName() == TPlayScreen::kScreenName) {
+      h_.Press(platform::VK_ESCAPE);
+      h_.Frame(3);
+    }
+    ASSERT_TRUE(FramesUntil("Intro Screen", 5)) << h_.ScreenName();
+  }
 };
 
 TEST_F(ModeHandoverTest, AfterAHotSeatGameOverTheTutorialMenuAnswersItsLessonKeys) {
@@ -155,6 +185,21 @@ TEST_F(ModeHandoverTest, AfterAHotSeatGameOverTheTutorialMenuAnswersItsLessonKey
 TEST_F(ModeHandoverTest, AfterABattleLeftOnTheSecondSeatAMissionDeploysAndPlays) {
   ASSERT_NO_FATAL_FAILURE(HotSeatLeftOnSecondSeat());
   ASSERT_NO_FATAL_FAILURE(MissionDeploysAndPlays());
+}
+
+// The lessons and the missions play in folders of their own: a hot-seat
+// game left for later is still there to continue after either.
+TEST_F(ModeHandoverTest, AHotSeatGameLeftForLaterOutlivesTheLessons) {
+  ASSERT_NO_FATAL_FAILURE(HotSeatLeftOnSecondSeat());
+  ASSERT_NO_FATAL_FAILURE(TutorialAnswersItsKeys());
+  ASSERT_NO_FATAL_FAILURE(HotSeatContinuesTheKeptGame());
+}
+
+TEST_F(ModeHandoverTest, AHotSeatGameLeftForLaterOutlivesAMission) {
+  ASSERT_NO_FATAL_FAILURE(HotSeatLeftOnSecondSeat());
+  ASSERT_NO_FATAL_FAILURE(MissionDeploysAndPlays());
+  ASSERT_NO_FATAL_FAILURE(LeaveMissionForTheIntro());
+  ASSERT_NO_FATAL_FAILURE(HotSeatContinuesTheKeptGame());
 }
 
 }  // namespace

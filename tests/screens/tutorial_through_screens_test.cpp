@@ -369,9 +369,9 @@ TPlayed PlayLesson(int32_t tutorial) {
   }
   played.opponentKeys = opponent.keys;
   played.opponentMouse = opponent.mouse;
-  played.files = ReadGameFolder();
+  played.files = ReadGameFolder(local_game::kLessonFolder);
   for (int32_t who = 1; who <= 2; ++who) {
-    for (int32_t turn = 1; turn <= 5; ++turn) played.orders[{who, turn}] = OrdersBody(who, turn);
+    for (int32_t turn = 1; turn <= 5; ++turn) played.orders[{who, turn}] = OrdersBody(who, turn, local_game::kLessonFolder);
   }
   return played;
 }
