@@ -144,6 +144,18 @@ bool CreateMainWindow() {
   }
   platform::WindowHandle window = platform::CreateWindow(params);
   if (window == nullptr) return false;
+  if (params.popup) {
+    platform::FullScreenRefusal refused =
+        platform::SetWindowFullScreenMode(window, platform::ScreenMode{params.width, params.height});
+    if (refused) {
+      // What runs is a window: so the display, the settings screen and
+      // the saved settings say.
+      application->RunInAWindow(std::move(refused));
+      platform::SetWindowFullScreenStyle(window, false);
+      const TWindowPlacement placement = PlaceOnScreen(*application);
+      params = {params.className, params.title, false, placement.x, placement.y, placement.width, placement.height};
+    }
+  }
   if (!params.popup) platform::MoveWindow(window, params.x, params.y, params.width, params.height, false);
   application->SetWindow(window);
   platform::ShowWindow(window);

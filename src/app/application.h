@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/window.h"
 
@@ -78,6 +79,12 @@ class TApplication {
   int32_t GetWindowY() const { return windowY_; }
   platform::WindowHandle GetWindow() const { return window_; }
   void SetWindow(platform::WindowHandle window) { window_ = window; }
+  // The full-screen mode of the settings could not be set at the start: the
+  // run goes on in a window, and the refusal waits to be told.
+  void RunInAWindow(platform::FullScreenRefusal refusal) {
+    fullScreen_ = false;
+    startRefusal_ = std::move(refusal);
+  }
 
  protected:
   bool inactive_ = false;
@@ -90,6 +97,7 @@ class TApplication {
   int32_t windowX_ = 0;
   int32_t windowY_ = 0;
   platform::WindowHandle window_ = nullptr;
+  platform::FullScreenRefusal startRefusal_;
 };
 
 using TApplicationMaker = std::function<std::unique_ptr<TApplication>()>;

@@ -1,9 +1,12 @@
 #include "app/string_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
+#include "app/built_in_texts.h"
 #include "app/config_parser.h"
 #include "app/files.h"
 #include "app/log.h"
@@ -14,6 +17,8 @@ const char* const kStringTableOutOfRange = "STE_OUT_OF_RANGE_OR_IS_EMPTY";
 namespace {
 
 const char* const kDefaultLanguage = "ENG";
+// Stands for the English built into the program; no folder can bear the name.
+const char* const kBuiltInLanguage = "*";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -77,20 +82,40 @@ bool IsPlainSectionName(const std::string& name) {
          name.find("..") == std::string::npos;
 }
 
+std::string SectionPath(const std::string& name, const std::string& language) {
+  return GetLanguagesFolder() + language + "\\" + name + "_" + language + GetConfigExtension();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // TStringTableSection
 
-TStringTableSection::TStringTableSection(const std::string& path) {
+TStringTableSection::TStringTableSection(const std::string& path) : path_(path) {
   TTextBuffer buffer;
   if (buffer.Load(path)) {
     Parse(buffer.Text());
-    read_ = true;
+    read_ = std::find(given_.begin(), given_.end(), true) != given_.end();
+    // A file with no text in it is no language file: a damaged one, or
+    // something else under its name.
+    if (!read_) problem_ = "holds no texts";
     return;
   }
   problem_ = IsPathAbsent(path) ? "is missing"
                                 : "cannot be read or is larger than " + IntToString(kMaxTextFileBytes >> 20) + " MiB";
+}
+
+std::unique_ptr<TStringTableSection> TStringTableSection::BuiltIn(const std::string& name) {
+  auto section = std::make_unique<TStringTableSection>();
+  const std::string_view text = BuiltInEnglishText(name);
+  if (text.empty()) return section;
+  section->Parse(std::string(text));
+  section->read_ = true;
+  return section;
+}
+
+std::string TStringTableSection::Origin() const {
+  return path_.empty() ? std::string("the game's own English texts") : ShownPath(path_);
 }
 
 bool TStringTableSection::Has(int32_t number) const {
@@ -132,24 +157,58 @@ std::string TStringTableSection::At(int32_t number) const {
 
 void TStringTable::SetLanguage(const std::string& language) {
   language_ = IsPlainLanguageName(language) ? language : kDefaultLanguage;
+  standInLanguages_.reset();
+  standIns_.clear();
   const std::vector<std::string> names = loadedNames_;
   for (const std::string& name : names) {
     LoadSection(name);
   }
 }
 
-std::string TStringTable::MakeSectionPath(const std::string& name) const {
-  return GetLanguagesFolder() + language_ + "\\" + name + "_" + language_ + GetConfigExtension();
+std::string TStringTable::MakeSectionPath(const std::string& name) const { return SectionPath(name, language_); }
+
+std::unique_ptr<TStringTableSection> TStringTable::ReadSection(const std::string& name,
+                                                               const std::string& language) const {
+  // A name that cannot be a plain file name loads as a missing file would.
+  if (!IsPlainSectionName(name)) return std::make_unique<TStringTableSection>();
+  if (language == kBuiltInLanguage) return TStringTableSection::BuiltIn(name);
+  if (!IsPlainLanguageName(language)) return std::make_unique<TStringTableSection>();
+  return std::make_unique<TStringTableSection>(SectionPath(name, language));
+}
+
+const std::vector<std::string>& TStringTable::StandInLanguages() const {
+  if (standInLanguages_) return *standInLanguages_;
+  std::vector<std::string>& languages = standInLanguages_.emplace();
+  if (language_ != kDefaultLanguage) languages.push_back(kDefaultLanguage);
+  std::vector<std::string> folders;
+  ListFolder(GetLanguagesFolder(), folders);
+  for (const std::string& folder : folders) {
+    if (IsPlainLanguageName(folder) && folder != language_ && folder != kDefaultLanguage) languages.push_back(folder);
+  }
+  languages.push_back(kBuiltInLanguage);
+  return languages;
+}
+
+const TStringTableSection& TStringTable::StandInSection(const std::string& name, const std::string& language) const {
+  std::unique_ptr<TStringTableSection>& standIn = standIns_[language + "\\" + name];
+  if (!standIn) standIn = ReadSection(name, language);
+  return *standIn;
 }
 
 bool TStringTable::LoadSection(const std::string& name) {
-  // A name that cannot be a plain file name loads as a missing file would.
-  auto section = IsPlainSectionName(name) && IsPlainLanguageName(language_)
-                     ? std::make_unique<TStringTableSection>(MakeSectionPath(name))
-                     : std::make_unique<TStringTableSection>();
+  auto section = ReadSection(name, language_);
+  if (!section->Problem().empty() && IsPlainSectionName(name)) {
+    std::unique_ptr<TStringTableSection> standIn;
+    for (const std::string& language : StandInLanguages()) {
+      standIn = ReadSection(name, language);
+      if (standIn->IsRead()) break;
+      standIn.reset();
+    }
+    ReportUnread(*section, standIn.get());
+    if (standIn) section = std::move(standIn);
+  }
   currentSection_ = section.get();
   currentName_ = name;
-  ReportUnread(name, *section);
   sections_[name] = std::move(section);
   bool known = false;
   for (const std::string& loaded : loadedNames_) {
@@ -171,21 +230,29 @@ bool TStringTable::EnsureSection(const std::string& name) {
   return true;
 }
 
-void TStringTable::ReportUnread(const std::string& name, const TStringTableSection& section) const {
-  if (section.Problem().empty()) return;
-  const std::string path = MakeSectionPath(name);
+void TStringTable::ReportUnread(const TStringTableSection& section, const TStringTableSection* standIn) {
+  const std::string& path = section.Path();
   if (!reported_.insert(path).second) return;
-  WriteLog("The language texts " + path + " " + section.Problem() + "; the texts of that file show as " +
-           kStringTableOutOfRange + "\n");
+  const std::string told = "The language file " + section.Origin() + " " + section.Problem() +
+                           (standIn != nullptr ? "; the texts are read from " + standIn->Origin() + " instead"
+                                               : "; the texts of that file show as " +
+                                                     std::string(kStringTableOutOfRange));
+  WriteLog(told + "\n");
+  untold_.push_back(told + ".");
 }
+
+std::vector<std::string> TStringTable::TakeUntoldProblems() { return std::exchange(untold_, {}); }
 
 std::string TStringTable::LookUp(const std::string& name, const TStringTableSection& section, int32_t number) const {
   // A file that was not read is told once, as a whole.
-  if (section.IsRead() && !section.Has(number)) {
-    const std::string path = MakeSectionPath(name);
-    if (reported_.insert(path + "@" + IntToString(number)).second) {
-      WriteLog("The language texts " + path + " have no text " + IntToString(number) + "\n");
-    }
+  if (!section.IsRead() || section.Has(number)) return section.At(number);
+  if (reported_.insert(section.Path() + "@" + IntToString(number)).second) {
+    WriteLog("The language texts " + section.Path() + " have no text " + IntToString(number) + "\n");
+  }
+  // A label with another language's words can still be read.
+  for (const std::string& language : StandInLanguages()) {
+    const TStringTableSection& standIn = StandInSection(name, language);
+    if (standIn.Has(number)) return standIn.At(number);
   }
   return section.At(number);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ class TStringTableSection {
   // and Problem says why.
   explicit TStringTableSection(const std::string& path);
 
+  // The texts of the game's own English, in place of a file.
+  static std::unique_ptr<TStringTableSection> BuiltIn(const std::string& name);
+
   // Replaces the texts by those of a language file's text.
   void Parse(const std::string& text);
   // The text of the number (possibly empty), or kStringTableOutOfRange when
@@ -35,6 +39,11 @@ class TStringTableSection {
   // Whether the texts were read from a language file (a section no file
   // could stand for has none to miss).
   bool IsRead() const { return read_; }
+  // The file the texts were read from, or that could not be read; empty
+  // for the game's own English.
+  const std::string& Path() const { return path_; }
+  // Where the texts come from, as a player finds it.
+  std::string Origin() const;
 
   // Entry numbers outside [0, kMaxNumber] are ignored: each one would size
   // the section.
@@ -46,6 +55,7 @@ class TStringTableSection {
   std::vector<std::string> texts_;
   std::vector<bool> given_;
   std::string problem_;
+  std::string path_;
   bool read_ = false;
 };
 
@@ -74,13 +84,23 @@ class TStringTable {
   std::string TranslateIn(const std::string& sectionName, const std::string& text) const;
 
   const std::vector<std::string>& GetLoadedNames() const { return loadedNames_; }
+  // The language files that could not be read since the last call, each
+  // told once, in English: the language chosen may be what is missing.
+  std::vector<std::string> TakeUntoldProblems();
   std::string MakeSectionPath(const std::string& name) const;
 
  private:
   // A file that gave no texts, and a number its file does not give, are
   // each told once in the log: a label would show no text without a word.
-  void ReportUnread(const std::string& name, const TStringTableSection& section) const;
+  // The texts then come from another language where one has them.
+  void ReportUnread(const TStringTableSection& section, const TStringTableSection* standIn);
   std::string LookUp(const std::string& name, const TStringTableSection& section, int32_t number) const;
+  std::unique_ptr<TStringTableSection> ReadSection(const std::string& name, const std::string& language) const;
+  // The languages that stand in for the chosen one: English first, then
+  // every other language folder, then the game's own English.
+  const std::vector<std::string>& StandInLanguages() const;
+  // The section's file in that language, read once.
+  const TStringTableSection& StandInSection(const std::string& name, const std::string& language) const;
 
   std::map<std::string, std::unique_ptr<TStringTableSection>> sections_;
   std::vector<std::string> loadedNames_;
@@ -89,6 +109,9 @@ class TStringTable {
   const TStringTableSection* currentSection_ = nullptr;
   std::string currentName_;
   mutable std::set<std::string> reported_;
+  mutable std::optional<std::vector<std::string>> standInLanguages_;
+  mutable std::map<std::string, std::unique_ptr<TStringTableSection>> standIns_;
+  std::vector<std::string> untold_;
 };
 
 // A cell holding a text table; resetting it deletes the table held before.

@@ -51,6 +51,8 @@ TMapView::TMapView(std::unique_ptr<TDisplay> display)
     display_->RegisterVisualTypes(*visualLibrary_);
     requestedWidth_ = display_->GetWidth();
     requestedHeight_ = display_->GetHeight();
+    keptWidth_ = requestedWidth_;
+    keptHeight_ = requestedHeight_;
     requestedFullScreen_ = display_->IsFullScreen();
   }
   frameTimer_->SetRate(kStartingFrameRate);

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/vector3.h"
@@ -173,7 +175,21 @@ class TMapView : private TCameraViewport {
   void ReleaseDisplay();
   void RestoreDisplay();
   // Rebuilds the display in the requested mode and fits the window to it.
+  // A full-screen mode the screen refuses leaves the display as it was and
+  // the requested values on what is in use; the refusal waits to be told.
   void ApplyDisplayMode();
+  struct TModeRefusal {
+    int32_t width = 0;
+    int32_t height = 0;
+    platform::FullScreenRefusal why;
+  };
+  // The last refused full-screen mode, once.
+  std::optional<TModeRefusal> TakeModeRefusal();
+  // A refusal met before the map view was made (the start in full screen).
+  void NoteModeRefusal(TModeRefusal refusal) { modeRefusal_ = std::move(refusal); }
+  // Choices of mode and size that were not applied give way to what is in
+  // use, so that what the options show and what is saved is what runs.
+  void DropUnappliedMode();
   // Every cached surface released and loaded again.
   void ReloadSurfaces();
 
@@ -192,6 +208,16 @@ class TMapView : private TCameraViewport {
   // Zooms with the operation and scrolls so that the world point keeps its
   // screen place.
   bool ZoomKeepingPoint(bool (TMapView::*zoomer)(float), float value, const TVector3& point);
+
+  struct TDisplayMode {
+    bool fullScreen = false;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  // Sets the requested full-screen mode on the screen; on a refusal the
+  // requested values go back to those in use and false is returned.
+  bool EnterFullScreen(const TDisplayMode& before);
+  void RestoreDisplayAs(const TDisplayMode& mode);
 
   // The window rectangle of a windowed display of the requested size,
   // centred on the screen, frame included.
@@ -223,7 +249,16 @@ class TMapView : private TCameraViewport {
   int32_t requestedWidth_ = 0;
   int32_t requestedHeight_ = 0;
   bool requestedFullScreen_ = false;
+  // The full-screen size in use, or in a window the one the settings hold.
+  int32_t keptWidth_ = 0;
+  int32_t keptHeight_ = 0;
+  std::optional<TModeRefusal> modeRefusal_;
 };
+
+// Why a full-screen mode was refused and what runs instead, in the
+// player's language.
+enum class TModeOutcome { kAsItWas, kInAWindow };
+std::string ModeRefusalText(const TMapView::TModeRefusal& refusal, TModeOutcome outcome);
 
 // The zoom the screen projections use: the map view's, 1.0 without one.
 float CurrentMapZoom();

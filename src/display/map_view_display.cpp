@@ -3,9 +3,11 @@
 // and restore around them.
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/message_box.h"
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "display/display.h"
 #include "display/map_view.h"
@@ -44,15 +46,28 @@ std::optional<TRequestedSize> ParseResolution(const std::string& text) {
   return TRequestedSize{*width, *height};
 }
 
+// The text with its first "%s" filled in.
+std::string FillIn(const std::string& text, const std::string& value) {
+  const std::size_t at = text.find("%s");
+  return at == std::string::npos ? text : text.substr(0, at) + value + text.substr(at + 2);
+}
+
+std::string ModeText(int32_t width, int32_t height) { return IntToString(width) + " x " + IntToString(height); }
+
+std::string InterfaceText(const char* number) { return GetStringTable()->TranslateIn("Interface", number); }
+
 }  // namespace
 
 void TMapView::SetRequestedSize(int32_t width, int32_t height) {
-  requestedWidth_ = width;
-  requestedHeight_ = height;
+  requestedWidth_ = keptWidth_ = width;
+  requestedHeight_ = keptHeight_ = height;
 }
 
 void TMapView::SetResolution(const std::string& text) {
-  if (const std::optional<TRequestedSize> size = ParseResolution(text)) SetRequestedSize(size->width, size->height);
+  if (const std::optional<TRequestedSize> size = ParseResolution(text)) {
+    requestedWidth_ = size->width;
+    requestedHeight_ = size->height;
+  }
 }
 
 bool TMapView::GetResolution(const std::string& text) const {
@@ -79,6 +94,11 @@ void TMapView::ChangeDisplay() {
     // Another display type is written to the settings at shutdown and made
     // at the next start, with every other requested value.
     if (changePending_ && !typeChangePending_) ApplyDisplayMode();
+    // In a window the size applied is the one of the next full screen.
+    if (!requestedFullScreen_) {
+      keptWidth_ = requestedWidth_;
+      keptHeight_ = requestedHeight_;
+    }
   }
   changePending_ = modeChangePending_ = typeChangePending_ = false;
 }
@@ -93,9 +113,11 @@ void TMapView::ReleaseDisplay() {
   if (display_) display_->Shutdown();
 }
 
-void TMapView::RestoreDisplay() {
+void TMapView::RestoreDisplay() { RestoreDisplayAs({requestedFullScreen_, requestedWidth_, requestedHeight_}); }
+
+void TMapView::RestoreDisplayAs(const TDisplayMode& mode) {
   // The display reports its own failures.
-  if (display_) display_->Init(requestedFullScreen_, requestedWidth_, requestedHeight_);
+  if (display_) display_->Init(mode.fullScreen, mode.width, mode.height);
   surfaceCache_->RestoreAll();
   fontManager_->RestoreFonts();
 }
@@ -123,10 +145,16 @@ TWindowRect TMapView::CentredWindowRect() const {
 }
 
 void TMapView::ApplyDisplayMode() {
+  TDisplayMode before{requestedFullScreen_, requestedWidth_, requestedHeight_};
+  if (display_) before = {display_->IsFullScreen(), display_->GetWidth(), display_->GetHeight()};
   ReleaseDisplay();
   window_->Hide();
-  if (requestedFullScreen_) {
-    window_->SetFullScreenStyle();
+  if (requestedFullScreen_ && !EnterFullScreen(before)) {
+    // The window was left as it was: so is the display.
+    RestoreDisplayAs(before);
+  } else if (requestedFullScreen_) {
+    keptWidth_ = requestedWidth_;
+    keptHeight_ = requestedHeight_;
     RestoreDisplay();
   } else {
     window_->SetWindowedStyle();
@@ -135,6 +163,24 @@ void TMapView::ApplyDisplayMode() {
     window_->Place(rect);
   }
   window_->Show();
+}
+
+bool TMapView::EnterFullScreen(const TDisplayMode& before) {
+  platform::FullScreenRefusal why = window_->SetFullScreenMode(requestedWidth_, requestedHeight_);
+  if (!why) return true;
+  modeRefusal_ = TModeRefusal{requestedWidth_, requestedHeight_, std::move(why)};
+  requestedFullScreen_ = before.fullScreen;
+  requestedWidth_ = keptWidth_;
+  requestedHeight_ = keptHeight_;
+  return false;
+}
+
+std::optional<TMapView::TModeRefusal> TMapView::TakeModeRefusal() { return std::exchange(modeRefusal_, std::nullopt); }
+
+void TMapView::DropUnappliedMode() {
+  if (display_) requestedFullScreen_ = display_->IsFullScreen();
+  requestedWidth_ = keptWidth_;
+  requestedHeight_ = keptHeight_;
 }
 
 void TMapView::ApplyResolution(int32_t width, int32_t height) {
@@ -156,4 +202,34 @@ void TMapView::ApplyResolution(int32_t width, int32_t height) {
   fontManager_->RestoreFonts();
   camera_->CentreOn(centre);
   display_->SetViewChanged(true);
+}
+
+namespace {
+
+// Why the mode was refused, in the player's language where the game has
+// the words; the window system's own words stay as it gave them.
+std::string ModeRefusalReason(const TMapView::TModeRefusal& refusal) {
+  using Kind = platform::FullScreenRefusal::Kind;
+  const std::string mode = ModeText(refusal.width, refusal.height);
+  switch (refusal.why.kind) {
+    case Kind::kNoSuchMode: {
+      std::string offered;
+      for (const platform::ScreenMode& size : refusal.why.offered) {
+        offered += (offered.empty() ? "" : ", ") + ModeText(size.width, size.height);
+      }
+      return FillIn(FillIn(InterfaceText("@1960"), mode), offered);
+    }
+    case Kind::kNoScreen:
+      return FillIn(InterfaceText("@1961"), mode);
+    case Kind::kSystemRefused:
+    case Kind::kNone:
+      break;
+  }
+  return FillIn(FillIn(InterfaceText("@1962"), mode), refusal.why.systemError);
+}
+
+}  // namespace
+
+std::string ModeRefusalText(const TMapView::TModeRefusal& refusal, TModeOutcome outcome) {
+  return ModeRefusalReason(refusal) + " " + InterfaceText(outcome == TModeOutcome::kAsItWas ? "@1963" : "@1964");
 }

@@ -31,4 +31,7 @@ class TVertexDevice {
                                uint32_t stride) = 0;
   // Draws the following primitives untextured.
   virtual void SetNoTexture() = 0;
+  // While set, a textured quad drawn larger or smaller than its texels is
+  // drawn smooth rather than in blocks; a device that cannot ignores it.
+  virtual void SetSmoothScaling(bool /*smooth*/) {}
 };

@@ -57,9 +57,13 @@ enum class CompareFunction : uint32_t { kNever = 1, kLess = 2, kEqual = 3, kLess
 // Stage-0 operations: the texture's value, the vertex colour's, or their product.
 enum class TextureOp : uint32_t { kDisable = 1, kSelectTexture = 2, kSelectDiffuse = 3, kModulate = 4 };
 enum class TextureAddress : uint32_t { kWrap = 1, kClamp = 3 };
+// Point: each pixel takes its nearest texel. Linear: the four texels round
+// the sample point, weighted by their nearness and their alpha, so that a
+// texel's colour spreads into its clear neighbours instead of their black.
+enum class TextureFilter : uint32_t { kPoint = 1, kLinear = 2 };
 
 // The device state the display sets. The defaults are the device's own at
-// creation and after every reset; only point filtering exists.
+// creation and after every reset.
 struct RenderStates {
   bool alphaBlend = false;
   BlendFactor srcBlend = BlendFactor::kOne;
@@ -71,6 +75,7 @@ struct RenderStates {
   TextureOp alphaOp = TextureOp::kSelectTexture;
   TextureAddress addressU = TextureAddress::kWrap;
   TextureAddress addressV = TextureAddress::kWrap;
+  TextureFilter filter = TextureFilter::kPoint;
   bool operator==(const RenderStates&) const = default;
 };
 

@@ -141,8 +141,13 @@ class OpenGLDevice final : public DeviceBase {
     if (skip) return check;
     MakeCurrent();
     GLuint name = white_;
-    if (texture_ != nullptr && !texture_->IsLocked()) name = Upload(*texture_);
-    DrawRaw(states_, name, type, primitiveCount, vertices, stride);
+    float textureWidth = 1.0f, textureHeight = 1.0f;
+    if (texture_ != nullptr && !texture_->IsLocked()) {
+      name = Upload(*texture_);
+      textureWidth = static_cast<float>(texture_->Width());
+      textureHeight = static_cast<float>(texture_->Height());
+    }
+    DrawRaw(states_, name, type, primitiveCount, vertices, stride, textureWidth, textureHeight);
     return DeviceResult::kOk;
   }
 
@@ -360,7 +365,7 @@ class OpenGLDevice final : public DeviceBase {
   }
 
   void DrawRaw(const RenderStates& states, GLuint texture, PrimitiveType type, uint32_t count,
-               const void* vertices, uint32_t stride) {
+               const void* vertices, uint32_t stride, float textureWidth = 1.0f, float textureHeight = 1.0f) {
     if (states.alphaBlend) {
       glEnable(GL_BLEND);
       glBlendFunc(ToGl(states.srcBlend), ToGl(states.destBlend));
@@ -368,7 +373,7 @@ class OpenGLDevice final : public DeviceBase {
       glDisable(GL_BLEND);
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    program_->Use(states, static_cast<float>(width_), static_cast<float>(height_));
+    program_->Use(states, static_cast<float>(width_), static_cast<float>(height_), textureWidth, textureHeight);
     const uint64_t vertexCount = VerticesFor(type, count);
     const GLenum mode = type == PrimitiveType::kTriangleList
                             ? GL_TRIANGLES

@@ -35,8 +35,29 @@ uniform int uAlphaOp;
 uniform int uAlphaTest;
 uniform int uAlphaFunc;
 uniform float uAlphaRef;
+uniform int uFilter;
+uniform vec2 uTextureSize;
+// One texel by its index: the texture itself samples the nearest texel and
+// wraps or clamps as the address mode says.
+vec4 Texel(vec2 index) { return TEXTURE(uTexture, (index + 0.5) / uTextureSize); }
+// The software device's linear filter: the four texels round the point,
+// weighted by nearness in 256ths and by their alpha.
+vec4 Filtered() {
+  vec2 s = vUv * uTextureSize - 0.5;
+  vec2 i = floor(s);
+  vec2 f = min(floor((s - i) * 256.0), 255.0) / 256.0;
+  vec4 t00 = Texel(i);
+  vec4 t10 = Texel(i + vec2(1.0, 0.0));
+  vec4 t01 = Texel(i + vec2(0.0, 1.0));
+  vec4 t11 = Texel(i + vec2(1.0, 1.0));
+  vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y) *
+           vec4(t00.a, t10.a, t01.a, t11.a);
+  float a = w.x + w.y + w.z + w.w;
+  if (a <= 0.0) return vec4(0.0);
+  return vec4((t00.rgb * w.x + t10.rgb * w.y + t01.rgb * w.z + t11.rgb * w.w) / a, a);
+}
 void main() {
-  vec4 t = TEXTURE(uTexture, vUv);
+  vec4 t = uFilter == 2 ? Filtered() : TEXTURE(uTexture, vUv);
   vec4 d = vColour;
   vec3 c = uColourOp == 4 ? t.rgb * d.rgb : (uColourOp == 2 ? t.rgb : d.rgb);
   float a = uAlphaOp == 4 ? t.a * d.a : (uAlphaOp == 2 ? t.a : d.a);
@@ -137,6 +158,8 @@ GlProgram::GlProgram(bool core) {
   alphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
   alphaFunc_ = glGetUniformLocation(program_, "uAlphaFunc");
   alphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
+  filter_ = glGetUniformLocation(program_, "uFilter");
+  textureSize_ = glGetUniformLocation(program_, "uTextureSize");
 }
 
 // Without a current context (its window gone first) nothing is called:
@@ -146,7 +169,8 @@ GlProgram::~GlProgram() {
   if (program_ != 0 && SDL_GL_GetCurrentContext() != nullptr) glDeleteProgram(program_);
 }
 
-void GlProgram::Use(const RenderStates& states, float width, float height) {
+void GlProgram::Use(const RenderStates& states, float width, float height, float textureWidth,
+                    float textureHeight) {
   glUseProgram(program_);
   glUniform2f(size_, width, height);
   glUniform1i(texture_, 0);
@@ -155,6 +179,8 @@ void GlProgram::Use(const RenderStates& states, float width, float height) {
   glUniform1i(alphaTest_, states.alphaTest ? 1 : 0);
   glUniform1i(alphaFunc_, static_cast<GLint>(states.alphaFunc));
   glUniform1f(alphaRef_, static_cast<float>(states.alphaRef));
+  glUniform1i(filter_, static_cast<GLint>(states.filter));
+  glUniform2f(textureSize_, textureWidth, textureHeight);
 }
 
 GlVertexStream::GlVertexStream(bool core) : core_(core) {

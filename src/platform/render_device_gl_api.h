@@ -39,7 +39,9 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
   bool Ok() const { return program_ != 0; }
-  void Use(const RenderStates& states, float width, float height);
+  // The target's size, and the size in texels of the texture drawn with
+  // (the linear filter reads its texels one by one).
+  void Use(const RenderStates& states, float width, float height, float textureWidth, float textureHeight);
 
  private:
   GLuint program_ = 0;
@@ -50,6 +52,8 @@ class GlProgram {
   GLint alphaTest_ = -1;
   GLint alphaFunc_ = -1;
   GLint alphaRef_ = -1;
+  GLint filter_ = -1;
+  GLint textureSize_ = -1;
 };
 
 // Streams caller vertex arrays (any stride) into one buffer and draws them.

@@ -194,6 +194,7 @@ struct Triangle {
   int32_t height = 1;
   bool wrapU = false;
   bool wrapV = false;
+  bool linear = false;  // filtered; drawn a pixel at a time
   bool direct = false;
   uint32_t orMask = 0;
 
@@ -205,17 +206,32 @@ struct Triangle {
   bool clearTexelsKeepPixels = false;
 };
 
-DVX_HOT int32_t Address(float coordinate, int32_t size, bool wrap) {
-  float scaled = coordinate * static_cast<float>(size);
-  if (!(scaled >= -2.0e9f && scaled <= 2.0e9f)) scaled = 0.0f;  // NaN and the far away
-  int64_t index = static_cast<int64_t>(scaled);
-  if (static_cast<float>(index) > scaled) --index;  // toward minus infinity
+// A texel index of a row or column of `size` texels, wrapped round or held
+// at the edges.
+DVX_HOT int32_t Wrapped(int64_t index, int32_t size, bool wrap) {
   if (wrap) {
     if ((size & (size - 1)) == 0) return static_cast<int32_t>(index & (size - 1));
     const int64_t wrapped = index % size;
     return static_cast<int32_t>(wrapped < 0 ? wrapped + size : wrapped);
   }
   return static_cast<int32_t>(std::clamp<int64_t>(index, 0, size - 1));
+}
+
+// The texel a coordinate (scaled by the size) lies in, toward minus infinity,
+// and with `fraction` how far it lies past that texel's start in 256ths.
+DVX_HOT int64_t Floor(float scaled, uint32_t* fraction = nullptr) {
+  if (!(scaled >= -2.0e9f && scaled <= 2.0e9f)) scaled = 0.0f;  // NaN and the far away
+  int64_t index = static_cast<int64_t>(scaled);
+  if (static_cast<float>(index) > scaled) --index;
+  if (fraction != nullptr) {
+    const float part = (scaled - static_cast<float>(index)) * 256.0f;
+    *fraction = std::min<uint32_t>(static_cast<uint32_t>(part), 255u);
+  }
+  return index;
+}
+
+DVX_HOT int32_t Address(float coordinate, int32_t size, bool wrap) {
+  return Wrapped(Floor(coordinate * static_cast<float>(size)), size, wrap);
 }
 
 DVX_HOT uint32_t Fetch(const Triangle& t, int32_t x, int32_t y) {
@@ -227,6 +243,32 @@ DVX_HOT uint32_t Fetch(const Triangle& t, int32_t x, int32_t y) {
   return t.texture->ArgbAt(x, y);
 }
 
+// The linear filter at (u, v): the four texels whose centres surround the
+// point, each weighted by its nearness in 256ths and by its alpha. A clear
+// texel adds nothing to the colour, so an edge fades out in the colour of
+// the picture rather than darkening toward the clear texels' black.
+DVX_HOT uint32_t FetchLinear(const Triangle& t, float u, float v) {
+  uint32_t fx = 0;
+  uint32_t fy = 0;
+  const int64_t x0 = Floor(u * static_cast<float>(t.width) - 0.5f, &fx);
+  const int64_t y0 = Floor(v * static_cast<float>(t.height) - 0.5f, &fy);
+  const int32_t xs[2] = {Wrapped(x0, t.width, t.wrapU), Wrapped(x0 + 1, t.width, t.wrapU)};
+  const int32_t ys[2] = {Wrapped(y0, t.height, t.wrapV), Wrapped(y0 + 1, t.height, t.wrapV)};
+  const uint32_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+  uint64_t alphaSum = 0;
+  uint64_t sums[3] = {};
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t texel = Fetch(t, xs[k & 1], ys[k >> 1]);
+    const uint64_t weight = uint64_t{weights[k]} * Part(texel, 24);
+    alphaSum += weight;
+    for (int c = 0; c < 3; ++c) sums[c] += weight * Part(texel, 16 - 8 * c);
+  }
+  if (alphaSum == 0) return 0;
+  uint32_t result = static_cast<uint32_t>((alphaSum + 32768u) >> 16) << 24;
+  for (int c = 0; c < 3; ++c) result |= static_cast<uint32_t>((sums[c] + alphaSum / 2) / alphaSum) << (16 - 8 * c);
+  return result;
+}
+
 // One pixel at barycentric weights (wb, wc) over the destination pixel.
 DVX_HOT void ShadePixel(const Triangle& t, float wb, float wc, uint32_t* pixel) {
   const RenderStates& states = *t.states;
@@ -236,7 +278,8 @@ DVX_HOT void ShadePixel(const Triangle& t, float wb, float wc, uint32_t* pixel) 
                    (ToByte(t.g.At(wb, wc)) << 8) | ToByte(t.b.At(wb, wc));
   uint32_t texel = 0xFFFFFFFFu;
   if (t.texture != nullptr && t.usesTexel) {
-    texel = Fetch(t, Address(t.u.At(wb, wc), t.width, t.wrapU), Address(t.v.At(wb, wc), t.height, t.wrapV));
+    texel = t.linear ? FetchLinear(t, t.u.At(wb, wc), t.v.At(wb, wc))
+                     : Fetch(t, Address(t.u.At(wb, wc), t.width, t.wrapU), Address(t.v.At(wb, wc), t.height, t.wrapV));
   }
   const uint32_t colour = CombineStage0Hot(texel, diffuse, states);
   if (PassesAlphaTestHot(colour >> 24, states)) *pixel = BlendHot(colour, *pixel, states);
@@ -493,6 +536,7 @@ void PrepareTexture(Triangle& t, const RenderTexture* texture, const RenderState
   t.pitch = texture->Pitch();
   t.direct = texture->Format() == TextureFormat::kA8R8G8B8 || texture->Format() == TextureFormat::kX8R8G8B8;
   t.orMask = texture->Format() == TextureFormat::kX8R8G8B8 ? 0xFF000000u : 0u;
+  t.linear = states.filter == TextureFilter::kLinear;
 }
 
 // Edge values at or beyond this need more than a double's 53 bits.
@@ -575,7 +619,7 @@ void RasterTriangle(const RasterTarget& target, const RenderVertex& a, const Ren
     uint32_t* pixel = target.pixels + y * target.pitch + left + first;
     const int64_t count = last - first + 1;
 #if defined(__SSE2__)
-    if (exact) {
+    if (exact && !t.linear) {
       span4.Draw(wbEdge, wcEdge, stepB, stepC, count, pixel);
       continue;
     }

@@ -2,7 +2,8 @@
 // was made for. A pixel's centre is at integer coordinates; a centre on an
 // edge belongs to the triangle only when the edge is a top or a left one, so
 // triangles that share an edge never both draw its pixels. Colours are
-// interpolated linearly (Gouraud), textures are point-sampled.
+// interpolated linearly (Gouraud), textures are point-sampled or filtered
+// as the states say.
 #pragma once
 
 #include <cstdint>

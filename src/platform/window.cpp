@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -275,6 +276,7 @@ bool SetWindowFullScreenStyle(WindowHandle window, bool fullScreen) {
     return false;
   }
   window->fullScreenStyle = fullScreen;
+  if (!fullScreen && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(sdl, 0);
   SDL_SetWindowBordered(sdl, fullScreen ? SDL_FALSE : SDL_TRUE);
   SDL_SetWindowResizable(sdl, fullScreen ? SDL_FALSE : SDL_TRUE);
   if (fullScreen) {
@@ -284,6 +286,87 @@ bool SetWindowFullScreenStyle(WindowHandle window, bool fullScreen) {
 }
 
 bool IsWindowFullScreenStyle(WindowHandle window) { return IsWindow(window) && window->fullScreenStyle; }
+
+namespace {
+
+std::vector<ScreenMode>& HeadlessScreenModes() {
+  static std::vector<ScreenMode> modes;
+  return modes;
+}
+
+// Each size once, largest first, as SDL lists them.
+std::vector<ScreenMode> OfferedModes(int displayIndex) {
+  std::vector<ScreenMode> offered;
+  const int count = SDL_GetNumDisplayModes(displayIndex);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(displayIndex, i, &mode) != 0) continue;
+    const ScreenMode size{mode.w, mode.h};
+    if (std::find(offered.begin(), offered.end(), size) == offered.end()) offered.push_back(size);
+  }
+  return offered;
+}
+
+// The screen's own entry for the size, refresh rate and format included.
+bool FindDisplayMode(int displayIndex, ScreenMode size, SDL_DisplayMode& found) {
+  const int count = SDL_GetNumDisplayModes(displayIndex);
+  for (int i = 0; i < count; ++i) {
+    if (SDL_GetDisplayMode(displayIndex, i, &found) == 0 && found.w == size.width && found.h == size.height) {
+      return true;
+    }
+  }
+  return false;
+}
+
+FullScreenRefusal NoSuchMode(std::vector<ScreenMode> offered) {
+  FullScreenRefusal refusal;
+  refusal.kind = FullScreenRefusal::Kind::kNoSuchMode;
+  refusal.offered = std::move(offered);
+  return refusal;
+}
+
+FullScreenRefusal SystemRefused() {
+  FullScreenRefusal refusal;
+  refusal.kind = FullScreenRefusal::Kind::kSystemRefused;
+  refusal.systemError = SDL_GetError();
+  return refusal;
+}
+
+// A headless run has no screen to switch: its window takes the size and
+// the style, so that the rest of the run sees what a screen would give.
+FullScreenRefusal SetHeadlessFullScreen(WindowHandle window, ScreenMode mode) {
+  const std::vector<ScreenMode>& modes = HeadlessScreenModes();
+  if (!modes.empty() && std::find(modes.begin(), modes.end(), mode) == modes.end()) return NoSuchMode(modes);
+  SetWindowFullScreenStyle(window, true);
+  SDL_SetWindowSize(window->sdl, mode.width, mode.height);
+  return {};
+}
+
+}  // namespace
+
+FullScreenRefusal SetWindowFullScreenMode(WindowHandle window, ScreenMode mode) {
+  SDL_Window* sdl = GetSdlWindow(window);
+  if (sdl == nullptr) return FullScreenRefusal{FullScreenRefusal::Kind::kNoScreen, {}, {}};
+  if (IsHeadless()) return SetHeadlessFullScreen(window, mode);
+  const int displayIndex = SDL_GetWindowDisplayIndex(sdl);
+  if (displayIndex < 0) return SystemRefused();
+  SDL_DisplayMode displayMode;
+  if (!FindDisplayMode(displayIndex, mode, displayMode)) return NoSuchMode(OfferedModes(displayIndex));
+  if (SDL_SetWindowDisplayMode(sdl, &displayMode) != 0) return SystemRefused();
+  // Placed and sized first: without a window manager to do it, the window
+  // would keep its place and size over the new mode.
+  Rect before;
+  GetWindowRect(window, before);
+  SetWindowFullScreenStyle(window, true);
+  SDL_SetWindowSize(sdl, mode.width, mode.height);
+  if (SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN) == 0) return {};
+  FullScreenRefusal refusal = SystemRefused();
+  SetWindowFullScreenStyle(window, false);
+  MoveWindow(window, before.left, before.top, before.right - before.left, before.bottom - before.top, false);
+  return refusal;
+}
+
+void SetHeadlessScreenModes(std::vector<ScreenMode> modes) { HeadlessScreenModes() = std::move(modes); }
 
 void SetWindowFrameSize(WindowHandle window, int32_t width, int32_t height) {
   if (!IsWindow(window)) return;

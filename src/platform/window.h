@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -121,6 +122,34 @@ bool IsWindowVisible(WindowHandle window);
 // no window.
 bool SetWindowFullScreenStyle(WindowHandle window, bool fullScreen);
 bool IsWindowFullScreenStyle(WindowHandle window);
+
+struct ScreenMode {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool operator==(const ScreenMode& other) const = default;
+};
+
+// Why a full-screen mode was not set.
+struct FullScreenRefusal {
+  enum class Kind { kNone, kNoScreen, kNoSuchMode, kSystemRefused };
+  Kind kind = Kind::kNone;
+  // The sizes the screen offers (kNoSuchMode), largest first.
+  std::vector<ScreenMode> offered;
+  // The window system's own words (kSystemRefused).
+  std::string systemError;
+
+  explicit operator bool() const { return kind != Kind::kNone; }
+};
+
+// Full screen in a mode of exactly the given size: the screen switches to
+// that mode and the window covers it without a frame. A screen without
+// such a mode is not asked for a neighbour: the player chose this size.
+// Nothing changes when it is refused. SetWindowFullScreenStyle(window,
+// false) returns the screen to its own mode and the window to a frame.
+FullScreenRefusal SetWindowFullScreenMode(WindowHandle window, ScreenMode mode);
+// The modes of the screen a headless run pretends to have: every size when
+// the list is empty (the default), else only those listed.
+void SetHeadlessScreenModes(std::vector<ScreenMode> modes);
 // The size of the picture the window shows, stretched over its client area
 // when they differ (a full screen smaller than the screen): the mouse is
 // then told in the picture's pixels. 0 x 0: the client area's own size.

@@ -170,6 +170,7 @@ bool TGameApplication::Init() {
   CreateVersionInfo(std::make_unique<TWin32VersionInfo>(window_));
   CreateDisplayAndMapView();
   WriteLog("Display Created\n");
+  TellStartRefusal();
   LoadFontStyleFile();
   tSoundSystem::Create(settings_.get(), window_);
   WriteLog("Sound Created\n");
@@ -194,6 +195,17 @@ void TGameApplication::CreateDisplayAndMapView() {
   if (display != nullptr && display->GetTypeName() == "DIRECTDRAW_2D") mapView->SetDisplayType("DIRECTDRAW_2D");
   mapView->SetRequestedSize(fullScreenWidth_, fullScreenHeight_);
   mapView->SetTextureResolutionFlag(highTextureResolution_);
+}
+
+// The window the run fell back to is told on the first screen.
+void TGameApplication::TellStartRefusal() {
+  if (!startRefusal_) return;
+  GetStringTable()->EnsureSection("Interface");
+  const std::string text =
+      ModeRefusalText({fullScreenWidth_, fullScreenHeight_, std::exchange(startRefusal_, {})}, TModeOutcome::kInAWindow);
+  GetStringTable()->EnsureSection("HardCoded");
+  WriteLog(text + "\n");
+  TGame::Instance()->AddNotice(text);
 }
 
 void TGameApplication::LoadFontStyleFile() {
@@ -252,10 +264,11 @@ void TGameApplication::WriteDisplaySettings() {
   user.SetValue("HighTextureResolution", BoolToString(mapView->GetTextureResolutionFlag()));
   if (display != nullptr) {
     user.SetValue("FullScreen", BoolToString(display->IsFullScreen()));
-    if (mapView->GetFullScreen(true)) {
-      user.SetValue("ScreenWidth", IntToString(display->GetWidth()));
-      user.SetValue("ScreenHeight", IntToString(display->GetHeight()));
-    }
+    // In a window the full-screen size is the one the settings screen shows,
+    // last set or applied.
+    const bool fullScreen = mapView->GetFullScreen(true);
+    user.SetValue("ScreenWidth", IntToString(fullScreen ? display->GetWidth() : mapView->GetRequestedWidth()));
+    user.SetValue("ScreenHeight", IntToString(fullScreen ? display->GetHeight() : mapView->GetRequestedHeight()));
   }
   user.SetValue("DisplayType", mapView->GetRequestedDisplayType());
 }

@@ -64,6 +64,7 @@ class TGameApplication : public TApplication {
 
  private:
   void CreateDisplayAndMapView();
+  void TellStartRefusal();
   void LoadFontStyleFile();
   void WriteDisplaySettings();
   bool AcceptsInput() const;

@@ -20,12 +20,14 @@
 #include "sim/projectile.h"
 #include "sim/turn_simulator.h"
 #include "sim/world.h"
+#include "sim/world_effect.h"
 #include "ui/button.h"
 #include "ui/screen_position.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order_list.h"
+#include "world/object_list.h"
 #include "world/object_ref.h"
 #include "world/unit_visual_state.h"
 #include "world/unit_type.h"
@@ -36,11 +38,13 @@ const char* const TGameScreen::kBattleOverText = "@671";
 
 namespace {
 
-// The hover and selected names stand this far below the unit's foot.
+// The hover and selected names stand this far below the unit's foot,
+// centred under it: at any zoom the name stays under the unit, however
+// small the unit is drawn.
 constexpr int32_t kHoverNameDrop = 8;
 
 std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
-  return std::make_unique<TText>(std::string(), position, std::string(), false, "^2");
+  return std::make_unique<TText>(std::string(), position, std::string(), true, "^2");
 }
 
 // The body animations of the unit visuals: a unit caught firing is drawn
@@ -48,24 +52,29 @@ std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
 constexpr int32_t kAimAnimation = 2;
 constexpr int32_t kFireAnimation = 3;
 
-// The picture between two turns stands still: shots still flying are not
-// drawn and no weapon stays lit with its flash. Only the picture changes:
-// the units keep their states, and shown again the shots fly on.
-void ShowStillPicture(TBattleSession& session, bool still) {
-  TWorld& world = session.GetWorld();
-  const TObjectList& shots = world.GetProjectiles();
-  for (int32_t i = 0; i < shots.Count(); ++i) {
-    const TGameObject* shot = shots.GetAt(i);
-    TVisual* visual = shot->GetVisual();
-    if (visual == nullptr) continue;
-    if (still) {
-      visual->Hide();
-    } else if (!shot->IsDestroyed()) {
-      visual->Show();
+// Shots still flying and the sparks and puffs still lit are drawn, or not.
+// A shot or an effect that is over stays hidden.
+void ShowMovingObjects(TBattleSession& session, bool shown) {
+  const auto showEach = [shown](const TObjectList& objects) {
+    for (int32_t i = 0; i < objects.Count(); ++i) {
+      const TGameObject* object = objects.GetAt(i);
+      TVisual* visual = object->GetVisual();
+      if (visual == nullptr) continue;
+      if (shown && !object->IsDestroyed()) {
+        visual->Show();
+      } else {
+        visual->Hide();
+      }
     }
-  }
-  if (!still) return;
-  const TCombatantList& units = world.GetUnits();
+  };
+  showEach(session.GetWorld().GetProjectiles());
+  showEach(session.GetSpecialEffects());
+}
+
+// A unit caught firing is drawn aiming while the battle stands still: its
+// weapon is not lit with its flash.
+void AimFiringUnits(TBattleSession& session) {
+  const TCombatantList& units = session.GetWorld().GetUnits();
   const float now = session.GetTurnClock().GetTime();
   for (int32_t i = 0; i < units.Count(); ++i) {
     const Combatant* unit = units.UnitAt(i);
@@ -119,6 +128,7 @@ void TGameScreen::Think() {
     modeChangePending_ = false;
     StartMode();
   }
+  KeepStillPicture();
   if (showingEnding_ && !gameOverPending_) WatchEnding();
   if (gameOverPending_ || finishPending_) Leave();
   CentreOnForceOnceThere();
@@ -136,24 +146,36 @@ void TGameScreen::StartMode() {
   switch (mode_) {
     case kResults:
       session.ReplayLatestTurn();
-      ShowStillPicture(session, false);
       if (IsGameOver()) StartEnding();
       break;
     case kOrders:
       FinishTurnPlayback();
       clock.Reset();
       session.GetSimulator().ResetTurnState();
-      ShowStillPicture(session, true);
       break;
     case kTestOrders:
       FinishTurnPlayback();
-      ShowStillPicture(session, false);
       TClockRegistry::Instance()->AdvanceAll();
       clock.Start();
       break;
     default:
       break;
   }
+}
+
+// The picture stands still between two turns: through the orders, and at
+// the start of a turn's playback until it plays. Only the picture changes:
+// the units keep their states, and once the turn plays the shots fly on.
+// The battle's objects are made again when a turn is replayed or the orders
+// begin, so the shots and sparks are kept hidden on every frame.
+void TGameScreen::KeepStillPicture() {
+  TBattleSession& session = *GetShownSession();
+  const TTurnClock& clock = session.GetTurnClock();
+  const bool still = mode_ == kOrders || (mode_ == kResults && clock.IsPaused() && clock.IsAtTurnStart());
+  if (still) ShowMovingObjects(session, false);
+  if (still && !pictureStill_) AimFiringUnits(session);
+  if (!still && pictureStill_) ShowMovingObjects(session, true);
+  pictureStill_ = still;
 }
 
 // A campaign's mission ends with the computer's turn: the player watches

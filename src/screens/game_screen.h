@@ -172,6 +172,7 @@ class TGameScreen : public TMapViewScreen {
   void RequestMode(int32_t mode, bool refusedWhenOver);
   // The start of the mode set last: the battle's clock and simulator.
   void StartMode();
+  void KeepStillPicture();
   // After the finish or the end of the game: the turn is closed once, and
   // the screen that follows is asked for on every frame until it shows.
   void Leave();
@@ -242,6 +243,8 @@ class TGameScreen : public TMapViewScreen {
   bool finishPending_ = false;
   bool gameOverPending_ = false;
   bool showingEnding_ = false;
+  // The shots and sparks are hidden and the firing units drawn aiming.
+  bool pictureStill_ = false;
   // The real time the ending's playback reached its end; below 0 before.
   double endingReachedAt_ = -1.0;
   std::unique_ptr<TCompoundVisual> markers_;

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/log.h"
 #include "app/message_stream.h"
+#include "display/map_view.h"
 #include "ui/edit_box.h"
 
 const char* const TSettingsScreen::kScreenName = "Settings Screen";
@@ -15,6 +16,9 @@ TSettingsScreen::TSettingsScreen() : TScreen(kScreenName, kLoadLater) { LoadOwnS
 TSettingsScreen::~TSettingsScreen() {
   // Leaving by escape while typing would otherwise drop what was typed.
   if (auto* box = dynamic_cast<TEditBox*>(FindByName(kMailServerBox))) box->Deactivate();
+  // A mode chosen but not applied is not what runs: it is neither kept
+  // nor saved.
+  if (TMapView::Exists()) TMapView::Instance()->DropUnappliedMode();
   SaveSettings();
 }
 

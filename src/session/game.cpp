@@ -162,7 +162,23 @@ void TGame::Update() {
   if (!refusalToTell_.empty()) TellRefusalOnIntro();
   if (!mailGameLeft_.game.empty()) OfferMailGameOnIntro();
   if (!fileToOpen_.empty()) OpenReceivedFile(std::exchange(fileToOpen_, std::string()));
+  TellNotices();
   if (!IsModeAtWork()) quitAllowed_ = false;
+}
+
+// Language problems in English: the language chosen may be the one that
+// could not be read.
+void TGame::TellNotices() {
+  std::string language;
+  for (const std::string& problem : GetStringTable()->TakeUntoldProblems()) {
+    language += (language.empty() ? "" : " ") + problem;
+  }
+  if (!language.empty()) notices_.push_back(language + " Reinstall the game's language files to mend this.");
+  TScreenHost* host = GetScreenHost();
+  if (notices_.empty() || host == nullptr || host->GetScreenName().empty() || host->IsQuestionShown()) return;
+  const std::string text = notices_.front();
+  notices_.erase(notices_.begin());
+  host->ShowChoiceDialogue(text, {{"OK", nullptr}});
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game_data.h"
 #include "app/key_map.h"
@@ -148,6 +150,9 @@ class TGame : private TKeyListener, private TMouseListener {
   void SetLanguageChosen() { languageChosen_ = true; }
   bool IsLanguageChosen() const { return languageChosen_; }
   void ReturnToIntroScreen() { RequestScreen("Intro Screen"); }
+  // Told to the player with an OK once a screen is up and no other
+  // question stands there (what the start-up met before any screen).
+  void AddNotice(std::string text) { notices_.push_back(std::move(text)); }
   // Opens a game file received from the game server, as the program does
   // when it is run on one. A file that is refused leaves the player on the
   // intro screen with the reason over it, and the run ends with a failure
@@ -229,6 +234,10 @@ class TGame : private TKeyListener, private TMouseListener {
   // Started with "hotseat": the hot-seat game opens once the home screen is
   // up, so that whatever it shows stands on a screen.
   bool hotSeatOnStart_ = false;
+  // Notices and language files that could not be read, told one by one on
+  // whatever screen is up.
+  void TellNotices();
+  std::vector<std::string> notices_;
   // Why a received file was refused, told once the intro screen is up.
   void TellRefusalOnIntro();
   std::string refusalToTell_;

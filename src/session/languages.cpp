@@ -85,7 +85,12 @@ void ApplyLanguage() {
   if (std::find(languages.begin(), languages.end(), current) != languages.end()) return;
   const std::string& first = languages.front();
   if (!current.empty()) {
-    WriteLog("The language \"" + current + "\" is not installed; the texts are shown in \"" + first + "\"\n");
+    const std::string told = "The language \"" + current + "\" is not installed; the texts are shown in \"" + first + "\"";
+    WriteLog(told + "\n");
+    // What the missing language's files were told to have met gives way to
+    // this: its whole folder is gone.
+    GetStringTable()->TakeUntoldProblems();
+    TGame::Instance()->AddNotice(told + ". Reinstall the game's language files to have it back.");
   }
   SetLanguageSetting(first);
   SwitchTexts(first);

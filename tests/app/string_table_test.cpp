@@ -59,7 +59,7 @@ TEST_F(StringTableTest, NegativeAndHugeNumbersAreIgnored) {
 }
 
 TEST_F(StringTableTest, TranslateReadsTheCurrentSection) {
-  WriteSection("ENG", "HardCoded", "# texts\n[5]\nHello\n");
+  WriteSection("ENG", "HardCoded", "# texts\n[0]\n\n[5]\nHello\n");
   TStringTable* table = GetStringTable();
   table->SetLanguage("ENG");
   ASSERT_TRUE(table->LoadSection("HardCoded"));

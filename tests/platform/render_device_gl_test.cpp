@@ -81,6 +81,14 @@ void DrawScene(RenderDevice& device) {
   device.SetTexture(textures.cutout.get());
   DrawQuad(device, MakeQuad(89.5f, 59.5f, 121.5f, 91.5f));
 
+  // The cut-out sprite zoomed, filtered: its texels blend by nearness and
+  // alpha, clamped at one pair of edges and wrapped at the other.
+  RenderStates smooth = testing::GameStates();
+  smooth.filter = TextureFilter::kLinear;
+  smooth.addressU = TextureAddress::kClamp;
+  device.SetRenderStates(smooth);
+  DrawQuad(device, MakeQuad(125.5f, 59.5f, 155.5f, 85.5f));
+
   // Overlapping translucent bars as a list.
   device.SetRenderStates(testing::GameStates());
   device.SetTexture(nullptr);

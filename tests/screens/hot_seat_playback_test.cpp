@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -34,6 +36,7 @@
 #include "sim/game_record.h"
 #include "sim/projectile.h"
 #include "sim/world.h"
+#include "sim/world_effect.h"
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "ui/text_widgets.h"
@@ -55,6 +58,9 @@ int32_t Hundredths(float value) { return static_cast<int32_t>(std::lround(value 
 
 class HotSeatPlaybackTest : public ::testing::Test {
  protected:
+  explicit HotSeatPlaybackTest(const testing_screens::HarnessSetup& setup = battle_screens::ShippedInterface())
+      : harness_(setup) {}
+
   void SetUp() override {
     harness_.Frame();
     auto mode = std::make_unique<THotSeatMode>();
@@ -194,7 +200,7 @@ class HotSeatPlaybackTest : public ::testing::Test {
     return {spent, shown};
   }
 
-  ScreenHarness harness_{battle_screens::ShippedInterface()};
+  ScreenHarness harness_;
   THotSeatMode* mode_ = nullptr;
   std::unique_ptr<THotSeatDriver> driver_;
   std::map<int32_t, TUnitMarks> seenAtOrders_;
@@ -477,7 +483,8 @@ TEST_F(HotSeatPlaybackTest, EachSeatLooksAtItsOwnForceFromTheFirstTurn) {
 
 // Between two turns the picture stands still: a shot still flying when the
 // turn ended is not drawn hanging in the air through the orders, no weapon
-// stays lit with its flash, and the next playback shows the shot flying on.
+// stays lit with its flash, no spark stays lit, and the next playback shows
+// the shot flying on.
 TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
   ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
   auto drawnNow = [] {
@@ -487,17 +494,34 @@ TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
     }
     return drawn;
   };
+  // The sparks and puffs of the shown battle that are drawn now.
+  auto litEffects = [this, &drawnNow](const char* when) {
+    const std::set<const TVisual*> drawn = drawnNow();
+    const TSpecialEffectList& effects = driver_->Session().GetSpecialEffects();
+    int32_t lit = 0;
+    for (int32_t i = 0; i < effects.Count(); ++i) {
+      const TGameObject* effect = effects.GetAt(i);
+      if (effect->IsDestroyed() || effect->GetVisual() == nullptr) continue;
+      ++lit;
+      EXPECT_EQ(drawn.count(effect->GetVisual()), 0u) << "a spark stays lit " << when;
+    }
+    return lit;
+  };
   int32_t shotsInFlight = 0;
   int32_t firing = 0;
+  int32_t sparks = 0;
   for (int32_t turn = 1; turn <= 4; ++turn) {
     for (int32_t side = 0; side < 2; ++side) {
       SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(side));
       ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      sparks += litEffects("at the playback's start");
       const TWorld& atStart = driver_->Session().GetWorld();
       std::map<int32_t, TVector3> flying;
       for (int32_t i = 0; i < atStart.GetProjectiles().Count(); ++i) {
         const TGameObject* shot = atStart.GetProjectiles().GetAt(i);
-        if (!shot->IsDestroyed()) flying[shot->GetId()] = shot->Position();
+        if (shot->IsDestroyed()) continue;
+        flying[shot->GetId()] = shot->Position();
+        EXPECT_EQ(drawnNow().count(shot->GetVisual()), 0u) << "a shot hangs in the air before the turn plays";
       }
       ASSERT_TRUE(harness_.ClickElement("Play"));
       harness_.Frame(4);
@@ -512,6 +536,8 @@ TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
       ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
       harness_.Press('O');
       harness_.Frame(2);
+      // The turn that ended the game leads to its end instead of orders.
+      if (harness_.ScreenName() == TGameScreen::kScreenName) sparks += litEffects("in the orders");
       const std::set<const TVisual*> drawn = drawnNow();
       const TWorld& world = driver_->Session().GetWorld();
       for (int32_t i = 0; i < world.GetProjectiles().Count(); ++i) {
@@ -536,6 +562,7 @@ TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
     }
   }
   EXPECT_GT(shotsInFlight + firing, 0) << "the game never ended a turn with a shot flying or a unit firing";
+  EXPECT_GT(sparks, 0) << "the game never ended a turn with a spark lit";
 }
 
 // The name of the unit picked with the tab key stands just under its feet,
@@ -574,5 +601,89 @@ TEST_F(HotSeatPlaybackTest, TheSelectedUnitsNameStandsUnderItsFeetAtEachZoom) {
     EXPECT_LE(name->ScreenPosition().y, static_cast<float>(footY) + 16.0f);
   }
 }
+
+// A hot-seat game as a player sees it on each display: the map's own
+// pictures are drawn.
+class HotSeatOnDisplayTest : public HotSeatPlaybackTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  HotSeatOnDisplayTest() : HotSeatPlaybackTest(Setup(GetParam())) {}
+  static testing_screens::HarnessSetup Setup(const char* display) {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = false;
+    setup.userSettings += std::string("  DisplayType = ") + display + "\n";
+    return setup;
+  }
+
+  // The view pixels the visual's pictures cover in the last frame, as
+  // left, top, right, bottom (right and bottom included); searched within
+  // `reach` of the point.
+  static std::array<int32_t, 4> DrawnBox(const TVisual& visual, std::pair<int32_t, int32_t> near, int32_t reach) {
+    std::array<int32_t, 4> box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t y = near.second - reach; y <= near.second + reach; ++y) {
+      for (int32_t x = near.first - reach; x <= near.first + reach; ++x) {
+        if (visual.DrawnOver(x, y) == 0) continue;
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+      }
+    }
+    return box;
+  }
+};
+
+// The name of the unit picked with the tab key stands centred under the
+// unit's picture as the display draws it, at each zoom the display's zoom
+// buttons reach (the 2D display has two).
+TEST_P(HotSeatOnDisplayTest, TheSelectedUnitsNameStandsCentredUnderItsPictureAtEachZoom) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+  harness_.Press('O');
+  harness_.Frame(2);
+  const bool threeD = std::string(GetParam()) == "DD8_3D";
+  const std::vector<float> zooms = threeD ? std::vector<float>{1.0f, 0.5f, 2.0f} : std::vector<float>{1.0f, 0.5f};
+  for (const float zoom : zooms) {
+    SCOPED_TRACE(zoom);
+    harness_.Press('Z');
+    harness_.Frame();
+    for (int32_t click = 0; click < 8 && TMapView::Instance()->GetZoom() != zoom; ++click) {
+      ASSERT_TRUE(harness_.ClickElement(zoom < 1.0f ? "ZoomOut" : "ZoomIn"));
+      harness_.Frame();
+    }
+    ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), zoom);
+    harness_.MoveMouse(2, 2);
+    harness_.Press(platform::VK_TAB);
+    harness_.Frame(2);
+    Combatant* unit = driver_->Session().GetCombatantList().GetSelected();
+    ASSERT_NE(unit, nullptr);
+    // The deployment screen names the units; the script's deployment does not.
+    unit->SetName("Abel");
+    harness_.Frame(2);
+    const testing_fonts::DrawnText* name = nullptr;
+    for (const testing_fonts::DrawnText& drawn : harness_.DrawnRuns()) {
+      if (drawn.text == "Abel") name = &drawn;
+    }
+    ASSERT_NE(name, nullptr) << "no name drawn";
+    const TText* label = nullptr;
+    TScreen& screen = harness_.Screen();
+    for (std::size_t i = 0; i < screen.ChildCount() && label == nullptr; ++i) {
+      const auto* text = dynamic_cast<const TText*>(screen.ChildAt(i));
+      if (text != nullptr && !text->IsHidden() && text->GetText() == "Abel") label = text;
+    }
+    ASSERT_NE(label, nullptr);
+    const std::array<int32_t, 4> picture =
+        DrawnBox(*unit->GetVisual(), ScreenHarness::DisplayPointOf(unit->Position()), static_cast<int32_t>(80 * zoom));
+    ASSERT_LE(picture[0], picture[2]) << "the unit is not drawn near its place";
+    const float pictureMiddle = 0.5f * static_cast<float>(picture[0] + picture[2] + 1);
+    EXPECT_NEAR(name->x + 0.5f * label->GetWidth(), pictureMiddle, 4.0f)
+        << "the name is drawn from " << name->x << ", " << label->GetWidth() << " wide; the unit from " << picture[0]
+        << " to " << picture[2];
+    EXPECT_GT(name->y, 0.5f * static_cast<float>(picture[1] + picture[3])) << "the name stands over the unit's middle";
+    EXPECT_LT(name->y, static_cast<float>(picture[3]) + 24.0f) << "the name stands far below the unit";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, HotSeatOnDisplayTest, ::testing::Values("DIRECTDRAW_2D", "DD8_3D"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "DD8_3D" ? std::string("Display3D") : std::string("Display2D");
+                         });
 
 }  // namespace

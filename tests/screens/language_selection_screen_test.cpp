@@ -57,6 +57,8 @@ std::function<void(TTempFolder&)> Install(const std::vector<TestLanguage>& langu
       const std::string path = "Languages/" + language.code + "/";
       if (!language.identity.empty()) folder.Write(path + "Identity_" + language.code + ".cfg", language.identity);
       folder.Write(path + "Interface_" + language.code + ".cfg", "# texts\n[614]\n" + language.title + "\n");
+      // A language without this file is told as damaged at the start.
+      folder.Write(path + "HardCoded_" + language.code + ".cfg", "# texts\n[0]\n\n");
       folder.Write(path + "FontStyles_" + language.code + ".cfg",
                    "# styles\n" + testing_fonts::StyleSection("^1", "Face1", 20, 1.0f) +
                        testing_fonts::StyleSection(MarkerStyle(language.code), "Mark", 16, 1.0f));

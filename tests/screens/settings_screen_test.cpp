@@ -15,10 +15,12 @@
 #include "app/config_parser.h"
 #include "display/display.h"
 #include "display/map_view.h"
+#include "platform/window.h"
 #include "screens/intro_screen.h"
 #include "sound/sound_system.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
+#include "ui/interface_sounds.h"
 
 namespace {
 
@@ -227,6 +229,146 @@ TEST_F(SettingsScreenTest, TheMailServerTypedIsKeptAndABlankOneIsNone) {
   TypeMailServer("   ");
   Click("Back");
   EXPECT_EQ(SettingOf(UserFile(), "SMTPServer"), "NotSet");
+}
+
+// A run whose screen offers only its own 1024 x 768, as a bare X server
+// does; the run after it gets every mode again.
+class OnlyTheScreensOwnMode {
+ public:
+  OnlyTheScreensOwnMode() { platform::SetHeadlessScreenModes({{1024, 768}}); }
+  ~OnlyTheScreensOwnMode() { platform::SetHeadlessScreenModes({}); }
+  OnlyTheScreensOwnMode(const OnlyTheScreensOwnMode&) = delete;
+  OnlyTheScreensOwnMode& operator=(const OnlyTheScreensOwnMode&) = delete;
+};
+
+// A player in a window whose full-screen size is 1024 x 768.
+std::string WindowedPlayer(const std::string& language) {
+  return "[APP]\n  FullScreen = false\n  ScreenWidth = 1024\n  ScreenHeight = 768\n  SMTPServer = NotSet\n"
+         "  Language = " +
+         language + "\n  SoundOn = Yes\n";
+}
+
+bool IsChosenOn(ScreenHarness& harness, const std::string& element) {
+  auto* button = dynamic_cast<TButton*>(harness.Screen().FindByName(element));
+  EXPECT_NE(button, nullptr) << element;
+  return button != nullptr && button->IsPressed();
+}
+
+void ClickOn(ScreenHarness& harness, const std::string& element) {
+  ASSERT_TRUE(harness.ClickElement(element)) << element << " on " << harness.ScreenName();
+  harness.Frame();
+}
+
+// A full-screen size the screen does not have is told where Apply was
+// pressed, with the error sound and the sizes the screen has; the window
+// runs on, and the switches and the saved file say so.
+TEST(SettingsScreenRefusalTest, AFullScreenSizeTheScreenLacksIsToldAndTheWindowRunsOn) {
+  struct Case {
+    const char* language;
+    const char* size;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"ENG", "Size800",
+       "Full screen at 800 x 600 cannot be set: the screen has no such mode (it offers 1024 x 768). "
+       "The display stays as it was."},
+      {"ENG", "Size640", "Full screen at 640 x 480 cannot be set: the screen has no such mode (it offers 1024 x 768)."},
+      {"DEU", "Size800",
+       "Vollbild mit 800 x 600 ist nicht m\xf6glich: der Bildschirm hat diesen Modus nicht (er bietet 1024 x 768)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.size);
+    const OnlyTheScreensOwnMode screen;
+    ScreenHarness harness(ShippedSetup(WindowedPlayer(c.language)));
+    harness.Frame();
+    ClickOn(harness, "Settings");
+    ASSERT_EQ(harness.ScreenName(), TSettingsScreen::kScreenName);
+    const TDisplay& display = *TMapView::Instance()->GetDisplay();
+    const int32_t windowWidth = display.GetWidth();
+    ClickOn(harness, "FullScreen");
+    ClickOn(harness, c.size);
+    ClickOn(harness, "Apply");
+    harness.Frame();
+    EXPECT_NE(harness.DrawnJoined().find(c.told), std::string::npos) << harness.DrawnJoined();
+    EXPECT_EQ(TInterfaceSounds::Instance()->GetLastPlayed(), "Error");
+    ClickOn(harness, "Choice1");
+    EXPECT_FALSE(TMapView::Instance()->GetDisplay()->IsFullScreen());
+    EXPECT_EQ(TMapView::Instance()->GetDisplay()->GetWidth(), windowWidth);
+    EXPECT_TRUE(IsChosenOn(harness, "Windowed"));
+    EXPECT_FALSE(IsChosenOn(harness, "FullScreen"));
+    EXPECT_FALSE(IsChosenOn(harness, c.size));
+    EXPECT_TRUE(IsChosenOn(harness, "Size1024"));
+    EXPECT_NE(harness.Folder().Read("VorhelmDocs/DVX.log").find(c.told), std::string::npos);
+    ClickOn(harness, "Back");
+    const std::string written = harness.Folder().Read("Configs/UserData.cfg");
+    EXPECT_EQ(SettingOf(written, "FullScreen"), "false");
+    EXPECT_EQ(SettingOf(written, "ScreenWidth"), "1024");
+    EXPECT_EQ(SettingOf(written, "ScreenHeight"), "768");
+  }
+}
+
+// Settings that start the game in a full-screen size the screen lacks:
+// the game runs in a window, says so on its first screen, and the settings
+// screen and the file say what runs.
+TEST(SettingsScreenRefusalTest, AStartInAFullScreenSizeTheScreenLacksRunsInAWindowAndSaysSo) {
+  const OnlyTheScreensOwnMode screen;
+  ScreenHarness harness(ShippedSetup(
+      "[APP]\n  FullScreen = true\n  ScreenWidth = 800\n  ScreenHeight = 600\n  WindowWidth = 900\n"
+      "  WindowHeight = 700\n  WindowXPos = 10\n  WindowYPos = 20\n  SMTPServer = NotSet\n  Language = ENG\n"
+      "  SoundOn = Yes\n"));
+  harness.Frame();
+  harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), TIntroScreen::kScreenName);
+  EXPECT_NE(harness.DrawnJoined().find("Full screen at 800 x 600 cannot be set: the screen has no such mode (it "
+                                       "offers 1024 x 768). The game runs in a window instead."),
+            std::string::npos)
+      << harness.DrawnJoined();
+  EXPECT_FALSE(TMapView::Instance()->GetDisplay()->IsFullScreen());
+  ClickOn(harness, "Choice1");
+  ClickOn(harness, "Settings");
+  harness.Frame();
+  EXPECT_TRUE(IsChosenOn(harness, "Windowed"));
+  EXPECT_FALSE(IsChosenOn(harness, "FullScreen"));
+  ClickOn(harness, "Back");
+  EXPECT_EQ(SettingOf(harness.Folder().Read("Configs/UserData.cfg"), "FullScreen"), "false");
+}
+
+// In a window the full-screen size applied is kept for the next full
+// screen: the file holds the size the switches show.
+TEST(SettingsScreenRefusalTest, TheFullScreenSizeAppliedInAWindowIsSaved) {
+  ScreenHarness harness(ShippedSetup(WindowedPlayer("ENG")));
+  harness.Frame();
+  ClickOn(harness, "Settings");
+  ClickOn(harness, "Size640");
+  ClickOn(harness, "Apply");
+  ClickOn(harness, "Back");
+  const std::string written = harness.Folder().Read("Configs/UserData.cfg");
+  EXPECT_EQ(SettingOf(written, "FullScreen"), "false");
+  EXPECT_EQ(SettingOf(written, "ScreenWidth"), "640");
+  EXPECT_EQ(SettingOf(written, "ScreenHeight"), "480");
+  ClickOn(harness, "Settings");
+  harness.Frame();
+  EXPECT_TRUE(IsChosenOn(harness, "Size640"));
+}
+
+// A full screen chosen but not applied is not what runs: leaving drops it,
+// so the file and the switches on the next visit show the window in use.
+TEST(SettingsScreenRefusalTest, AModeChosenButNotAppliedIsNeitherSavedNorShownAgain) {
+  ScreenHarness harness(ShippedSetup(WindowedPlayer("ENG")));
+  harness.Frame();
+  ClickOn(harness, "Settings");
+  ClickOn(harness, "FullScreen");
+  ClickOn(harness, "Size800");
+  ClickOn(harness, "Back");
+  const std::string written = harness.Folder().Read("Configs/UserData.cfg");
+  EXPECT_EQ(SettingOf(written, "FullScreen"), "false");
+  EXPECT_EQ(SettingOf(written, "ScreenWidth"), "1024");
+  ClickOn(harness, "Settings");
+  harness.Frame();
+  EXPECT_TRUE(IsChosenOn(harness, "Windowed"));
+  EXPECT_FALSE(IsChosenOn(harness, "FullScreen"));
+  EXPECT_TRUE(IsChosenOn(harness, "Size1024"));
+  EXPECT_FALSE(IsChosenOn(harness, "Size800"));
 }
 
 }  // namespace

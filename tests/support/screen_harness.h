@@ -299,6 +299,8 @@ class ScreenHarness {
     }
     return joined;
   }
+  // The texts of the last frame as they were drawn: where, in which face.
+  const std::vector<testing_fonts::DrawnText>& DrawnRuns() const { return journal_.drawn; }
   bool Drew(const std::string& text) const {
     for (const std::string& drawn : journal_.Texts()) {
       if (drawn.find(text) != std::string::npos) return true;

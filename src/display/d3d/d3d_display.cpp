@@ -326,7 +326,48 @@ TVector3 TDirect3D8Display::GetViewportOrigin() const {
 void TDirect3D8Display::DrawPrimitiveUP(TPrimitiveType type, uint32_t primitiveCount, const TVertex* vertices,
                                         uint32_t stride) {
   if (device_ == nullptr || vertices == nullptr) return;
+  if (DrawsScaled(type, primitiveCount, vertices, stride)) {
+    DrawScaledQuad(vertices);
+    return;
+  }
   device_->DrawPrimitiveUP(static_cast<platform::PrimitiveType>(type), primitiveCount, vertices, stride);
+}
+
+bool TDirect3D8Display::DrawsScaled(TPrimitiveType type, uint32_t primitiveCount, const TVertex* vertices,
+                                    uint32_t stride) const {
+  if (!smoothScaling_ || boundTexture_ == nullptr || type != TPrimitiveType::kTriangleStrip || primitiveCount != 2 ||
+      stride != sizeof(TVertex)) {
+    return false;
+  }
+  // Vertices 0, 1, 2: top-left, top-right, bottom-left.
+  const float texelsAcross = (vertices[1].u - vertices[0].u) * static_cast<float>(boundTexture_->Width());
+  const float texelsDown = (vertices[2].v - vertices[0].v) * static_cast<float>(boundTexture_->Height());
+  constexpr float kSameSize = 0.01f;
+  // A picture a texel thin has no inside to sample: it stays as it is.
+  if (std::fabs(texelsAcross) < 2.0f || std::fabs(texelsDown) < 2.0f) return false;
+  return std::fabs(std::fabs(vertices[1].x - vertices[0].x) - std::fabs(texelsAcross)) > kSameSize ||
+         std::fabs(std::fabs(vertices[2].y - vertices[0].y) - std::fabs(texelsDown)) > kSameSize;
+}
+
+void TDirect3D8Display::DrawScaledQuad(const TVertex* vertices) {
+  TVertex quad[4] = {vertices[0], vertices[1], vertices[2], vertices[3]};
+  // Half a texel in from each edge, toward the other.
+  const auto inset = [](float& from, float& to, float& from2, float& to2, int32_t texels) {
+    const float half = 0.5f / static_cast<float>(texels);
+    const float step = to > from ? half : -half;
+    from += step;
+    from2 += step;
+    to -= step;
+    to2 -= step;
+  };
+  inset(quad[0].u, quad[1].u, quad[2].u, quad[3].u, boundTexture_->Width());
+  inset(quad[0].v, quad[2].v, quad[1].v, quad[3].v, boundTexture_->Height());
+  const platform::RenderStates saved = device_->GetRenderStates();
+  platform::RenderStates smooth = saved;
+  smooth.filter = platform::TextureFilter::kLinear;
+  device_->SetRenderStates(smooth);
+  device_->DrawPrimitiveUP(platform::PrimitiveType::kTriangleStrip, 2, quad, sizeof(TVertex));
+  device_->SetRenderStates(saved);
 }
 
 platform::TextureFormat TDirect3D8Display::GetBackBufferFormat() const {

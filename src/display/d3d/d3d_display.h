@@ -85,6 +85,7 @@ class TDirect3D8Display : public TDisplay3D, public TTextureHost, public TGlyphS
   void DrawPrimitiveUP(TPrimitiveType type, uint32_t primitiveCount, const TVertex* vertices,
                        uint32_t stride) override;
   void SetNoTexture() override { SetTexture(nullptr); }
+  void SetSmoothScaling(bool smooth) override { smoothScaling_ = smooth; }
 
   // What the textures need.
   platform::RenderDevice* GetRenderDevice() const override { return device_.get(); }
@@ -109,6 +110,11 @@ class TDirect3D8Display : public TDisplay3D, public TTextureHost, public TGlyphS
   bool Fail(const std::string& message, const std::string& logLine);
   void Fatal(const std::string& message);
   void ApplyRenderStates();
+  // A textured quad shown at another size than its texels: their colours
+  // blended, sampled from half a texel inside its edges so that the
+  // neighbouring pictures of a sheet stay out.
+  bool DrawsScaled(TPrimitiveType type, uint32_t primitiveCount, const TVertex* vertices, uint32_t stride) const;
+  void DrawScaledQuad(const TVertex* vertices);
   void MakePixelFormat();
   // The present parameters with the requested size filled in when there is
   // no window to take the size from.
@@ -120,6 +126,7 @@ class TDirect3D8Display : public TDisplay3D, public TTextureHost, public TGlyphS
   std::unique_ptr<platform::RenderDevice> device_;
   platform::PresentParameters presentParameters_;
   const platform::RenderTexture* boundTexture_ = nullptr;
+  bool smoothScaling_ = false;
   std::unique_ptr<TPixelFormat> pixelFormat_;
   platform::Viewport viewport_;
   bool fullScreen_ = false;

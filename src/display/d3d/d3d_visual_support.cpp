@@ -46,6 +46,14 @@ void DrawTextured(TSurface* surface, TShape& shape) {
   }
 }
 
+TSmoothScaling::TSmoothScaling(const TD3DView& view, bool onTop) : display_(onTop ? nullptr : view.GetDisplay3D()) {
+  if (display_ != nullptr) display_->SetSmoothScaling(true);
+}
+
+TSmoothScaling::~TSmoothScaling() {
+  if (display_ != nullptr) display_->SetSmoothScaling(false);
+}
+
 void Whiten(TShape& shape) {
   for (int32_t i = 0; i < shape.GetVertexCount(); ++i) shape.SetColour(i, 0xFFFFFFFFu);
 }

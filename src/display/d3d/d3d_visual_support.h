@@ -8,6 +8,7 @@
 
 class TColour;
 class TD3DView;
+class TDisplay3D;
 class TShape;
 class TSurface;
 class TVisual;
@@ -27,6 +28,18 @@ uint32_t LitOpaqueColour(float brightness, const TColour* tint, float amount);
 // Binds a texture and draws the shape with it; any other surface draws the
 // shape itself; without a surface nothing is drawn.
 void DrawTextured(TSurface* surface, TShape& shape);
+// While it lives, a picture on the map that the zoom scales is drawn smooth
+// (see the 3D display); pictures on top of the map stay texel for pixel.
+class TSmoothScaling {
+ public:
+  TSmoothScaling(const TD3DView& view, bool onTop);
+  ~TSmoothScaling();
+  TSmoothScaling(const TSmoothScaling&) = delete;
+  TSmoothScaling& operator=(const TSmoothScaling&) = delete;
+
+ private:
+  TDisplay3D* display_ = nullptr;
+};
 // All vertices of the shape opaque white.
 void Whiten(TShape& shape);
 // A drawable leaf's SetTint: with a colour, a copy of it and the amount are

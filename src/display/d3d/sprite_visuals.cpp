@@ -100,7 +100,10 @@ void TPictureVisual::Draw(const TVector3& offset, TLightGrid* /*light*/) {
   if (!quad_.Place(*this, offset, false)) return;
   // A picture's surface draws the quad its own way (a copy texture is
   // copied straight to the screen).
-  if (TSurface* surface = quad_.GetSurface()) surface->Draw(&quad_.GetShape());
+  if (TSurface* surface = quad_.GetSurface()) {
+    const d3d_visuals::TSmoothScaling smooth(quad_.GetView(), IsOnTop());
+    surface->Draw(&quad_.GetShape());
+  }
   quad_.NoteDrawn(*this);
 }
 
@@ -122,7 +125,10 @@ void TPolygonSprite::Draw(const TVector3& offset, TLightGrid* light) {
   if (IsHidden()) return;
   if (!quad_.Place(*this, offset, true)) return;
   if (light != nullptr || tint_ != nullptr) ApplyLighting(light);
-  quad_.Draw();
+  {
+    const d3d_visuals::TSmoothScaling smooth(quad_.GetView(), IsOnTop());
+    quad_.Draw();
+  }
   quad_.NoteDrawn(*this);
 }
 

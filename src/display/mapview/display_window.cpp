@@ -14,8 +14,12 @@ class TMainDisplayWindow : public TDisplayWindow {
   void Show() override {
     if (platform::WindowHandle window = platform::GetMainWindow()) platform::ShowWindow(window);
   }
-  void SetFullScreenStyle() override { SetStyle(true); }
-  void SetWindowedStyle() override { SetStyle(false); }
+  platform::FullScreenRefusal SetFullScreenMode(int32_t width, int32_t height) override {
+    return platform::SetWindowFullScreenMode(platform::GetMainWindow(), platform::ScreenMode{width, height});
+  }
+  void SetWindowedStyle() override {
+    if (platform::WindowHandle window = platform::GetMainWindow()) platform::SetWindowFullScreenStyle(window, false);
+  }
   TWindowRect GetScreenRect() const override {
     TWindowRect screen;
     int32_t width = 0;
@@ -30,13 +34,6 @@ class TMainDisplayWindow : public TDisplayWindow {
   void Place(const TWindowRect& rect) override {
     if (platform::WindowHandle window = platform::GetMainWindow()) {
       platform::MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, true);
-    }
-  }
-
- private:
-  static void SetStyle(bool fullScreen) {
-    if (platform::WindowHandle window = platform::GetMainWindow()) {
-      platform::SetWindowFullScreenStyle(window, fullScreen);
     }
   }
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/window.h"
+
 struct TWindowRect {
   int32_t left = 0;
   int32_t top = 0;
@@ -21,8 +23,10 @@ class TDisplayWindow {
 
   virtual void Hide() = 0;
   virtual void Show() = 0;
-  // A borderless window without a menu, for full screen.
-  virtual void SetFullScreenStyle() = 0;
+  // The screen switched to a mode of the size and the window over it
+  // without a frame; what stood in the way when it is refused, and then
+  // nothing has changed.
+  virtual platform::FullScreenRefusal SetFullScreenMode(int32_t width, int32_t height) = 0;
   // A framed window with a title bar.
   virtual void SetWindowedStyle() = 0;
   // The size of the screen the window is shown on, in right and bottom;

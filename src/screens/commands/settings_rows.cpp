@@ -2,15 +2,19 @@
 // mail server setting, the map view's display settings, the message stream
 // and the version. A singleton that does not exist when the command is
 // built (no sound device, no display) leaves a command that does nothing.
+#include <optional>
 #include <string>
 
 #include "app/application.h"
+#include "app/log.h"
 #include "app/message_stream.h"
 #include "app/version_info.h"
 #include "display/map_view.h"
 #include "screens/commands/command_rows.h"
 #include "session/mail_server_address.h"
+#include "session/screen_host.h"
 #include "sound/sound_system.h"
+#include "ui/interface_sounds.h"
 
 namespace {
 
@@ -54,6 +58,22 @@ void WriteTestText(TMessageStream* messages) {
       "z\n");
 }
 
+// Applies the display choices; a full-screen mode the screen will not take
+// is told where the player pressed, and the switches show what runs.
+void ChangeDisplayTellingRefusals(TMapView* view) {
+  view->ChangeDisplay();
+  // A new size places the screen's parts anew.
+  if (TScreenHost* host = GetScreenHost()) host->Relayout();
+  const std::optional<TMapView::TModeRefusal> refusal = view->TakeModeRefusal();
+  if (!refusal) return;
+  const std::string text = ModeRefusalText(*refusal, TModeOutcome::kAsItWas);
+  WriteLog(text + "\n");
+  TMessageStream::Instance()->Write(text + "\n");
+  TInterfaceSounds::Instance()->Play("Error");
+  // The message box holds two lines: the reason stands whole over the screen.
+  if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(text, {{"OK", nullptr}});
+}
+
 void AddDisplayRows(TCommandRows& rows) {
   rows["ToggleLighting"] = CallbackRow(MapView, &TMapView::ToggleLighting);
   rows["ToggleFPS"] = CallbackRow(MapView, &TMapView::ToggleFPS);
@@ -65,7 +85,7 @@ void AddDisplayRows(TCommandRows& rows) {
   rows["GetTextureResolution"] = ArgumentRow<bool, bool>(MapView, &TMapView::GetTextureResolution);
   rows["SetDisplayType"] = ArgumentRow<int32_t, std::string>(MapView, Answering0(&TMapView::SetDisplayType));
   rows["GetDisplayType"] = ArgumentRow<bool, std::string>(MapView, &TMapView::GetDisplayType);
-  rows["ChangeDisplay"] = CallbackRow(MapView, &TMapView::ChangeDisplay);
+  rows["ChangeDisplay"] = CallbackRow(MapView, ChangeDisplayTellingRefusals);
 }
 
 }  // namespace

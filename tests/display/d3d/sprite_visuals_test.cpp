@@ -151,6 +151,78 @@ TEST(PictureVisual, CornersAreWholePixelsAndItIsNotLit) {
   EXPECT_FALSE(picture.HitTest(TVector3(10.0f, 20.0f, 0.0f)));
 }
 
+// A sheet of two 4 x 4 pictures: the left one red in its first two columns,
+// blue in the third, clear in the last; the right one all green.
+std::vector<uint32_t> RedBlueClearBesideGreen() {
+  std::vector<uint32_t> texels;
+  for (int32_t y = 0; y < 4; ++y) {
+    for (const uint32_t texel : {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu, 0x00000000u}) texels.push_back(texel);
+    for (int32_t x = 0; x < 4; ++x) texels.push_back(0xFF00FF00u);
+  }
+  return texels;
+}
+
+uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+
+// On the map, the left picture of the sheet at a zoom, over white: the
+// pixels of its 4 x 4 texels scaled, rows from the top.
+std::vector<std::vector<uint32_t>> DrawnOverWhite(float zoom) {
+  TTempFolder folder;
+  SoftwareScene scene(64, 64);
+  scene.view.zoom = zoom;
+  const std::unique_ptr<TSurface> sheet =
+      scene.display->CreateSurface(TSurfaceKey(d3d_test::WriteTga("sheet", 8, 4, RedBlueClearBesideGreen()), nullptr));
+  std::unique_ptr<TShape> shape = scene.view.GetShapeFactory().CreateShape("QuadDD8", {"0,0,0.5,1", "0"});
+  shape->SetWidth(4.0f);
+  shape->SetHeight(4.0f);
+  TVector3 at(0.0f, 0.0f, 0.0f);
+  TPictureVisual picture(&at, true, scene.view, sheet.get(), *shape, TVector3());
+  scene.display->BeginFrame();
+  scene.display->GetRenderDevice()->Clear(0xFFFFFFFFu);
+  picture.Draw(TVector3(), nullptr);
+  const TShape& placed = picture.GetQuad().GetShape();
+  const auto left = static_cast<int32_t>(placed.GetX(0));
+  const auto top = static_cast<int32_t>(placed.GetY(0));
+  const auto size = static_cast<int32_t>(4.0f * zoom);
+  std::vector<std::vector<uint32_t>> rows(static_cast<std::size_t>(size));
+  for (int32_t y = 0; y < size; ++y) {
+    for (int32_t x = 0; x < size; ++x) rows[static_cast<std::size_t>(y)].push_back(scene.Pixel(left + x, top + y));
+  }
+  return rows;
+}
+
+// At full size each texel is one pixel of its own colour (the clear one
+// shows the white below); zoomed in, the colours of neighbouring texels run
+// into each other, the clear column fades out in the blue beside it rather
+// than in black, and nothing of the next picture of the sheet shows.
+TEST(PictureVisual, ZoomedInOnTheMapItIsDrawnSmoothAndAtFullSizeTexelForPixel) {
+  const std::vector<std::vector<uint32_t>> full = DrawnOverWhite(1.0f);
+  ASSERT_EQ(full.size(), 4u);
+  for (const std::vector<uint32_t>& row : full) {
+    EXPECT_EQ(row, (std::vector<uint32_t>{0xFF0000u, 0xFF0000u, 0x0000FFu, 0xFFFFFFu}));
+  }
+
+  const std::vector<std::vector<uint32_t>> zoomed = DrawnOverWhite(2.0f);
+  ASSERT_EQ(zoomed.size(), 8u);
+  int32_t between = 0;
+  for (const std::vector<uint32_t>& row : zoomed) {
+    ASSERT_EQ(row.size(), 8u);
+    for (const uint32_t pixel : row) {
+      const bool whiteOverBlue = Channel(pixel, 16) == Channel(pixel, 8);
+      EXPECT_TRUE(Channel(pixel, 8) == 0 || whiteOverBlue) << std::hex << pixel << ": the green picture beside it";
+      EXPECT_FALSE(Channel(pixel, 0) < 0xFFu && whiteOverBlue && Channel(pixel, 16) > 0)
+          << std::hex << pixel << ": a dark fringe where it fades out";
+      if (Channel(pixel, 16) > 0 && Channel(pixel, 16) < 0xFFu && Channel(pixel, 0) > 0 && Channel(pixel, 8) == 0) {
+        ++between;
+      }
+    }
+    EXPECT_EQ(row.front(), 0xFF0000u) << "its left edge stays red";
+    EXPECT_LT(Channel(row.back(), 16), 0xFFu) << "its last pixel is blue fading out";
+    EXPECT_GT(Channel(row.back(), 16), 0x80u) << "its last pixel is blue fading out";
+  }
+  EXPECT_GT(between, 0) << "no pixel mixes the red and the blue: drawn in blocks";
+}
+
 TEST(TerrainSprite, StandsOnItsProjectedPoint) {
   SoftwareScene scene(800, 600);
   // This world point projects to (400, 300) at zoom 1.0.

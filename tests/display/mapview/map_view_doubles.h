@@ -73,7 +73,10 @@ class JournalWindow : public TDisplayWindow {
 
   void Hide() override { display_.Note("WindowHide"); }
   void Show() override { display_.Note("WindowShow"); }
-  void SetFullScreenStyle() override { display_.Note("WindowFullScreenStyle"); }
+  platform::FullScreenRefusal SetFullScreenMode(int32_t, int32_t) override {
+    display_.Note("WindowFullScreenStyle");
+    return {};
+  }
   void SetWindowedStyle() override { display_.Note("WindowFramedStyle"); }
   TWindowRect GetScreenRect() const override { return screen_; }
   // The frame's widths: left, top, right and bottom.
