@@ -76,6 +76,13 @@ struct RenderStates {
   TextureAddress addressU = TextureAddress::kWrap;
   TextureAddress addressV = TextureAddress::kWrap;
   TextureFilter filter = TextureFilter::kPoint;
+  // When right > left and bottom > top, the linear filter reads only the
+  // texel columns [left, right) and rows [top, bottom): one picture of a
+  // sheet is filtered without its neighbours, its edge texels held.
+  int32_t filterLeft = 0;
+  int32_t filterTop = 0;
+  int32_t filterRight = 0;
+  int32_t filterBottom = 0;
   bool operator==(const RenderStates&) const = default;
 };
 

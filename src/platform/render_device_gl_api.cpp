@@ -37,6 +37,8 @@ uniform int uAlphaFunc;
 uniform float uAlphaRef;
 uniform int uFilter;
 uniform vec2 uTextureSize;
+uniform int uFilterHeld;
+uniform vec4 uFilterBox;  // first column and row, last column and row
 // One texel by its index: the texture itself samples the nearest texel and
 // wraps or clamps as the address mode says.
 vec4 Texel(vec2 index) { return TEXTURE(uTexture, (index + 0.5) / uTextureSize); }
@@ -46,10 +48,15 @@ vec4 Filtered() {
   vec2 s = vUv * uTextureSize - 0.5;
   vec2 i = floor(s);
   vec2 f = min(floor((s - i) * 256.0), 255.0) / 256.0;
+  vec2 j = i + 1.0;
+  if (uFilterHeld != 0) {
+    i = clamp(i, uFilterBox.xy, uFilterBox.zw);
+    j = clamp(j, uFilterBox.xy, uFilterBox.zw);
+  }
   vec4 t00 = Texel(i);
-  vec4 t10 = Texel(i + vec2(1.0, 0.0));
-  vec4 t01 = Texel(i + vec2(0.0, 1.0));
-  vec4 t11 = Texel(i + vec2(1.0, 1.0));
+  vec4 t10 = Texel(vec2(j.x, i.y));
+  vec4 t01 = Texel(vec2(i.x, j.y));
+  vec4 t11 = Texel(j);
   vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y) *
            vec4(t00.a, t10.a, t01.a, t11.a);
   float a = w.x + w.y + w.z + w.w;
@@ -160,6 +167,8 @@ GlProgram::GlProgram(bool core) {
   alphaRef_ = glGetUniformLocation(program_, "uAlphaRef");
   filter_ = glGetUniformLocation(program_, "uFilter");
   textureSize_ = glGetUniformLocation(program_, "uTextureSize");
+  filterHeld_ = glGetUniformLocation(program_, "uFilterHeld");
+  filterBox_ = glGetUniformLocation(program_, "uFilterBox");
 }
 
 // Without a current context (its window gone first) nothing is called:
@@ -181,6 +190,10 @@ void GlProgram::Use(const RenderStates& states, float width, float height, float
   glUniform1f(alphaRef_, static_cast<float>(states.alphaRef));
   glUniform1i(filter_, static_cast<GLint>(states.filter));
   glUniform2f(textureSize_, textureWidth, textureHeight);
+  const bool held = states.filterRight > states.filterLeft && states.filterBottom > states.filterTop;
+  glUniform1i(filterHeld_, held ? 1 : 0);
+  glUniform4f(filterBox_, static_cast<float>(states.filterLeft), static_cast<float>(states.filterTop),
+              static_cast<float>(states.filterRight - 1), static_cast<float>(states.filterBottom - 1));
 }
 
 GlVertexStream::GlVertexStream(bool core) : core_(core) {

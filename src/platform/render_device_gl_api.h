@@ -54,6 +54,8 @@ class GlProgram {
   GLint alphaRef_ = -1;
   GLint filter_ = -1;
   GLint textureSize_ = -1;
+  GLint filterHeld_ = -1;
+  GLint filterBox_ = -1;
 };
 
 // Streams caller vertex arrays (any stride) into one buffer and draws them.

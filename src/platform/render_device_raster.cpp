@@ -252,8 +252,15 @@ DVX_HOT uint32_t FetchLinear(const Triangle& t, float u, float v) {
   uint32_t fy = 0;
   const int64_t x0 = Floor(u * static_cast<float>(t.width) - 0.5f, &fx);
   const int64_t y0 = Floor(v * static_cast<float>(t.height) - 0.5f, &fy);
-  const int32_t xs[2] = {Wrapped(x0, t.width, t.wrapU), Wrapped(x0 + 1, t.width, t.wrapU)};
-  const int32_t ys[2] = {Wrapped(y0, t.height, t.wrapV), Wrapped(y0 + 1, t.height, t.wrapV)};
+  const RenderStates& states = *t.states;
+  const bool box = states.filterRight > states.filterLeft && states.filterBottom > states.filterTop;
+  const auto held = [box](int64_t index, int32_t first, int32_t end) {
+    return box ? std::clamp<int64_t>(index, first, end - 1) : index;
+  };
+  const int32_t xs[2] = {Wrapped(held(x0, states.filterLeft, states.filterRight), t.width, t.wrapU),
+                         Wrapped(held(x0 + 1, states.filterLeft, states.filterRight), t.width, t.wrapU)};
+  const int32_t ys[2] = {Wrapped(held(y0, states.filterTop, states.filterBottom), t.height, t.wrapV),
+                         Wrapped(held(y0 + 1, states.filterTop, states.filterBottom), t.height, t.wrapV)};
   const uint32_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
   uint64_t alphaSum = 0;
   uint64_t sums[3] = {};

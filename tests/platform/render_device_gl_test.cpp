@@ -82,12 +82,19 @@ void DrawScene(RenderDevice& device) {
   DrawQuad(device, MakeQuad(89.5f, 59.5f, 121.5f, 91.5f));
 
   // The cut-out sprite zoomed, filtered: its texels blend by nearness and
-  // alpha, clamped at one pair of edges and wrapped at the other.
+  // alpha, clamped at one pair of edges and wrapped at the other; then its
+  // lower right 3 x 2 texels alone, the filter held to them.
   RenderStates smooth = testing::GameStates();
   smooth.filter = TextureFilter::kLinear;
   smooth.addressU = TextureAddress::kClamp;
   device.SetRenderStates(smooth);
   DrawQuad(device, MakeQuad(125.5f, 59.5f, 155.5f, 85.5f));
+  smooth.filterLeft = 1;
+  smooth.filterTop = 2;
+  smooth.filterRight = 4;
+  smooth.filterBottom = 4;
+  device.SetRenderStates(smooth);
+  DrawQuad(device, MakeQuad(125.5f, 89.5f, 155.5f, 107.5f, 0xFFFFFFFFu, 0.25f, 0.5f, 1.0f, 1.0f));
 
   // Overlapping translucent bars as a list.
   device.SetRenderStates(testing::GameStates());

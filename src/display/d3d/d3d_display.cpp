@@ -350,23 +350,21 @@ bool TDirect3D8Display::DrawsScaled(TPrimitiveType type, uint32_t primitiveCount
 }
 
 void TDirect3D8Display::DrawScaledQuad(const TVertex* vertices) {
-  TVertex quad[4] = {vertices[0], vertices[1], vertices[2], vertices[3]};
-  // Half a texel in from each edge, toward the other.
-  const auto inset = [](float& from, float& to, float& from2, float& to2, int32_t texels) {
-    const float half = 0.5f / static_cast<float>(texels);
-    const float step = to > from ? half : -half;
-    from += step;
-    from2 += step;
-    to -= step;
-    to2 -= step;
+  // The texels of the quad's picture: the filter reads no texel outside.
+  const auto texel = [](float coordinate, int32_t size) {
+    return static_cast<int32_t>(std::lround(coordinate * static_cast<float>(size)));
   };
-  inset(quad[0].u, quad[1].u, quad[2].u, quad[3].u, boundTexture_->Width());
-  inset(quad[0].v, quad[2].v, quad[1].v, quad[3].v, boundTexture_->Height());
+  const int32_t width = boundTexture_->Width();
+  const int32_t height = boundTexture_->Height();
   const platform::RenderStates saved = device_->GetRenderStates();
   platform::RenderStates smooth = saved;
   smooth.filter = platform::TextureFilter::kLinear;
+  smooth.filterLeft = texel(std::min(vertices[0].u, vertices[1].u), width);
+  smooth.filterRight = texel(std::max(vertices[0].u, vertices[1].u), width);
+  smooth.filterTop = texel(std::min(vertices[0].v, vertices[2].v), height);
+  smooth.filterBottom = texel(std::max(vertices[0].v, vertices[2].v), height);
   device_->SetRenderStates(smooth);
-  device_->DrawPrimitiveUP(platform::PrimitiveType::kTriangleStrip, 2, quad, sizeof(TVertex));
+  device_->DrawPrimitiveUP(platform::PrimitiveType::kTriangleStrip, 2, vertices, sizeof(TVertex));
   device_->SetRenderStates(saved);
 }
 

@@ -111,8 +111,7 @@ class TDirect3D8Display : public TDisplay3D, public TTextureHost, public TGlyphS
   void Fatal(const std::string& message);
   void ApplyRenderStates();
   // A textured quad shown at another size than its texels: their colours
-  // blended, sampled from half a texel inside its edges so that the
-  // neighbouring pictures of a sheet stay out.
+  // blended, the filter held to the quad's own picture of the sheet.
   bool DrawsScaled(TPrimitiveType type, uint32_t primitiveCount, const TVertex* vertices, uint32_t stride) const;
   void DrawScaledQuad(const TVertex* vertices);
   void MakePixelFormat();

@@ -45,6 +45,7 @@ void TTerrainSpriteVisual::Draw(const TVector3& offset, TLightGrid* light) {
   if (d3d_visuals::NeedsPlacement(view_, *this)) Place(offset);
   if (!visible_) return;
   if (light != nullptr || tint_ != nullptr) ApplyLighting(light);
+  const d3d_visuals::TSmoothScaling smooth(view_, IsOnTop());
   d3d_visuals::DrawTextured(texture_, *shape_);
 }
 

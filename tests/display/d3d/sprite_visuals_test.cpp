@@ -164,23 +164,33 @@ std::vector<uint32_t> RedBlueClearBesideGreen() {
 
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFu; }
 
+// The map's pictures that the zoom scales: the units' pictures and the
+// terrain's sprites (walls, crates, doors).
+enum class TMapPicture { kPicture, kTerrain };
+
 // On the map, the left picture of the sheet at a zoom, over white: the
 // pixels of its 4 x 4 texels scaled, rows from the top.
-std::vector<std::vector<uint32_t>> DrawnOverWhite(float zoom) {
+std::vector<std::vector<uint32_t>> DrawnOverWhite(TMapPicture kind, float zoom) {
   TTempFolder folder;
-  SoftwareScene scene(64, 64);
+  SoftwareScene scene(128, 128);
   scene.view.zoom = zoom;
   const std::unique_ptr<TSurface> sheet =
       scene.display->CreateSurface(TSurfaceKey(d3d_test::WriteTga("sheet", 8, 4, RedBlueClearBesideGreen()), nullptr));
   std::unique_ptr<TShape> shape = scene.view.GetShapeFactory().CreateShape("QuadDD8", {"0,0,0.5,1", "0"});
   shape->SetWidth(4.0f);
   shape->SetHeight(4.0f);
-  TVector3 at(0.0f, 0.0f, 0.0f);
-  TPictureVisual picture(&at, true, scene.view, sheet.get(), *shape, TVector3());
+  TVector3 at(1.0f, 0.0f, 0.0f);
+  std::unique_ptr<TVisual> visual;
+  if (kind == TMapPicture::kPicture) {
+    visual = std::make_unique<TPictureVisual>(&at, true, scene.view, sheet.get(), *shape, TVector3());
+  } else {
+    visual = std::make_unique<TTerrainSpriteVisual>(&at, true, scene.view, sheet.get(), *shape);
+  }
   scene.display->BeginFrame();
   scene.display->GetRenderDevice()->Clear(0xFFFFFFFFu);
-  picture.Draw(TVector3(), nullptr);
-  const TShape& placed = picture.GetQuad().GetShape();
+  visual->Draw(TVector3(), nullptr);
+  const TShape& placed = kind == TMapPicture::kPicture ? static_cast<TPictureVisual&>(*visual).GetQuad().GetShape()
+                                                      : static_cast<TTerrainSpriteVisual&>(*visual).GetShape();
   const auto left = static_cast<int32_t>(placed.GetX(0));
   const auto top = static_cast<int32_t>(placed.GetY(0));
   const auto size = static_cast<int32_t>(4.0f * zoom);
@@ -195,32 +205,37 @@ std::vector<std::vector<uint32_t>> DrawnOverWhite(float zoom) {
 // shows the white below); zoomed in, the colours of neighbouring texels run
 // into each other, the clear column fades out in the blue beside it rather
 // than in black, and nothing of the next picture of the sheet shows.
-TEST(PictureVisual, ZoomedInOnTheMapItIsDrawnSmoothAndAtFullSizeTexelForPixel) {
-  const std::vector<std::vector<uint32_t>> full = DrawnOverWhite(1.0f);
-  ASSERT_EQ(full.size(), 4u);
-  for (const std::vector<uint32_t>& row : full) {
-    EXPECT_EQ(row, (std::vector<uint32_t>{0xFF0000u, 0xFF0000u, 0x0000FFu, 0xFFFFFFu}));
-  }
-
-  const std::vector<std::vector<uint32_t>> zoomed = DrawnOverWhite(2.0f);
-  ASSERT_EQ(zoomed.size(), 8u);
-  int32_t between = 0;
-  for (const std::vector<uint32_t>& row : zoomed) {
-    ASSERT_EQ(row.size(), 8u);
-    for (const uint32_t pixel : row) {
-      const bool whiteOverBlue = Channel(pixel, 16) == Channel(pixel, 8);
-      EXPECT_TRUE(Channel(pixel, 8) == 0 || whiteOverBlue) << std::hex << pixel << ": the green picture beside it";
-      EXPECT_FALSE(Channel(pixel, 0) < 0xFFu && whiteOverBlue && Channel(pixel, 16) > 0)
-          << std::hex << pixel << ": a dark fringe where it fades out";
-      if (Channel(pixel, 16) > 0 && Channel(pixel, 16) < 0xFFu && Channel(pixel, 0) > 0 && Channel(pixel, 8) == 0) {
-        ++between;
-      }
+TEST(MapPictures, ZoomedInOnTheMapTheyAreDrawnSmoothAndAtFullSizeTexelForPixel) {
+  for (const TMapPicture kind : {TMapPicture::kPicture, TMapPicture::kTerrain}) {
+    SCOPED_TRACE(kind == TMapPicture::kPicture ? "a unit's picture" : "a terrain sprite");
+    const std::vector<std::vector<uint32_t>> full = DrawnOverWhite(kind, 1.0f);
+    ASSERT_EQ(full.size(), 4u);
+    for (const std::vector<uint32_t>& row : full) {
+      EXPECT_EQ(row, (std::vector<uint32_t>{0xFF0000u, 0xFF0000u, 0x0000FFu, 0xFFFFFFu}));
     }
-    EXPECT_EQ(row.front(), 0xFF0000u) << "its left edge stays red";
-    EXPECT_LT(Channel(row.back(), 16), 0xFFu) << "its last pixel is blue fading out";
-    EXPECT_GT(Channel(row.back(), 16), 0x80u) << "its last pixel is blue fading out";
+
+    const std::vector<std::vector<uint32_t>> zoomed = DrawnOverWhite(kind, 2.0f);
+    ASSERT_EQ(zoomed.size(), 8u);
+    int32_t between = 0;
+    int32_t fading = 0;
+    for (const std::vector<uint32_t>& row : zoomed) {
+      ASSERT_EQ(row.size(), 8u);
+      for (const uint32_t pixel : row) {
+        const bool whiteOverBlue = Channel(pixel, 16) == Channel(pixel, 8);
+        EXPECT_TRUE(Channel(pixel, 8) == 0 || whiteOverBlue) << std::hex << pixel << ": the green picture beside it";
+        EXPECT_FALSE(Channel(pixel, 0) < 0xFFu && whiteOverBlue && Channel(pixel, 16) > 0)
+            << std::hex << pixel << ": a dark fringe where it fades out";
+        if (Channel(pixel, 16) > 0 && Channel(pixel, 16) < 0xFFu && Channel(pixel, 0) > 0 && Channel(pixel, 8) == 0) {
+          ++between;
+        }
+        if (whiteOverBlue && Channel(pixel, 16) > 0 && Channel(pixel, 16) < 0xFFu) ++fading;
+      }
+      EXPECT_EQ(row.front(), 0xFF0000u) << "its left edge stays red";
+      EXPECT_EQ(row.back(), 0xFFFFFFu) << "its clear edge stays clear";
+    }
+    EXPECT_GT(between, 0) << "no pixel mixes the red and the blue: drawn in blocks";
+    EXPECT_GT(fading, 0) << "the blue does not fade out into the clear column";
   }
-  EXPECT_GT(between, 0) << "no pixel mixes the red and the blue: drawn in blocks";
 }
 
 TEST(TerrainSprite, StandsOnItsProjectedPoint) {
