@@ -1,9 +1,9 @@
 // A unit landed in front of a piece of rubble is drawn over it, as a player
 // sees it: the Foundry's rubble by the second player's squares, Spikers of
 // the Machina landed one after another by clicks, the last one on a square
-// in front of the rubble, the frame drawn with the shipped art on each
-// display. The rubble's picture reaches into the unit's, so the painter's
-// order decides which is in sight.
+// in front of the rubble, the frame drawn with the shipped art on the 2D
+// display, where the squares' pictures meet. The rubble's picture reaches
+// into the unit's, so the painter's order decides which is in sight.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -110,16 +110,20 @@ class DeploymentOverlapTest : public ::testing::TestWithParam<std::tuple<const c
     return nearest;
   }
 
-  // A Spiker landed by a click on the point, the mouse then moved onto the
-  // panel so that the cursor's preview stands elsewhere.
+  // The Spiker landed by a click on the point (on the square the cursor
+  // outlines there), the mouse then moved onto the panel so that the
+  // cursor's preview stands elsewhere; null when none landed.
   Combatant* Land(const TVector3& point) {
+    const TCombatantList& units = Session().GetWorld().GetUnits();
+    const int32_t before = units.Count();
     harness_.MoveMouseToWorld(point);
     harness_.Frame();
     harness_.ClickWorld(point);
     harness_.Frame();
     harness_.MoveMouse(kWidth / 2, kHeight - 40);
     harness_.Frame();
-    Combatant* unit = Session().GetWorld().GetUnits().FindAtPoint(point);
+    if (units.Count() != before + 1) return nullptr;
+    Combatant* unit = units.UnitAt(units.Count() - 1);
     return unit != nullptr && unit->GetOwner() == Session().GetPlayerNumber() ? unit : nullptr;
   }
 
@@ -182,15 +186,16 @@ TEST_P(DeploymentOverlapTest, TheLastSpikerLandedInFrontOfRubbleIsDrawnOverIt) {
                          << " pixels where their pictures meet";
 }
 
-// Half a square in front of the rubble (a larger x + y: nearer the bottom
-// of the screen), where the player met it, and straight below it.
+// Clicks half a square in front of the rubble (a larger x + y: nearer the
+// bottom of the screen), where the player met it, and straight below it;
+// each lands on the square the cursor outlines there.
 const TSpot kSpots[] = {
     {"half a square in front", TVector3(0.0f, 0.5f, 0.0f)},
     {"straight below", TVector3(0.5f, 0.5f, 0.0f)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Displays, DeploymentOverlapTest,
-                         ::testing::Combine(::testing::Values("DIRECTDRAW_2D", "DD8_3D"), ::testing::ValuesIn(kSpots)),
+                         ::testing::Combine(::testing::Values("DIRECTDRAW_2D"), ::testing::ValuesIn(kSpots)),
                          CaseName);
 
 }  // namespace
