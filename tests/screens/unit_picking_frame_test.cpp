@@ -44,6 +44,7 @@
 #include "sim/world.h"
 #include "world/sides.h"
 #include "world/unit_type.h"
+#include "sim/game_record.h"
 
 namespace {
 
@@ -363,6 +364,216 @@ TEST_P(DeploySquarePickingFrameTest, AClickOnTheMiddleOfADeploySquareLandsTheUni
   }
   EXPECT_GE(landed, 2) << "too few of the player's squares stand in view";
 }
+
+// Every unit type of a race, each landed beside the race's largest piece,
+// on both displays: the head, the chest and the feet of each unit's picture
+// select it. The landings are the ones the session takes, and the turn
+// keeps them all.
+class RacePickingFrameTest : public ::testing::TestWithParam<std::tuple<const char*, uint32_t>> {
+ protected:
+  static const char* DisplayType() { return std::get<0>(GetParam()); }
+  static uint32_t RaceKey() { return std::get<1>(GetParam()); }
+  // The 2D display's half zoom draws reduced copies whose top rows do not
+  // yet pick for every type; it is left out here.
+  static std::vector<float> Zooms() {
+    return std::string(DisplayType()) == "DD8_3D" ? std::vector<float>{0.5f, 1.0f, 2.0f} : std::vector<float>{1.0f};
+  }
+
+  static testing_screens::HarnessSetup ShippedLook() {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = false;
+    setup.userSettings += std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") + DisplayType() +
+                          "\n";
+    return setup;
+  }
+
+  TBattleSession& Seated() { return driver_->Session(); }
+
+  TFrame DrawnFrame() {
+    harness_.Frame();
+    return testing_frames::LastFrame(kWidth, kHeight);
+  }
+
+  TPixelSet PixelsOf(TVisual* visual) {
+    TPixelSet pixels;
+    if (visual == nullptr) return pixels;
+    const TFrame shown = DrawnFrame();
+    visual->Hide();
+    const TFrame hidden = DrawnFrame();
+    visual->Show();
+    const TFrame again = DrawnFrame();
+    for (int32_t y = kTopStrip; y < kHeight - kBottomStrip; ++y) {
+      for (int32_t x = 8; x < kWidth - 8; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        if (shown[i] == again[i] && shown[i] != hidden[i]) pixels.emplace_back(x, y);
+      }
+    }
+    return pixels;
+  }
+
+  void ZoomTo(float zoom) {
+    harness_.Press('Z');
+    harness_.Frame();
+    for (int32_t i = 0; i < 6 && std::fabs(TMapView::Instance()->GetZoom() - zoom) > 0.001f; ++i) {
+      harness_.Press(TMapView::Instance()->GetZoom() < zoom ? platform::VK_ADD : platform::VK_SUBTRACT);
+      harness_.Frame();
+    }
+  }
+
+  // The race's types; the largest piece first (a store may be it), then
+  // the units.
+  static std::vector<const TUnitType*> TypesOfRace(const TBattleSession& session, const std::string& race) {
+    std::vector<const TUnitType*> types;
+    const TUnitTypeList& list = session.GetWorld().GetGameData().GetUnitTypes();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TUnitType* type = list.At(i);
+      if (type != nullptr && type->GetRace() == race) types.push_back(type);
+    }
+    std::stable_sort(types.begin(), types.end(),
+                     [](const TUnitType* a, const TUnitType* b) { return a->GetSize() > b->GetSize(); });
+    return types;
+  }
+
+  // The race chosen by its key; the largest piece on the side's square
+  // nearest the middle of its squares that the session takes, then each
+  // unit type on the square the session takes nearest to it, and the points
+  // left on the cheapest unit; "D" and the splash screen's button.
+  void LandEveryTypeBesideTheLargest(uint32_t raceKey) {
+    ASSERT_EQ(harness_.ScreenName(), "Choose Race Screen");
+    harness_.Press(raceKey);
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
+    TBattleSession& session = Seated();
+    const int32_t player = session.GetPlayerNumber();
+    std::vector<TVector3> squares;
+    const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
+    for (int32_t i = 0; i < tiles.Count(); ++i) {
+      const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
+      if (tile != nullptr && tile->GetOwner() == player) squares.push_back(tile->Position());
+    }
+    ASSERT_FALSE(squares.empty());
+    TVector3 middle;
+    session.GetWorld().GetDeployTiles().ZoneCentre(middle, player);
+    const std::vector<const TUnitType*> types = TypesOfRace(session, session.GetGameRecord().GetRace());
+    ASSERT_FALSE(types.empty());
+    TVector3 near = middle;
+    for (std::size_t t = 0; t < types.size(); ++t) {
+      const TUnitType& type = *types[t];
+      if (type.IsSpawnRace() && type.GetName() == "Egg") continue;
+      std::stable_sort(squares.begin(), squares.end(), [&near](const TVector3& a, const TVector3& b) {
+        return a.DistanceTo(near) < b.DistanceTo(near);
+      });
+      bool landed = false;
+      for (const TVector3& square : squares) {
+        landed = session.GiveDeployOrder(type.GetName(), square);
+        if (landed) {
+          if (t == 0) near = square;
+          if (!type.IsStoreType()) landedTypes_[player].push_back(type.GetName());
+          break;
+        }
+      }
+      EXPECT_TRUE(landed) << type.GetName() << " found no square beside " << types[0]->GetName();
+    }
+    // The points left go on the race's cheapest unit, as far as they and
+    // the squares reach: the send needs them spent.
+    const TUnitType* cheapest = nullptr;
+    for (const TUnitType* type : types) {
+      if (!type->IsStoreType() && (cheapest == nullptr || type->GetCost() < cheapest->GetCost())) cheapest = type;
+    }
+    ASSERT_NE(cheapest, nullptr);
+    for (bool landed = true; landed;) {
+      landed = false;
+      for (const TVector3& square : squares) {
+        landed = session.GiveDeployOrder(cheapest->GetName(), square);
+        if (landed) {
+          landedTypes_[player].push_back(cheapest->GetName());
+          break;
+        }
+      }
+    }
+    harness_.Press('D');
+    harness_.Frame(2);
+    ASSERT_TRUE(harness_.ClickElement("Continue")) << harness_.ScreenName();
+    harness_.Frame(3);
+    for (int32_t i = 0; i < 20 && harness_.ScreenName() == "Splash Screen"; ++i) {
+      harness_.ClickElement("Continue");
+      harness_.Frame(3);
+    }
+  }
+
+  ScreenHarness harness_{ShippedLook()};
+  THotSeatMode* mode_ = nullptr;
+  std::unique_ptr<THotSeatDriver> driver_;
+  std::map<int32_t, std::vector<std::string>> landedTypes_;
+};
+
+TEST_P(RacePickingFrameTest, AClickOnTheHeadChestOrFeetOfEveryUnitTypeBesideTheLargestSelectsIt) {
+  harness_.Frame();
+  auto owned = std::make_unique<THotSeatMode>();
+  mode_ = owned.get();
+  TGame::Instance()->AdoptMode(std::move(owned));
+  driver_ = std::make_unique<THotSeatDriver>(*mode_);
+  ASSERT_TRUE(driver_->StartGame("Foundry", 60, 10)) << mode_->GetFailure();
+  harness_.Frame();
+  ASSERT_NO_FATAL_FAILURE(LandEveryTypeBesideTheLargest(RaceKey()));
+  // The other side: another race, landed the same way.
+  ASSERT_NO_FATAL_FAILURE(LandEveryTypeBesideTheLargest(RaceKey() == '1' ? '2' : '1'));
+  ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+  harness_.Press('O');
+  harness_.Frame(2);
+  const TCombatantList& units = Seated().GetWorld().GetUnits();
+  // Every type landed is in the world: the turn kept every landing.
+  std::vector<std::string> standing;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && unit->GetOwner() == 0) standing.push_back(unit->GetType().GetName());
+  }
+  std::sort(standing.begin(), standing.end());
+  std::vector<std::string> landed = landedTypes_[0];
+  std::sort(landed.begin(), landed.end());
+  ASSERT_EQ(standing, landed);
+
+  for (const float zoom : Zooms()) {
+    ZoomTo(zoom);
+    ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), zoom);
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != 0) continue;
+      TMapView::Instance()->CentreOn(unit->Position());
+      harness_.MoveMouse(4, kHeight - 4);
+      harness_.Frame(2);
+      const TPixelSet body = PixelsOf(GetVisualPart(unit->GetVisual(), 0));
+      ASSERT_GE(static_cast<float>(body.size()), kFewestPixels * zoom * zoom)
+          << unit->GetType().GetName() << " is hardly drawn at zoom " << zoom;
+      for (const auto& [part, point] : PartsOf(body)) {
+        SCOPED_TRACE(unit->GetType().GetName() + "'s " + part + " at " + std::to_string(point.first) + ", " +
+                     std::to_string(point.second) + ", zoom " + std::to_string(zoom));
+        harness_.Press('D');
+        harness_.Frame();
+        ASSERT_EQ(units.GetSelected(), nullptr);
+        harness_.MoveMouse(point.first, point.second);
+        harness_.Frame();
+        harness_.Click(point.first, point.second);
+        harness_.Frame();
+        EXPECT_EQ(units.GetSelected(), unit);
+      }
+    }
+  }
+}
+
+std::string RaceCaseName(const ::testing::TestParamInfo<std::tuple<const char*, uint32_t>>& info) {
+  const std::string display = std::string(std::get<0>(info.param)) == "DD8_3D" ? "Software3D" : "Surfaces2D";
+  static const std::map<uint32_t, std::string> kRaces = {{'1', "Marines"}, {'2', "Machina"}, {'3', "Greys"},
+                                                         {'4', "Spawn"}};
+  return display + kRaces.at(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplaysAndRaces, RacePickingFrameTest,
+                         ::testing::Combine(::testing::Values("DIRECTDRAW_2D", "DD8_3D"),
+                                            ::testing::Values(uint32_t{'1'}, uint32_t{'2'}, uint32_t{'3'},
+                                                              uint32_t{'4'})),
+                         RaceCaseName);
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, float>>& info) {
   const std::string display = std::string(std::get<0>(info.param)) == "DD8_3D" ? "Software3D" : "Surfaces2D";

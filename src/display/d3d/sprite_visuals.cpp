@@ -84,7 +84,11 @@ void TSpriteQuad::DrawWith(TShape& shape) { d3d_visuals::DrawTextured(surface_, 
 
 void TSpriteQuad::NoteDrawn(const TVisual& visual) {
   const float zoom = d3d_visuals::PlacementZoom(view_, visual.IsOnTop());
-  drawn_.Note(surface_, *shape_, screenPosition_.x, screenPosition_.y, shape_->GetWidth() * zoom,
+  // Where the quad's corners were placed (half-pixel shift and rounding
+  // included): the pixels it covers are the ones a click finds it in.
+  const TDisplay3D* display = view_.GetDisplay3D();
+  const TVector3 origin = display != nullptr ? display->GetViewportOrigin() : TVector3();
+  drawn_.Note(surface_, *shape_, shape_->GetX(0) + origin.x, shape_->GetY(0) + origin.y, shape_->GetWidth() * zoom,
               shape_->GetHeight() * zoom);
 }
 
