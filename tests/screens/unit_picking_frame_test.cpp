@@ -371,19 +371,24 @@ TEST_P(DeploySquarePickingFrameTest, AClickOnTheMiddleOfADeploySquareLandsTheUni
 // keeps them all.
 class RacePickingFrameTest : public ::testing::TestWithParam<std::tuple<const char*, uint32_t>> {
  protected:
-  static const char* DisplayType() { return std::get<0>(GetParam()); }
+  // The display type, with "+HighTextures" for the 3D display's full-size
+  // textures.
+  static std::string Display() { return std::get<0>(GetParam()); }
+  static std::string DisplayType() { return Display().substr(0, Display().find('+')); }
+  static bool HighTextures() { return Display().find("+HighTextures") != std::string::npos; }
   static uint32_t RaceKey() { return std::get<1>(GetParam()); }
-  // The 2D display's half zoom draws reduced copies whose top rows do not
-  // yet pick for every type; it is left out here.
+  // The zooms each display offers; full-size textures differ only where a
+  // pixel spans more than one texel.
   static std::vector<float> Zooms() {
-    return std::string(DisplayType()) == "DD8_3D" ? std::vector<float>{0.5f, 1.0f, 2.0f} : std::vector<float>{1.0f};
+    if (HighTextures()) return {0.5f};
+    return DisplayType() == "DD8_3D" ? std::vector<float>{0.5f, 1.0f, 2.0f} : std::vector<float>{0.5f, 1.0f};
   }
 
   static testing_screens::HarnessSetup ShippedLook() {
     testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
     setup.harnessPictures = false;
-    setup.userSettings += std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") + DisplayType() +
-                          "\n";
+    setup.userSettings += "  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = " + DisplayType() + "\n";
+    if (HighTextures()) setup.userSettings += "  HighTextureResolution = YES\n";
     return setup;
   }
 
@@ -394,18 +399,55 @@ class RacePickingFrameTest : public ::testing::TestWithParam<std::tuple<const ch
     return testing_frames::LastFrame(kWidth, kHeight);
   }
 
-  TPixelSet PixelsOf(TVisual* visual) {
-    TPixelSet pixels;
-    if (visual == nullptr) return pixels;
+  // The pixels of the map that the unit's picture alone puts on the screen:
+  // they change when the picture is hidden and stay when every other unit
+  // is, so no other picture is drawn over or under them. Beside them, the
+  // pixels near the picture that it leaves as they were, with no other unit
+  // drawn.
+  struct TDrawnAlone {
+    TPixelSet drawn;
+    TPixelSet left;
+  };
+  TDrawnAlone PixelsDrawnAloneBy(const Combatant& unit) {
+    TDrawnAlone pixels;
+    TVisual* body = GetVisualPart(unit.GetVisual(), 0);
+    if (body == nullptr) return pixels;
+    std::vector<TVisual*> others;
+    const TCombatantList& units = Seated().GetWorld().GetUnits();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* other = units.UnitAt(i);
+      TVisual* visual = other != nullptr && other != &unit ? other->GetVisual() : nullptr;
+      if (visual != nullptr && !visual->IsHidden()) others.push_back(visual);
+    }
     const TFrame shown = DrawnFrame();
-    visual->Hide();
+    body->Hide();
     const TFrame hidden = DrawnFrame();
-    visual->Show();
+    for (TVisual* other : others) other->Hide();
+    const TFrame bare = DrawnFrame();
+    body->Show();
+    const TFrame alone = DrawnFrame();
+    for (TVisual* other : others) other->Show();
     const TFrame again = DrawnFrame();
+    int32_t left = kWidth;
+    int32_t right = -1;
+    int32_t top = kHeight;
+    int32_t bottom = -1;
     for (int32_t y = kTopStrip; y < kHeight - kBottomStrip; ++y) {
       for (int32_t x = 8; x < kWidth - 8; ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-        if (shown[i] == again[i] && shown[i] != hidden[i]) pixels.emplace_back(x, y);
+        if (alone[i] != bare[i]) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+        if (shown[i] == again[i] && shown[i] != hidden[i] && shown[i] == alone[i]) pixels.drawn.emplace_back(x, y);
+      }
+    }
+    for (int32_t y = std::max(kTopStrip, top - 2); y <= std::min(kHeight - kBottomStrip - 1, bottom + 2); ++y) {
+      for (int32_t x = std::max(8, left - 2); x <= std::min(kWidth - 9, right + 2); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        if (alone[i] == bare[i]) pixels.left.emplace_back(x, y);
       }
     }
     return pixels;
@@ -543,9 +585,27 @@ TEST_P(RacePickingFrameTest, AClickOnTheHeadChestOrFeetOfEveryUnitTypeBesideTheL
       TMapView::Instance()->CentreOn(unit->Position());
       harness_.MoveMouse(4, kHeight - 4);
       harness_.Frame(2);
-      const TPixelSet body = PixelsOf(GetVisualPart(unit->GetVisual(), 0));
+      const TDrawnAlone pixels = PixelsDrawnAloneBy(*unit);
+      const TPixelSet& body = pixels.drawn;
       ASSERT_GE(static_cast<float>(body.size()), kFewestPixels * zoom * zoom)
           << unit->GetType().GetName() << " is hardly drawn at zoom " << zoom;
+      // The picture is found under every pixel it alone puts on the screen,
+      // and under none that it leaves as it was.
+      const TVisual* picture = GetVisualPart(unit->GetVisual(), 0);
+      for (const auto& [x, y] : body) {
+        if (picture->DrawnOver(x, y) == 0) {
+          ADD_FAILURE() << unit->GetType().GetName() << " is drawn at " << x << ", " << y << " but not found there"
+                        << " at zoom " << zoom;
+          break;
+        }
+      }
+      for (const auto& [x, y] : pixels.left) {
+        if (picture->DrawnOver(x, y) != 0) {
+          ADD_FAILURE() << unit->GetType().GetName() << " leaves " << x << ", " << y << " as it was but is found there"
+                        << " at zoom " << zoom;
+          break;
+        }
+      }
       for (const auto& [part, point] : PartsOf(body)) {
         SCOPED_TRACE(unit->GetType().GetName() + "'s " + part + " at " + std::to_string(point.first) + ", " +
                      std::to_string(point.second) + ", zoom " + std::to_string(zoom));
@@ -563,7 +623,10 @@ TEST_P(RacePickingFrameTest, AClickOnTheHeadChestOrFeetOfEveryUnitTypeBesideTheL
 }
 
 std::string RaceCaseName(const ::testing::TestParamInfo<std::tuple<const char*, uint32_t>>& info) {
-  const std::string display = std::string(std::get<0>(info.param)) == "DD8_3D" ? "Software3D" : "Surfaces2D";
+  const std::string type = std::get<0>(info.param);
+  const std::string display = type == "DD8_3D"                 ? "Software3D"
+                              : type == "DD8_3D+HighTextures" ? "Software3DFullTextures"
+                                                               : "Surfaces2D";
   static const std::map<uint32_t, std::string> kRaces = {{'1', "Marines"}, {'2', "Machina"}, {'3', "Greys"},
                                                          {'4', "Spawn"}};
   return display + kRaces.at(std::get<1>(info.param));
@@ -573,6 +636,9 @@ INSTANTIATE_TEST_SUITE_P(DisplaysAndRaces, RacePickingFrameTest,
                          ::testing::Combine(::testing::Values("DIRECTDRAW_2D", "DD8_3D"),
                                             ::testing::Values(uint32_t{'1'}, uint32_t{'2'}, uint32_t{'3'},
                                                               uint32_t{'4'})),
+                         RaceCaseName);
+INSTANTIATE_TEST_SUITE_P(FullTextures, RacePickingFrameTest,
+                         ::testing::Combine(::testing::Values("DD8_3D+HighTextures"), ::testing::Values(uint32_t{'1'})),
                          RaceCaseName);
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, float>>& info) {

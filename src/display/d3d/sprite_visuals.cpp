@@ -85,11 +85,12 @@ void TSpriteQuad::DrawWith(TShape& shape) { d3d_visuals::DrawTextured(surface_, 
 void TSpriteQuad::NoteDrawn(const TVisual& visual) {
   const float zoom = d3d_visuals::PlacementZoom(view_, visual.IsOnTop());
   // Where the quad's corners were placed (half-pixel shift and rounding
-  // included): the pixels it covers are the ones a click finds it in.
+  // included), seen from the middles of the view's pixels: the rasteriser
+  // samples a pixel at its top-left corner, half a pixel before its middle.
   const TDisplay3D* display = view_.GetDisplay3D();
   const TVector3 origin = display != nullptr ? display->GetViewportOrigin() : TVector3();
-  drawn_.Note(surface_, *shape_, shape_->GetX(0) + origin.x, shape_->GetY(0) + origin.y, shape_->GetWidth() * zoom,
-              shape_->GetHeight() * zoom);
+  drawn_.Note(surface_, *shape_, shape_->GetX(0) + origin.x + 0.5f, shape_->GetY(0) + origin.y + 0.5f,
+              shape_->GetWidth() * zoom, shape_->GetHeight() * zoom);
 }
 
 TPictureVisual::TPictureVisual(TVector3* position, bool ownsPosition, TD3DView& view, TSurface* surface,
