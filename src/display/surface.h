@@ -52,15 +52,20 @@ class TSurface {
   // a clear texel shows nothing, and neither does a point off the surface.
   // A picture that kept no mask shows everywhere on it.
   bool ShowsTexel(float u, float v) const;
+  // The same for a draw that filters the texels linearly (the smooth draw
+  // of a scaled picture): the texels around the point blend, held within
+  // the columns [left, right) and rows [top, bottom).
+  bool ShowsFiltered(float u, float v, int32_t left, int32_t top, int32_t right, int32_t bottom) const;
 
  protected:
-  // Keeps which texels of the surface (width by height, row by row) a draw
-  // puts on the screen; a mask of another size keeps none.
-  void KeepShown(std::vector<bool> shown, int32_t width, int32_t height);
+  // Keeps the alpha of each texel of the surface (width by height, row by
+  // row) as drawn, 0 where a draw puts nothing on the screen; a mask of
+  // another size keeps none.
+  void KeepShown(std::vector<uint8_t> alpha, int32_t width, int32_t height);
   void ForgetOpacity();
 
  private:
-  std::vector<bool> shown_;
+  std::vector<uint8_t> shown_;
   int32_t maskWidth_ = 0;
   int32_t maskHeight_ = 0;
 };

@@ -444,10 +444,21 @@ class RacePickingFrameTest : public ::testing::TestWithParam<std::tuple<const ch
         if (shown[i] == again[i] && shown[i] != hidden[i] && shown[i] == alone[i]) pixels.drawn.emplace_back(x, y);
       }
     }
+    // A smooth edge fades: a pixel next to one the picture changes may hold
+    // too little of it to change, and is neither side's.
+    const auto touches = [&](int32_t x, int32_t y) {
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          const std::size_t j = static_cast<std::size_t>(y + dy) * kWidth + (x + dx);
+          if (alone[j] != bare[j]) return true;
+        }
+      }
+      return false;
+    };
     for (int32_t y = std::max(kTopStrip, top - 2); y <= std::min(kHeight - kBottomStrip - 1, bottom + 2); ++y) {
       for (int32_t x = std::max(8, left - 2); x <= std::min(kWidth - 9, right + 2); ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-        if (alone[i] == bare[i]) pixels.left.emplace_back(x, y);
+        if (alone[i] == bare[i] && !touches(x, y)) pixels.left.emplace_back(x, y);
       }
     }
     return pixels;

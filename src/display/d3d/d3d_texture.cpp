@@ -101,14 +101,14 @@ void TD3D8Texture::KeepTexelShape() {
   ForgetOpacity();
   if (texture_ == nullptr) return;
   // A texel of alpha 0 leaves the pixel under it as it was; any other puts
-  // something of the picture there. The texels are the ones drawn, as
+  // something of the picture there. The alphas are the ones drawn, as
   // uploaded (halved, narrowed to 16 bits) and shaded.
   const int32_t width = texture_->Width();
   const int32_t height = texture_->Height();
-  std::vector<bool> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<uint8_t> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = (texture_->ArgbAt(x, y) >> 24) != 0;
+      shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = static_cast<uint8_t>(texture_->ArgbAt(x, y) >> 24);
     }
   }
   KeepShown(std::move(shown), width, height);

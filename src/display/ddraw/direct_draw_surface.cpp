@@ -127,10 +127,10 @@ void TDirectDrawSurface::KeepKeyedShape() {
   // and however it was shaded since.
   const int32_t width = surface_->GetWidth();
   const int32_t height = surface_->GetHeight();
-  std::vector<bool> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<uint8_t> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int32_t y = 0; y < height; ++y) {
     for (int32_t x = 0; x < width; ++x) {
-      shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = !surface_->KeyHides(x, y);
+      shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = surface_->KeyHides(x, y) ? 0 : 255;
     }
   }
   KeepShown(std::move(shown), width, height);
