@@ -15,8 +15,9 @@ note_button() { press $((W / 2)) $((H / 2 + $1)) Return "$2"; sleep 0.5; }
 
 # place_units COLOUR COUNT WHO: clicks the deployment squares of the colour
 # one after another until COUNT more units are deployed; a square the
-# screen refuses is passed over, and none near a unit placed (a click on a
-# unit takes it back).
+# screen refuses is passed over, and so is a point on the square of a unit
+# placed (a click on a unit takes it back). Units may stand on neighbouring
+# squares: the Foundry's landing row takes a force only side by side.
 place_units() {
   deployed=$(grep -c "^Unit deployed: " "$log" || true)
   target=$((deployed + $2))
@@ -28,7 +29,7 @@ place_units() {
     near=0
     for spot in $taken; do
       dx=$((${spot%,*} - px)); dy=$((${spot#*,} - py))
-      [ $((dx * dx + 4 * dy * dy)) -lt 2500 ] && near=1
+      [ $((dx * dx + 4 * dy * dy)) -lt 1000 ] && near=1
     done
     [ "$near" -eq 0 ] || continue
     click_screen "$px" "$py"
@@ -136,7 +137,7 @@ place_until_sent() {
     near=0
     for spot in $taken; do
       dx=$((${spot%,*} - px)); dy=$((${spot#*,} - py))
-      [ $((dx * dx + 4 * dy * dy)) -lt 2500 ] && near=1
+      [ $((dx * dx + 4 * dy * dy)) -lt 1000 ] && near=1
     done
     [ "$near" -eq 0 ] || continue
     click_screen "$px" "$py"

@@ -338,8 +338,10 @@ def find_squares(frame, box, colour, spacing):
     x0, y0, x1, y1 = box
     x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
 
-    # The squares are stippled over the floor, so a point is well inside
-    # when a good share of the pixels of a box about it are of the colour.
+    # The squares are stippled over the floor (every other pixel), so a
+    # point is well inside when nearly half the pixels of a box about it are
+    # of the colour; a box on a square's edge reaches into the next square,
+    # which a click there would take.
     hits = [[0] * (x1 - x0 + 1) for _ in range(y1 - y0 + 1)]
     for y in range(y0, y1):
         row, sums, above = rows[y], hits[y - y0 + 1], hits[y - y0]
@@ -353,7 +355,7 @@ def find_squares(frame, box, colour, spacing):
         for x in range(x0 + half_w, x1 - half_w, 2):
             ax, ay, bx, by = x - half_w - x0, y - half_h - y0, x + half_w - x0, y + half_h - y0
             share = hits[by][bx] - hits[ay][bx] - hits[by][ax] + hits[ay][ax]
-            if share * 10 >= (2 * half_w) * (2 * half_h) * 2:
+            if share * 20 >= (2 * half_w) * (2 * half_h) * 9:
                 points.append((x, y))
     if not points:
         return []

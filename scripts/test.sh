@@ -133,6 +133,9 @@ campaign_runs() {
 step "a campaign mission chosen and started from the campaign menu of a real window on each display under Xvfb" \
   campaign_runs
 
+step "a force landed by clicks on a campaign mission, with a refused click read from the frame, under Xvfb" \
+  scripts/xvfb-landing.sh build
+
 opengl_comparisons() {
   run_in_xvfb 1280x1024x24 sh -c '
     unset DVX_HEADLESS SDL_VIDEODRIVER

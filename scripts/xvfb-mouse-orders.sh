@@ -47,7 +47,7 @@ road() {
     # a click a tile up and to the left of the middle is on its body.
     xdotool mousemove --window "$window" 480 360 click 1
     sleep 0.5
-    xdotool mousemove --window "$window" 608 424 click 1
+    xdotool mousemove --window "$window" 416 440 click 1
     sleep 1
     if [ "$3" = save ]; then
       xdotool key s

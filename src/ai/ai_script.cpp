@@ -185,8 +185,11 @@ void TAIPlayer::ExecuteDeployLine(const std::vector<std::string>& fields, TBattl
     ReportAIScriptError("The script deploys more than " + IntToString(TServerBattle::kMaxDeployedUnits) +
                             " units; the lines after the last of them are left out",
                         fields);
-  } else if (battle.GiveDeployOrder(fields[1], place)) {
+  } else {
+    // A line the landing rule refuses is told there, and still counts
+    // towards the bound: the bound is on what the script asks for.
     ++scriptDeployments_;
+    battle.GiveDeployOrder(fields[1], place);
   }
 }
 

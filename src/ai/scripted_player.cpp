@@ -8,43 +8,20 @@
 #include "app/text_utils.h"
 #include "display/interface_cursor.h"
 #include "session/battle_session.h"
+#include "session/landing_rule.h"
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
 #include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
-#include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
-#include "world/egg.h"
+#include "world/game_data.h"
+#include "world/unit_type.h"
 #include "world/map.h"
-#include "world/volume.h"
-
-namespace {
-
-// The body a random placement must find room for.
-constexpr float kDeployRadius = 0.9f;
-constexpr float kDeployHeight = 0.3f;
-
-// One of the player's units, dumps or eggs stands at the point.
-bool IsTakenBySide(const TBattleSession& battle, const TVector3& point, int32_t player) {
-  const TWorld& world = battle.GetWorld();
-  const Combatant* unit = world.GetUnits().FindAtPoint(point);
-  const AmmoDump* dump = world.GetAmmoDumps().FindAtPoint(point);
-  const Egg* egg = world.GetEggs().FindAtPoint(point);
-  return (unit != nullptr && unit->GetOwner() == player) || (dump != nullptr && dump->GetOwner() == player) ||
-         (egg != nullptr && egg->GetOwner() == player);
-}
-
-}  // namespace
 
 TScriptedPlayer::TScriptedPlayer()
-    : targetPoint_(std::make_unique<TVector3>()),
-      deployCentre_(std::make_unique<TVector3>()),
-      deployVolume_(std::make_unique<TCompoundVolume>()) {
-  deployVolume_->Add(
-      std::make_unique<TSphereVolume>(deployCentre_.get(), TVector3(0.0f, 0.0f, kDeployHeight), kDeployRadius));
-}
+    : targetPoint_(std::make_unique<TVector3>()), deployCentre_(std::make_unique<TVector3>()) {}
 
 TScriptedPlayer::~TScriptedPlayer() = default;
 
@@ -137,19 +114,26 @@ void TScriptedPlayer::DeployAtRandom(TBattleSession& battle) {
   EndScriptedTurn();
 }
 
-bool TScriptedPlayer::IsDeployPlace(const TBattleSession& battle, const TGameObject* tile) {
+// A square on which some unit type of the side's race may land, as the
+// landing rule answers the deployment screen that the click goes to.
+bool TScriptedPlayer::IsDeployPlace(TBattleSession& battle, const TGameObject* tile) {
   if (tile == nullptr) return false;
-  *deployCentre_ = tile->Position();
+  *deployCentre_ = LandingSquareOf(tile->Position());
   const int32_t player = battle.GetGameRecord().GetPlayerNumber();
   if (!battle.GetWorld().GetDeployTiles().AnyCovers(*deployCentre_, player)) return false;
-  if (!battle.GetMap().IsPlaceFree(*deployCentre_, *deployVolume_)) return false;
-  // A click where one of the side's own pieces stands picks it up again.
-  return !IsTakenBySide(battle, *deployCentre_, player);
+  const TGameData& data = battle.GetWorld().GetGameData();
+  const std::string race = battle.GetGameRecord().GetRace();
+  for (int32_t i = 0; i < data.GetUnitTypeCount(); ++i) {
+    const TUnitType* type = data.GetUnitType(i);
+    if (type == nullptr || type->GetRace() != race) continue;
+    if (SessionLandingRefusal(battle, type->GetName(), *deployCentre_) == TLandingRefusal::kNone) return true;
+  }
+  return false;
 }
 
 // Random draws first, so that games differ; then every square in turn, so
 // that a free square is found however few are left.
-int32_t TScriptedPlayer::DrawDeployPlace(const TBattleSession& battle, const std::vector<bool>& refused,
+int32_t TScriptedPlayer::DrawDeployPlace(TBattleSession& battle, const std::vector<bool>& refused,
                                          TVector3& place) {
   const auto& tiles = battle.GetMap().Tiles();
   if (tiles.empty()) return -1;

@@ -75,8 +75,8 @@ class TScriptedPlayer : public TPlayerController {
   void DeployAtRandom(TBattleSession& battle);
   // The index of a free deploy square of the side not yet refused (its
   // centre in place), or -1 when none is left.
-  int32_t DrawDeployPlace(const TBattleSession& battle, const std::vector<bool>& refused, TVector3& place);
-  bool IsDeployPlace(const TBattleSession& battle, const TGameObject* tile);
+  int32_t DrawDeployPlace(TBattleSession& battle, const std::vector<bool>& refused, TVector3& place);
+  bool IsDeployPlace(TBattleSession& battle, const TGameObject* tile);
   void SelectNextUnit(TBattleSession& battle);
   void ActWithSelectedUnit(TBattleSession& battle);
 
@@ -87,9 +87,8 @@ class TScriptedPlayer : public TPlayerController {
   bool needNextUnit_ = false;
   bool raceChosen_ = false;
   bool deployed_ = false;
-  // Where a random placement is tried; the volume follows it.
+  // The middle of the square where a random placement is tried.
   std::unique_ptr<TVector3> deployCentre_;
-  std::unique_ptr<TCompoundVolume> deployVolume_;
   std::vector<std::unique_ptr<TScriptedUnit>> units_;
   std::vector<std::string> lines_;
   int32_t lineIndex_ = 0;

@@ -65,6 +65,16 @@ TVector3 TInterfaceCursor::UpdateBottom() {
   return *bottomPosition_;
 }
 
+TVector3 TInterfaceCursor::UpdateSquare() {
+  const TVector3 camera = CameraPosition();
+  *topPosition_ = SnapTop(MouseWorldX(), MouseWorldY(), 0.0f, camera, true);
+  *bottomPosition_ = *topPosition_;
+  for (TVisual* visual : {top_.get(), bottom_.get()}) {
+    if (visual != nullptr) visual->SetChanged(true);
+  }
+  return *topPosition_;
+}
+
 void TInterfaceCursor::Update() {
   UpdateTop();
   const float now = ClockSeconds();

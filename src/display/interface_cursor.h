@@ -46,6 +46,11 @@ class TInterfaceCursor {
   // Off, only the ground point itself is tried: for a player who aims at map
   // points rather than at what is drawn.
   void SetPictureAim(bool on) { pictureAim_ = on; }
+  // For the screens that act on whole squares (landing units, painting
+  // tiles): the top position on the middle of the map square under the
+  // mouse, and the bottom outline on that square, so that the outline shows
+  // the square a click acts on; returns the square's middle.
+  TVector3 UpdateSquare();
   // The top position, then both visuals advanced to the clock's time.
   void Update();
   void SetVisible(bool visible);

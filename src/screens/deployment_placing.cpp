@@ -1,15 +1,11 @@
 // The rules of buying and placing on the deployment screen: what the cursor
 // offers, where the previewed unit may stand, what a placement gives the
 // battle, and the names new units take.
-#include <cmath>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/config_parser.h"
 #include "app/files.h"
-#include "app/input_refusals.h"
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "display/interface_cursor.h"
@@ -25,10 +21,7 @@
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
 #include "world/ammo_dump.h"
-#include "world/deploy_tile.h"
-#include "world/egg.h"
 #include "world/game_data.h"
-#include "world/map.h"
 #include "world/unit_type.h"
 
 namespace {
@@ -38,15 +31,6 @@ const TUnitType* PreviewType(const TGameObject& preview) {
   if (preview.TypeName() == Combatant::kTypeName) return &static_cast<const Combatant&>(preview).GetType();
   if (preview.TypeName() == AmmoDump::kTypeName) return &static_cast<const AmmoDump&>(preview).GetType();
   return nullptr;
-}
-
-bool DumpsClearOf(const TAmmoDumpList& dumps, TCompoundVolume& volume) {
-  for (int32_t i = 0; i < dumps.Count(); ++i) {
-    TGameObject* dump = dumps.GetAt(i);
-    if (dump == nullptr || &dump->GetLofVolume() == &volume) continue;
-    if (dump->GetLofVolume().AnyIntersects(volume)) return false;
-  }
-  return true;
 }
 
 bool NameTaken(const TCombatantList& units, const std::string& name) {
@@ -64,34 +48,6 @@ std::vector<std::string> NameCandidates(const std::string& typeName) {
   TConfigParser parser(text.Text());
   if (!parser.SelectSection(typeName)) return {};
   return SplitString(parser.GetSectionBody(), "|");
-}
-
-// Every point the cursor can stand on over the player's deploy tiles: the
-// cursor snaps to whole or half units, so each tile is sampled on that grid
-// around it.
-std::vector<TVector3> CursorPointsOnDeployTiles(const TBattleSession& session) {
-  const TInterfaceCursor* cursor = session.GetCursor();
-  const float step = cursor != nullptr && cursor->GetWholeUnits() ? 1.0f : 0.5f;
-  const float z = cursor != nullptr ? cursor->GetTopPosition().z : 0.0f;
-  const int32_t player = session.GetPlayerNumber();
-  const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
-  std::set<std::pair<int64_t, int64_t>> seen;
-  std::vector<TVector3> points;
-  constexpr int32_t kReach = 2;
-  for (int32_t i = 0; i < tiles.Count(); ++i) {
-    const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
-    if (tile == nullptr || tile->GetOwner() != player) continue;
-    const auto column = static_cast<int64_t>(std::floor(tile->Position().x / step));
-    const auto row = static_cast<int64_t>(std::floor(tile->Position().y / step));
-    for (int64_t y = row - kReach; y <= row + kReach; ++y) {
-      for (int64_t x = column - kReach; x <= column + kReach; ++x) {
-        const TVector3 at(static_cast<float>(x) * step, static_cast<float>(y) * step, z);
-        if (!tile->Covers(at, player) || !seen.insert({x, y}).second) continue;
-        points.push_back(at);
-      }
-    }
-  }
-  return points;
 }
 
 }  // namespace
@@ -154,30 +110,23 @@ std::unique_ptr<TGameObject> TDeploymentSlots::MakeSelected(int32_t index, const
   const TUnitType* type = data != nullptr ? data->GetUnitType(index) : nullptr;
   if (session == nullptr || type == nullptr) return nullptr;
   TInterfaceCursor* cursor = session->GetCursor();
-  const TVector3 at = cursor != nullptr ? cursor->UpdateTop() : TVector3();
-  const int32_t player = session->GetPlayerNumber();
-  if (type->IsStoreType()) return std::make_unique<AmmoDump>(at, *type, player);
-  return std::make_unique<Combatant>(*type, data->FindWeaponType(type->GetName()), player, at, 0.0f);
+  const TVector3 at = cursor != nullptr ? cursor->UpdateSquare() : TVector3();
+  return TLandingField::MakePiece(session->GetWorld(), *type, session->GetPlayerNumber(), at);
 }
 
 // --- placing -------------------------------------------------------------------------------
 
-bool TDeploymentScreen::IsPlaceAllowed(TGameObject& preview) const {
-  const TBattleSession* session = GetShownSession();
-  if (session == nullptr) return false;
-  TWorld& world = session->GetWorld();
-  TCompoundVolume& volume = preview.GetLofVolume();
-  const TVector3& at = preview.Position();
-  return world.GetMap().IsPlaceFree(at, volume) && world.GetUnits().IsClearOf(volume) &&
-         DumpsClearOf(world.GetAmmoDumps(), volume) && world.GetEggs().IsClearOf(volume) &&
-         world.GetDeployTiles().AnyCovers(at, session->GetPlayerNumber());
+TLandingRefusal TDeploymentScreen::PlaceRefusal(TGameObject& preview) const {
+  TBattleSession* session = GetShownSession();
+  return session != nullptr ? SessionLandingRefusal(*session, preview) : TLandingRefusal::kNotYourSquare;
 }
 
 bool TDeploymentScreen::CanPlaceAnotherUnit() {
   TBattleSession* session = GetShownSession();
   const TGameData* data = TMapViewScreen::GetShownGameData();
   if (session == nullptr || data == nullptr || slots_->SlotCount() == 0) return false;
-  const std::vector<TVector3> squares = CursorPointsOnDeployTiles(*session);
+  const std::vector<TVector3> squares =
+      TLandingField::SquaresOf(session->GetWorld().GetDeployTiles(), session->GetPlayerNumber());
   for (int32_t index = 0; index < data->GetUnitTypeCount(); ++index) {
     if (!slots_->IsValidSlot(index) || !slots_->IsSelectableSlot(index)) continue;
     std::unique_ptr<TGameObject> probe = slots_->MakeSelected(index, TVector3());
@@ -192,18 +141,21 @@ bool TDeploymentScreen::CanPlaceAnotherUnit() {
 
 void TDeploymentScreen::PlaceAtCursor() {
   TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
   TGameObject* preview = selection_->GetSelected();
-  if (session == nullptr || preview == nullptr) return;
-  const TUnitType* type = PreviewType(*preview);
-  if (type == nullptr || !IsPlaceAllowed(*preview)) {
-    PlayInterfaceSound("Error");
-    // A lesson's note tells why as well.
-    input_refusals::Note();
+  const TUnitType* type = preview != nullptr ? PreviewType(*preview) : nullptr;
+  // Without a ghost the points buy no type any more.
+  if (type == nullptr) {
+    TellLandingRefusal(TLandingRefusal::kNoPointsLeft);
+    return;
+  }
+  if (const TLandingRefusal refusal = PlaceRefusal(*preview); refusal != TLandingRefusal::kNone) {
+    TellLandingRefusal(refusal);
     return;
   }
   const TVector3 at = preview->Position();
   const std::string typeName = type->GetName();
-  // A landing the orders refuse is told by whoever refused it.
+  // A landing a lesson does not ask for is told by the lesson.
   if (!session->GiveDeployOrder(typeName, at)) return;
   PlayInterfaceSound("Deployment");
   WriteLog("Unit deployed: " + typeName + " at " + FloatToString(at.x, 1) + ", " + FloatToString(at.y, 1) + "\n");

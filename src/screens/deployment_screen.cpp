@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "app/input_refusals.h"
 #include "app/mouse.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "display/colour.h"
 #include "display/interface_cursor.h"
+#include "display/visuals/visual.h"
 #include "screens/leave_questions.h"
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
@@ -25,6 +28,22 @@ const char* const TDeploymentScreen::kRenameBoxName = "RenameEB";
 const char* const TDeploymentScreen::kHelpLineName = "DeployHelp";
 const char* const TDeploymentScreen::kSendRefusedName = "SendRefused";
 
+const char* TDeploymentScreen::LandingRefusedName(TLandingRefusal refusal) {
+  switch (refusal) {
+    case TLandingRefusal::kNotYourSquare:
+      return "LandingNotYours";
+    case TLandingRefusal::kSquareTaken:
+      return "LandingTaken";
+    case TLandingRefusal::kTooNearAWall:
+      return "LandingNearWall";
+    case TLandingRefusal::kNoPointsLeft:
+      return "LandingNoPoints";
+    case TLandingRefusal::kNone:
+      break;
+  }
+  return "";
+}
+
 namespace {
 
 // The type of the table index; null outside the table.
@@ -34,6 +53,22 @@ const TUnitType* TypeAt(int32_t index) {
 }
 
 std::string PanelSlotName(int32_t slot) { return "DeployUnit" + IntToString(slot); }
+
+constexpr TLandingRefusal kLandingRefusals[] = {TLandingRefusal::kNotYourSquare, TLandingRefusal::kSquareTaken,
+                                                TLandingRefusal::kTooNearAWall, TLandingRefusal::kNoPointsLeft};
+
+// A ghost that cannot land where it stands is drawn red.
+const TColour kRefusedTint(0.95f, 0.1f, 0.05f, 1.0f);
+constexpr float kRefusedTintStrength = -0.75f;
+
+void ShowElement(TWidget* element, bool shown) {
+  if (element == nullptr) return;
+  if (shown) {
+    element->Show();
+  } else {
+    element->Hide();
+  }
+}
 
 }  // namespace
 
@@ -46,6 +81,7 @@ TDeploymentScreen::TDeploymentScreen()
 }
 
 TDeploymentScreen::~TDeploymentScreen() {
+  refusedMark_.reset();
   renameWindow_ = nullptr;
   renameEditBox_ = nullptr;
   // The preview goes before the slots that made it.
@@ -54,14 +90,39 @@ TDeploymentScreen::~TDeploymentScreen() {
 
 // --- the frame ------------------------------------------------------------------------
 
+// A unit lands on the square the cursor outlines.
 TVector3 TDeploymentScreen::CursorPoint() const {
   TInterfaceCursor* cursor = GetCursor();
-  return cursor != nullptr ? cursor->UpdateTop() : TVector3();
+  return cursor != nullptr ? cursor->UpdateSquare() : TVector3();
 }
 
 void TDeploymentScreen::FollowMouse() {
+  if (GetCursor() == nullptr) return;
+  // The outline stands on the square even without a ghost.
+  const TVector3 square = CursorPoint();
+  if (TGameObject* preview = selection_->GetSelected()) preview->SetPosition(square);
+  JudgeGhost();
+}
+
+void TDeploymentScreen::JudgeGhost() {
   TGameObject* preview = selection_->GetSelected();
-  if (preview != nullptr && GetCursor() != nullptr) preview->SetPosition(CursorPoint());
+  ghostRefusal_ = preview != nullptr ? PlaceRefusal(*preview) : TLandingRefusal::kNoPointsLeft;
+  const bool refused = preview != nullptr && ghostRefusal_ != TLandingRefusal::kNone;
+  if (TVisual* visual = preview != nullptr ? preview->GetVisual() : nullptr) {
+    visual->SetTint(refused ? &kRefusedTint : nullptr, refused ? kRefusedTintStrength : 0.0f);
+    visual->SetChanged(true);
+  }
+  if (refusedMark_ == nullptr && refused) {
+    refusedMark_.reset(BuildMapInterfaceVisual(kRefusedMarkVisual, refusedAt_, TInterfaceCursor::kTopDepth));
+  }
+  if (refusedMark_ == nullptr) return;
+  if (refused) {
+    refusedAt_ = preview->Position();
+    refusedMark_->Show();
+  } else {
+    refusedMark_->Hide();
+  }
+  refusedMark_->SetChanged(true);
 }
 
 void TDeploymentScreen::Draw() {
@@ -70,7 +131,6 @@ void TDeploymentScreen::Draw() {
 }
 
 void TDeploymentScreen::Think() {
-  FollowMouse();
   if (sendPending_) {
     CarryOutSend();
     sendPending_ = false;
@@ -81,8 +141,11 @@ void TDeploymentScreen::Think() {
   }
   // Each frame: a new layout builds the panel afresh.
   ForgetSendRefusal();
-  ShowSendRefusal(refusedAtPoints_.has_value());
+  ShowPanelLine();
   TMapViewScreen::Think();
+  // After the map view's own cursor: the outline stands on the square a
+  // click acts on, and the ghost on it.
+  FollowMouse();
 }
 
 void TDeploymentScreen::CarryOutSend() {
@@ -107,12 +170,20 @@ void TDeploymentScreen::Update() {
   TBattleSession* session = GetShownSession();
   if (session == nullptr) return;
   const TVector3 point = CursorPoint();
+  // What the last click was refused for is told until the next.
+  toldRefusal_ = TLandingRefusal::kNone;
   if (renameWindow_ != nullptr) {
     session->SelectAtPoint(point);
     FillRenameBox();
     return;
   }
   if (session->SelectAtPoint(point)) {
+    // A lesson that asks for its landings one by one does not let one go
+    // back: the step that asked for it has passed.
+    if (!session->GetOrderFilter().empty()) {
+      input_refusals::Note();
+      return;
+    }
     Undo();
     EnsureCursor();
     return;
@@ -224,23 +295,24 @@ void TDeploymentScreen::DeploymentSend() {
   // between placements, and a dialogue would take the next click.
   PlayInterfaceSound("Error");
   refusedAtPoints_ = GetShownSession()->GetScenarioForcePoints();
-  ShowSendRefusal(true);
+  toldRefusal_ = TLandingRefusal::kNone;
+  ShowPanelLine();
 }
 
-void TDeploymentScreen::ShowSendRefusal(bool shown) {
-  if (TWidget* help = FindByName(kHelpLineName)) {
-    if (shown) {
-      help->Hide();
-    } else {
-      help->Show();
-    }
-  }
-  if (TWidget* refusal = FindByName(kSendRefusedName)) {
-    if (shown) {
-      refusal->Show();
-    } else {
-      refusal->Hide();
-    }
+void TDeploymentScreen::TellLandingRefusal(TLandingRefusal refusal) {
+  PlayInterfaceSound("Error");
+  toldRefusal_ = refusal;
+  refusedAtPoints_.reset();
+  ShowPanelLine();
+}
+
+void TDeploymentScreen::ShowPanelLine() {
+  const bool sendRefused = refusedAtPoints_.has_value();
+  const bool landingRefused = toldRefusal_ != TLandingRefusal::kNone;
+  ShowElement(FindByName(kHelpLineName), !sendRefused && !landingRefused);
+  ShowElement(FindByName(kSendRefusedName), sendRefused);
+  for (const TLandingRefusal refusal : kLandingRefusals) {
+    ShowElement(FindByName(LandingRefusedName(refusal)), refusal == toldRefusal_);
   }
 }
 

@@ -15,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "display/interface_visual.h"
 #include "screens/map_picking.h"
 #include "screens/map_view_screen.h"
+#include "session/landing_rule.h"
 
 class AmmoDump;
 class Combatant;
@@ -61,6 +63,8 @@ class TDeploymentScreen : public TMapViewScreen {
   // refused send until the force points change.
   static const char* const kHelpLineName;
   static const char* const kSendRefusedName;
+  // The panel's lines that tell why a click landed nothing, by the refusal.
+  static const char* LandingRefusedName(TLandingRefusal refusal);
   static const char* const kRenameWindowName;
   static const char* const kRenameBoxName;
   // The keys the screen reads itself: B redraws the units, Q and A step the
@@ -110,11 +114,19 @@ class TDeploymentScreen : public TMapViewScreen {
   void DeploymentSend();
 
   // --- placing ---------------------------------------------------------------
-  // Places the previewed unit where it stands, when every rule allows it;
-  // "Error" otherwise. A placed unit is selected and named.
+  // Places the previewed unit where it stands, when the landing rule allows
+  // it; otherwise "Error" and the panel says why. A placed unit is selected
+  // and named.
   void PlaceAtCursor();
-  // Whether the previewed object may stand where it is.
-  bool IsPlaceAllowed(TGameObject& preview) const;
+  // The landing rule's answer for the previewed object where it stands.
+  TLandingRefusal PlaceRefusal(TGameObject& preview) const;
+  bool IsPlaceAllowed(TGameObject& preview) const { return PlaceRefusal(preview) == TLandingRefusal::kNone; }
+  // The answer for the ghost under the cursor (no points left without one);
+  // a refused ghost is drawn with the refused tint and its square crossed.
+  TLandingRefusal GetGhostRefusal() const { return ghostRefusal_; }
+  // Why the last click landed nothing, as the panel tells it; none while
+  // the help line shows.
+  TLandingRefusal GetToldRefusal() const { return toldRefusal_; }
   // Whether some unit type the player may still buy has a square of the
   // player's where the cursor could put it.
   bool CanPlaceAnotherUnit();
@@ -154,7 +166,11 @@ class TDeploymentScreen : public TMapViewScreen {
   // The panel's places of the race's unit types; the rest stay hidden.
   void ShowPanel(bool shown);
   bool CanAffordOneOfTheFirstTypes() const;
-  void ShowSendRefusal(bool shown);
+  // The ghost's answer and tint where the cursor stands now.
+  void JudgeGhost();
+  // The panel's line: the help, or why a send or a click was refused.
+  void ShowPanelLine();
+  void TellLandingRefusal(TLandingRefusal refusal);
   // The refusal goes once the player has placed or taken back a unit.
   void ForgetSendRefusal();
   void FillRenameBox();
@@ -162,10 +178,17 @@ class TDeploymentScreen : public TMapViewScreen {
 
   std::unique_ptr<TDeploymentSlots> slots_;
   std::unique_ptr<TMapSelection> selection_;
+  static constexpr const char* kRefusedMarkVisual = "Landing Refused";
   TWidget* renameWindow_ = nullptr;
   TEditBox* renameEditBox_ = nullptr;
   bool sendPending_ = false;
   // The force points left when a send was refused; none while the help
   // line shows.
   std::optional<int32_t> refusedAtPoints_;
+  TLandingRefusal ghostRefusal_ = TLandingRefusal::kNone;
+  TLandingRefusal toldRefusal_ = TLandingRefusal::kNone;
+  // A red cross over the square where the ghost cannot land: the 2D
+  // display draws no tint. The place outlives the mark that follows it.
+  TVector3 refusedAt_;
+  TInterfaceVisualPtr refusedMark_;
 };

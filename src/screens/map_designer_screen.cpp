@@ -308,7 +308,7 @@ void TMapDesignerScreen::Update() {
   TInterfaceCursor* cursor = GetCursor();
   TWorld* world = ShownWorld();
   if (cursor == nullptr || world == nullptr) return;
-  TVector3 point = cursor->UpdateTop();
+  TVector3 point = cursor->UpdateSquare();
   const TMap& map = world->GetMap();
   // A box dragged out over the map's edge ends at the edge's cells: the
   // release must not be lost with the box the player was drawing.
@@ -321,7 +321,7 @@ void TMapDesignerScreen::Think() {
   TMapViewScreen::Think();
   if (!HoldsOwnMode()) return;
   if (tool_ == kPaint) Paint();
-  if (TInterfaceCursor* cursor = GetCursor()) cursorPoint_ = cursor->UpdateTop();
+  if (TInterfaceCursor* cursor = GetCursor()) cursorPoint_ = cursor->UpdateSquare();
   ShowText(FindByName("ToolName"), ToolText());
   ShowText(FindByName("TileName"), TileText());
 }

@@ -140,7 +140,7 @@ void TMapDesignerScreen::Paint() {
   if (IsUnderMouse()) return;
   TInterfaceCursor* cursor = GetCursor();
   if (cursor == nullptr) return;
-  PaintAt(cursor->UpdateTop(), !mouse->IsLeftButtonDown());
+  PaintAt(cursor->UpdateSquare(), !mouse->IsLeftButtonDown());
 }
 
 void TMapDesignerScreen::PaintAt(TVector3 point, bool erase) {

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "app/input_refusals.h"
+#include "app/log.h"
 #include "app/text_utils.h"
 #include "session/battle_session.h"
+#include "session/landing_rule.h"
 #include "sim/clock.h"
 #include "sim/turn_simulator.h"
 #include "sim/world.h"
@@ -226,7 +228,14 @@ bool TBattleSession::GiveMovementOrder(const TVector3& point) {
 }
 
 bool TBattleSession::GiveDeployOrder(const std::string& unitType, const TVector3& point) {
-  auto order = std::make_unique<TDeployOrder>(unitType, GetPlayerNumber(), GetActionResolver(), point);
+  // The landing rule the turn applies: a landing it would drop is not given.
+  if (const TLandingRefusal refusal = SessionLandingRefusal(*this, unitType, point); refusal != TLandingRefusal::kNone) {
+    WriteLog("Landing refused: player " + IntToString(GetPlayerNumber() + 1) + " " + LandingRefusalText(refusal) +
+             " (" + unitType + " at " + FloatToString(point.x, 1) + ", " + FloatToString(point.y, 1) + ")\n");
+    return false;
+  }
+  const TVector3 square = LandingSquareOf(point);
+  auto order = std::make_unique<TDeployOrder>(unitType, GetPlayerNumber(), GetActionResolver(), square);
   TOrder* deploy = order.get();
   if (!AddOrder(std::move(order), true)) return false;
   // The unit stands on the map at once, so that the player sees it placed.

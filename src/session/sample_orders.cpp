@@ -39,7 +39,7 @@ struct TScript {
 
 const TScript kScripts[] = {
     {"infantry",
-     {{"marn", {{"Grunt", {4, 17, 0}}, {"Grunt", {8, 17, 0}}, {"Grenadier", {6, 18, 0}}}},
+     {{"marn", {{"Grunt", {4, 18, 0}}, {"Grunt", {8, 18, 0}}, {"Grenadier", {6, 18, 0}}}},
       {"grey", {{"Psyker", {4, 31, 0}}, {"Warp Gunner", {8, 31, 0}}, {"Scanner", {6, 31, 0}}}}}},
     {"armour",
      {{"mech", {{"Missile Tank", {18, 1, 0}}, {"Spiker", {22, 1, 0}}}},

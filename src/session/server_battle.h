@@ -22,6 +22,8 @@
 #include "units/order_list.h"
 
 class TDataStream;
+class TDeployOrder;
+class TLandingField;
 class TGameRecord;
 class TIdMapperTable;
 class TStagedFiles;
@@ -79,6 +81,11 @@ class TServerBattle : public TBattle {
   void CheckDeployment(int32_t player);
   void Simulate();
   bool LoadGameState(const std::string& fileName);
+  // The squares each player may deploy on, from the map's areas (the
+  // gamestate does not keep them).
+  bool LoadDeploySquares();
+  // The landing rule over the player's squares and the world as it stands.
+  std::unique_ptr<TLandingField> MakeLandingField(int32_t player) const;
   bool SaveGameState();
   // Writes the events of player i and saves the stream as its turn file.
   bool WriteResults(TDataStream& stream, int32_t player);
@@ -128,11 +135,10 @@ class TServerBattle : public TBattle {
   // outside the player's squares.
   void CheckOwnership(int32_t player);
   std::string MapPath(const std::string& extension) const;
-  // The squares each player may deploy on, from the map's areas (the
-  // gamestate does not keep them).
-  bool LoadDeploySquares();
-  // The index of the player's square the position stands on, or -1.
-  int32_t DeploySquareAt(const TVector3& position, int32_t player) const;
+  // Why the turn drops the landing; empty when it keeps it (and its square
+  // and body then count for the landings after it).
+  std::string CheckLanding(const TDeployOrder& deploy, int32_t player, bool firstTurn,
+                           TLandingField& field);
 
   std::unique_ptr<TIdMapperTable> mappers_;
   TOrderVector orders_;

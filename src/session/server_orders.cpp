@@ -1,12 +1,12 @@
 // The players' orders as the server takes them: each orders file must come
 // from the player of its place, and only what that player may order reaches
 // the simulation.
-#include <set>
 #include <string>
 
 #include "app/data_stream.h"
 #include "app/text_utils.h"
 #include "display/bounding_box.h"
+#include "session/landing_rule.h"
 #include "session/server_battle.h"
 #include "session/turn_files.h"
 #include "sim/action_resolver.h"
@@ -102,36 +102,16 @@ bool TServerBattle::LoadDeploySquares() {
   return true;
 }
 
-int32_t TServerBattle::DeploySquareAt(const TVector3& position, int32_t player) const {
-  if (player < 0 || static_cast<std::size_t>(player) >= deploySquares_.size()) return -1;
-  const std::vector<TVector3>& squares = deploySquares_[static_cast<std::size_t>(player)];
-  for (std::size_t i = 0; i < squares.size(); ++i) {
-    if (squares[i].DistanceTo(position) < DeployTile::kCoverDistance) return static_cast<int32_t>(i);
-  }
-  return -1;
-}
-
 void TServerBattle::CheckOwnership(int32_t player) {
   TTurnSimulator& sim = GetSimulator();
   const bool firstTurn = sim.GetClock().GetTurn() == 1 || RunningGameMode() == kSinglePlayerMode;
   const std::string who = "player " + IntToString(player + 1);
-  // A square holds one unit: a side's squares bound the units it lands.
-  std::set<int32_t> taken;
+  const std::unique_ptr<TLandingField> field = MakeLandingField(player);
   for (std::size_t i = 0; i < orders_.size();) {
     TOrder& order = *orders_[i];
     std::string reason;
     if (IsDeploy(order)) {
-      const auto& deploy = static_cast<const TDeployOrder&>(order);
-      const int32_t square = deploy.GetPlayer() == player && firstTurn ? DeploySquareAt(deploy.GetPosition(), player) : -1;
-      if (deploy.GetPlayer() != player) {
-        reason = who + " deploys for another player";
-      } else if (!firstTurn) {
-        reason = who + " deploys after the first turn";
-      } else if (square < 0) {
-        reason = who + " deploys outside its deployment squares";
-      } else if (!taken.insert(square).second) {
-        reason = who + " deploys two units on one square";
-      }
+      reason = CheckLanding(static_cast<const TDeployOrder&>(order), player, firstTurn, *field);
     } else {
       const Combatant* unit = order.GetUnit();
       if (unit == nullptr || unit->GetOwner() != player) reason = who + " orders a unit it does not own";
@@ -142,6 +122,31 @@ void TServerBattle::CheckOwnership(int32_t player) {
       EraseOrder(i, reason);
     }
   }
+}
+
+std::unique_ptr<TLandingField> TServerBattle::MakeLandingField(int32_t player) const {
+  std::vector<TVector3> squares;
+  if (player >= 0 && static_cast<std::size_t>(player) < deploySquares_.size()) {
+    squares = deploySquares_[static_cast<std::size_t>(player)];
+  }
+  return std::make_unique<TLandingField>(GetSimulator().GetWorld(), player, std::move(squares));
+}
+
+std::string TServerBattle::CheckLanding(const TDeployOrder& deploy, int32_t player, bool firstTurn,
+                                        TLandingField& field) {
+  const std::string who = "player " + IntToString(player + 1);
+  if (deploy.GetPlayer() != player) return who + " deploys for another player";
+  if (!firstTurn) return who + " deploys after the first turn";
+  const std::string& typeName = deploy.GetTypeName();
+  TWorld& world = GetSimulator().GetWorld();
+  const TUnitType* type = world.GetGameData().FindUnitType(typeName);
+  // Types the rules do not know, and scenery, are the deployment check's.
+  if (type == nullptr || ContainsText(typeName, "Corpse")) return std::string();
+  std::unique_ptr<TGameObject> piece = TLandingField::MakePiece(world, *type, player, deploy.GetPosition());
+  const TLandingRefusal refusal = field.Check(*piece);
+  if (refusal != TLandingRefusal::kNone) return who + " " + LandingRefusalText(refusal);
+  field.Take(std::move(piece));
+  return std::string();
 }
 
 void TServerBattle::CheckDeployment(int32_t player) {

@@ -45,6 +45,8 @@ const std::vector<std::string> kRefusalLines = {
     "Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | ID = "
     "TutorialRefusalPanel",
     "Text | CentrePosX = 0, CentrePosY = -203 | Text = @1650 | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
+// The filter that holds every order: it names no order.
+const std::vector<std::string> kHoldFilter = {"Condition", "Order", "Held"};
 // The question that leaves a lesson, and its answers.
 constexpr const char* kLeaveQuestion = "@1651";
 constexpr const char* kLeaveAnswer = "@1652";
@@ -207,6 +209,7 @@ void TTutorialMode::RunScript() {
   if (!IsOnTutorialScreen()) return;
   if (step_ < 0 || step_ >= static_cast<int32_t>(script_.size())) return;
   if (!IsPlayersTurn()) return;
+  HoldUnaskedLandings();
   TellRefusals();
   PlayNewTurn();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
@@ -217,6 +220,27 @@ void TTutorialMode::RunScript() {
   // Every direction has run: the lesson was gone through to its end.
   if (step_ == static_cast<int32_t>(script_.size())) lesson_record::MarkFinished(tutorial_);
   if (refusalStep_ >= 0 && refusalStep_ != step_) RemoveRefusalNote();
+}
+
+bool TTutorialMode::IsLandingStep(int32_t step) const {
+  if (step < 0 || step >= static_cast<int32_t>(script_.size())) return false;
+  const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step)]);
+  return fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "Order" && fields[2] == "Deploy";
+}
+
+void TTutorialMode::HoldUnaskedLandings() {
+  // The step that asks for a landing sets its own filter.
+  if (IsLandingStep(step_)) return;
+  bool landingAhead = false;
+  for (int32_t step = step_ + 1; step < static_cast<int32_t>(script_.size()) && !landingAhead; ++step) {
+    landingAhead = IsLandingStep(step);
+  }
+  TBattleSession& session = GetCurrentSession();
+  if (landingAhead) {
+    session.SetOrderFilter(kHoldFilter);
+  } else if (session.GetOrderFilter() == kHoldFilter) {
+    session.ClearOrderFilter();
+  }
 }
 
 void TTutorialMode::PlayNewTurn() {

@@ -102,6 +102,12 @@ class TTutorialMode : public THotSeatMode {
   bool IsInLesson() const;
   // The Escape key let go on a lesson's screen with no question open.
   bool IsLeaveKey() const;
+  // Whether the direction of the step asks for a landing.
+  bool IsLandingStep(int32_t step) const;
+  // While a lesson has landings to ask for, none happens before its step
+  // asks for it: a landing out of turn would leave the marked square or
+  // the points the lesson needs taken.
+  void HoldUnaskedLandings();
   // A press or an order held back since the last look: the error sound and
   // a line over the note; the line goes when the directions go on.
   void TellRefusals();

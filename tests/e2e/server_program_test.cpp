@@ -440,7 +440,7 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
     LoadPlayerOne(sim, record, 1);
     TOrderList orders;
     for (int32_t i = 0; i < 10; ++i) {
-      orders.Add(std::make_unique<TDeployOrder>("Grunt", 0, sim.GetResolver(), TVector3(2.0f + i, 17.0f, 0.0f)));
+      orders.Add(std::make_unique<TDeployOrder>("Grunt", 0, sim.GetResolver(), TVector3(2.0f + i, 18.0f, 0.0f)));
     }
     ASSERT_TRUE(SaveOrdersFile("expensive.dvx", record, orders, 1));
     ExpectRefusedTurn(1, "expensive.dvx", "too many deploy points", "beyond its force points");

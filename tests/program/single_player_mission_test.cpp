@@ -67,11 +67,11 @@ TEST_F(SinglePlayerMissionTest, ALevelsDirectionsRunThroughTheScreensUntilTheGam
   ASSERT_NE(directions, std::string::npos);
   text.erase(directions);
   text += "[Directions]\n"
-          "Deploy | Grunt | 4, 17 | level = 3 | turn = 1\n"
-          "Deploy | Grenadier | 8, 17 | level = 1, 2 | turn = 1\n"
+          "Deploy | Grunt | 4, 18 | level = 3 | turn = 1\n"
+          "Deploy | Grenadier | 8, 18 | level = 1, 2 | turn = 1\n"
           "Dialogue Text | CentrePosX = -100, CentrePosY = -75 | CentrePosX = 100, CentrePosY = 75 | Text = @1 | "
           "turn = 2\n"
-          "Deploy | Grunt | 6, 18 | level = 3 | turn = 2\n";
+          "Deploy | Grunt | 10, 18 | level = 3 | turn = 2\n";
   folder_.Write("SinglePlayer/Trial/Scenario1/scenario1.cfg", text);
   TMissionSetup setup;
   setup.scenarioFolder = "SinglePlayer\\Trial\\Scenario1";
@@ -100,15 +100,15 @@ TEST_F(SinglePlayerMissionTest, ALevelsDirectionsRunThroughTheScreensUntilTheGam
   EXPECT_EQ(runner.Mode().GetDirectionIndex(), 3U);
   // The level's grunt of difficulty 3 landed with the player's force; the
   // grenadier of the lower difficulties did not.
-  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grunt", 4.0f, 17.0f), 1);
-  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grenadier", 8.0f, 17.0f), 0);
-  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grunt", 6.0f, 18.0f), 0);
+  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grunt", 4.0f, 18.0f), 1);
+  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grenadier", 8.0f, 18.0f), 0);
+  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grunt", 10.0f, 18.0f), 0);
 
   // The turn's orders go from the game screen with the level's grunt of
   // turn 2.
   ASSERT_EQ(runner.Run(3).failure, "");
   EXPECT_EQ(runner.Mode().GetDirectionIndex(), 4U);
-  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grunt", 6.0f, 18.0f), 1);
+  EXPECT_EQ(CountPlayerUnitsNear(runner, "Grunt", 10.0f, 18.0f), 1);
 
   const TMissionOutcome outcome = runner.Run();
   EXPECT_EQ(outcome.failure, "");

@@ -18,11 +18,13 @@
 
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/landing_rule.h"
 #include "world/game_mode_number.h"
 #include "session/server_game.h"
 #include "sim/world.h"
 #include "support/screen_harness.h"
 #include "world/deploy_tile.h"
+#include "world/game_data.h"
 
 namespace battle_screens {
 
@@ -105,31 +107,38 @@ inline bool OpenFirstTurn(testing_screens::ScreenHarness& harness, int32_t playe
   return TGame::Instance()->GetSession() != nullptr && TGame::Instance()->GetSession()->GetFailure().empty();
 }
 
-// Points on alternate deploy squares of the session's player, half a unit
-// south of each square's middle (the Foundry's walls stand close to the
-// north edge of the areas; units placed this far apart never touch),
-// nearest the middle of the area's side away from the wall first.
-inline std::vector<TVector3> SpacedDeployPoints(const TBattleSession& session) {
-  std::vector<TVector3> points;
+// The middles of the session player's deploy squares where a grunt may
+// land, alternate squares first (units placed this far apart never touch),
+// then those between them; in each part the squares nearest the middle of
+// the area's side away from the wall come first (the Foundry's walls stand
+// close to the north edge of the areas, and the squares at the area's ends
+// may lie under the screen's panel).
+inline std::vector<TVector3> SpacedDeployPoints(TBattleSession& session) {
+  std::vector<TVector3> spaced;
+  std::vector<TVector3> between;
+  // Rules that know no grunt (a test's short unit table) leave every square.
+  const bool judged = session.GetWorld().GetGameData().FindUnitType("Grunt") != nullptr;
   const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
   for (int32_t i = 0; i < tiles.Count(); ++i) {
     const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
     if (tile == nullptr || tile->GetOwner() != session.GetPlayerNumber()) continue;
-    const TVector3 at(tile->Position().x, tile->Position().y + 0.5f, 0.0f);
+    const TVector3 at(tile->Position().x, tile->Position().y, 0.0f);
+    if (judged && SessionLandingRefusal(session, "Grunt", at) != TLandingRefusal::kNone) continue;
     bool apart = true;
-    for (const TVector3& taken : points) apart = apart && taken.DistanceTo(at) >= 1.4f;
-    if (apart) points.push_back(at);
+    for (const TVector3& taken : spaced) apart = apart && taken.DistanceTo(at) >= 1.4f;
+    (apart ? spaced : between).push_back(at);
   }
-  // The middle of the area first, and there the row farther from the wall:
-  // the camera shows the middle, and the squares at the area's ends may
-  // lie under the screen's panel.
   TVector3 middle;
   session.GetWorld().GetDeployTiles().ZoneCentre(middle, session.GetPlayerNumber());
-  middle.y += session.GetPlayerNumber() == 0 ? 1.0f : -1.0f;
-  std::stable_sort(points.begin(), points.end(), [&middle](const TVector3& a, const TVector3& b) {
+  // Far beyond the side away from the wall, so that its row comes first.
+  middle.y += session.GetPlayerNumber() == 0 ? 10.0f : -10.0f;
+  const auto nearer = [&middle](const TVector3& a, const TVector3& b) {
     return a.DistanceTo(middle) < b.DistanceTo(middle);
-  });
-  return points;
+  };
+  std::stable_sort(spaced.begin(), spaced.end(), nearer);
+  std::stable_sort(between.begin(), between.end(), nearer);
+  spaced.insert(spaced.end(), between.begin(), between.end());
+  return spaced;
 }
 
 // The results of turn 2 of a game of two turns, opened as they reach the

@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 using testing_screens::ScreenHarness;
 using TPlacements = std::vector<std::pair<std::string, TVector3>>;
 
-const TPlacements kMarines = {{"Grunt", {4, 17, 0}}, {"Grunt", {8, 17, 0}}, {"Grenadier", {6, 18, 0}}};
-const TPlacements kMarinesWithHeadquarters = {{"Grunt", {4, 17, 0}}, {"Marine HQ", {6, 18, 0}}};
+const TPlacements kMarines = {{"Grunt", {4, 18, 0}}, {"Grunt", {8, 18, 0}}, {"Grenadier", {6, 18, 0}}};
+const TPlacements kMarinesWithHeadquarters = {{"Grunt", {4, 18, 0}}, {"Marine HQ", {6, 18, 0}}};
 const TPlacements kGreys = {{"Psyker", {4, 31, 0}}, {"Warp Gunner", {8, 31, 0}}};
 
 // A game that ends on turn 2 (no game ends before), and what the first

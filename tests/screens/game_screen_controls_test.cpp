@@ -244,13 +244,19 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
     std::string expected;
   };
   const TCase cases[] = {
-      {"an enemy", enemy->Position(), "Left click: follow - Right click: attack"},
+      // The greys' line stands beyond the selected marine's reach.
+      {"an enemy", enemy->Position(),
+       "Left click: follow - Right click: attack The attack would not fire: out of reach"},
       {"open ground", GroundNear(*unit), "Left click: walk here - Right click: fire here"},
       {"a friend", friendUnit->Position(),
        friendUnit->GetType().HasResupplyEnergy() ? "Left click: select - Right click: resupply from it"
                                                  : "Left click: select - Right click: follow it"},
   };
   for (const TCase& c : cases) {
+    // The view brought over the point, as the player scrolls to it: the
+    // enemy's line may lie under the panel.
+    TMapView::Instance()->CentreOn(c.point);
+    harness_.Frame();
     harness_.MoveMouseToWorld(c.point);
     harness_.Frame(2);
     EXPECT_EQ(hint.GetText(), c.expected) << c.what;

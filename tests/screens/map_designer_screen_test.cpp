@@ -23,6 +23,7 @@
 #include "app/files.h"
 #include "app/mouse.h"
 #include "display/bounding_box.h"
+#include "display/interface_cursor.h"
 #include "display/map_view.h"
 #include "platform/file_system.h"
 #include "platform/sdl_keys.h"
@@ -118,6 +119,25 @@ TEST_F(MapDesignerScreenTest, SingleTilesArePaintedWallsOnTheirCornerAndTheRight
   HoldAt(6, 6, false);
   EXPECT_TRUE(NamesAt(6, 6).empty());
   EXPECT_EQ(NamesAt(7, 6), Names{"Grass_1"});
+}
+
+// The cursor outlines the square under the mouse, and a press anywhere
+// inside that square paints it, however far off its middle.
+TEST_F(MapDesignerScreenTest, APressPaintsTheSquareTheCursorOutlines) {
+  ChooseTiles("GroundTiles");
+  const struct {
+    float x, y;  // the mouse's ground point
+    float cellX, cellY;
+  } presses[] = {{5.3f, 5.3f, 5, 5}, {7.45f, 6.6f, 7, 7}, {9.6f, 8.4f, 10, 8}, {11.2f, 10.55f, 11, 11}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+    HoldAt(p.x, p.y);
+    const TInterfaceCursor* cursor = TMapViewScreen::GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->GetBottomPosition().x, p.cellX) << "the outline is not on the square under the mouse";
+    EXPECT_EQ(cursor->GetBottomPosition().y, p.cellY);
+    EXPECT_EQ(NamesAt(p.cellX, p.cellY), Names{"Floor"});
+  }
 }
 
 TEST_F(MapDesignerScreenTest, AClickOverWithinAFramePaintsAndErasesLikeAHeldButton) {

@@ -142,7 +142,7 @@ class MapViewScreenBattleTest : public ::testing::Test {
     TBattleSession& session = Session();
     TVector3 zone;
     session.GetWorld().GetDeployTiles().ZoneCentre(zone, session.GetPlayerNumber());
-    const TVector3 place(std::floor(zone.x) + 0.5f, std::floor(zone.y) + 0.5f, 0.0f);
+    const TVector3 place(std::floor(zone.x + 0.5f), std::floor(zone.y + 0.5f), 0.0f);
     session.GetGameRecord().SetRace("marn");
     if (!session.GiveDeployOrder("Grunt", place)) return nullptr;
     return session.GetWorld().GetUnits().FindAtPoint(place);

@@ -164,9 +164,15 @@ class ModeHandoverTest : public ::testing::Test {
     return own;
   }
 
+  // Where the player's unit stands, or fell: a walker may be shot where
+  // its walk took it.
   static TVector3 PlaceOf(int32_t id) {
-    for (const auto& [unit, at] : OwnUnits()) {
-      if (unit == id) return at;
+    const TCombatantList& units = Seated().GetCombatantList();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit != nullptr && unit->GetId() == id && unit->GetOwner() == Seated().GetPlayerNumber()) {
+        return unit->Position();
+      }
     }
     ADD_FAILURE() << "no unit " << id << " of the player's";
     return TVector3(0.0f, 0.0f, 0.0f);

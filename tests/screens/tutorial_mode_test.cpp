@@ -49,8 +49,8 @@ using testing_screens::ScreenHarness;
 
 // A square of the first side on the Foundry, where the directions expect
 // the player's first unit, and another square of that side.
-const TVector3 kExpectedSquare(7.0f, 18.5f, 0.0f);
-const TVector3 kOtherSquare(9.0f, 18.5f, 0.0f);
+const TVector3 kExpectedSquare(7.0f, 18.0f, 0.0f);
+const TVector3 kOtherSquare(9.0f, 18.0f, 0.0f);
 
 std::string PointText(const TVector3& point) {
   return FloatToString(point.x, 2) + ", " + FloatToString(point.y, 2);

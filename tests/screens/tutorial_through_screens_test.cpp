@@ -41,6 +41,7 @@
 #include "ui/button.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "world/deploy_tile.h"
 #include "world/map.h"
 #include "world/sides.h"
 #include "world/unit_type.h"
@@ -740,13 +741,64 @@ TEST(TutorialRefusalTest, EachMarkedLandingMustBeOnItsMark) {
     harness.Frame(2);
     EXPECT_EQ(seated.GetWorld().GetUnits().FindAtPoint(off), nullptr) << "a unit landed off the mark";
     EXPECT_EQ(seated.GetScenarioForcePoints(), points);
-    EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refused landing was not told";
+    // Told by the lesson's note, or by the panel where no unit may land.
+    const auto* screen = dynamic_cast<TDeploymentScreen*>(&harness.Screen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(harness.Screen().FindByName("TutorialRefusal") != nullptr ||
+                screen->GetToldRefusal() != TLandingRefusal::kNone)
+        << "the refused landing was not told";
     EXPECT_EQ(Tutorial()->GetStep(), step);
     player.LandOn(landing.mark);
     harness.Frame(3);
     EXPECT_NE(seated.GetWorld().GetUnits().FindAtPoint(landing.mark), nullptr);
     EXPECT_GT(Tutorial()->GetStep(), step);
   }
+}
+
+// A click on a blue square while the note asks for the Grunt button lands
+// nothing: the lesson refuses it before it happens, tells it, and goes on
+// with the button and the marked squares, clicked anywhere inside them, to
+// the send. A landing the lesson asked for does not go back either.
+TEST(TutorialRefusalTest, ALandingTheNoteDoesNotAskForIsRefusedBeforeItHappens) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | DeploySlot1"));
+  TBattleSession& seated = *TGame::Instance()->GetSession();
+  const int32_t points = seated.GetScenarioForcePoints();
+  const int32_t step = Tutorial()->GetStep();
+  const TVector3 blue(5.3f, 3.2f, 0.0f);
+  ASSERT_TRUE(seated.GetWorld().GetDeployTiles().AnyCovers(TVector3(5.0f, 3.0f, 0.0f), 0));
+  player.LandOn(blue);
+  harness.Frame(2);
+  EXPECT_EQ(seated.GetWorld().GetUnits().Count(), 0) << "a unit landed before the lesson asked for one";
+  EXPECT_EQ(seated.GetScenarioForcePoints(), points);
+  EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refused landing was not told";
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  ASSERT_TRUE(harness.ClickElement("DeploySlot1"));
+  harness.Frame(2);
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Order | Deploy | 4,3"));
+  // Anywhere inside the marked square.
+  player.LandOn(TVector3(4.35f, 2.7f, 0.0f));
+  harness.Frame(3);
+  const Combatant* first = seated.GetWorld().GetUnits().FindAtPoint(TVector3(4.0f, 3.0f, 0.0f));
+  ASSERT_NE(first, nullptr) << "the click inside the marked square landed nothing there";
+  EXPECT_EQ(first->Position().x, 4.0f);
+  EXPECT_EQ(first->Position().y, 3.0f);
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Order | Deploy | 7,3"));
+  // The landing asked for before stays where it is.
+  player.LandOn(TVector3(4.0f, 3.0f, 0.0f));
+  harness.Frame(2);
+  EXPECT_NE(seated.GetWorld().GetUnits().FindAtPoint(TVector3(4.0f, 3.0f, 0.0f)), nullptr) << "the grunt went back";
+  player.LandOn(TVector3(6.75f, 3.2f, 0.0f));
+  harness.Frame(3);
+  EXPECT_NE(seated.GetWorld().GetUnits().FindAtPoint(TVector3(7.0f, 3.0f, 0.0f)), nullptr);
+  EXPECT_EQ(seated.GetScenarioForcePoints(), 0);
+  // The lesson goes on from there to its end.
+  TPlayed played;
+  player.PlayToTheEnd(played);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(played.scriptDone) << "the lesson stopped on the " << played.lastScreen;
 }
 
 // The notes after a landing and after the orders speak of what the units

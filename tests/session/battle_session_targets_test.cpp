@@ -43,7 +43,7 @@ class BattleSessionTargetsTest : public GameFolderTest {
     session_ = first_turn_session::LoadMarines(error);
     ASSERT_NE(session_, nullptr) << error;
     forcePointsBefore_ = session_->GetScenarioForcePoints();
-    for (const float x : {4.0f, 8.0f}) ASSERT_TRUE(session_->GiveDeployOrder("Grunt", {x, 17, 0}));
+    for (const float x : {4.0f, 8.0f}) ASSERT_TRUE(session_->GiveDeployOrder("Grunt", {x, 18, 0}));
   }
   void TearDown() override {
     session_.reset();

@@ -150,7 +150,7 @@ TEST_F(BattleSessionTest, AHeadlessGameThroughTheSessionsMatchesTheServerWorld) 
   EXPECT_TRUE(fs::exists("Games/infantry/gamestate2_Ginfantry_T1.dvx"));
   EXPECT_TRUE(fs::exists("Games/infantry/events1_Ginfantry"));
 
-  Deploy(marines, "marn", {{"Grunt", {4, 17, 0}}, {"Grunt", {8, 17, 0}}, {"Grenadier", {6, 18, 0}}});
+  Deploy(marines, "marn", {{"Grunt", {4, 18, 0}}, {"Grunt", {8, 18, 0}}, {"Grenadier", {6, 18, 0}}});
   Deploy(greys, "grey", {{"Psyker", {4, 31, 0}}, {"Warp Gunner", {8, 31, 0}}, {"Scanner", {6, 31, 0}}});
   // A deployed unit stands on the map at once.
   EXPECT_NE(UnitOf(marines.GetWorld(), 0, "Grenadier"), nullptr);
@@ -176,7 +176,7 @@ TEST_F(BattleSessionTest, AHeadlessGameThroughTheSessionsMatchesTheServerWorld) 
     ASSERT_TRUE(marines.SelectById(grenadier->GetId()));
     ASSERT_TRUE(marines.GiveAttackPositionOrder({6, 31, 0}));
     const Combatant* seenByGreys = UnitOf(greys.GetWorld(), 0, "Grunt");
-    const TVector3 target = seenByGreys != nullptr ? seenByGreys->Position() : TVector3(4, 17, 0);
+    const TVector3 target = seenByGreys != nullptr ? seenByGreys->Position() : TVector3(4, 18, 0);
     ASSERT_TRUE(greys.SelectById(UnitOf(greys.GetWorld(), 1, "Scanner")->GetId()));
     ASSERT_TRUE(greys.GiveToggleShieldOrder(turn == 2));
     ASSERT_TRUE(greys.SelectById(UnitOf(greys.GetWorld(), 1, "Warp Gunner")->GetId()));
@@ -199,7 +199,7 @@ TEST_F(BattleSessionTest, AHeadlessGameThroughTheSessionsMatchesTheServerWorld) 
 TEST_F(BattleSessionTest, ResultsOpenedAgainReplayWithoutReadingTheirEventsTwiceAndOlderOnesAreRefused) {
   TBattleSession marines(0);
   TBattleSession greys(1);
-  PlayFirstTurn(marines, greys, {{"Grunt", {4, 17, 0}}}, {{"Psyker", {4, 31, 0}}});
+  PlayFirstTurn(marines, greys, {{"Grunt", {4, 18, 0}}}, {{"Psyker", {4, 31, 0}}});
   const int32_t turns = marines.GetEventList().GetTurnCount();
   EXPECT_EQ(turns, 2);
 
@@ -306,7 +306,7 @@ TEST_F(BattleSessionTest, FilesThatAreNoTurnFilesAreRefused) {
 TEST_F(BattleSessionTest, OrdersAreBuiltByTheUnitsKindAndRefusedWhereTheyDoNotApply) {
   TBattleSession marines(0);
   TBattleSession greys(1);
-  PlayFirstTurn(marines, greys, {{"Grunt", {4, 17, 0}}, {"Grunt", {8, 17, 0}}},
+  PlayFirstTurn(marines, greys, {{"Grunt", {4, 18, 0}}, {"Grunt", {8, 18, 0}}},
                 {{"Psyker", {4, 31, 0}}, {"Warp Gunner", {8, 31, 0}}, {"Scanner", {6, 31, 0}}});
 
   TWorld& world = greys.GetWorld();

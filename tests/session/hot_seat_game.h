@@ -77,7 +77,7 @@ inline void GiveOrders(THotSeatDriver& driver, int32_t turn) {
   TBattleSession& session = driver.Session();
   if (driver.Side() == 0) {
     if (turn == 1) {
-      ASSERT_TRUE(driver.Deploy("marn", {{"Grunt", {4, 17, 0}}, {"Grunt", {8, 17, 0}}, {"Grenadier", {6, 18, 0}}}));
+      ASSERT_TRUE(driver.Deploy("marn", {{"Grunt", {4, 18, 0}}, {"Grunt", {8, 18, 0}}, {"Grenadier", {6, 18, 0}}}));
       return;
     }
     // One grunt walks up, the other takes two legs; the grenadier shells

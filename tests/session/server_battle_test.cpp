@@ -18,6 +18,7 @@
 #include "app/files.h"
 #include "display/bounding_box.h"
 #include "server_game.h"
+#include "session/landing_rule.h"
 #include "session/orders_file.h"
 #include "session/server_mode.h"
 #include "session/turn_file_reader.h"
@@ -38,6 +39,7 @@
 #include "units/deploy_orders.h"
 #include "units/order_list.h"
 #include "world/deploy_tile.h"
+#include "world/game_data.h"
 #include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/unit_type.h"
@@ -779,10 +781,10 @@ TEST_F(ServerBattleTest, SetUpValuesOutsideTheirRangeAreRefused) {
 TEST_F(ServerBattleTest, DeploymentsAreBoundedBySquaresAndByTheUnitLimit) {
   fs::copy_file("Map/Foundry.map", "Map/Wide.map");
   {
-    // 11 x 11 squares for player 1, a row of 12 for player 2.
+    // 21 x 11 squares for player 1, a row of 12 for player 2.
     TDataStream areas;
     areas.WriteInt(2);
-    for (const auto& [near, far] : {std::pair{TVector3(2, 2, 0), TVector3(12, 12, 0)},
+    for (const auto& [near, far] : {std::pair{TVector3(2, 2, 0), TVector3(22, 12, 0)},
                                     std::pair{TVector3(2, 31, 0), TVector3(13, 31, 0)}}) {
       TAreaList list;
       list.Add(std::make_unique<TBoundingBox>(near, far));
@@ -797,8 +799,22 @@ TEST_F(ServerBattleTest, DeploymentsAreBoundedBySquaresAndByTheUnitLimit) {
   TServerBattle first;
   ASSERT_TRUE(first.ProcessFile({"start_wide.cfg", "W0"})) << first.GetError();
 
-  // Grunts of player 1 on the squares (2 + i % 11, 2 + i / 11).
-  const auto ordersOfOne = [this](const std::vector<int32_t>& squares, const std::string& file) {
+  // Player 1's squares a grunt fits on: the Foundry's walls cross the area.
+  std::vector<TVector3> open;
+  {
+    TServerBattle probe;
+    ASSERT_TRUE(probe.LoadGameState("W0/gamestate_Gwide_T0.dvx")) << probe.GetError();
+    ASSERT_TRUE(probe.LoadDeploySquares()) << probe.GetError();
+    const std::unique_ptr<TLandingField> field = probe.MakeLandingField(0);
+    const TUnitType& grunt = *probe.GetSimulator().GetWorld().GetGameData().FindUnitType("Grunt");
+    for (const TVector3& square : field->GetSquares()) {
+      if (field->Check(grunt, square) == TLandingRefusal::kNone) open.push_back(square);
+    }
+  }
+  ASSERT_GE(open.size(), 101U);
+
+  // Grunts of player 1 on those squares, by their places in the list.
+  const auto ordersOfOne = [this, &open](const std::vector<int32_t>& squares, const std::string& file) {
     TTurnSimulator client;
     TGameRecord record;
     TTurnFileHead head;
@@ -808,8 +824,7 @@ TEST_F(ServerBattleTest, DeploymentsAreBoundedBySquaresAndByTheUnitLimit) {
     record.SetRace("marn");
     TOrderList orders;
     for (const int32_t i : squares) {
-      const TVector3 at(2.0f + static_cast<float>(i % 11), 2.0f + static_cast<float>(i / 11), 0.0f);
-      orders.Add(std::make_unique<TDeployOrder>("Grunt", 0, client.GetResolver(), at));
+      orders.Add(std::make_unique<TDeployOrder>("Grunt", 0, client.GetResolver(), open.at(static_cast<std::size_t>(i))));
     }
     ASSERT_TRUE(SaveOrdersFile(file, record, orders, 1));
   };

@@ -209,12 +209,12 @@ TEST_F(SinglePlayerModeTest, ANewLevelReachesTheDeploymentWithItsSetUpWritten) {
 // dialogue of a later turn waits behind it for ever.
 TEST_F(SinglePlayerModeTest, TheLevelsDeploymentsOfTheTurnAreGivenInOrder) {
   WriteLevel(Description("Force Points = 20,15,10\n"),
-             "Deploy | Grunt | 4, 17 | level = 1, 3 | turn = 1\n"
-             "Deploy | Grunt | 8, 17 | level = 2 | turn = 1\n"
+             "Deploy | Grunt | 4, 18 | level = 1, 3 | turn = 1\n"
+             "Deploy | Grunt | 8, 18 | level = 2 | turn = 1\n"
              "Deploy | Grunt | turn = 1\n"
              "Deploy | Grenadier | 6, 18 | level = 3, 2 | turn = 1\n" +
                  DialogueLine("x", 2) +
-             "Deploy | Grunt | 10, 17 | level = 1, 2, 3 | turn = 1\n");
+             "Deploy | Grunt | 10, 18 | level = 1, 2, 3 | turn = 1\n");
   TSinglePlayerMode& mode = Enter(2);
   ASSERT_TRUE(mode.LoadLevel(kScenarioFolder)) << mode.GetFailure();
   ASSERT_EQ(mode.GetDirections().size(), 6U);
@@ -255,7 +255,7 @@ TEST_F(SinglePlayerModeTest, TheLevelsDeploymentsOfTheTurnAreGivenInOrder) {
 // skipped, and the sides' names are the level's.
 TEST_F(SinglePlayerModeTest, AContinuedLevelTakesUpItsLastComputedTurn) {
   WriteLevel(Description("Force Points = 30,30,30\nMaxFPPerUnit = 8\nPlayer Name = @2\nAI Name = @3\n"),
-             DialogueLine("x", 2) + "Deploy | Grunt | 4, 17 | level = 1 | turn = 5\n");
+             DialogueLine("x", 2) + "Deploy | Grunt | 4, 18 | level = 1 | turn = 5\n");
   std::vector<hot_seat_game::TUnitView> seen[2];
   {
     TSinglePlayerMode& mode = Enter(1);

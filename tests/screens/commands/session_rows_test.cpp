@@ -40,7 +40,7 @@ class SessionRowsTest : public GameFolderTest {
     std::string error;
     session_ = first_turn_session::LoadMarines(error);
     ASSERT_NE(session_, nullptr) << error;
-    for (const float x : {4.0f, 8.0f, 12.0f}) ASSERT_TRUE(session_->GiveDeployOrder("Grunt", {x, 17, 0}));
+    for (const float x : {4.0f, 8.0f, 12.0f}) ASSERT_TRUE(session_->GiveDeployOrder("Grunt", {x, 18, 0}));
     const TCombatantList& list = session_->GetCombatantList();
     for (int32_t i = 0; i < list.Count(); ++i) {
       Combatant* unit = list.UnitAt(i);

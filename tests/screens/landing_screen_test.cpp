@@ -1,0 +1,487 @@
+// Landing on the deployment screen as a player lands: the mouse over the
+// map, clicks, the panel's keys and "D", in a hot-seat game. A click lands on
+// the square the cursor outlines; the ghost shows where the chosen unit
+// cannot land and a click there says why; and what the screen takes the
+// turn keeps, what it refuses the turn refuses for the same reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/data_stream.h"
+#include "battle_screens.h"
+#include "display/interface_cursor.h"
+#include "display/map_view.h"
+#include "platform/sdl_keys.h"
+#include "screens/deployment_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/hot_seat_mode.h"
+#include "session/landing_rule.h"
+#include "session/orders_file.h"
+#include "session/server_battle.h"
+#include "sim/game_record.h"
+#include "sim/turn_simulator.h"
+#include "sim/world.h"
+#include "support/hot_seat_driver.h"
+#include "support/screen_harness.h"
+#include "ui/interface_sounds.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/deploy_orders.h"
+#include "units/order_list.h"
+#include "world/ammo_dump.h"
+#include "world/deploy_tile.h"
+#include "world/game_data.h"
+#include "world/unit_type.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_screens::ScreenHarness;
+
+TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+int32_t ForcePoints() { return Seated().GetScenarioForcePoints(); }
+
+std::string PreviewTypeName(const TGameObject& preview) {
+  if (const auto* unit = dynamic_cast<const Combatant*>(&preview)) return unit->GetType().GetName();
+  if (const auto* dump = dynamic_cast<const AmmoDump*>(&preview)) return dump->GetType().GetName();
+  return std::string();
+}
+const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
+
+std::vector<TVector3> OwnSquares() {
+  return TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), Seated().GetPlayerNumber());
+}
+
+// A hot-seat game, its first player on the deployment screen of the race of
+// the key.
+class LandingScreenTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& map, uint32_t raceKey, int32_t forcePoints, int32_t maxPerUnit,
+             const char* language = "ENG") {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + language + "\n";
+    harness_ = std::make_unique<ScreenHarness>(setup);
+    H().Frame();
+    auto owned = std::make_unique<THotSeatMode>();
+    mode_ = owned.get();
+    TGame::Instance()->AdoptMode(std::move(owned));
+    THotSeatDriver driver(*mode_);
+    driver.Session().GetGameRecord().SetScenarioType("WipeOut");
+    ASSERT_TRUE(driver.StartGame(map, forcePoints, maxPerUnit)) << mode_->GetFailure();
+    H().Frame();
+    ChooseRace(raceKey);
+  }
+
+  void ChooseRace(uint32_t raceKey) {
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+    H().Press(raceKey);
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+  }
+
+  // The first side's deployment sent (every point spent on the cheapest
+  // squares the screen takes), then the second side on its deployment
+  // screen of the race of the key.
+  void HandOver(uint32_t raceKey) {
+    for (int32_t tries = 0; tries < 40 && H().ScreenName() == TDeploymentScreen::kScreenName; ++tries) {
+      H().Press('D');
+      H().Frame(2);
+      if (H().ScreenName() != TDeploymentScreen::kScreenName) break;
+      for (const TVector3& square : OwnSquares()) {
+        if (!PointAt(square)) continue;
+        if (Screen().GetGhostRefusal() != TLandingRefusal::kNone) continue;
+        H().Click(mouseX_, mouseY_);
+        H().Frame();
+        break;
+      }
+    }
+    ASSERT_EQ(H().ScreenName(), "MidDeploySplash Screen");
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    ChooseRace(raceKey);
+  }
+
+  ScreenHarness& H() { return *harness_; }
+  TDeploymentScreen& Screen() { return dynamic_cast<TDeploymentScreen&>(H().Screen()); }
+
+  // The mouse over the ground point, scrolled into view with the arrow keys
+  // first; false when it cannot be brought clear of the panel.
+  bool PointAt(const TVector3& point) {
+    constexpr int32_t kPanelHeight = 170;
+    constexpr int32_t kMargin = 30;
+    const int32_t width = TMapView::Instance()->GetScreenWidth();
+    const int32_t height = TMapView::Instance()->GetScreenHeight();
+    for (int32_t step = 0; step < 80; ++step) {
+      const auto [x, y] = ScreenHarness::DisplayPointOf(point);
+      uint32_t key = 0;
+      if (y >= height - kPanelHeight) {
+        key = platform::VK_DOWN;
+      } else if (y < kMargin) {
+        key = platform::VK_UP;
+      } else if (x < kMargin) {
+        key = platform::VK_LEFT;
+      } else if (x >= width - kMargin) {
+        key = platform::VK_RIGHT;
+      } else {
+        mouseX_ = x;
+        mouseY_ = y;
+        H().MoveMouse(x, y);
+        H().Frame();
+        return true;
+      }
+      H().Press(key);
+      H().Frame();
+    }
+    return false;
+  }
+
+  // A press at the point, a frame later.
+  void ClickAt(const TVector3& point) {
+    ASSERT_TRUE(PointAt(point)) << point.x << ", " << point.y;
+    H().Click(mouseX_, mouseY_);
+    H().Frame();
+  }
+
+  // The key of the panel place of the type; 0 when the race has none.
+  uint32_t KeyOf(const std::string& typeName) {
+    const TGameData& data = Seated().GetWorld().GetGameData();
+    const std::string race = Seated().GetGameRecord().GetRace();
+    int32_t place = 0;
+    for (int32_t i = 0; i < data.GetUnitTypeCount(); ++i) {
+      const TUnitType* type = data.GetUnitType(i);
+      if (type->GetRace() != race) continue;
+      if (type->GetName() == typeName) return static_cast<uint32_t>('0' + place);
+      ++place;
+    }
+    return 0;
+  }
+
+  std::unique_ptr<ScreenHarness> harness_;
+  THotSeatMode* mode_ = nullptr;
+  int32_t mouseX_ = 0;
+  int32_t mouseY_ = 0;
+};
+
+// The first file under the folder whose name starts and ends so; empty when
+// there is none.
+fs::path FindFile(const fs::path& folder, const std::string& start, const std::string& end) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind(start, 0) == 0 && name.size() >= end.size() &&
+        name.compare(name.size() - end.size(), end.size(), end) == 0) {
+      return entry.path();
+    }
+  }
+  return fs::path();
+}
+
+// What the screen says of a landing, in the words of the turn.
+std::string ScreenWords(TLandingRefusal refusal, int32_t player) {
+  return refusal == TLandingRefusal::kNone ? "kept"
+                                           : "player " + std::to_string(player + 1) + " " + LandingRefusalText(refusal);
+}
+
+// What the turn does with one landing of the player in an orders file with
+// the player's record: "kept", or why it leaves the landing out.
+std::string TurnWords(TServerBattle& battle, const TGameRecord& record, int32_t player, const std::string& type,
+                      const TVector3& at) {
+  TOrderList orders;
+  orders.Add(std::make_unique<TDeployOrder>(type, player, battle.GetSimulator().GetResolver(), at));
+  if (!SaveOrdersFile("probe.dvx", record, orders, 1)) return "no orders file";
+  TDataStream stream;
+  if (!stream.LoadFromFile("probe.dvx")) return "no orders file";
+  stream.ReadString();
+  const std::size_t before = battle.GetDroppedOrders().size();
+  if (!battle.ApplyOrders(stream, player)) return "the orders failed: " + battle.GetError();
+  return battle.GetDroppedOrders().size() > before ? battle.GetDroppedOrders().back() : "kept";
+}
+
+// The text of the first file under the folder whose name starts and ends so.
+std::string ReadFirstFile(const fs::path& folder, const std::string& start, const std::string& end) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind(start, 0) == 0 && name.size() >= end.size() &&
+        name.compare(name.size() - end.size(), end.size(), end) == 0) {
+      return battle_screens::ReadText(entry.path());
+    }
+  }
+  return std::string();
+}
+
+TEST_F(LandingScreenTest, AClickAnywhereInsideTheOutlinedSquareLandsOnItsMiddle) {
+  ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 40, 8));
+  H().Press(KeyOf("Grunt"));
+  H().Frame();
+  const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_GE(squares.size(), 3u);
+  // Near each corner of the square and off its middle, as free clicks fall.
+  const TVector3 offsets[] = {TVector3(0.45f, 0.3f, 0), TVector3(-0.4f, 0.45f, 0), TVector3(0.2f, -0.45f, 0)};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TVector3 middle = squares[i];
+    const TVector3 mouse(middle.x + offsets[i].x, middle.y + offsets[i].y, 0.0f);
+    SCOPED_TRACE(std::to_string(middle.x) + ", " + std::to_string(middle.y) + " at " + std::to_string(mouse.x) + ", " +
+                 std::to_string(mouse.y));
+    ASSERT_TRUE(PointAt(mouse));
+    const TInterfaceCursor& cursor = *Seated().GetCursor();
+    EXPECT_EQ(cursor.GetBottomPosition().x, middle.x) << "the outline is not on the square under the mouse";
+    EXPECT_EQ(cursor.GetBottomPosition().y, middle.y);
+    const int32_t before = ForcePoints();
+    H().Click(mouseX_, mouseY_);
+    H().Frame();
+    ASSERT_EQ(ForcePoints(), before - 4);
+    const Combatant* unit = Seated().GetWorld().GetUnits().FindAtPoint(middle);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->Position().x, middle.x);
+    EXPECT_EQ(unit->Position().y, middle.y);
+  }
+}
+
+// Each reason a landing is refused: the ghost is tinted where the unit
+// cannot land, and a click there plays the error sound and says why in the
+// panel, in the player's language.
+TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguage) {
+  struct TText {
+    TLandingRefusal refusal;
+    const char* english;
+    const char* german;
+  };
+  const TText texts[] = {
+      {TLandingRefusal::kNotYourSquare, "Not your square: place your units on the squares of your colour.",
+       "Nicht dein Feld: setze deine Einheiten auf die Felder deiner Farbe."},
+      {TLandingRefusal::kSquareTaken, "That square is taken: choose a free one.", "Das Feld ist besetzt: w\xe4hle ein freies."},
+      {TLandingRefusal::kTooNearAWall, "Too near a wall for this unit: choose a square with more room.",
+       "Zu nah an einer Wand f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
+      {TLandingRefusal::kNoPointsLeft, "No force points left for another unit: send your force (D).",
+       "Keine Punkte mehr f\xfcr eine weitere Einheit: sende deine Truppe (D)."},
+  };
+  for (const char* language : {"ENG", "DEU"}) {
+    SCOPED_TRACE(language);
+    const bool english = std::string(language) == "ENG";
+    const auto told = [&](TLandingRefusal refusal) {
+      for (const TText& t : texts) {
+        if (t.refusal == refusal) return std::string(english ? t.english : t.german);
+      }
+      return std::string();
+    };
+    // The machines: their tank is the largest piece of the Foundry's yard.
+    ASSERT_NO_FATAL_FAILURE(Start("Foundry", '2', 18, 10, language));
+    const std::vector<TVector3> squares = OwnSquares();
+    const auto refuse = [&](const TVector3& at, TLandingRefusal refusal) {
+      SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+      ASSERT_TRUE(PointAt(at));
+      EXPECT_EQ(Screen().GetGhostRefusal(), refusal) << "the ghost does not show the refusal";
+      const int32_t points = ForcePoints();
+      const int32_t units = Seated().GetWorld().GetUnits().Count();
+      TInterfaceSounds::Instance()->Play("Selection");
+      H().Click(mouseX_, mouseY_);
+      H().Frame();
+      EXPECT_EQ(ForcePoints(), points);
+      EXPECT_EQ(Seated().GetWorld().GetUnits().Count(), units);
+      EXPECT_EQ(LastSound(), "Error");
+      EXPECT_EQ(Screen().GetToldRefusal(), refusal);
+      EXPECT_TRUE(H().Drew(told(refusal))) << told(refusal);
+    };
+    // Too near a wall: a square of the side where the tank does not fit.
+    H().Press(KeyOf("Missile Tank"));
+    H().Frame();
+    TVector3 walled;
+    TVector3 open;
+    bool foundWalled = false;
+    bool foundOpen = false;
+    const TGameData& data = Seated().GetWorld().GetGameData();
+    for (const TVector3& square : squares) {
+      const TLandingRefusal answer = SessionLandingRefusal(Seated(), "Missile Tank", square);
+      if (!foundWalled && answer == TLandingRefusal::kTooNearAWall) {
+        walled = square;
+        foundWalled = true;
+      }
+      if (!foundOpen && answer == TLandingRefusal::kNone) {
+        open = square;
+        foundOpen = true;
+      }
+    }
+    ASSERT_TRUE(foundWalled) << "no square of the machines lies too near a wall for a tank";
+    ASSERT_TRUE(foundOpen);
+    ASSERT_NE(data.FindUnitType("Missile Tank"), nullptr);
+    ASSERT_NO_FATAL_FAILURE(refuse(TVector3(walled.x + 0.3f, walled.y - 0.3f, 0.0f), TLandingRefusal::kTooNearAWall));
+    // A square of the other side.
+    const std::vector<TVector3> theirs =
+        TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), 1 - Seated().GetPlayerNumber());
+    ASSERT_FALSE(theirs.empty());
+    ASSERT_NO_FATAL_FAILURE(refuse(theirs[theirs.size() / 2], TLandingRefusal::kNotYourSquare));
+    // The tank lands; a spiker beside it is refused: the tank's body reaches
+    // into the room the spiker needs. (A click on the tank itself takes it
+    // back.)
+    ClickAt(open);
+    ASSERT_EQ(ForcePoints(), 8);
+    EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNone) << "the refusal stays after a landing";
+    H().Press(KeyOf("Spiker"));
+    H().Frame();
+    TVector3 beside;
+    bool foundBeside = false;
+    for (const TVector3& square : squares) {
+      if (std::fabs(square.y - open.y) + std::fabs(square.x - open.x) != 1.0f) continue;
+      if (SessionLandingRefusal(Seated(), "Spiker", square) != TLandingRefusal::kSquareTaken) continue;
+      beside = square;
+      foundBeside = true;
+      break;
+    }
+    ASSERT_TRUE(foundBeside);
+    ASSERT_NO_FATAL_FAILURE(refuse(TVector3(beside.x - 0.35f, beside.y + 0.2f, 0.0f), TLandingRefusal::kSquareTaken));
+    // A headquarters spends the rest: nothing more can be bought.
+    H().Press(KeyOf("Mech HQ"));
+    H().Frame();
+    for (const TVector3& square : squares) {
+      if (SessionLandingRefusal(Seated(), "Mech HQ", square) != TLandingRefusal::kNone) continue;
+      ClickAt(square);
+      break;
+    }
+    ASSERT_EQ(ForcePoints(), 0);
+    for (const TVector3& square : squares) {
+      if (SessionLandingRefusal(Seated(), "Spiker", square) != TLandingRefusal::kNone) continue;
+      ASSERT_NO_FATAL_FAILURE(refuse(square, TLandingRefusal::kNoPointsLeft));
+      break;
+    }
+    harness_.reset();
+  }
+}
+
+// For every square of each side on every shipped map, and every unit type of
+// the race the side plays there, the deployment screen's answer is the
+// turn's answer to that landing: kept, or left out for the same reason. The
+// mouse outlines each square in turn; the screen answers for the ghost and,
+// for the race's other types, for a piece of the type where the ghost
+// stands. Each race plays each side on some map, and a square of the other
+// side is asked too. The points are too few for any of the table's first
+// types, so that the first side's send goes at once; the turn is asked with
+// points enough for any type, since only the squares are in question here.
+TEST_F(LandingScreenTest, TheScreenAndTheTurnAnswerAlikeOnEverySquareOfEveryMap) {
+  struct TProbe {
+    int32_t side;
+    std::string type;
+    TVector3 square;
+    std::string screen;
+  };
+  std::vector<std::string> maps;
+  for (const char* folder : {"Map", "TutorialMaps"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(DVX_DATA_DIR) / folder)) {
+      if (entry.path().extension() == ".map") maps.push_back(std::string(folder) + "/" + entry.path().stem().string());
+    }
+  }
+  std::sort(maps.begin(), maps.end());
+  ASSERT_GE(maps.size(), 9u);
+  int32_t asked = 0;
+  for (std::size_t m = 0; m < maps.size(); ++m) {
+    const std::string& map = maps[m];
+    const uint32_t raceKeys[2] = {static_cast<uint32_t>('1' + m % 4), static_cast<uint32_t>('1' + (m + 1) % 4)};
+    SCOPED_TRACE(map);
+    ASSERT_NO_FATAL_FAILURE(Start(map, raceKeys[0], 5, 10));
+    std::vector<TProbe> probes;
+    std::vector<std::unique_ptr<TGameRecord>> records;
+    for (int32_t side = 0; side < 2; ++side) {
+      if (side == 1) ASSERT_NO_FATAL_FAILURE(HandOver(raceKeys[1]));
+      std::vector<TVector3> squares = OwnSquares();
+      // Row by row, so that the view scrolls little.
+      std::sort(squares.begin(), squares.end(),
+                [](const TVector3& a, const TVector3& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+      const std::vector<TVector3> theirs = TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), 1 - side);
+      if (!theirs.empty()) squares.push_back(theirs[theirs.size() / 2]);
+      TBattleSession& session = Seated();
+      const TGameData& data = session.GetWorld().GetGameData();
+      const std::string race = session.GetGameRecord().GetRace();
+      for (const TVector3& square : squares) {
+        // Off the middle, as a free click falls.
+        if (!PointAt(TVector3(square.x + 0.3f, square.y - 0.2f, 0.0f))) continue;
+        // The square the cursor outlines.
+        const TVector3 at = session.GetCursor()->GetBottomPosition();
+        ASSERT_EQ(at.x, square.x);
+        ASSERT_EQ(at.y, square.y);
+        TGameObject* ghost = Screen().GetCursorSelection().GetSelected();
+        if (ghost != nullptr) {
+          ASSERT_EQ(ghost->Position().x, square.x);
+          ASSERT_EQ(ghost->Position().y, square.y);
+          probes.push_back({side, PreviewTypeName(*ghost), at, ScreenWords(Screen().GetGhostRefusal(), side)});
+        }
+        for (int32_t i = 0; i < data.GetUnitTypeCount(); ++i) {
+          const TUnitType& type = *data.GetUnitType(i);
+          if (type.GetRace() != race || (ghost != nullptr && type.GetName() == PreviewTypeName(*ghost))) continue;
+          std::unique_ptr<TGameObject> piece = TLandingField::MakePiece(session.GetWorld(), type, side, at);
+          probes.push_back({side, type.GetName(), at, ScreenWords(Screen().PlaceRefusal(*piece), side)});
+        }
+      }
+      TDataStream copy;
+      ASSERT_TRUE(session.GetGameRecord().Save(copy));
+      copy.Rewind();
+      records.push_back(std::make_unique<TGameRecord>());
+      ASSERT_TRUE(records.back()->Load(copy));
+      records.back()->FillFromPlayer();
+    }
+    // The turn, as the server takes the first turn's orders of this game.
+    const fs::path gamestate = FindFile(H().Folder().Path(), "gamestate_", "_T0.dvx");
+    ASSERT_FALSE(gamestate.empty());
+    TServerBattle battle;
+    ASSERT_TRUE(battle.LoadGameState(gamestate.string())) << battle.GetError();
+    ASSERT_TRUE(battle.LoadDeploySquares()) << battle.GetError();
+    for (const auto& record : battle.GetRecords()) record->SetFP(1000);
+    for (const TProbe& probe : probes) {
+      const TGameRecord& record = *records[static_cast<std::size_t>(probe.side)];
+      EXPECT_EQ(TurnWords(battle, record, probe.side, probe.type, probe.square), probe.screen)
+          << probe.type << " of side " << probe.side + 1 << " at " << probe.square.x << ", " << probe.square.y;
+      ++asked;
+    }
+    harness_.reset();
+  }
+  EXPECT_GT(asked, 1000);
+}
+
+// Every click the screen takes, the turn keeps: both sides click all over
+// their areas, off the squares' middles, with their cheapest unit, then
+// send; the turn drops no landing and begins with every unit placed.
+TEST_F(LandingScreenTest, EveryLandingTheScreenTakesTheTurnKeeps) {
+  ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 20, 8));
+  std::vector<int32_t> placed;
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    if (side == 1) ASSERT_NO_FATAL_FAILURE(HandOver('1'));
+    H().Press(KeyOf(side == 0 ? "Grunt" : "Grenadier"));
+    H().Frame();
+    // Half a square apart: two clicks fall in each square.
+    TVector3 middle;
+    Seated().GetWorld().GetDeployTiles().ZoneCentre(middle, side);
+    for (float dy = -1.0f; dy <= 1.0f; dy += 0.5f) {
+      for (float dx = -2.0f; dx <= 2.0f; dx += 0.5f) {
+        if (ForcePoints() < 4) break;
+        const TVector3 at(middle.x + dx + 0.05f, middle.y + dy + 0.05f, 0.0f);
+        // A click on an own unit would take it back.
+        if (Seated().GetWorld().GetUnits().FindAtPoint(LandingSquareOf(at)) != nullptr) continue;
+        ClickAt(at);
+      }
+    }
+    placed.push_back(Seated().GetWorld().GetUnits().Count());
+    ASSERT_GE(placed.back(), 2);
+    if (side == 1) {
+      H().Press('D');
+      H().Frame(2);
+    }
+  }
+  ASSERT_EQ(mode_->GetFailure(), "");
+  H().Frame();
+  EXPECT_FALSE(H().Manager().IsDialogueShown());
+  EXPECT_FALSE(H().Drew("Orders that the rules do not allow were left out of the turn:"));
+  // The turn's account of the units each side began with.
+  const std::string status = ReadFirstFile(H().Folder().Path(), "status_", "_T1.dvx");
+  ASSERT_FALSE(status.empty());
+  EXPECT_NE(status.find("units1 = Grunt;" + std::to_string(placed[0]) + "\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("units2 = Grenadier;" + std::to_string(placed[1]) + "\n"), std::string::npos) << status;
+}
+
+}  // namespace
