@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "display/image/image.h"
+#include "platform/render_device_raster.h"
 
 TSurfaceKey::TSurfaceKey(std::string fileName, const TPixelShader* shader)
     : fileName_(std::move(fileName)), shader_(ClonePixelShader(shader)) {}
@@ -31,31 +31,39 @@ bool TSurfaceKey::operator<(const TSurfaceKey& other) const {
 bool TSurface::ShowsTexel(float u, float v) const {
   if (!(u >= 0.0f && v >= 0.0f && u < 1.0f && v < 1.0f)) return false;
   if (shown_.empty()) return true;
-  const float x = std::floor(u / coverU_ * static_cast<float>(maskWidth_));
-  const float y = std::floor(v / coverV_ * static_cast<float>(maskHeight_));
+  const float x = std::floor(u * static_cast<float>(maskWidth_));
+  const float y = std::floor(v * static_cast<float>(maskHeight_));
   if (!(x < static_cast<float>(maskWidth_) && y < static_cast<float>(maskHeight_))) return false;
-  return shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(maskWidth_) + static_cast<std::size_t>(x)];
+  return shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(maskWidth_) + static_cast<std::size_t>(x)] != 0;
 }
 
-void TSurface::KeepOpacity(const TImage& image, float coverU, float coverV) {
+bool TSurface::ShowsFiltered(float u, float v, int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+  if (!(u >= 0.0f && v >= 0.0f && u < 1.0f && v < 1.0f)) return false;
+  if (shown_.empty()) return true;
+  const platform::LinearTaps taps =
+      platform::LinearTapsAt(u, v, maskWidth_, maskHeight_, false, false, left, top, right, bottom);
+  uint64_t sum = 0;
+  for (int k = 0; k < 4; ++k) {
+    const std::size_t at = static_cast<std::size_t>(taps.y[k >> 1]) * static_cast<std::size_t>(maskWidth_) +
+                           static_cast<std::size_t>(taps.x[k & 1]);
+    sum += uint64_t{taps.weight[k]} * shown_[at];
+  }
+  return platform::FilteredAlpha(sum) != 0;
+}
+
+void TSurface::KeepShown(std::vector<uint8_t> shown, int32_t width, int32_t height) {
   ForgetOpacity();
-  const uint8_t* pixels = image.GetPixels();
-  if (image.GetBytesPerPixel() != 4 || pixels == nullptr || !(coverU > 0.0f) || !(coverV > 0.0f)) return;
-  if (image.GetWidth() > INT32_MAX || image.GetHeight() > INT32_MAX) return;
-  maskWidth_ = static_cast<int32_t>(image.GetWidth());
-  maskHeight_ = static_cast<int32_t>(image.GetHeight());
-  coverU_ = coverU;
-  coverV_ = coverV;
-  const std::size_t count = static_cast<std::size_t>(maskWidth_) * static_cast<std::size_t>(maskHeight_);
-  shown_.resize(count);
-  constexpr uint8_t kHalfAlpha = 128;
-  for (std::size_t i = 0; i < count; ++i) shown_[i] = pixels[i * 4 + 3] >= kHalfAlpha;
+  if (width <= 0 || height <= 0 ||
+      shown.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    return;
+  }
+  shown_ = std::move(shown);
+  maskWidth_ = width;
+  maskHeight_ = height;
 }
 
 void TSurface::ForgetOpacity() {
   shown_.clear();
   maskWidth_ = 0;
   maskHeight_ = 0;
-  coverU_ = 1.0f;
-  coverV_ = 1.0f;
 }

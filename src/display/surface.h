@@ -9,7 +9,6 @@
 
 #include "display/image/pixel_shader.h"
 
-class TImage;
 class TShape;
 
 // An image file name and the optional pixel shader applied while loading.
@@ -48,25 +47,25 @@ class TSurface {
   virtual void Release() = 0;
   virtual void Restore(const TSurfaceKey& key) = 0;
 
-  // Whether the picture shows something at the texel (u and v as a shape
-  // gives them, fractions of the surface's size): a clear pixel of a
-  // picture read with alpha shows nothing, and neither does a point off the
-  // surface. A picture read without alpha shows everywhere on it.
+  // Whether a draw of the picture puts something on the screen at the
+  // texel (u and v as a shape gives them, fractions of the surface's size):
+  // a clear texel shows nothing, and neither does a point off the surface.
+  // A picture that kept no mask shows everywhere on it.
   bool ShowsTexel(float u, float v) const;
+  // The same for a draw that filters the texels linearly (the smooth draw
+  // of a scaled picture): the texels around the point blend, held within
+  // the columns [left, right) and rows [top, bottom).
+  bool ShowsFiltered(float u, float v, int32_t left, int32_t top, int32_t right, int32_t bottom) const;
 
  protected:
-  // Keeps which pixels of a 4-byte picture show (alpha at least half), read
-  // before the loader turns clear pixels into a colour key; any other
-  // picture keeps no mask. The picture covers the given share of the
-  // surface from its top-left corner (less than 1 where the surface had to
-  // be made larger than the picture).
-  void KeepOpacity(const TImage& image, float coverU = 1.0f, float coverV = 1.0f);
+  // Keeps the alpha of each texel of the surface (width by height, row by
+  // row) as drawn, 0 where a draw puts nothing on the screen; a mask of
+  // another size keeps none.
+  void KeepShown(std::vector<uint8_t> alpha, int32_t width, int32_t height);
   void ForgetOpacity();
 
  private:
-  std::vector<bool> shown_;
+  std::vector<uint8_t> shown_;
   int32_t maskWidth_ = 0;
   int32_t maskHeight_ = 0;
-  float coverU_ = 1.0f;
-  float coverV_ = 1.0f;
 };

@@ -243,35 +243,52 @@ DVX_HOT uint32_t Fetch(const Triangle& t, int32_t x, int32_t y) {
   return t.texture->ArgbAt(x, y);
 }
 
+}  // namespace
+
+LinearTaps LinearTapsAt(float u, float v, int32_t width, int32_t height, bool wrapU, bool wrapV, int32_t left,
+                        int32_t top, int32_t right, int32_t bottom) {
+  uint32_t fx = 0;
+  uint32_t fy = 0;
+  const int64_t x0 = Floor(u * static_cast<float>(width) - 0.5f, &fx);
+  const int64_t y0 = Floor(v * static_cast<float>(height) - 0.5f, &fy);
+  const bool box = right > left && bottom > top;
+  const auto held = [box](int64_t index, int32_t first, int32_t end) {
+    return box ? std::clamp<int64_t>(index, first, end - 1) : index;
+  };
+  LinearTaps taps;
+  taps.x[0] = Wrapped(held(x0, left, right), width, wrapU);
+  taps.x[1] = Wrapped(held(x0 + 1, left, right), width, wrapU);
+  taps.y[0] = Wrapped(held(y0, top, bottom), height, wrapV);
+  taps.y[1] = Wrapped(held(y0 + 1, top, bottom), height, wrapV);
+  taps.weight[0] = (256 - fx) * (256 - fy);
+  taps.weight[1] = fx * (256 - fy);
+  taps.weight[2] = (256 - fx) * fy;
+  taps.weight[3] = fx * fy;
+  return taps;
+}
+
+uint32_t FilteredAlpha(uint64_t weightedAlphaSum) { return static_cast<uint32_t>((weightedAlphaSum + 32768u) >> 16); }
+
+namespace {
+
 // The linear filter at (u, v): the four texels whose centres surround the
 // point, each weighted by its nearness in 256ths and by its alpha. A clear
 // texel adds nothing to the colour, so an edge fades out in the colour of
 // the picture rather than darkening toward the clear texels' black.
 DVX_HOT uint32_t FetchLinear(const Triangle& t, float u, float v) {
-  uint32_t fx = 0;
-  uint32_t fy = 0;
-  const int64_t x0 = Floor(u * static_cast<float>(t.width) - 0.5f, &fx);
-  const int64_t y0 = Floor(v * static_cast<float>(t.height) - 0.5f, &fy);
   const RenderStates& states = *t.states;
-  const bool box = states.filterRight > states.filterLeft && states.filterBottom > states.filterTop;
-  const auto held = [box](int64_t index, int32_t first, int32_t end) {
-    return box ? std::clamp<int64_t>(index, first, end - 1) : index;
-  };
-  const int32_t xs[2] = {Wrapped(held(x0, states.filterLeft, states.filterRight), t.width, t.wrapU),
-                         Wrapped(held(x0 + 1, states.filterLeft, states.filterRight), t.width, t.wrapU)};
-  const int32_t ys[2] = {Wrapped(held(y0, states.filterTop, states.filterBottom), t.height, t.wrapV),
-                         Wrapped(held(y0 + 1, states.filterTop, states.filterBottom), t.height, t.wrapV)};
-  const uint32_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
+  const LinearTaps taps = LinearTapsAt(u, v, t.width, t.height, t.wrapU, t.wrapV, states.filterLeft,
+                                       states.filterTop, states.filterRight, states.filterBottom);
   uint64_t alphaSum = 0;
   uint64_t sums[3] = {};
   for (int k = 0; k < 4; ++k) {
-    const uint32_t texel = Fetch(t, xs[k & 1], ys[k >> 1]);
-    const uint64_t weight = uint64_t{weights[k]} * Part(texel, 24);
+    const uint32_t texel = Fetch(t, taps.x[k & 1], taps.y[k >> 1]);
+    const uint64_t weight = uint64_t{taps.weight[k]} * Part(texel, 24);
     alphaSum += weight;
     for (int c = 0; c < 3; ++c) sums[c] += weight * Part(texel, 16 - 8 * c);
   }
   if (alphaSum == 0) return 0;
-  uint32_t result = static_cast<uint32_t>((alphaSum + 32768u) >> 16) << 24;
+  uint32_t result = FilteredAlpha(alphaSum) << 24;
   for (int c = 0; c < 3; ++c) result |= static_cast<uint32_t>((sums[c] + alphaSum / 2) / alphaSum) << (16 - 8 * c);
   return result;
 }

@@ -34,4 +34,20 @@ bool PassesAlphaTest(uint32_t alpha, const RenderStates& states);
 // The blended colour of a source pixel over the destination.
 uint32_t Blend(uint32_t source, uint32_t destination, const RenderStates& states);
 
+// The four texels the linear filter reads at (u, v) of a texture of the
+// given size (held at its edges, or wrapped round; held within the columns
+// [left, right) and rows [top, bottom) when that box is not empty): columns
+// x, rows y, and their weights in 65536ths, top-left, top-right,
+// bottom-left, bottom-right.
+struct LinearTaps {
+  int32_t x[2] = {};
+  int32_t y[2] = {};
+  uint32_t weight[4] = {};
+};
+LinearTaps LinearTapsAt(float u, float v, int32_t width, int32_t height, bool wrapU, bool wrapV, int32_t left,
+                        int32_t top, int32_t right, int32_t bottom);
+// The alpha of a filtered texel from the sum over the taps of weight times
+// alpha.
+uint32_t FilteredAlpha(uint64_t weightedAlphaSum);
+
 }  // namespace platform

@@ -83,6 +83,15 @@ struct TCopyKey {
   }
 };
 
+TCopyKey MakeCopyKey(bool use, SurfaceFormat format, uint32_t low, uint32_t high) {
+  TCopyKey key;
+  key.use = use;
+  key.mask = ColourMask(format);
+  key.low = low & key.mask;
+  key.high = high & key.mask;
+  return key;
+}
+
 template <typename TPixel>
 void CopyRows(uint8_t* destBase, int32_t destPitch, const uint8_t* sourceBase, int32_t sourcePitch,
               const TAxis& columns, const TAxis& rows, const TCopyKey& key) {
@@ -144,8 +153,7 @@ void CopyRowsUnscaled(uint8_t* destBase, int32_t destPitch, const uint8_t* sourc
     }
     for (std::size_t i = 0; i < count; ++i, dest += sizeof(TPixel), source += sizeof(TPixel)) {
       const TPixel pixel = Load<TPixel>(source);
-      const uint32_t value = pixel & key.mask;
-      if (value < key.low || value > key.high) Store<TPixel>(dest, pixel);
+      if (!key.Skips(pixel)) Store<TPixel>(dest, pixel);
     }
   }
 }
@@ -318,11 +326,8 @@ SurfaceResult SoftSurface::Copy(const SurfaceRect& dest, const SoftSurface& sour
     snapshot = pixels_;
     sourceBase = snapshot.data();
   }
-  TCopyKey copyKey;
-  copyKey.use = key == SourceKey::kUse && source.hasKey_;
-  copyKey.mask = ColourMask(format_);
-  copyKey.low = source.keyLow_ & copyKey.mask;
-  copyKey.high = source.keyHigh_ & copyKey.mask;
+  const TCopyKey copyKey =
+      MakeCopyKey(key == SourceKey::kUse && source.hasKey_, format_, source.keyLow_, source.keyHigh_);
   if (destWidth == sourceWidth && bytesPerPixel_ == 2) {
     CopyRowsUnscaled<uint16_t>(pixels_.data(), pitch_, sourceBase, source.pitch_, columns, rows, copyKey);
   } else if (destWidth == sourceWidth) {
@@ -333,6 +338,10 @@ SurfaceResult SoftSurface::Copy(const SurfaceRect& dest, const SoftSurface& sour
     CopyRows<uint32_t>(pixels_.data(), pitch_, sourceBase, source.pitch_, columns, rows, copyKey);
   }
   return SurfaceResult::kOk;
+}
+
+bool SoftSurface::KeyHides(int32_t x, int32_t y) const {
+  return MakeCopyKey(hasKey_, format_, keyLow_, keyHigh_).Skips(GetPixel(x, y));
 }
 
 uint32_t SoftSurface::GetPixel(int32_t x, int32_t y) const {

@@ -102,6 +102,9 @@ class SoftSurface {
   void ClearColourKey() { hasKey_ = false; }
   bool HasColourKey() const { return hasKey_; }
   uint32_t GetColourKeyLow() const { return keyLow_; }
+  // Whether copies that use the source key skip the pixel at (x, y): what
+  // such a copy leaves of the picture is every pixel this does not hide.
+  bool KeyHides(int32_t x, int32_t y) const;
 
   // The rectangle (the whole surface when null) clipped to the surface is set
   // to the value, cut to the pixel width.

@@ -44,6 +44,7 @@
 #include "sim/world.h"
 #include "world/sides.h"
 #include "world/unit_type.h"
+#include "sim/game_record.h"
 
 namespace {
 
@@ -363,6 +364,293 @@ TEST_P(DeploySquarePickingFrameTest, AClickOnTheMiddleOfADeploySquareLandsTheUni
   }
   EXPECT_GE(landed, 2) << "too few of the player's squares stand in view";
 }
+
+// Every unit type of a race, each landed beside the race's largest piece,
+// on both displays: the head, the chest and the feet of each unit's picture
+// select it. The landings are the ones the session takes, and the turn
+// keeps them all.
+class RacePickingFrameTest : public ::testing::TestWithParam<std::tuple<const char*, uint32_t>> {
+ protected:
+  // The display type, with "+HighTextures" for the 3D display's full-size
+  // textures.
+  static std::string Display() { return std::get<0>(GetParam()); }
+  static std::string DisplayType() { return Display().substr(0, Display().find('+')); }
+  static bool HighTextures() { return Display().find("+HighTextures") != std::string::npos; }
+  static uint32_t RaceKey() { return std::get<1>(GetParam()); }
+  // The zooms each display offers; full-size textures differ only where a
+  // pixel spans more than one texel.
+  static std::vector<float> Zooms() {
+    if (HighTextures()) return {0.5f};
+    return DisplayType() == "DD8_3D" ? std::vector<float>{0.5f, 1.0f, 2.0f} : std::vector<float>{0.5f, 1.0f};
+  }
+
+  static testing_screens::HarnessSetup ShippedLook() {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = false;
+    setup.userSettings += "  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = " + DisplayType() + "\n";
+    if (HighTextures()) setup.userSettings += "  HighTextureResolution = YES\n";
+    return setup;
+  }
+
+  TBattleSession& Seated() { return driver_->Session(); }
+
+  TFrame DrawnFrame() {
+    harness_.Frame();
+    return testing_frames::LastFrame(kWidth, kHeight);
+  }
+
+  // The pixels of the map that the unit's picture alone puts on the screen:
+  // they change when the picture is hidden and stay when every other unit
+  // is, so no other picture is drawn over or under them. Beside them, the
+  // pixels near the picture that it leaves as they were, with no other unit
+  // drawn.
+  struct TDrawnAlone {
+    TPixelSet drawn;
+    TPixelSet left;
+  };
+  TDrawnAlone PixelsDrawnAloneBy(const Combatant& unit) {
+    TDrawnAlone pixels;
+    TVisual* body = GetVisualPart(unit.GetVisual(), 0);
+    if (body == nullptr) return pixels;
+    std::vector<TVisual*> others;
+    const TCombatantList& units = Seated().GetWorld().GetUnits();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* other = units.UnitAt(i);
+      TVisual* visual = other != nullptr && other != &unit ? other->GetVisual() : nullptr;
+      if (visual != nullptr && !visual->IsHidden()) others.push_back(visual);
+    }
+    const TFrame shown = DrawnFrame();
+    body->Hide();
+    const TFrame hidden = DrawnFrame();
+    for (TVisual* other : others) other->Hide();
+    const TFrame bare = DrawnFrame();
+    body->Show();
+    const TFrame alone = DrawnFrame();
+    for (TVisual* other : others) other->Show();
+    const TFrame again = DrawnFrame();
+    int32_t left = kWidth;
+    int32_t right = -1;
+    int32_t top = kHeight;
+    int32_t bottom = -1;
+    for (int32_t y = kTopStrip; y < kHeight - kBottomStrip; ++y) {
+      for (int32_t x = 8; x < kWidth - 8; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        if (alone[i] != bare[i]) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+        if (shown[i] == again[i] && shown[i] != hidden[i] && shown[i] == alone[i]) pixels.drawn.emplace_back(x, y);
+      }
+    }
+    // A smooth edge fades: a pixel next to one the picture changes may hold
+    // too little of it to change, and is neither side's.
+    const auto touches = [&](int32_t x, int32_t y) {
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          const std::size_t j = static_cast<std::size_t>(y + dy) * kWidth + (x + dx);
+          if (alone[j] != bare[j]) return true;
+        }
+      }
+      return false;
+    };
+    for (int32_t y = std::max(kTopStrip, top - 2); y <= std::min(kHeight - kBottomStrip - 1, bottom + 2); ++y) {
+      for (int32_t x = std::max(8, left - 2); x <= std::min(kWidth - 9, right + 2); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+        if (alone[i] == bare[i] && !touches(x, y)) pixels.left.emplace_back(x, y);
+      }
+    }
+    return pixels;
+  }
+
+  void ZoomTo(float zoom) {
+    harness_.Press('Z');
+    harness_.Frame();
+    for (int32_t i = 0; i < 6 && std::fabs(TMapView::Instance()->GetZoom() - zoom) > 0.001f; ++i) {
+      harness_.Press(TMapView::Instance()->GetZoom() < zoom ? platform::VK_ADD : platform::VK_SUBTRACT);
+      harness_.Frame();
+    }
+  }
+
+  // The race's types; the largest piece first (a store may be it), then
+  // the units.
+  static std::vector<const TUnitType*> TypesOfRace(const TBattleSession& session, const std::string& race) {
+    std::vector<const TUnitType*> types;
+    const TUnitTypeList& list = session.GetWorld().GetGameData().GetUnitTypes();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const TUnitType* type = list.At(i);
+      if (type != nullptr && type->GetRace() == race) types.push_back(type);
+    }
+    std::stable_sort(types.begin(), types.end(),
+                     [](const TUnitType* a, const TUnitType* b) { return a->GetSize() > b->GetSize(); });
+    return types;
+  }
+
+  // The race chosen by its key; the largest piece on the side's square
+  // nearest the middle of its squares that the session takes, then each
+  // unit type on the square the session takes nearest to it, and the points
+  // left on the cheapest unit; "D" and the splash screen's button.
+  void LandEveryTypeBesideTheLargest(uint32_t raceKey) {
+    ASSERT_EQ(harness_.ScreenName(), "Choose Race Screen");
+    harness_.Press(raceKey);
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
+    TBattleSession& session = Seated();
+    const int32_t player = session.GetPlayerNumber();
+    std::vector<TVector3> squares;
+    const TDeployTileList& tiles = session.GetWorld().GetDeployTiles();
+    for (int32_t i = 0; i < tiles.Count(); ++i) {
+      const auto* tile = dynamic_cast<const DeployTile*>(tiles.GetAt(i));
+      if (tile != nullptr && tile->GetOwner() == player) squares.push_back(tile->Position());
+    }
+    ASSERT_FALSE(squares.empty());
+    TVector3 middle;
+    session.GetWorld().GetDeployTiles().ZoneCentre(middle, player);
+    const std::vector<const TUnitType*> types = TypesOfRace(session, session.GetGameRecord().GetRace());
+    ASSERT_FALSE(types.empty());
+    TVector3 near = middle;
+    for (std::size_t t = 0; t < types.size(); ++t) {
+      const TUnitType& type = *types[t];
+      if (type.IsSpawnRace() && type.GetName() == "Egg") continue;
+      std::stable_sort(squares.begin(), squares.end(), [&near](const TVector3& a, const TVector3& b) {
+        return a.DistanceTo(near) < b.DistanceTo(near);
+      });
+      bool landed = false;
+      for (const TVector3& square : squares) {
+        landed = session.GiveDeployOrder(type.GetName(), square);
+        if (landed) {
+          if (t == 0) near = square;
+          if (!type.IsStoreType()) landedTypes_[player].push_back(type.GetName());
+          break;
+        }
+      }
+      EXPECT_TRUE(landed) << type.GetName() << " found no square beside " << types[0]->GetName();
+    }
+    // The points left go on the race's cheapest unit, as far as they and
+    // the squares reach: the send needs them spent.
+    const TUnitType* cheapest = nullptr;
+    for (const TUnitType* type : types) {
+      if (!type->IsStoreType() && (cheapest == nullptr || type->GetCost() < cheapest->GetCost())) cheapest = type;
+    }
+    ASSERT_NE(cheapest, nullptr);
+    for (bool landed = true; landed;) {
+      landed = false;
+      for (const TVector3& square : squares) {
+        landed = session.GiveDeployOrder(cheapest->GetName(), square);
+        if (landed) {
+          landedTypes_[player].push_back(cheapest->GetName());
+          break;
+        }
+      }
+    }
+    harness_.Press('D');
+    harness_.Frame(2);
+    ASSERT_TRUE(harness_.ClickElement("Continue")) << harness_.ScreenName();
+    harness_.Frame(3);
+    for (int32_t i = 0; i < 20 && harness_.ScreenName() == "Splash Screen"; ++i) {
+      harness_.ClickElement("Continue");
+      harness_.Frame(3);
+    }
+  }
+
+  ScreenHarness harness_{ShippedLook()};
+  THotSeatMode* mode_ = nullptr;
+  std::unique_ptr<THotSeatDriver> driver_;
+  std::map<int32_t, std::vector<std::string>> landedTypes_;
+};
+
+TEST_P(RacePickingFrameTest, AClickOnTheHeadChestOrFeetOfEveryUnitTypeBesideTheLargestSelectsIt) {
+  harness_.Frame();
+  auto owned = std::make_unique<THotSeatMode>();
+  mode_ = owned.get();
+  TGame::Instance()->AdoptMode(std::move(owned));
+  driver_ = std::make_unique<THotSeatDriver>(*mode_);
+  ASSERT_TRUE(driver_->StartGame("Foundry", 60, 10)) << mode_->GetFailure();
+  harness_.Frame();
+  ASSERT_NO_FATAL_FAILURE(LandEveryTypeBesideTheLargest(RaceKey()));
+  // The other side: another race, landed the same way.
+  ASSERT_NO_FATAL_FAILURE(LandEveryTypeBesideTheLargest(RaceKey() == '1' ? '2' : '1'));
+  ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+  harness_.Press('O');
+  harness_.Frame(2);
+  const TCombatantList& units = Seated().GetWorld().GetUnits();
+  // Every type landed is in the world: the turn kept every landing.
+  std::vector<std::string> standing;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && unit->GetOwner() == 0) standing.push_back(unit->GetType().GetName());
+  }
+  std::sort(standing.begin(), standing.end());
+  std::vector<std::string> landed = landedTypes_[0];
+  std::sort(landed.begin(), landed.end());
+  ASSERT_EQ(standing, landed);
+
+  for (const float zoom : Zooms()) {
+    ZoomTo(zoom);
+    ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), zoom);
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != 0) continue;
+      TMapView::Instance()->CentreOn(unit->Position());
+      harness_.MoveMouse(4, kHeight - 4);
+      harness_.Frame(2);
+      const TDrawnAlone pixels = PixelsDrawnAloneBy(*unit);
+      const TPixelSet& body = pixels.drawn;
+      ASSERT_GE(static_cast<float>(body.size()), kFewestPixels * zoom * zoom)
+          << unit->GetType().GetName() << " is hardly drawn at zoom " << zoom;
+      // The picture is found under every pixel it alone puts on the screen,
+      // and under none that it leaves as it was.
+      const TVisual* picture = GetVisualPart(unit->GetVisual(), 0);
+      for (const auto& [x, y] : body) {
+        if (picture->DrawnOver(x, y) == 0) {
+          ADD_FAILURE() << unit->GetType().GetName() << " is drawn at " << x << ", " << y << " but not found there"
+                        << " at zoom " << zoom;
+          break;
+        }
+      }
+      for (const auto& [x, y] : pixels.left) {
+        if (picture->DrawnOver(x, y) != 0) {
+          ADD_FAILURE() << unit->GetType().GetName() << " leaves " << x << ", " << y << " as it was but is found there"
+                        << " at zoom " << zoom;
+          break;
+        }
+      }
+      for (const auto& [part, point] : PartsOf(body)) {
+        SCOPED_TRACE(unit->GetType().GetName() + "'s " + part + " at " + std::to_string(point.first) + ", " +
+                     std::to_string(point.second) + ", zoom " + std::to_string(zoom));
+        harness_.Press('D');
+        harness_.Frame();
+        ASSERT_EQ(units.GetSelected(), nullptr);
+        harness_.MoveMouse(point.first, point.second);
+        harness_.Frame();
+        harness_.Click(point.first, point.second);
+        harness_.Frame();
+        EXPECT_EQ(units.GetSelected(), unit);
+      }
+    }
+  }
+}
+
+std::string RaceCaseName(const ::testing::TestParamInfo<std::tuple<const char*, uint32_t>>& info) {
+  const std::string type = std::get<0>(info.param);
+  const std::string display = type == "DD8_3D"                 ? "Software3D"
+                              : type == "DD8_3D+HighTextures" ? "Software3DFullTextures"
+                                                               : "Surfaces2D";
+  static const std::map<uint32_t, std::string> kRaces = {{'1', "Marines"}, {'2', "Machina"}, {'3', "Greys"},
+                                                         {'4', "Spawn"}};
+  return display + kRaces.at(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplaysAndRaces, RacePickingFrameTest,
+                         ::testing::Combine(::testing::Values("DIRECTDRAW_2D", "DD8_3D"),
+                                            ::testing::Values(uint32_t{'1'}, uint32_t{'2'}, uint32_t{'3'},
+                                                              uint32_t{'4'})),
+                         RaceCaseName);
+INSTANTIATE_TEST_SUITE_P(FullTextures, RacePickingFrameTest,
+                         ::testing::Combine(::testing::Values("DD8_3D+HighTextures"), ::testing::Values(uint32_t{'1'})),
+                         RaceCaseName);
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, float>>& info) {
   const std::string display = std::string(std::get<0>(info.param)) == "DD8_3D" ? "Software3D" : "Surfaces2D";

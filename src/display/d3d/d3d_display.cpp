@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/message_box.h"
 #include "display/d3d/d3d_view.h"
+#include "display/d3d/d3d_visual_support.h"
 #include "display/d3d/d3d_visual_builders.h"
 #include "display/text/font_manager.h"
 #include "display/text/text_run.h"
@@ -342,27 +343,21 @@ bool TDirect3D8Display::DrawsScaled(TPrimitiveType type, uint32_t primitiveCount
   // Vertices 0, 1, 2: top-left, top-right, bottom-left.
   const float texelsAcross = (vertices[1].u - vertices[0].u) * static_cast<float>(boundTexture_->Width());
   const float texelsDown = (vertices[2].v - vertices[0].v) * static_cast<float>(boundTexture_->Height());
-  constexpr float kSameSize = 0.01f;
-  // A picture a texel thin has no inside to sample: it stays as it is.
-  if (std::fabs(texelsAcross) < 2.0f || std::fabs(texelsDown) < 2.0f) return false;
-  return std::fabs(std::fabs(vertices[1].x - vertices[0].x) - std::fabs(texelsAcross)) > kSameSize ||
-         std::fabs(std::fabs(vertices[2].y - vertices[0].y) - std::fabs(texelsDown)) > kSameSize;
+  return d3d_visuals::DrawnScaled(vertices[1].x - vertices[0].x, vertices[2].y - vertices[0].y, texelsAcross,
+                                  texelsDown);
 }
 
 void TDirect3D8Display::DrawScaledQuad(const TVertex* vertices) {
   // The texels of the quad's picture: the filter reads no texel outside.
-  const auto texel = [](float coordinate, int32_t size) {
-    return static_cast<int32_t>(std::lround(coordinate * static_cast<float>(size)));
-  };
   const int32_t width = boundTexture_->Width();
   const int32_t height = boundTexture_->Height();
   const platform::RenderStates saved = device_->GetRenderStates();
   platform::RenderStates smooth = saved;
   smooth.filter = platform::TextureFilter::kLinear;
-  smooth.filterLeft = texel(std::min(vertices[0].u, vertices[1].u), width);
-  smooth.filterRight = texel(std::max(vertices[0].u, vertices[1].u), width);
-  smooth.filterTop = texel(std::min(vertices[0].v, vertices[2].v), height);
-  smooth.filterBottom = texel(std::max(vertices[0].v, vertices[2].v), height);
+  smooth.filterLeft = d3d_visuals::TexelEdge(std::min(vertices[0].u, vertices[1].u), width);
+  smooth.filterRight = d3d_visuals::TexelEdge(std::max(vertices[0].u, vertices[1].u), width);
+  smooth.filterTop = d3d_visuals::TexelEdge(std::min(vertices[0].v, vertices[2].v), height);
+  smooth.filterBottom = d3d_visuals::TexelEdge(std::max(vertices[0].v, vertices[2].v), height);
   device_->SetRenderStates(smooth);
   device_->DrawPrimitiveUP(platform::PrimitiveType::kTriangleStrip, 2, vertices, sizeof(TVertex));
   device_->SetRenderStates(saved);

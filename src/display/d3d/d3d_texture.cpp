@@ -1,5 +1,7 @@
 #include "display/d3d/d3d_texture.h"
 
+#include <vector>
+
 #include "app/message_box.h"
 #include "display/d3d/texture_convert.h"
 #include "display/image/bmp_image.h"
@@ -38,12 +40,6 @@ class TTexelLock {
 };
 
 int32_t Narrow(uint32_t value) { return static_cast<int32_t>(value); }
-
-// The share of a texture that its picture fills: all of it unless the
-// texture had to be made larger (then the picture's size is known).
-float PictureShare(int32_t picture, int32_t texture) {
-  return picture > 0 && texture > 0 ? static_cast<float>(picture) / static_cast<float>(texture) : 1.0f;
-}
 
 }  // namespace
 
@@ -98,6 +94,24 @@ void TD3D8Texture::LoadTextureFile(const TSurfaceKey& key) {
     shade = false;
   }
   if (shade) ApplyShader(key.GetShader());
+  if (!copyToBackBuffer_) KeepTexelShape();
+}
+
+void TD3D8Texture::KeepTexelShape() {
+  ForgetOpacity();
+  if (texture_ == nullptr) return;
+  // A texel of alpha 0 leaves the pixel under it as it was; any other puts
+  // something of the picture there. The alphas are the ones drawn, as
+  // uploaded (halved, narrowed to 16 bits) and shaded.
+  const int32_t width = texture_->Width();
+  const int32_t height = texture_->Height();
+  std::vector<uint8_t> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = static_cast<uint8_t>(texture_->ArgbAt(x, y) >> 24);
+    }
+  }
+  KeepShown(std::move(shown), width, height);
 }
 
 bool TD3D8Texture::LoadJpeg(const std::string& fileName) {
@@ -119,7 +133,6 @@ bool TD3D8Texture::LoadWithAlpha(TImage& image, const std::string& fileName) {
   const uint32_t height = full ? image.GetHeight() : image.GetHeight() / 2;
   const bool loaded = Create(Narrow(width), Narrow(height), false) && Upload(image, true, full);
   if (!loaded) texture_.reset();
-  if (loaded) KeepOpacity(image, PictureShare(imageWidth_, GetWidth()), PictureShare(imageHeight_, GetHeight()));
   return loaded;
 }
 

@@ -65,6 +65,8 @@ class TD3D8Texture : public TTexture {
   bool LoadJpeg(const std::string& fileName);
   // PNG (with a JPEG colour companion) and TGA images, with alpha.
   bool LoadWithAlpha(TImage& image, const std::string& fileName);
+  // The picture shows where its texels put something on the screen.
+  void KeepTexelShape();
   bool LoadBmp(const std::string& fileName);
   // Refuses sizes the device cannot hold before anything is allocated.
   bool FitsDevice(uint32_t width, uint32_t height, const std::string& fileName) const;

@@ -1,6 +1,7 @@
 #include "display/d3d/d3d_visual_support.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "display/colour.h"
 #include "display/d3d/d3d_texture.h"
@@ -52,6 +53,17 @@ TSmoothScaling::TSmoothScaling(const TD3DView& view, bool onTop) : display_(onTo
 
 TSmoothScaling::~TSmoothScaling() {
   if (display_ != nullptr) display_->SetSmoothScaling(false);
+}
+
+bool DrawnScaled(float pixelsAcross, float pixelsDown, float texelsAcross, float texelsDown) {
+  constexpr float kSameSize = 0.01f;
+  if (std::fabs(texelsAcross) < 2.0f || std::fabs(texelsDown) < 2.0f) return false;
+  return std::fabs(std::fabs(pixelsAcross) - std::fabs(texelsAcross)) > kSameSize ||
+         std::fabs(std::fabs(pixelsDown) - std::fabs(texelsDown)) > kSameSize;
+}
+
+int32_t TexelEdge(float coordinate, int32_t size) {
+  return static_cast<int32_t>(std::lround(coordinate * static_cast<float>(size)));
 }
 
 void Whiten(TShape& shape) {

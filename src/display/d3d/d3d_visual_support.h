@@ -40,6 +40,13 @@ class TSmoothScaling {
  private:
   TDisplay3D* display_ = nullptr;
 };
+// Whether a textured quad of the given size in pixels, showing the given
+// number of texels, is drawn scaled (smooth, while smooth scaling is on): a
+// quad drawn texel for pixel, or a picture a texel thin, is not.
+bool DrawnScaled(float pixelsAcross, float pixelsDown, float texelsAcross, float texelsDown);
+// The texel edge nearest a texture coordinate of a texture `size` texels
+// long: a smooth draw filters only within its picture's edges.
+int32_t TexelEdge(float coordinate, int32_t size);
 // All vertices of the shape opaque white.
 void Whiten(TShape& shape);
 // A drawable leaf's SetTint: with a colour, a copy of it and the amount are

@@ -1,5 +1,6 @@
 #include "display/d3d/sprite_visuals.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/d3d/d3d_view.h"
@@ -84,8 +85,32 @@ void TSpriteQuad::DrawWith(TShape& shape) { d3d_visuals::DrawTextured(surface_, 
 
 void TSpriteQuad::NoteDrawn(const TVisual& visual) {
   const float zoom = d3d_visuals::PlacementZoom(view_, visual.IsOnTop());
-  drawn_.Note(surface_, *shape_, screenPosition_.x, screenPosition_.y, shape_->GetWidth() * zoom,
-              shape_->GetHeight() * zoom);
+  // Where the quad's corners were placed (half-pixel shift and rounding
+  // included), seen from the middles of the view's pixels: the rasteriser
+  // samples a pixel at its top-left corner, half a pixel before its middle.
+  const TDisplay3D* display = view_.GetDisplay3D();
+  const TVector3 origin = display != nullptr ? display->GetViewportOrigin() : TVector3();
+  const float width = shape_->GetWidth() * zoom;
+  const float height = shape_->GetHeight() * zoom;
+  const float u0 = shape_->GetU(0);
+  const float v0 = shape_->GetV(0);
+  const float u1 = shape_->GetU(3);
+  const float v1 = shape_->GetV(3);
+  // A picture on the map that the zoom scales is drawn smooth, filtered
+  // within its own texels.
+  TDrawnPicture::TFilterBox filter;
+  if (!visual.IsOnTop() && surface_ != nullptr && surface_->GetWidth() > 0 && surface_->GetHeight() > 0) {
+    const int32_t across = surface_->GetWidth();
+    const int32_t down = surface_->GetHeight();
+    filter.filtered = d3d_visuals::DrawnScaled(width, height, (u1 - u0) * static_cast<float>(across),
+                                               (v1 - v0) * static_cast<float>(down));
+    filter.left = d3d_visuals::TexelEdge(std::min(u0, u1), across);
+    filter.right = d3d_visuals::TexelEdge(std::max(u0, u1), across);
+    filter.top = d3d_visuals::TexelEdge(std::min(v0, v1), down);
+    filter.bottom = d3d_visuals::TexelEdge(std::max(v0, v1), down);
+  }
+  drawn_.Note(surface_, u0, v0, u1, v1, shape_->GetX(0) + origin.x + 0.5f, shape_->GetY(0) + origin.y + 0.5f, width,
+              height, filter);
 }
 
 TPictureVisual::TPictureVisual(TVector3* position, bool ownsPosition, TD3DView& view, TSurface* surface,

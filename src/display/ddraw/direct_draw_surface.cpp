@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/ddraw/direct_draw_canvas.h"
 #include "display/ddraw/direct_draw_target.h"
@@ -115,6 +116,24 @@ void TDirectDrawSurface::Load(const TSurfaceKey& key) {
     LoadImage(image, fileName, SurfaceMemory::kVideo, TKeying::kBlue);
   }
   ApplyShader(key.GetShader());
+  KeepKeyedShape();
+}
+
+void TDirectDrawSurface::KeepKeyedShape() {
+  ForgetOpacity();
+  if (surface_ == nullptr || !hasColourKey_) return;
+  // The pixels the key leaves are the ones every draw of the picture puts on
+  // the screen, whatever the picture was read from (alpha, a keyed sheet)
+  // and however it was shaded since.
+  const int32_t width = surface_->GetWidth();
+  const int32_t height = surface_->GetHeight();
+  std::vector<uint8_t> shown(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x] = surface_->KeyHides(x, y) ? 0 : 255;
+    }
+  }
+  KeepShown(std::move(shown), width, height);
 }
 
 void TDirectDrawSurface::LoadImage(TImage& image, const std::string& fileName, SurfaceMemory memory,
@@ -124,10 +143,8 @@ void TDirectDrawSurface::LoadImage(TImage& image, const std::string& fileName, S
   const uint32_t height = image.GetHeight();
   if (width > INT32_MAX || height > INT32_MAX) return;
   if (!CreateSurface(static_cast<int32_t>(width), static_cast<int32_t>(height), memory)) return;
-  ForgetOpacity();
   if (keying == TKeying::kBlue) {
     hasAlpha_ = image.GetBytesPerPixel() == 4;
-    KeepOpacity(image);
     image.AlphaToColourKey();
     SetColourKey(ColourKey());
   }

@@ -53,6 +53,8 @@ class TDirectDrawSurface : public TSurface {
   bool CreateSurface(int32_t width, int32_t height, platform::SurfaceMemory memory);
   void CopyImage(const TImage& image);
   void ApplyShader(const TPixelShader* shader);
+  // The picture shows where its key leaves its pixels.
+  void KeepKeyedShape();
 
   TDirectDrawTarget* target_ = nullptr;
   std::unique_ptr<platform::SoftSurface> surface_;

@@ -93,11 +93,12 @@ void TDirectDrawQuadVisual::Draw(const TVector3& offset, TLightGrid* /*light*/) 
   } else if (placement_ == 1) {
     surface->Draw(&quad);
   }
-  // The full-size picture answers for the reduced copy too: the copy is the
-  // same picture, drawn smaller.
+  // The picture drawn answers, the reduced copy too: its pixels are its own,
+  // not the full-size picture's scaled. It stands where the quad was placed,
+  // shift included: the pixels it covers are the ones a click finds it in.
   if (placement_ != 0) {
-    drawn_.Note(surface_, *shape_, std::trunc(screenPosition_.x), std::trunc(screenPosition_.y), quad.GetWidth(),
-                quad.GetHeight());
+    drawn_.Note(surface, quad, std::trunc(screenPosition_.x) + VertexShift(),
+                std::trunc(screenPosition_.y) + VertexShift(), quad.GetWidth(), quad.GetHeight());
   }
 }
 

@@ -15,15 +15,21 @@ void TDrawnPicture::BeginFrame() { frameStart = lastNumber; }
 
 void TDrawnPicture::Note(const TSurface* surface, const TShape& shape, float left, float top, float width,
                          float height) {
+  Note(surface, shape.GetU(0), shape.GetV(0), shape.GetU(3), shape.GetV(3), left, top, width, height, TFilterBox());
+}
+
+void TDrawnPicture::Note(const TSurface* surface, float u0, float v0, float u1, float v1, float left, float top,
+                         float width, float height, const TFilterBox& filter) {
   surface_ = surface;
   left_ = left;
   top_ = top;
   width_ = width;
   height_ = height;
-  u0_ = shape.GetU(0);
-  v0_ = shape.GetV(0);
-  u1_ = shape.GetU(3);
-  v1_ = shape.GetV(3);
+  u0_ = u0;
+  v0_ = v0;
+  u1_ = u1;
+  v1_ = v1;
+  filter_ = filter;
   number_ = ++lastNumber;
 }
 
@@ -34,5 +40,8 @@ uint64_t TDrawnPicture::Over(int32_t x, int32_t y) const {
   if (!(across >= 0.0f && across < 1.0f && down >= 0.0f && down < 1.0f)) return 0;
   const float u = u0_ + (u1_ - u0_) * across;
   const float v = v0_ + (v1_ - v0_) * down;
-  return surface_->ShowsTexel(u, v) ? number_ : 0;
+  const bool shows = filter_.filtered
+                         ? surface_->ShowsFiltered(u, v, filter_.left, filter_.top, filter_.right, filter_.bottom)
+                         : surface_->ShowsTexel(u, v);
+  return shows ? number_ : 0;
 }
