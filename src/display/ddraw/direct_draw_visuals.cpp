@@ -216,6 +216,17 @@ bool TDirectDrawSprite::HitTest(const TVector3& point) const { return RectangleH
 
 TVector3 TDirectDrawSprite::GetPosition() const { return RectangleCentre(GetAnchor()); }
 
+TVector3 TDirectDrawSprite::GetSortPoint() const {
+  // On the map a sprite (a unit, a shot) is sorted by the point it stands
+  // on, as the 3D display's pictures are. The middle of its picture lies so
+  // many screen pixels above that point: added to map squares it sorted a
+  // unit some twenty squares early, before the rubble and crates close
+  // behind it, which were then drawn over it. On the screen, where on-top
+  // sprites stand, the middle is a point of the same kind.
+  if (IsOnTop()) return GetPosition();
+  return *GetPositionObject();
+}
+
 float TDirectDrawSprite::GetWidth() const { return GetShape().GetWidth(); }
 
 float TDirectDrawSprite::GetHeight() const { return GetShape().GetHeight(); }

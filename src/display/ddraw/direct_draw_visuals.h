@@ -155,6 +155,7 @@ class TDirectDrawSprite : public TDirectDrawAnchoredVisual {
   std::unique_ptr<TVisual> Clone(TVector3* position, bool ownsPosition) const override;
   bool HitTest(const TVector3& point) const override;
   TVector3 GetPosition() const override;
+  TVector3 GetSortPoint() const override;
   const char* GetClassName() const override { return kClassName; }
 
   // On the full-size quad; the reduced one keeps its size.

@@ -12,7 +12,7 @@ TDrawLayer::TDrawLayer() : lightGrid_(std::make_unique<TLightGrid>(kGridSquares,
 TDrawLayer::~TDrawLayer() = default;
 
 float TDrawLayer::DepthKey(const TVisual& visual, float depthOffset) {
-  const TVector3 position = visual.GetPosition();
+  const TVector3 position = visual.GetSortPoint();
   // Each step is rounded to a float on its own, so every machine sums the
   // same way.
   float key = position.z * kHeightWeight;

@@ -42,7 +42,8 @@ class TDrawLayer {
   TDrawLayer& operator=(const TDrawLayer&) = delete;
 
   // The key of a visual with the depth offset: z * 0.82 + offset + y + x,
-  // summed in that order in 32-bit floats, lifted when on top.
+  // summed in that order in 32-bit floats, lifted when on top; the point is
+  // the visual's GetSortPoint.
   static float DepthKey(const TVisual& visual, float depthOffset);
 
   // A null visual is ignored. A visual may be added more than once; each

@@ -33,6 +33,9 @@ class TVisual {
   virtual void SetChanged(bool changed);
   virtual void SetRate(float rate);
   virtual TVector3 GetPosition() const;
+  // The point the draw layer sorts the visual by; GetPosition unless the
+  // visual's kind answers otherwise.
+  virtual TVector3 GetSortPoint() const { return GetPosition(); }
   virtual const char* GetClassName() const { return kClassName; }
   // Drawable leaves keep a copy of the tint; null resets their vertex colours.
   virtual void SetTint(const TColour* colour, float amount);

@@ -88,6 +88,11 @@ TVector3 TVisualNode::GetPosition() const {
   return Sum(*GetPositionObject(), children_.front()->GetPosition());
 }
 
+TVector3 TVisualNode::GetSortPoint() const {
+  if (children_.empty()) return *GetPositionObject();
+  return Sum(*GetPositionObject(), children_.front()->GetSortPoint());
+}
+
 void TVisualNode::SetTint(const TColour* colour, float amount) {
   for (auto& child : children_) child->SetTint(colour, amount);
 }

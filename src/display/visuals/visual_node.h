@@ -37,6 +37,8 @@ class TVisualNode : public TVisual {
   void SetChanged(bool changed) override;
   void SetRate(float rate) override;
   TVector3 GetPosition() const override;
+  // The node's position plus its first child's sort point, as GetPosition.
+  TVector3 GetSortPoint() const override;
   const char* GetClassName() const override { return kClassName; }
   void SetTint(const TColour* colour, float amount) override;
   bool IsAnimated() const override;
