@@ -365,7 +365,7 @@ set_up_and_deploy() {
 hotseat_road() {
   work=$1
   shots=$2
-  games=${3:-both}
+  road_games=${3:-both}
   log="$work/VorhelmDocs/DVX.log"
   intros=0 languages=0 splashes=0 exchanges=0
   rm -f "$shots/orders.count"
@@ -379,7 +379,7 @@ hotseat_road() {
   check_game_over 1
   first_turns=$(status_turn "$(latest_status)")
   [ "$first_turns" -gt 6 ] || fail "game 1 ended at turn $first_turns: fewer than six turns of orders"
-  if [ "$games" = first ]; then
+  if [ "$road_games" = first ]; then
     stop_program
     return "$failures"
   fi
