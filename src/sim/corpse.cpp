@@ -1,12 +1,14 @@
 #include "sim/corpse.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/log.h"
 #include "display/effect_visuals.h"
 #include "display/unit_visual_hooks.h"
 #include "display/visual_registry.h"
+#include "sim/clock.h"
 #include "sound/effect_sounds.h"
 #include "world/game_data.h"
 #include "world/sides.h"
@@ -16,8 +18,21 @@ namespace {
 
 constexpr float kAimHeight = 0.2f;
 constexpr float kDrawParameter = -0.499f;
+// Longer than any fall: a fall asked for this long after the death shows
+// its last picture.
+constexpr float kFallOver = 1000.0f;
 
 bool IsPlayer(int32_t owner) { return owner >= 0 && owner < Corpse::kPlayerCount; }
+
+// The time the fall is shown at. The orders phase and the start of the next
+// turn stand still at the end of the turn the unit died in: a fall cut short
+// there is shown over, or a unit killed in the turn's last moments stands in
+// its side's ring through the whole orders phase. Earlier times (playback,
+// stepping back) show the fall as it happened.
+float FallTime(float time, float deathTime) {
+  const float turnEnd = std::ceil(deathTime / TTurnClock::kTurnLength) * TTurnClock::kTurnLength;
+  return time >= turnEnd ? std::max(time, deathTime + kFallOver) : time;
+}
 
 const Corpse* AsCorpse(const TGameObject* object) {
   return object != nullptr && object->TypeName() == Corpse::kTypeName ? static_cast<const Corpse*>(object)
@@ -48,7 +63,7 @@ void Corpse::Update(float time) {
   // The fall plays out from the moment of death and then stays on its last
   // picture: a visual left unadvanced shows the unit still standing in its
   // side's ring, and a player takes the dead for the living.
-  UpdateMapVisual(visual_.get(), time);
+  UpdateMapVisual(visual_.get(), FallTime(time, deathTime_));
   if (!started_) {
     started_ = true;
     if (time <= deathTime_ + kDeathSoundWindow) {

@@ -251,6 +251,39 @@ TEST_P(UnitVisualsTest, AFallenUnitLiesOnTheLastPictureOfItsFall) {
   }
 }
 
+// A unit killed a moment before its turn ends has no time to fall while the
+// turn plays: the orders phase at the turn's end (and the next turn's
+// playback, which starts there) shows it lying, not standing in its ring
+// with no health bar; a step back into the turn shows the fall as it was.
+TEST_P(UnitVisualsTest, AUnitKilledAsItsTurnEndsLiesFallenWhenTheTurnStops) {
+  LoadBattle();
+  const TGameData& data = battle_->GetWorld().GetGameData();
+  const TVector3 at(5.0f, 5.0f, 0.0f);
+  const struct {
+    float time;
+    int32_t picture;
+  } cases[] = {{79.95f, 0}, {80.0f, 3}, {80.05f, 3}, {85.0f, 3}, {79.9f, 0}, {80.0f, 3}};
+  const auto fallOf = [](const Corpse& corpse) {
+    const auto* falls = dynamic_cast<const TVisualSwitch*>(corpse.GetVisual());
+    return falls != nullptr ? dynamic_cast<const TVisualCycle*>(falls->GetChild(3)) : nullptr;
+  };
+  for (const char* type : {"Grunt", "Scanner"}) {
+    Corpse corpse(at, *data.FindUnitType(type), 3, 79.9f, 1);
+    const TVisualCycle* fall = fallOf(corpse);
+    ASSERT_NE(fall, nullptr) << type;
+    for (const auto& step : cases) {
+      corpse.Update(step.time);
+      EXPECT_EQ(fall->GetFrame(), step.picture) << type << " at " << step.time;
+    }
+    // Restored from the state saved at the turn's end, as the next turn's
+    // playback takes it up.
+    Corpse restored(at, *data.FindUnitType(type), 3, 79.9f, 1);
+    restored.Update(80.0f);
+    ASSERT_NE(fallOf(restored), nullptr) << type;
+    EXPECT_EQ(fallOf(restored)->GetFrame(), 3) << type;
+  }
+}
+
 TEST_P(UnitVisualsTest, TheMapCursorFollowsTheMouseInHalfUnits) {
   const std::size_t before = Layer().EntryCount();
   {
