@@ -197,9 +197,10 @@ class TGameScreen : public TMapViewScreen {
   // The text reference of what a left and a right click on the map would
   // do now; empty when a click there does nothing.
   std::string ClickHint() const;
-  // Why a right click on what is under the cursor would give an attack that
-  // does not fire (from where the selected unit's orders end); nothing
-  // where it would fire or there is nothing to attack.
+  // Why a right click on what is under the cursor (an object not the
+  // player's own, or open ground) would give an attack that does not fire
+  // (from where and when the selected unit's orders end); nothing where it
+  // would fire or there is nothing to attack.
   std::optional<TUnfiredReason> AttackWarning() const;
   // The label of an order button that its condition hides goes with it.
   void ShowOrderLabels();

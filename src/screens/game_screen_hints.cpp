@@ -13,11 +13,13 @@
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
 #include "sim/action_resolver.h"
+#include "sim/clock.h"
 #include "sim/world.h"
 #include "ui/button.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/order_list.h"
 #include "world/ammo_dump.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
@@ -101,8 +103,15 @@ std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {
   if (unit == nullptr || unit->GetWeapon() == nullptr || !unit->GetWeapon()->IsRanged()) return std::nullopt;
   TWorld& world = session->GetWorld();
   TGameObject* target = PickObjectAt(world, cursor->GetBottomPosition());
-  if (target == nullptr || OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber())) return std::nullopt;
+  if (target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber())) return std::nullopt;
   if (!unit->HasRoundsForAShot() && !unit->GetType().HasRecovery()) return TUnfiredReason::kNoRounds;
+  // The attack would follow the unit's orders: a walk planned past the
+  // turn's end leaves it no time to begin.
+  if (session->GetOrderList().IsWalkingAt(unit->GetId(), session->GetTurnClock().GetTurnLength())) {
+    return TUnfiredReason::kStillMoving;
+  }
+  // Open ground is fired at whatever stands in the way.
+  if (target == nullptr) return std::nullopt;
   if (!target->TestFlag(session->GetPlayerNumber())) return TUnfiredReason::kOutOfSight;
   const TVector3 from = GetOrdersEndPoint();
   TVector3 aim;

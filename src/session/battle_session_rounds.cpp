@@ -101,6 +101,8 @@ std::string TBattleSession::UnfiredReasonText(TUnfiredReason reason) {
       return Interface("@1385");
     case TUnfiredReason::kOutOfReach:
       return Interface("@1384");
+    case TUnfiredReason::kStillMoving:
+      return Interface("@1389");
   }
   return std::string();
 }

@@ -29,7 +29,14 @@ class TUnitOverlapIndex;
 class TWorld;
 
 // Why an ordered attack ended without its shot.
-enum class TUnfiredReason : int32_t { kNoRounds = 1, kOutOfSight = 2, kNoLineOfFire = 3, kOutOfReach = 4 };
+enum class TUnfiredReason : int32_t {
+  kNoRounds = 1,
+  kOutOfSight = 2,
+  kNoLineOfFire = 3,
+  kOutOfReach = 4,
+  // The turn ended while the unit was still walking to where it would aim.
+  kStillMoving = 5,
+};
 
 class TActionResolver {
  public:
@@ -159,7 +166,9 @@ class TActionResolver {
   // that the playback of a received turn can tell it too.
   void NoteUnfiredAttack(Combatant& unit, float t, TUnfiredReason reason);
   // The unfired attacks recorded in the events from one time to another, in
-  // the order of the list.
+  // the order of the list. An attack still waiting for its unit is noted at
+  // the end of its turn, which is the next turn's start: one noted at `from`
+  // belongs to the turn before and is left out.
   static std::vector<TUnfiredAttack> UnfiredAttacksBetween(const TEventList& events, float from, float to);
   // The reason as the event names it, and back; none for an unknown name.
   static std::string UnfiredReasonName(TUnfiredReason reason);

@@ -203,6 +203,7 @@ constexpr std::pair<TUnfiredReason, std::string_view> kUnfiredReasonNames[] = {
     {TUnfiredReason::kOutOfSight, "OutOfSight"},
     {TUnfiredReason::kNoLineOfFire, "NoLineOfFire"},
     {TUnfiredReason::kOutOfReach, "OutOfReach"},
+    {TUnfiredReason::kStillMoving, "StillMoving"},
 };
 
 }  // namespace
@@ -239,9 +240,10 @@ std::vector<TActionResolver::TUnfiredAttack> TActionResolver::UnfiredAttacksBetw
     if (rules == nullptr || rules->GetKind() != TRulesEvent::kUnfiredKind) continue;
     const float time = rules->GetTime();
     if (time < from - TEventList::kTimeTolerance || time > to + TEventList::kTimeTolerance) continue;
-    if (const std::optional<TUnfiredReason> reason = UnfiredReasonNamed(rules->GetPolicy())) {
-      attacks.push_back({rules->SubjectId(), *reason});
-    }
+    const std::optional<TUnfiredReason> reason = UnfiredReasonNamed(rules->GetPolicy());
+    if (!reason) continue;
+    if (*reason == TUnfiredReason::kStillMoving && time < from + TEventList::kTimeTolerance) continue;
+    attacks.push_back({rules->SubjectId(), *reason});
   }
   return attacks;
 }

@@ -10,6 +10,7 @@
 #include "sim/scenario.h"
 #include "sim/world.h"
 #include "sim/world_events.h"
+#include "units/attack_orders.h"
 #include "units/order_list.h"
 #include "units/order_registration.h"
 #include "units/reaction_manager.h"
@@ -71,7 +72,12 @@ bool TTurnSimulator::Tick() {
   }
   clock_->CheckTurnEnd();
   const bool paused = clock_->IsPaused();
-  if (paused) NotifyTurnEnd();
+  if (paused) {
+    // An attack still waiting for its unit will not begin: the turn's
+    // orders end with it.
+    if (IsSimulating()) NoteAttacksStillOnTheWay(*orders_, Now());
+    NotifyTurnEnd();
+  }
   return paused;
 }
 

@@ -62,8 +62,9 @@ class TTurnSimulator {
 
   // One tick at the clock's current time. A paused clock changes nothing.
   // Otherwise the mode's step runs, the clock stops when it has reached its
-  // time limit, and when it did the world is told that the turn ended.
-  // Returns whether the clock is paused after the tick.
+  // time limit, and when it did the world is told that the turn ended
+  // (modes 0 and 1 first note the ordered attacks whose units were still on
+  // their way as unfired). Returns whether the clock is paused after the tick.
   bool Tick();
 
   // Modes 0 and 1: every world list begins the turn; then the reaction

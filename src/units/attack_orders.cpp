@@ -10,6 +10,7 @@
 #include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/order_list.h"
 #include "units/order_factory.h"
 #include "units/sight_resolver.h"
 #include "world/ammo_dump.h"
@@ -130,6 +131,34 @@ void TAttackOrder::Begin() { PlaceMarker(); }
 
 bool TAttackOrder::IsUnitOnTheWay(const Combatant& unit) {
   return !SamePlace(unit.Position(), unit.GetDestination()) || unit.IsWarping();
+}
+
+TAttackOrder* TAttackOrder::WaitingForItsUnit(const TOrderChain& chain) {
+  TOrder* current = chain.Current();
+  if (current == nullptr) return nullptr;
+  // Orders from the mark on are the unit's reactions, not the player's.
+  for (const TOrder* reaction = chain.ReactionMark(); reaction != nullptr; reaction = reaction->Next()) {
+    if (reaction == current) return nullptr;
+  }
+  const Combatant* unit = current->GetUnit();
+  if (unit == nullptr || unit->IsDestroyed()) return nullptr;
+  const auto* attack = dynamic_cast<const TAttackOrder*>(current);
+  const bool onTheWay = attack != nullptr ? !attack->IsActive() && IsUnitOnTheWay(*unit)
+                                          : current->IsWalkingOrder();
+  if (!onTheWay) return nullptr;
+  for (TOrder* order = current; order != nullptr && order != chain.ReactionMark(); order = order->Next()) {
+    auto* waiting = dynamic_cast<TAttackOrder*>(order);
+    if (waiting != nullptr && !waiting->IsActive()) return waiting;
+  }
+  return nullptr;
+}
+
+void NoteAttacksStillOnTheWay(const TOrderList& orders, float now) {
+  for (int32_t i = 0; i < orders.GetChainCount(); ++i) {
+    const TAttackOrder* attack = TAttackOrder::WaitingForItsUnit(*orders.GetChain(i));
+    if (attack == nullptr) continue;
+    attack->GetResolver()->NoteUnfiredAttack(*attack->GetUnit(), now, TUnfiredReason::kStillMoving);
+  }
 }
 
 bool TAttackOrder::Update(float now) {

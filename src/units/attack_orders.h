@@ -24,6 +24,8 @@ enum class TUnfiredReason : int32_t;
 class TGameObject;
 class TObjectList;
 class TObjectRef;
+class TOrderChain;
+class TOrderList;
 
 // What an order's map marker needs for the display to draw it: the visual's
 // category and name, an optional tint, and one leg per stretch of the route
@@ -141,6 +143,11 @@ class TAttackOrder : public TOrder {
   static float DrawAimJitter();
   // Whether the unit is still walking to its destination or warping.
   static bool IsUnitOnTheWay(const Combatant& unit);
+  // The first of the player's attacks in the chain that has not begun while
+  // its unit is still on its way: the chain stands in a walking order, or
+  // in the attack itself waiting for the unit to stand. Null otherwise (a
+  // chain that ran out, a unit that aims, an order of the unit's reactions).
+  static TAttackOrder* WaitingForItsUnit(const TOrderChain& chain);
 
  protected:
   void SetMarker(std::unique_ptr<TAttackMarker> marker) { marker_ = std::move(marker); }
@@ -253,6 +260,11 @@ class TAttackPositionOrder : public TAttackOrder {
   bool IsUnitValid() const override;
   bool CanShoot() override { return true; }
 };
+
+// At the end of a turn: every ordered attack that never began because its
+// unit was still on its way is noted as unfired for that reason, so that the
+// player hears why the unit kept its rounds.
+void NoteAttacksStillOnTheWay(const TOrderList& orders, float now);
 
 // Files "AttackElement" and "AttackPosition" with the order factory.
 void RegisterAttackOrderReaders();

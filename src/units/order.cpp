@@ -261,6 +261,16 @@ float TOrderChain::PlannedTime() const {
   return total;
 }
 
+bool TOrderChain::IsWalkingAt(float time) const {
+  float begins = 0.0f;
+  for (const TOrder* order = head_.get(); order != nullptr && order != mark_; order = order->Next()) {
+    const float ends = begins + order->PlannedTime();
+    if (time < ends) return order->IsWalkingOrder();
+    begins = ends;
+  }
+  return false;
+}
+
 void TOrderChain::MarkReactionStart() {
   if (mark_ == nullptr) mark_ = Last();
 }

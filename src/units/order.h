@@ -66,6 +66,8 @@ class TOrder {
   // Where the unit stood when the order began to move; none for orders
   // that do not move the unit.
   virtual std::optional<TVector3> StartPoint() const;
+  // The order walks its unit somewhere (it has a start point).
+  bool IsWalkingOrder() const { return StartPoint().has_value(); }
   virtual int32_t TargetId() const;
   // Where the unit stands when the order begins: where the previous order
   // leaves it, or where the unit is now.
@@ -176,6 +178,10 @@ class TOrderChain {
   void StopAfterCurrent();
   // The planned time of every order, done ones included.
   float PlannedTime() const;
+  // Whether, by the planned times of the orders before the reaction mark
+  // counted from the first order's start, the unit is walking at the time:
+  // the time falls within a walking order.
+  bool IsWalkingAt(float time) const;
   // Orders appended from now on are a reaction's (the mark falls on the
   // last order, unless a mark is already set).
   void MarkReactionStart();

@@ -151,6 +151,11 @@ float TOrderList::PlannedTime(int32_t unitId) const {
   return chain != nullptr ? chain->PlannedTime() : 0.0f;
 }
 
+bool TOrderList::IsWalkingAt(int32_t unitId, float time) const {
+  const TOrderChain* chain = FindChain(unitId);
+  return chain != nullptr && chain->IsWalkingAt(time);
+}
+
 void TOrderList::MarkReactionStart(int32_t unitId) {
   TOrderChain* chain = FindChain(unitId);
   if (chain != nullptr) chain->MarkReactionStart();

@@ -71,6 +71,9 @@ class TOrderList {
   // The same asked of the unit's first chain only (a unit has one).
   bool HasOrdersInFirstChain(int32_t unitId) const;
   float PlannedTime(int32_t unitId) const;
+  // Whether the unit's planned orders have it walking at the time counted
+  // from their start (see TOrderChain::IsWalkingAt); false without a chain.
+  bool IsWalkingAt(int32_t unitId, float time) const;
   void MarkReactionStart(int32_t unitId);
   // Where the unit's orders leave it; none without a chain.
   std::optional<TVector3> EndPosition(int32_t unitId) const;

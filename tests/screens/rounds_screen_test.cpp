@@ -3,8 +3,10 @@
 // is told, while the turn plays back, that its last attack did not fire for
 // want of rounds; at the start of the next turn the screen names it as out
 // of rounds, says where its force takes new ones, marks it on the map and
-// shows its empty weapon in the panel; and an attack ordered where the
-// rules stop the shot is named as such when the player points at it.
+// shows its empty weapon in the panel; an attack ordered where the rules
+// stop the shot is named as such when the player points at it; and an
+// attack ordered after a walk longer than a turn is told, when ordered and
+// in the playback, as one whose unit was still on its way.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -246,6 +248,75 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
   std::string told;
   for (int32_t i = 0; i < 400 && told.empty(); ++i) told = Shown("UnfiredAttacks");
   EXPECT_EQ(told, label + " " + Interface("@1388") + " " + Interface("@1387"));
+}
+
+// The first side's grenadier is sent to the far side of the Foundry, farther
+// than it walks in a turn, and then ordered to fire at the ground there:
+// pointing at the ground already says the attack would not fire because
+// the grenadier would still be on its way, and the playback of the received
+// turn tells, at its end, that it did not fire for that reason; the
+// grenadier keeps every grenade.
+TEST_F(RoundsScreenTest, AnAttackAfterAWalkLongerThanATurnIsToldAsStillOnItsWay) {
+  ASSERT_TRUE(driver_->StartGame("Foundry", 15, 10)) << mode_->GetFailure();
+  harness_.Frame();
+  std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_GE(squares.size(), 3u);
+  const TVector3 landed = squares[0];
+  ASSERT_NO_FATAL_FAILURE(Land('1', {{"Grenadier", landed}, {"Marine HQ", squares[2]}}));
+  squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_GE(squares.size(), 4u);
+  const TVector3 far = squares[1];
+  ASSERT_NO_FATAL_FAILURE(Land('3', {{"Scanner", squares.back()}, {"Regenerator", squares[squares.size() - 3]}}));
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+  const Combatant* grenadier = OwnUnit("Grenadier");
+  ASSERT_NE(grenadier, nullptr);
+  const int32_t rounds = grenadier->GetWeapon()->GetAmmunition();
+  // Selected; pointing at open ground beside the far square, where a right
+  // click fires, warns of nothing while it has no orders.
+  harness_.ClickWorld(TVector3(grenadier->Position().x, grenadier->Position().y, 0.0f));
+  harness_.Frame();
+  ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), grenadier);
+  const TVector3 ground(far.x + 1.0f, far.y, 0.0f);
+  harness_.MoveMouseToWorld(ground);
+  harness_.Frame(2);
+  EXPECT_FALSE(harness_.Drew(Interface("@1391") + " " + Interface("@1389"))) << "no orders yet";
+
+  // Sent by a left click on the far square.
+  harness_.ClickWorld(far);
+  harness_.Frame();
+  ASSERT_GT(Seated().GetOrderList().PlannedTime(grenadier->GetId()), Seated().GetTurnClock().GetTurnLength())
+      << "the walk fits in a turn";
+  harness_.MoveMouseToWorld(ground);
+  harness_.Frame(2);
+  EXPECT_TRUE(harness_.Drew(Interface("@1391") + " " + Interface("@1389")));
+  harness_.RightClick();
+  harness_.Frame();
+  int32_t attacks = 0;
+  for (const TOrder* order : Seated().GetOrderList().CollectOrders()) {
+    attacks += order->GetUnitId() == grenadier->GetId() && dynamic_cast<const TAttackOrder*>(order) != nullptr;
+  }
+  ASSERT_EQ(attacks, 1);
+
+  ASSERT_NO_FATAL_FAILURE(Send());
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  ASSERT_EQ(Seated().GetPlayerNumber(), 1);
+  ASSERT_NO_FATAL_FAILURE(Send());
+  ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+  ASSERT_NO_FATAL_FAILURE(PlayBack());
+  const std::string told = Shown("UnfiredAttacks");
+  grenadier = OwnUnit("Grenadier");
+  ASSERT_NE(grenadier, nullptr);
+  // On its way: somewhere between where it landed and the far square.
+  EXPECT_GT(grenadier->Position().DistanceTo(landed), 1.0f);
+  EXPECT_GT(grenadier->Position().DistanceTo(far), 1.0f);
+  EXPECT_EQ(grenadier->GetWeapon()->GetAmmunition(), rounds);
+  const std::string ending = ") " + Interface("@1388") + " " + Interface("@1389");
+  EXPECT_EQ(told.rfind("Grenadier (", 0), 0u) << told;
+  ASSERT_GE(told.size(), ending.size()) << told;
+  EXPECT_EQ(told.substr(told.size() - ending.size()), ending);
+  EXPECT_EQ(told.find('\n'), std::string::npos) << told;
 }
 
 // A grenadier is the first side's whole force, without a headquarters to

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/game_data.h"
+#include "sim/action_resolver.h"
+#include "sim/clock.h"
 #include "sim/damage_event.h"
 #include "sim/event.h"
 #include "sim/event_list.h"
@@ -30,9 +32,11 @@
 #include "units/movement_order.h"
 #include "units/order_list.h"
 #include "units/reaction_manager.h"
+#include "units/walk_orders.h"
 #include "world/map.h"
 #include "world/map_fixtures.h"
 #include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 
@@ -141,6 +145,68 @@ TEST_F(OrderScenarioTest, AnAttackOrderShootsASeenEnemy) {
   EXPECT_TRUE(AnimationTimes(enemyId, "Fire").empty());
   EXPECT_TRUE(EventsOn<TDamageEvent>(gunnerId).empty());
 }
+
+// A unit ordered to walk and then attack a seen enemy: when the walk does
+// not end within the turn (too far for the unit's speed, or a place another
+// unit holds), the attack never begins, the unit keeps its rounds, and its
+// owner alone is told at the turn's end that it did not fire because it was
+// still on its way. A walk that ends in time is followed by the shot, and
+// nothing is noted.
+struct StillMovingCase {
+  const char* name;
+  const char* type;
+  float walkTo;
+  // An own unit stands on the place the walk leads to.
+  bool placeHeld;
+  bool fires;
+};
+
+class StillMovingScenarioTest : public OrderScenarioTest, public ::testing::WithParamInterface<StillMovingCase> {};
+
+TEST_P(StillMovingScenarioTest, AnAttackAfterAWalkThatDoesNotEndInTheTurnIsNotedAsStillOnItsWay) {
+  const StillMovingCase c = GetParam();
+  Combatant& walker = Unit(c.type, 0, TVector3(1.5f, 6.5f, 0.0f));
+  const Combatant& enemy = Unit("Grunt", 1, TVector3(c.walkTo + 4.0f, 9.5f, 0.0f));
+  const TVector3 goal(c.walkTo, 6.5f, 0.0f);
+  if (c.placeHeld) Unit("Grunt", 0, goal);
+  const int32_t walkerId = walker.GetId();
+  const float rounds = walker.GetWeapon()->GetAmmunition();
+  Orders().Add(std::make_unique<TMovementOrder>(walkerId, Resolver(), goal, true));
+  Orders().Add(std::make_unique<TAttackElementOrder>(walkerId, Resolver(), enemy.GetId()));
+
+  RunTurn();
+
+  EXPECT_EQ(!AnimationTimes(walkerId, "Fire").empty(), c.fires);
+  EXPECT_EQ(walker.GetWeapon()->GetAmmunition() < rounds, c.fires);
+  std::vector<const TRulesEvent*> notes;
+  for (const TRulesEvent* rules : EventsOn<TRulesEvent>(walkerId)) {
+    if (rules->GetKind() == TRulesEvent::kUnfiredKind) notes.push_back(rules);
+  }
+  if (c.fires) {
+    EXPECT_TRUE(notes.empty());
+    return;
+  }
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes.front()->GetPolicy(), "StillMoving");
+  EXPECT_FLOAT_EQ(notes.front()->GetTime(), TTurnClock::kTurnLength);
+  EXPECT_TRUE(notes.front()->TestFlag(0));
+  EXPECT_FALSE(notes.front()->TestFlag(1));
+  // The note is read back as the attack of this turn, not of the next one.
+  const std::vector<TActionResolver::TUnfiredAttack> told =
+      TActionResolver::UnfiredAttacksBetween(sim_->GetEvents(), 0.0f, TTurnClock::kTurnLength);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told.front().unitId, walkerId);
+  EXPECT_EQ(told.front().reason, TUnfiredReason::kStillMoving);
+  EXPECT_TRUE(TActionResolver::UnfiredAttacksBetween(sim_->GetEvents(), TTurnClock::kTurnLength,
+                                                     2.0f * TTurnClock::kTurnLength)
+                  .empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, StillMovingScenarioTest,
+                         ::testing::Values(StillMovingCase{"ArrivesInTime", "Grunt", 3.5f, false, true},
+                                           StillMovingCase{"TooFarForATurn", "Missile Tank", 20.5f, false, false},
+                                           StillMovingCase{"PlaceHeldByAnotherUnit", "Grunt", 4.5f, true, false}),
+                         [](const ::testing::TestParamInfo<StillMovingCase>& info) { return info.param.name; });
 
 // A unit with the "retreat" sighting reaction walks towards an enemy it
 // cannot yet see; once the enemy comes within its reaction range it stops

@@ -374,6 +374,28 @@ TEST_F(OrderChainTest, PlannedTimeSumsEveryOrder) {
   EXPECT_FLOAT_EQ(chain->PlannedTime(), 12.0f);
 }
 
+// A walk of four units, a hold of three, a walk of five, then the
+// reaction's walk: by the planned times the unit walks from 0 to 4 and from
+// 7 to 12; what the reaction added does not count.
+TEST_F(OrderChainTest, IsWalkingAtFollowsThePlannedTimesOfThePlayersOrders) {
+  std::vector<TTestOrder*> orders;
+  auto chain = MakeChain({1.0f, 2.0f, 3.0f, 4.0f}, orders);
+  const float planned[] = {4.0f, 3.0f, 5.0f, 6.0f};
+  const bool walks[] = {true, false, true, true};
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    orders[i]->SetPlannedTime(planned[i]);
+    if (walks[i]) orders[i]->SetStartPoint(TVector3(1.0f, 1.0f, 0.0f));
+  }
+  chain->MarkReactionStart();
+  ASSERT_EQ(chain->ReactionMark(), orders[3]);
+  const struct {
+    float time;
+    bool walking;
+  } cases[] = {{0.0f, true}, {3.9f, true}, {4.0f, false}, {6.9f, false}, {7.0f, true},
+               {10.0f, true}, {11.9f, true}, {12.0f, false}, {15.0f, false}};
+  for (const auto& c : cases) EXPECT_EQ(chain->IsWalkingAt(c.time), c.walking) << "at " << c.time;
+}
+
 TEST_F(OrderChainTest, PositionsFollowTheChainFromWhereTheUnitStands) {
   const Combatant& unit = AddUnit(TVector3(3.0f, 4.0f, 0.0f));
   auto first = std::make_unique<TTestOrder>(unit.GetId(), resolver_, "A", 1.0f);

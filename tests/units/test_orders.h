@@ -85,6 +85,8 @@ class TTestOrder : public TOrder {
   std::string_view Name() const override { return name_; }
   float PlannedTime() const override { return planned_; }
   TVector3 EndPosition() const override { return endPosition_ ? *endPosition_ : TOrder::EndPosition(); }
+  // Set: the order counts as one that walks its unit.
+  std::optional<TVector3> StartPoint() const override { return startPoint_; }
 
   const std::string& Label() const { return label_; }
   float End() const { return end_; }
@@ -94,6 +96,7 @@ class TTestOrder : public TOrder {
   void SetRemovable(bool removable) { removable_ = removable; }
   void SetPlannedTime(float planned) { planned_ = planned; }
   void SetEndPosition(const TVector3& position) { endPosition_ = position; }
+  void SetStartPoint(const TVector3& point) { startPoint_ = point; }
 
  private:
   void Note(const std::string& line) const {
@@ -110,6 +113,7 @@ class TTestOrder : public TOrder {
   bool removable_ = true;
   float planned_ = 1.0f;
   std::optional<TVector3> endPosition_;
+  std::optional<TVector3> startPoint_;
 };
 
 // While held, the named order classes read as test orders; afterwards the
