@@ -1,5 +1,5 @@
 # The road of scripts/xvfb-hotseat-game.sh inside the X server's session.
-# Sourced; hotseat_road WORK SHOTS DISPLAY_TYPE plays it and returns the
+# Sourced; hotseat_road WORK SHOTS [both|first] plays it and returns the
 # number of failed checks (0: all held).
 #
 # Places on the window are given as the interface sections give them: from
@@ -361,9 +361,11 @@ set_up_and_deploy() {
   deploy 70 3 120 2 green "$deployed_units" "side 2"
 }
 
+# hotseat_road WORK SHOTS [both|first]
 hotseat_road() {
   work=$1
   shots=$2
+  road_games=${3:-both}
   log="$work/VorhelmDocs/DVX.log"
   intros=0 languages=0 splashes=0 exchanges=0
   rm -f "$shots/orders.count"
@@ -377,6 +379,10 @@ hotseat_road() {
   check_game_over 1
   first_turns=$(status_turn "$(latest_status)")
   [ "$first_turns" -gt 6 ] || fail "game 1 ended at turn $first_turns: fewer than six turns of orders"
+  if [ "$road_games" = first ]; then
+    stop_program
+    return "$failures"
+  fi
 
   note "game 2: closed after its third turn"
   intros=$(shown "Intro Screen")

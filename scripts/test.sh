@@ -92,14 +92,16 @@ step "Escape on the language screen, the race choice, the deployments and the de
   scripts/xvfb-ways-out.sh build
 
 # Each run lists every check that failed before it fails (the frames stay in
-# a temporary folder; DVX_ROAD_SHOTS keeps them). The games play back in real
-# time and mostly wait on the clock, so the two displays and the run over
-# every mode go side by side, each on an X server of its own.
+# a temporary folder; DVX_ROAD_SHOTS keeps them). The two displays and the
+# run over every mode go side by side, each on an X server of its own. The
+# 3D display draws through software OpenGL here, a game's worth of frames
+# costing minutes of a core: it plays the first game to its end, and the
+# 2D display also the second, closed and continued.
 hot_seat_game_runs() {
   road_logs=$(mktemp -d)
   scripts/xvfb-hotseat-game.sh build DIRECTDRAW_2D > "$road_logs/2d" 2>&1 &
   road_2d=$!
-  scripts/xvfb-hotseat-game.sh build DD8_3D > "$road_logs/3d" 2>&1 &
+  scripts/xvfb-hotseat-game.sh build DD8_3D first > "$road_logs/3d" 2>&1 &
   road_3d=$!
   scripts/xvfb-any-order.sh build > "$road_logs/modes" 2>&1 &
   road_modes=$!
@@ -111,7 +113,7 @@ hot_seat_game_runs() {
   rm -rf "$road_logs"
   return "$road_status"
 }
-step "hot-seat games played to their end, and one continued, by clicks in a real window on each display; and in one run every mode after another (a game given up, lesson 1, a mission's two turns, a designed map played), under Xvfb" \
+step "hot-seat games played to their end by clicks in a real window on each display, and one closed and continued on the 2D display; and in one run every mode after another (a game given up, lesson 1, a mission's two turns, a designed map played), under Xvfb" \
   hot_seat_game_runs
 
 step "a game by e-mail: the server run by hand, two players landing, mailing or saving orders and playing two turns back, and Resend Orders, in real windows under Xvfb" \

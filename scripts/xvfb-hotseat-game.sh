@@ -12,7 +12,9 @@
 # 2. A second game of the same set-up, closed after its third turn, then the
 #    program started again, "Hot Seat" pressed and the question it asks
 #    answered by a click on "Continue the saved game"; the game is played
-#    on to its end.
+#    on to its end. With GAMES "first", the first game alone (CI plays the
+#    second on one display only: the continuation is the same file work on
+#    both, and a game costs minutes of a small machine's cores).
 #
 # The frames are read from the screen (scripts/hotseat-frames.py): at the
 # start of each playback every own unit alive shows exactly one ring at its
@@ -22,7 +24,7 @@
 # second seat sees no order line of the first; the game over screen names
 # the winner of the status file. Every check that fails is told, and the
 # road goes on where it can, so that one run tells all that fails.
-# Usage: scripts/xvfb-hotseat-game.sh [BUILD_DIR] [DISPLAY_TYPE]
+# Usage: scripts/xvfb-hotseat-game.sh [BUILD_DIR] [DISPLAY_TYPE] [both|first]
 # DVX_ROAD_SHOTS=folder keeps the frames there.
 set -eu
 cd "$(dirname "$0")/.."
@@ -41,6 +43,7 @@ fi
 
 build="$(cd "${1:-build}" && pwd)"
 display_type="${2:-DIRECTDRAW_2D}"
+games="${3:-both}"
 . scripts/x-window.sh
 work=$(mktemp -d)
 trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -54,7 +57,7 @@ mkdir -p "$shots"
 shots="$(cd "$shots" && pwd)"
 
 status=0
-run_in_xvfb 1024x768x24 "$root/scripts/xvfb-hotseat-game.sh" --in-x "$work" "$shots" "$display_type" || status=$?
+run_in_xvfb 1024x768x24 "$root/scripts/xvfb-hotseat-game.sh" --in-x "$work" "$shots" "$games" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "Xvfb hot-seat games ($display_type): FAILED (frames in $shots)"
   exit 1

@@ -32,6 +32,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "support/frame_pixels.h"
+#include "support/sanitizer_sample.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -587,12 +588,17 @@ TEST_P(RacePickingFrameTest, AClickOnTheHeadChestOrFeetOfEveryUnitTypeBesideTheL
   std::sort(landed.begin(), landed.end());
   ASSERT_EQ(standing, landed);
 
+  // The sanitizers look for memory faults, which a sample meets as well:
+  // under them one unit in three is clicked, the units taking turns over
+  // the zooms.
+  uint32_t sweepCase = 0;
   for (const float zoom : Zooms()) {
     ZoomTo(zoom);
     ASSERT_FLOAT_EQ(TMapView::Instance()->GetZoom(), zoom);
     for (int32_t i = 0; i < units.Count(); ++i) {
       const Combatant* unit = units.UnitAt(i);
       if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != 0) continue;
+      if (!sanitizer_sample::Keeps(sweepCase++, 3)) continue;
       TMapView::Instance()->CentreOn(unit->Position());
       harness_.MoveMouse(4, kHeight - 4);
       harness_.Frame(2);
