@@ -18,18 +18,21 @@
 // there, to time the real process on them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ai/ai_player.h"
 #include "bench_data_folder.h"
 #include "session/battle_session.h"
+#include "session/landing_rule.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
 #include "session/server_mode.h"
@@ -47,6 +50,7 @@
 #include "units/rules_orders.h"
 #include "units/walk_orders.h"
 #include "units/warp_attack_order.h"
+#include "world/game_data.h"
 #include "world/unit_type.h"
 
 namespace {
@@ -85,16 +89,37 @@ std::vector<Combatant*> OwnUnits(const TWorld& world, int32_t player) {
   return units;
 }
 
+// The square of the side nearest the point that the landing rule takes.
+std::optional<TVector3> FreeSquareNear(const TLandingField& field, const TUnitType& type, const TVector3& point) {
+  std::vector<TVector3> squares = field.GetSquares();
+  std::stable_sort(squares.begin(), squares.end(), [&point](const TVector3& a, const TVector3& b) {
+    return a.DistanceTo(point) < b.DistanceTo(point);
+  });
+  for (const TVector3& square : squares) {
+    if (field.Check(type, square) == TLandingRefusal::kNone) return square;
+  }
+  return std::nullopt;
+}
+
 bool WriteDeployment(int32_t player, const std::string& output) {
   TPlayerView view;
   if (!Load(view, {"g0/results" + std::to_string(player + 1) + "_Gbench_T0.dvx"})) return false;
   view.record.SetRace(player == 0 ? "marn" : "grey");
   TOrderList orders;
+  TWorld& world = view.sim.GetWorld();
+  TLandingField field(world, player, TLandingField::SquaresOf(world.GetDeployTiles(), player));
   for (int32_t i = 0; i < kUnitsPerSide; ++i) {
-    const char* type = player == 0 ? (i % 3 == 2 ? "Grenadier" : "Grunt")
+    const char* name = player == 0 ? (i % 3 == 2 ? "Grenadier" : "Grunt")
                                    : (i % 3 == 0 ? "Scanner" : (i % 3 == 1 ? "Warp Gunner" : "Psyker"));
-    const TVector3 at(2.0f + static_cast<float>(i), player == 0 ? 17.0f : 31.0f, 0.0f);
-    orders.Add(std::make_unique<TDeployOrder>(type, player, view.sim.GetResolver(), at));
+    const TUnitType* type = world.GetGameData().FindUnitType(name);
+    if (type == nullptr) return false;
+    // The free square nearest its place in the side's row: one by a wall,
+    // which the landing rule refuses, is passed over.
+    const TVector3 place(2.0f + static_cast<float>(i), player == 0 ? 17.0f : 31.0f, 0.0f);
+    const std::optional<TVector3> at = FreeSquareNear(field, *type, place);
+    if (!at) return false;
+    field.Take(TLandingField::MakePiece(world, *type, player, *at));
+    orders.Add(std::make_unique<TDeployOrder>(name, player, view.sim.GetResolver(), *at));
   }
   return SaveOrdersFile(output, view.record, orders, 1);
 }

@@ -5,11 +5,14 @@
 # headquarters against a grey scanner on Foundry): its first turn lands
 # both forces, and from its second the grenadier is ordered to throw one
 # grenade more than it carries; a turn holds six throws, so it runs dry in
-# the third, where its last throw does not fire. The window takes the game
-# up at that turn with X input events only and plays it back (the "p" key)
-# to its end, where the screen names the grenadier as out of rounds, says
-# where the force takes new ones, and tells that the throw did not fire and
-# why. The last frame is left as a picture, and the texts are read from it.
+# the third, where its last throw does not fire. A grunt is sent each turn
+# farther off than it walks in one, then to fire, so its attack never
+# begins. The window takes the game up at that turn with X input events only
+# and plays it back (the "p" key) to its end, where the screen names the
+# grenadier as out of rounds, says where the force takes new ones, and tells
+# that the throw did not fire and why, and that the grunt did not fire as it
+# was still on its way. The last frame is left as a picture, and the texts
+# are read from it.
 # Usage: scripts/xvfb-rounds.sh [BUILD_DIR] [PICTURE_FOLDER]
 set -eu
 cd "$(dirname "$0")/.."
@@ -79,7 +82,7 @@ read_frame() {
   picture_="$1"
   shift
   [ -f "$picture_" ] || { echo "no picture $picture_"; cat "$work/VorhelmDocs/DVX.log"; exit 1; }
-  read_=$(/usr/bin/python3 scripts/frame-text.py "$picture_" 30 100 190 840)
+  read_=$(/usr/bin/python3 scripts/frame-text.py "$picture_" 30 112 190 840)
   for text_ in "$@"; do
     printf '%s\n' "$read_" | grep -q -- "$text_" || { echo "\"$text_\" is not read from $picture_:"; echo "$read_"; exit 1; }
   done
@@ -88,5 +91,6 @@ read_frame() {
 road "$work/playback.png"
 [ -z "$pictures" ] || { mkdir -p "$pictures"; cp "$work/playback.png" "$pictures/"; }
 read_frame "$work/playback.png" "Out of rounds: Grenadier (6, 18)" "Take new rounds" "Marine HQ at 10, 18" \
-  "Grenadier (6, 18) did not fire: no rounds left"
+  "Grenadier (6, 18) did not fire: no rounds left" \
+  "Grunt (2.5, 9.2) did not fire: still on its way at the end of the turn"
 echo "Xvfb rounds road: ok"

@@ -103,6 +103,8 @@ std::string TBattleSession::UnfiredReasonText(TUnfiredReason reason) {
       return Interface("@1384");
     case TUnfiredReason::kStillMoving:
       return Interface("@1389");
+    case TUnfiredReason::kWayBlocked:
+      return Interface("@1392");
   }
   return std::string();
 }

@@ -45,7 +45,8 @@ const TScript kScripts[] = {
      {{"mech", {{"Missile Tank", {18, 1, 0}}, {"Spiker", {22, 1, 0}}}},
       {"spwn", {{"Goo Spitter", {6, 27, 0}}, {"Drone", {10, 28, 0}}}}}},
     {"rounds",
-     {{"marn", {{"Grenadier", {6, 18, 0}}, {"Marine HQ", {10, 18, 0}}}}, {"grey", {{"Scanner", {6, 31, 0}}}}}},
+     {{"marn", {{"Grenadier", {6, 18, 0}}, {"Marine HQ", {10, 18, 0}}, {"Grunt", {4, 18, 0}}}},
+      {"grey", {{"Scanner", {6, 31, 0}}}}}},
 };
 
 const TScript* FindScript(const std::string& battle) {
@@ -139,12 +140,15 @@ void ArmourOrders(TOrderWriter& writer, int32_t player, int32_t turn) {
 }
 
 // The grenadier throws one grenade more than it carries at open ground; the
-// scanner waits.
+// grunt walks away from the enemy, farther than a turn takes it, and is then
+// to fire at the ground there; the scanner waits.
 void RoundsOrders(TOrderWriter& writer, int32_t player) {
   if (player != 0) return;
   for (int32_t shot = 0; shot < kRoundsBattleThrows; ++shot) {
     writer.Give<TAttackPositionOrder>("Grenadier", 0, TVector3(9, 21, 0));
   }
+  writer.Give<TMovementOrder>("Grunt", 0, TVector3(4, 4, 0), false);
+  writer.Give<TAttackPositionOrder>("Grunt", 0, TVector3(4, 2, 0));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // strike psychically. "armour" (machines against spawn on Outpost): a
 // missile tank and a goo spitter. "rounds" (marines against a grey scanner
 // on Foundry): from turn 2 on the grenadier throws more grenades than it
-// carries, beside its headquarters, where it can take new ones.
+// carries, beside its headquarters, where it can take new ones, while a
+// grunt is sent farther off than it walks in a turn before it is to fire.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@
 #include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "sim/scenario.h"
 #include "sim/world.h"
 #include "world/deploy_tile.h"
 #include "world/sides.h"
@@ -52,6 +53,13 @@ std::string Value(TConfigParser& config, const std::string& key) {
   return value;
 }
 
+// A listed value the set-up will refuse stays as it was listed.
+std::string LandedPointsText(const std::string& listed, int32_t difficulty) {
+  const int32_t points = StringToInt(listed);
+  if (points < 1 || points > TScenario::kMaxForcePoints) return listed;
+  return IntToString(TSinglePlayerMode::LandedForcePoints(points, difficulty));
+}
+
 // The set-up text of a level from its "Description" at the difficulty;
 // empty, with the problem, when the force points list nothing for it.
 std::string SetupText(TConfigParser* config, int32_t difficulty, const std::string& playerName,
@@ -74,7 +82,7 @@ std::string SetupText(TConfigParser* config, int32_t difficulty, const std::stri
   text += "map = " + value("Map") + "\n";
   text += "player1 = " + OneLine(playerName) + "\n";
   text += "player2 = " + OneLine(aiName) + "\n";
-  text += "forcePoints1 = " + points[static_cast<std::size_t>(difficulty - 1)] + "\n";
+  text += "forcePoints1 = " + LandedPointsText(points[static_cast<std::size_t>(difficulty - 1)], difficulty) + "\n";
   text += "forcePoints2 = " + IntToString(TSinglePlayerMode::kComputerPoints) + "\n";
   text += "maxFPPerUnit1 = " + IntToString(perUnit) + "\n";
   text += "maxFPPerUnit2 = " + IntToString(TSinglePlayerMode::kPointsPerUnit) + "\n";
@@ -125,6 +133,13 @@ std::string MissionGameStartText(const std::string& configText, int32_t level) {
   const std::string aiName = Translated(Value(config, "AI Name"));
   std::string problem;
   return SetupText(&config, level, playerName, aiName, problem);
+}
+
+int32_t TSinglePlayerMode::LandedForcePoints(int32_t listed, int32_t difficulty) {
+  constexpr int32_t kNormal = 2;
+  constexpr int32_t kFifths = 4;
+  if (difficulty != kNormal) return listed;
+  return std::max<int32_t>(1, (listed * kFifths + 2) / 5);
 }
 
 std::string TSinglePlayerMode::Translate(const std::string& text) {

@@ -49,6 +49,12 @@ class TSinglePlayerMode : public THotSeatMode {
   // A campaign is played at levels 1 to 3; a force points list may run
   // longer, but what lies past the third is read by no level.
   static constexpr int32_t kDifficulties = 3;
+  // The force points the player lands with at a difficulty, from those its
+  // list gives there. One rule for every mission: a player who lands and
+  // waits at Normal must lose nearly every game, and the lists, set on few
+  // games, left that player too strong there; so at Normal the player lands
+  // four fifths of the listed points (rounded), at the other levels all.
+  static int32_t LandedForcePoints(int32_t listed, int32_t difficulty);
 
   TSinglePlayerMode();
   ~TSinglePlayerMode() override;

@@ -36,6 +36,8 @@ enum class TUnfiredReason : int32_t {
   kOutOfReach = 4,
   // The turn ended while the unit was still walking to where it would aim.
   kStillMoving = 5,
+  // An enemy or fresh goo in the way ended the walk, and with it the orders.
+  kWayBlocked = 6,
 };
 
 class TActionResolver {
@@ -166,9 +168,9 @@ class TActionResolver {
   // that the playback of a received turn can tell it too.
   void NoteUnfiredAttack(Combatant& unit, float t, TUnfiredReason reason);
   // The unfired attacks recorded in the events from one time to another, in
-  // the order of the list. An attack still waiting for its unit is noted at
-  // the end of its turn, which is the next turn's start: one noted at `from`
-  // belongs to the turn before and is left out.
+  // the order of the list. An attack left waiting by its unit's walk is
+  // noted at the end of its turn, which is the next turn's start: one noted
+  // at `from` belongs to the turn before and is left out.
   static std::vector<TUnfiredAttack> UnfiredAttacksBetween(const TEventList& events, float from, float to);
   // The reason as the event names it, and back; none for an unknown name.
   static std::string UnfiredReasonName(TUnfiredReason reason);

@@ -204,6 +204,7 @@ constexpr std::pair<TUnfiredReason, std::string_view> kUnfiredReasonNames[] = {
     {TUnfiredReason::kNoLineOfFire, "NoLineOfFire"},
     {TUnfiredReason::kOutOfReach, "OutOfReach"},
     {TUnfiredReason::kStillMoving, "StillMoving"},
+    {TUnfiredReason::kWayBlocked, "WayBlocked"},
 };
 
 }  // namespace
@@ -242,7 +243,8 @@ std::vector<TActionResolver::TUnfiredAttack> TActionResolver::UnfiredAttacksBetw
     if (time < from - TEventList::kTimeTolerance || time > to + TEventList::kTimeTolerance) continue;
     const std::optional<TUnfiredReason> reason = UnfiredReasonNamed(rules->GetPolicy());
     if (!reason) continue;
-    if (*reason == TUnfiredReason::kStillMoving && time < from + TEventList::kTimeTolerance) continue;
+    const bool notedAtTurnEnd = *reason == TUnfiredReason::kStillMoving || *reason == TUnfiredReason::kWayBlocked;
+    if (notedAtTurnEnd && time < from + TEventList::kTimeTolerance) continue;
     attacks.push_back({rules->SubjectId(), *reason});
   }
   return attacks;

@@ -153,11 +153,30 @@ TAttackOrder* TAttackOrder::WaitingForItsUnit(const TOrderChain& chain) {
   return nullptr;
 }
 
+TAttackOrder* TAttackOrder::CutOffByItsWalk(const TOrderChain& chain) {
+  if (chain.Current() != nullptr) return nullptr;
+  const TOrder* walk = chain.Head();
+  while (walk != nullptr && walk != chain.ReactionMark() && !(walk->IsFinished() && walk->IsWalkingOrder())) {
+    walk = walk->Next();
+  }
+  if (walk == nullptr || walk == chain.ReactionMark()) return nullptr;
+  const Combatant* unit = walk->GetUnit();
+  if (unit == nullptr || unit->IsDestroyed()) return nullptr;
+  for (TOrder* order = walk->Next(); order != nullptr && order != chain.ReactionMark(); order = order->Next()) {
+    auto* attack = dynamic_cast<TAttackOrder*>(order);
+    if (attack != nullptr && !attack->IsActive()) return attack;
+  }
+  return nullptr;
+}
+
 void NoteAttacksStillOnTheWay(const TOrderList& orders, float now) {
   for (int32_t i = 0; i < orders.GetChainCount(); ++i) {
-    const TAttackOrder* attack = TAttackOrder::WaitingForItsUnit(*orders.GetChain(i));
-    if (attack == nullptr) continue;
-    attack->GetResolver()->NoteUnfiredAttack(*attack->GetUnit(), now, TUnfiredReason::kStillMoving);
+    const TOrderChain& chain = *orders.GetChain(i);
+    if (const TAttackOrder* attack = TAttackOrder::WaitingForItsUnit(chain)) {
+      attack->GetResolver()->NoteUnfiredAttack(*attack->GetUnit(), now, TUnfiredReason::kStillMoving);
+    } else if (const TAttackOrder* cut = TAttackOrder::CutOffByItsWalk(chain)) {
+      cut->GetResolver()->NoteUnfiredAttack(*cut->GetUnit(), now, TUnfiredReason::kWayBlocked);
+    }
   }
 }
 

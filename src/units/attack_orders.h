@@ -148,6 +148,9 @@ class TAttackOrder : public TOrder {
   // in the attack itself waiting for the unit to stand. Null otherwise (a
   // chain that ran out, a unit that aims, an order of the unit's reactions).
   static TAttackOrder* WaitingForItsUnit(const TOrderChain& chain);
+  // The first of the player's attacks in a chain that a walking order ended
+  // (an enemy or fresh goo in the way) which had not begun; null otherwise.
+  static TAttackOrder* CutOffByItsWalk(const TOrderChain& chain);
 
  protected:
   void SetMarker(std::unique_ptr<TAttackMarker> marker) { marker_ = std::move(marker); }
@@ -262,8 +265,9 @@ class TAttackPositionOrder : public TAttackOrder {
 };
 
 // At the end of a turn: every ordered attack that never began because its
-// unit was still on its way is noted as unfired for that reason, so that the
-// player hears why the unit kept its rounds.
+// unit was still on its way, or because its walk was blocked and ended the
+// unit's orders, is noted as unfired for that reason, so that the player
+// hears why the unit kept its rounds.
 void NoteAttacksStillOnTheWay(const TOrderList& orders, float now);
 
 // Files "AttackElement" and "AttackPosition" with the order factory.

@@ -74,7 +74,8 @@ class ComputerMovesTest : public GameFolderTest, public ::testing::WithParamInte
 
 // Campaign 2's third mission at the middle level against a player who only
 // ends its turns: the computer's units run out of ammunition, go for more
-// and press on, beside one another, for many turns.
+// and press on, beside one another, for many turns (on seeds where the
+// player's points buy more than its headquarters, so that a game is fought).
 TEST_P(ComputerMovesTest, NoUnitSentSomewhereKeepsItsPlaceForAWholeTurn) {
   TMissionSetup setup;
   setup.scenarioFolder = "SinglePlayer\\Campaign2\\Scenario3";
@@ -109,6 +110,6 @@ TEST_P(ComputerMovesTest, NoUnitSentSomewhereKeepsItsPlaceForAWholeTurn) {
   EXPECT_EQ(stuck, std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ComputerMovesTest, ::testing::Values(1U, 2U));
+INSTANTIATE_TEST_SUITE_P(Seeds, ComputerMovesTest, ::testing::Values(1U, 3U));
 
 }  // namespace

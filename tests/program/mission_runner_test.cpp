@@ -89,7 +89,7 @@ TEST_F(MissionRunnerTest, TheGameStartTextIsBuiltFromTheDescriptionAtTheLevel) {
   const std::string head = "[GameStart]\nscenario = HQ\nmap = Map\\Outpost\n";
   const std::vector<TCase> cases = {
       {"MaxFPPerUnit = 7\nTitle = @1\n", 2,
-       head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 15\nforcePoints2 = 1000\nmaxFPPerUnit1 = 7\n"
+       head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 12\nforcePoints2 = 1000\nmaxFPPerUnit1 = 7\n"
               "maxFPPerUnit2 = 4\nturnLimit = 12\nscenarioName = First Landing\n"},
       {"Title =\n", 3,
        head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 10\nforcePoints2 = 1000\nmaxFPPerUnit1 = 4\n"

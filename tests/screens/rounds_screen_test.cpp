@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "battle_screens.h"
@@ -225,16 +226,12 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
   harness_.Frame();
   EXPECT_EQ(Shown("AmmoText"), "0/8");
 
-  // Pointing at the enemy with the empty grenadier says the attack would
-  // not fire, and why.
-  const TCombatantList& units = Seated().GetWorld().GetUnits();
-  for (int32_t i = 0; i < units.Count(); ++i) {
-    const Combatant* enemy = units.UnitAt(i);
-    if (enemy == nullptr || enemy->GetOwner() == 0) continue;
-    harness_.MoveMouseToWorld(TVector3(enemy->Position().x, enemy->Position().y, 0.0f));
-    harness_.Frame(2);
-    EXPECT_TRUE(harness_.Drew(Interface("@1391") + " " + Interface("@1387")));
-  }
+  // Pointing where a right click fires with the empty grenadier says the
+  // attack would not fire, and why (the enemy is out of this side's sight,
+  // so it is the open ground in front of the grenadier).
+  harness_.MoveMouseToWorld(TVector3(grenadier->Position().x + 0.5f, grenadier->Position().y + 3.5f, 0.0f));
+  harness_.Frame(2);
+  EXPECT_TRUE(harness_.Drew(Interface("@1391") + " " + Interface("@1387")));
 
   // A throw ordered all the same and tried out in test mode: the screen
   // tells that it did not fire, and why.
@@ -317,6 +314,16 @@ TEST_F(RoundsScreenTest, AnAttackAfterAWalkLongerThanATurnIsToldAsStillOnItsWay)
   ASSERT_GE(told.size(), ending.size()) << told;
   EXPECT_EQ(told.substr(told.size() - ending.size()), ending);
   EXPECT_EQ(told.find('\n'), std::string::npos) << told;
+
+  // Each reason is told in words of its own.
+  std::set<std::string> words;
+  for (const TUnfiredReason reason :
+       {TUnfiredReason::kNoRounds, TUnfiredReason::kOutOfSight, TUnfiredReason::kNoLineOfFire,
+        TUnfiredReason::kOutOfReach, TUnfiredReason::kStillMoving, TUnfiredReason::kWayBlocked}) {
+    const std::string text = TBattleSession::UnfiredReasonText(reason);
+    EXPECT_FALSE(text.empty()) << static_cast<int32_t>(reason);
+    EXPECT_TRUE(words.insert(text).second) << text;
+  }
 }
 
 // A grenadier is the first side's whole force, without a headquarters to

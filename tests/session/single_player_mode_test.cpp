@@ -113,7 +113,7 @@ TEST_F(SinglePlayerModeTest, TheSetUpTextFollowsTheDescriptionAtTheDifficulty) {
   };
   const std::vector<TCase> cases = {
       {"Force Points = 20,15,10\nMaxFPPerUnit = 7\nTitle = @1\nPlayer Name = @2\nAI Name = @3\n", 2,
-       head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 15\nforcePoints2 = 1000\nmaxFPPerUnit1 = 7\n"
+       head + "player1 = Anna\nplayer2 = Bors\nforcePoints1 = 12\nforcePoints2 = 1000\nmaxFPPerUnit1 = 7\n"
               "maxFPPerUnit2 = 4\nturnLimit = 12\nscenarioName = First Landing\n"},
       // No title, no points a unit, no names: the hot-seat names.
       {"Force Points = 20,15,10\nTitle =\n", 3,
@@ -139,6 +139,30 @@ TEST_F(SinglePlayerModeTest, TheSetUpTextFollowsTheDescriptionAtTheDifficulty) {
     std::string problem;
     EXPECT_EQ(mode.BuildSetupText(problem), c.expected);
     EXPECT_EQ(problem.empty(), !c.expected.empty()) << problem;
+  }
+}
+
+// The player lands with every listed point at Easy and Hard, and with four
+// fifths of them, rounded, at Normal; a value the set-up refuses stays.
+TEST_F(SinglePlayerModeTest, ThePlayerLandsFourFifthsOfTheListedPointsAtNormal) {
+  struct TCase {
+    std::string listed;
+    int32_t difficulty;
+    std::string landed;
+  };
+  const std::vector<TCase> cases = {
+      {"40,32,28", 1, "40"}, {"40,32,28", 2, "26"}, {"40,32,28", 3, "28"}, {"24,16,12", 2, "13"},
+      {"48,40,32", 2, "32"}, {"18,14,14", 2, "11"}, {"1,1,1", 2, "1"},     {"5,2000,5", 2, "2000"},
+  };
+  TSinglePlayerMode& mode = Enter(1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.listed + " at " + std::to_string(c.difficulty));
+    WriteLevel(Description("Force Points = " + c.listed + "\n"));
+    mode.LoadScenarioConfig(TSinglePlayerMode::FindScenarioFile(kScenarioFolder));
+    mode.SetDifficulty(c.difficulty);
+    std::string problem;
+    const std::string text = mode.BuildSetupText(problem);
+    EXPECT_NE(text.find("\nforcePoints1 = " + c.landed + "\n"), std::string::npos) << text << problem;
   }
 }
 
@@ -184,7 +208,7 @@ TEST_F(SinglePlayerModeTest, ANewLevelReachesTheDeploymentWithItsSetUpWritten) {
   TSinglePlayerMode& mode = Enter(2);
   ASSERT_TRUE(mode.LoadLevel(kScenarioFolder)) << mode.GetFailure();
   const std::string expected =
-      "[GameStart]\nscenario = WipeOut\nmap = Map\\Foundry\nplayer1 = Anna\nplayer2 = Bors\nforcePoints1 = 15\n"
+      "[GameStart]\nscenario = WipeOut\nmap = Map\\Foundry\nplayer1 = Anna\nplayer2 = Bors\nforcePoints1 = 12\n"
       "forcePoints2 = 1000\nmaxFPPerUnit1 = 8\nmaxFPPerUnit2 = 4\nturnLimit = 12\nscenarioName = First Landing\n";
   EXPECT_EQ(mode.GetSetupText(), expected);
   EXPECT_EQ(folder_.Read("start_00000001.dvx"), expected);

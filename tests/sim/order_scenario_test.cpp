@@ -150,25 +150,38 @@ TEST_F(OrderScenarioTest, AnAttackOrderShootsASeenEnemy) {
 // not end within the turn (too far for the unit's speed, or a place another
 // unit holds), the attack never begins, the unit keeps its rounds, and its
 // owner alone is told at the turn's end that it did not fire because it was
-// still on its way. A walk that ends in time is followed by the shot, and
-// nothing is noted.
-struct StillMovingCase {
+// still on its way; when an enemy in the way ends the walk and the unit's
+// orders with it, that its way was blocked. A walk that ends in time is
+// followed by the shot, and nothing is noted.
+struct WalkThenAttackCase {
   const char* name;
   const char* type;
   float walkTo;
   // An own unit stands on the place the walk leads to.
   bool placeHeld;
-  bool fires;
+  // An enemy stands half-way, in a corridor one square wide.
+  bool enemyInTheWay;
+  // The reason noted; null when the attack fires.
+  const char* reason;
 };
 
-class StillMovingScenarioTest : public OrderScenarioTest, public ::testing::WithParamInterface<StillMovingCase> {};
+class WalkThenAttackScenarioTest : public OrderScenarioTest,
+                                   public ::testing::WithParamInterface<WalkThenAttackCase> {};
 
-TEST_P(StillMovingScenarioTest, AnAttackAfterAWalkThatDoesNotEndInTheTurnIsNotedAsStillOnItsWay) {
-  const StillMovingCase c = GetParam();
+TEST_P(WalkThenAttackScenarioTest, AnAttackLeftWaitingByItsWalkIsNotedWithWhyAtTheTurnsEnd) {
+  const WalkThenAttackCase c = GetParam();
   Combatant& walker = Unit(c.type, 0, TVector3(1.5f, 6.5f, 0.0f));
   const Combatant& enemy = Unit("Grunt", 1, TVector3(c.walkTo + 4.0f, 9.5f, 0.0f));
   const TVector3 goal(c.walkTo, 6.5f, 0.0f);
   if (c.placeHeld) Unit("Grunt", 0, goal);
+  if (c.enemyInTheWay) {
+    Unit("Grunt", 1, TVector3((1.5f + c.walkTo) / 2.0f, 6.5f, 0.0f));
+    for (int32_t x = 0; x < 24; ++x) {
+      for (const float y : {5.0f, 7.0f}) {
+        map_test::PlaceTile(World().GetMap(), World().GetGameData(), "Wall", static_cast<float>(x), y);
+      }
+    }
+  }
   const int32_t walkerId = walker.GetId();
   const float rounds = walker.GetWeapon()->GetAmmunition();
   Orders().Add(std::make_unique<TMovementOrder>(walkerId, Resolver(), goal, true));
@@ -176,18 +189,19 @@ TEST_P(StillMovingScenarioTest, AnAttackAfterAWalkThatDoesNotEndInTheTurnIsNoted
 
   RunTurn();
 
-  EXPECT_EQ(!AnimationTimes(walkerId, "Fire").empty(), c.fires);
-  EXPECT_EQ(walker.GetWeapon()->GetAmmunition() < rounds, c.fires);
+  const bool fires = c.reason == nullptr;
+  EXPECT_EQ(!AnimationTimes(walkerId, "Fire").empty(), fires);
+  EXPECT_EQ(walker.GetWeapon()->GetAmmunition() < rounds, fires);
   std::vector<const TRulesEvent*> notes;
   for (const TRulesEvent* rules : EventsOn<TRulesEvent>(walkerId)) {
     if (rules->GetKind() == TRulesEvent::kUnfiredKind) notes.push_back(rules);
   }
-  if (c.fires) {
+  if (fires) {
     EXPECT_TRUE(notes.empty());
     return;
   }
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes.front()->GetPolicy(), "StillMoving");
+  EXPECT_EQ(notes.front()->GetPolicy(), c.reason);
   EXPECT_FLOAT_EQ(notes.front()->GetTime(), TTurnClock::kTurnLength);
   EXPECT_TRUE(notes.front()->TestFlag(0));
   EXPECT_FALSE(notes.front()->TestFlag(1));
@@ -196,17 +210,21 @@ TEST_P(StillMovingScenarioTest, AnAttackAfterAWalkThatDoesNotEndInTheTurnIsNoted
       TActionResolver::UnfiredAttacksBetween(sim_->GetEvents(), 0.0f, TTurnClock::kTurnLength);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told.front().unitId, walkerId);
-  EXPECT_EQ(told.front().reason, TUnfiredReason::kStillMoving);
+  EXPECT_EQ(TActionResolver::UnfiredReasonName(told.front().reason), c.reason);
   EXPECT_TRUE(TActionResolver::UnfiredAttacksBetween(sim_->GetEvents(), TTurnClock::kTurnLength,
                                                      2.0f * TTurnClock::kTurnLength)
                   .empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, StillMovingScenarioTest,
-                         ::testing::Values(StillMovingCase{"ArrivesInTime", "Grunt", 3.5f, false, true},
-                                           StillMovingCase{"TooFarForATurn", "Missile Tank", 20.5f, false, false},
-                                           StillMovingCase{"PlaceHeldByAnotherUnit", "Grunt", 4.5f, true, false}),
-                         [](const ::testing::TestParamInfo<StillMovingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Walks, WalkThenAttackScenarioTest,
+                         ::testing::Values(WalkThenAttackCase{"ArrivesInTime", "Grunt", 3.5f, false, false, nullptr},
+                                           WalkThenAttackCase{"TooFarForATurn", "Missile Tank", 20.5f, false, false,
+                                                           "StillMoving"},
+                                           WalkThenAttackCase{"PlaceHeldByAnotherUnit", "Grunt", 4.5f, true, false,
+                                                           "StillMoving"},
+                                           WalkThenAttackCase{"EnemyInTheWay", "Grunt", 5.5f, false, true,
+                                                           "WayBlocked"}),
+                         [](const ::testing::TestParamInfo<WalkThenAttackCase>& info) { return info.param.name; });
 
 // A unit with the "retreat" sighting reaction walks towards an enemy it
 // cannot yet see; once the enemy comes within its reaction range it stops
