@@ -420,8 +420,14 @@ hotseat_road() {
   exchanges=-1
   resumed_at=$(status_turn "$(latest_status)")
   [ "$resumed_at" = "$closed_at" ] || fail "game 2 was closed at turn $closed_at and continued at turn $resumed_at"
-  play 2 || { stop_program; return 1; }
-  check_game_over 2
+  # Two turns more show the continued game plays on (the first game has
+  # shown one played to its end).
+  play 2 2 || { stop_program; return 1; }
+  wait_for_seat 1 || fail "game 2: the second turn after the continuation was not computed"
+  went_on_to=$(status_turn "$(latest_status)")
+  [ "$went_on_to" -eq $((closed_at + 2)) ] ||
+    fail "game 2 was continued at turn $closed_at and went on to turn $went_on_to, not $((closed_at + 2))"
+  note "game 2: continued at turn $closed_at, went on to turn $went_on_to"
   stop_program
   return "$failures"
 }

@@ -12,9 +12,9 @@
 # 2. A second game of the same set-up, closed after its third turn, then the
 #    program started again, "Hot Seat" pressed and the question it asks
 #    answered by a click on "Continue the saved game"; the game is played
-#    on to its end. With GAMES "first", the first game alone (CI plays the
-#    second on one display only: the continuation is the same file work on
-#    both, and a game costs minutes of a small machine's cores).
+#    on for two turns. With GAMES "first", the first game alone (CI plays
+#    the second on one display only: the continuation is the same file work
+#    on both, and a game costs minutes of a small machine's cores).
 #
 # The frames are read from the screen (scripts/hotseat-frames.py): at the
 # start of each playback every own unit alive shows exactly one ring at its
