@@ -63,6 +63,12 @@ const std::vector<reference_battle::TArmy>& Armies() {
 
 TDrawLayer& Layer() { return *TMapView::Instance()->GetCurrentLayer(); }
 
+// The corpse's fall in the facing it was made with (3).
+const TVisualCycle* FallOf(const Corpse& corpse) {
+  const auto* falls = dynamic_cast<const TVisualSwitch*>(corpse.GetVisual());
+  return falls != nullptr ? dynamic_cast<const TVisualCycle*>(falls->GetChild(3)) : nullptr;
+}
+
 class UnitVisualsTest : public GameFolderTest, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
  protected:
   void SetUp() override {
@@ -240,9 +246,7 @@ TEST_P(UnitVisualsTest, AFallenUnitLiesOnTheLastPictureOfItsFall) {
   } cases[] = {{1.0f, 0}, {1.2f, 1}, {1.45f, 2}, {1.7f, 3}, {10.0f, 3}, {500.0f, 3}};
   for (const char* type : {"Grunt", "Scanner"}) {
     Corpse corpse(at, *data.FindUnitType(type), 3, 1.0f, 1);
-    const auto* falls = dynamic_cast<const TVisualSwitch*>(corpse.GetVisual());
-    ASSERT_NE(falls, nullptr) << type;
-    const auto* fall = dynamic_cast<const TVisualCycle*>(falls->GetChild(3));
+    const TVisualCycle* fall = FallOf(corpse);
     ASSERT_NE(fall, nullptr) << type;
     for (const auto& step : cases) {
       corpse.Update(step.time);
@@ -263,13 +267,9 @@ TEST_P(UnitVisualsTest, AUnitKilledAsItsTurnEndsLiesFallenWhenTheTurnStops) {
     float time;
     int32_t picture;
   } cases[] = {{79.95f, 0}, {80.0f, 3}, {80.05f, 3}, {85.0f, 3}, {79.9f, 0}, {80.0f, 3}};
-  const auto fallOf = [](const Corpse& corpse) {
-    const auto* falls = dynamic_cast<const TVisualSwitch*>(corpse.GetVisual());
-    return falls != nullptr ? dynamic_cast<const TVisualCycle*>(falls->GetChild(3)) : nullptr;
-  };
   for (const char* type : {"Grunt", "Scanner"}) {
     Corpse corpse(at, *data.FindUnitType(type), 3, 79.9f, 1);
-    const TVisualCycle* fall = fallOf(corpse);
+    const TVisualCycle* fall = FallOf(corpse);
     ASSERT_NE(fall, nullptr) << type;
     for (const auto& step : cases) {
       corpse.Update(step.time);
@@ -279,8 +279,8 @@ TEST_P(UnitVisualsTest, AUnitKilledAsItsTurnEndsLiesFallenWhenTheTurnStops) {
     // playback takes it up.
     Corpse restored(at, *data.FindUnitType(type), 3, 79.9f, 1);
     restored.Update(80.0f);
-    ASSERT_NE(fallOf(restored), nullptr) << type;
-    EXPECT_EQ(fallOf(restored)->GetFrame(), 3) << type;
+    ASSERT_NE(FallOf(restored), nullptr) << type;
+    EXPECT_EQ(FallOf(restored)->GetFrame(), 3) << type;
   }
 }
 

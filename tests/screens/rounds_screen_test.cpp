@@ -152,6 +152,18 @@ class RoundsScreenTest : public ::testing::Test {
     ASSERT_GE(clock.GetTime(), clock.GetTimeLimit()) << "the playback did not reach the turn's end";
   }
 
+  // The first side's orders sent, the second side's sent without orders,
+  // and the turn computed watched by the first side to its end.
+  void SendWhileTheSecondSideWaitsAndPlayBack() {
+    ASSERT_NO_FATAL_FAILURE(Send());
+    ASSERT_NO_FATAL_FAILURE(OpenOrders());
+    ASSERT_EQ(Seated().GetPlayerNumber(), 1);
+    ASSERT_NO_FATAL_FAILURE(Send());
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+    ASSERT_NO_FATAL_FAILURE(PlayBack());
+  }
+
   // The shipped pictures: the mark over a unit out of rounds is one of them.
   static testing_screens::HarnessSetup ShippedLook() {
     testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
@@ -195,15 +207,7 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
     grenadier = OwnUnit("Grenadier");
     ASSERT_NE(grenadier, nullptr);
     ASSERT_NO_FATAL_FAILURE(OrderOneThrowTooMany(*grenadier, left));
-    ASSERT_NO_FATAL_FAILURE(Send());
-    // The second side gives no orders.
-    ASSERT_NO_FATAL_FAILURE(OpenOrders());
-    ASSERT_EQ(Seated().GetPlayerNumber(), 1);
-    ASSERT_NO_FATAL_FAILURE(Send());
-    // The first side watches its turn, then gives the next one's orders.
-    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
-    ASSERT_EQ(Seated().GetPlayerNumber(), 0);
-    ASSERT_NO_FATAL_FAILURE(PlayBack());
+    ASSERT_NO_FATAL_FAILURE(SendWhileTheSecondSideWaitsAndPlayBack());
     toldInPlayback = Shown("UnfiredAttacks");
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
     const int32_t now = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
@@ -295,13 +299,7 @@ TEST_F(RoundsScreenTest, AnAttackAfterAWalkLongerThanATurnIsToldAsStillOnItsWay)
   }
   ASSERT_EQ(attacks, 1);
 
-  ASSERT_NO_FATAL_FAILURE(Send());
-  ASSERT_NO_FATAL_FAILURE(OpenOrders());
-  ASSERT_EQ(Seated().GetPlayerNumber(), 1);
-  ASSERT_NO_FATAL_FAILURE(Send());
-  ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
-  ASSERT_EQ(Seated().GetPlayerNumber(), 0);
-  ASSERT_NO_FATAL_FAILURE(PlayBack());
+  ASSERT_NO_FATAL_FAILURE(SendWhileTheSecondSideWaitsAndPlayBack());
   const std::string told = Shown("UnfiredAttacks");
   grenadier = OwnUnit("Grenadier");
   ASSERT_NE(grenadier, nullptr);
@@ -346,12 +344,7 @@ TEST_F(RoundsScreenTest, AForceThatThrewItsLastRoundsLosesAndGameOverSaysItRanOu
     SCOPED_TRACE("turn " + std::to_string(turn));
     ASSERT_EQ(Seated().GetPlayerNumber(), 0);
     ASSERT_NO_FATAL_FAILURE(OrderOneThrowTooMany(*OwnUnit("Grenadier"), left));
-    ASSERT_NO_FATAL_FAILURE(Send());
-    ASSERT_NO_FATAL_FAILURE(OpenOrders());
-    ASSERT_EQ(Seated().GetPlayerNumber(), 1);
-    ASSERT_NO_FATAL_FAILURE(Send());
-    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
-    ASSERT_NO_FATAL_FAILURE(PlayBack());
+    ASSERT_NO_FATAL_FAILURE(SendWhileTheSecondSideWaitsAndPlayBack());
     left = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
     // The orders key of a game that is over leads to its end.
     harness_.Press('O');
