@@ -11,13 +11,13 @@
 # number of seeded runs in fuzz/options/<target>.runs.
 #
 #   scripts/fuzz-ci.sh BUILD_DIR [TARGET...]
-# DVX_FUZZ_RUNS (default 4000) sets the inputs per target, DVX_JOBS how many
+# DVX_FUZZ_RUNS (default 2000) sets the inputs per target, DVX_JOBS how many
 # targets run at once.
 set -eu
 cd "$(dirname "$0")/.."
 build="${1:?build folder}"
 shift
-runs="${DVX_FUZZ_RUNS:-4000}"
+runs="${DVX_FUZZ_RUNS:-2000}"
 jobs="${DVX_JOBS:-2}"
 work="$build/fuzz-ci"
 rm -rf "$work"

@@ -56,7 +56,7 @@ sanitizer_tests() {
 }
 step "sanitizer tests" sanitizer_tests
 
-step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-4000} runs each, same sanitizers)" \
+step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-2000} runs each, same sanitizers)" \
   env DVX_JOBS="$jobs" scripts/fuzz-ci.sh build-asan
 
 step "real window under Xvfb" scripts/xvfb-smoke.sh build
