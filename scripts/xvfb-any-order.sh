@@ -44,18 +44,12 @@ if [ "${1:-}" = "--in-x" ]; then
 fi
 
 build="$(cd "${1:-build}" && pwd)"
-. scripts/x-window.sh
-work=$(mktemp -d)
-trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-cp -r data/. "$work/"
-cp "$build/dvx" "$work/dvx"
+. scripts/program-copy.sh
+road_copy "$build" DIRECTDRAW_2D
 # A first run: no settings of the player's yet, so the language is asked;
 # the shipped defaults keep the program's own window, on the 2D display.
 rm -f "$work/Configs/UserData.cfg"
 sed -i "s/^\( *DisplayType *=\).*/\1 DIRECTDRAW_2D/" "$work/Configs/General.cfg"
-shots="${DVX_ROAD_SHOTS:-$work/shots}"
-mkdir -p "$shots"
-shots="$(cd "$shots" && pwd)"
 
 status=0
 run_in_xvfb 1024x768x24 "$root/scripts/xvfb-any-order.sh" --in-x "$work" "$shots" || status=$?

@@ -101,17 +101,8 @@ fi
 
 build="$(cd "${1:-build}" && pwd)"
 display_type="${2:-DIRECTDRAW_2D}"
-. scripts/x-window.sh
-work=$(mktemp -d)
-trap '[ -n "${DVX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-cp -r data/. "$work/"
-cp "$build/dvx" "$work/dvx"
-# The shipped defaults as the first run copies them, with the display type:
-# the window keeps the program's own size and place.
-sed "s/^\( *DisplayType *=\).*/\1 $display_type/" data/Configs/General.cfg > "$work/Configs/UserData.cfg"
-shots="${DVX_ROAD_SHOTS:-$work/shots}"
-mkdir -p "$shots"
-shots="$(cd "$shots" && pwd)"
+. scripts/program-copy.sh
+road_copy "$build" "$display_type"
 log="$work/VorhelmDocs/DVX.log"
 
 run_in_xvfb 1024x768x24 "$root/scripts/xvfb-landing.sh" --in-x "$work" "$shots"

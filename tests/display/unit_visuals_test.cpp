@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/mouse.h"
@@ -236,44 +237,30 @@ TEST_P(UnitVisualsTest, EffectsBuildTheirVisualsAndLeaveTheLayersWithThem) {
 // A fallen unit is drawn lying: its fall (four pictures at six a second for
 // every unit of the shipped data) starts at the moment of death and ends on
 // the last picture, where it stays however late the corpse is looked at.
-TEST_P(UnitVisualsTest, AFallenUnitLiesOnTheLastPictureOfItsFall) {
-  LoadBattle();
-  const TGameData& data = battle_->GetWorld().GetGameData();
-  const TVector3 at(5.0f, 5.0f, 0.0f);
-  const struct {
-    float time;
-    int32_t picture;
-  } cases[] = {{1.0f, 0}, {1.2f, 1}, {1.45f, 2}, {1.7f, 3}, {10.0f, 3}, {500.0f, 3}};
-  for (const char* type : {"Grunt", "Scanner"}) {
-    Corpse corpse(at, *data.FindUnitType(type), 3, 1.0f, 1);
-    const TVisualCycle* fall = FallOf(corpse);
-    ASSERT_NE(fall, nullptr) << type;
-    for (const auto& step : cases) {
-      corpse.Update(step.time);
-      EXPECT_EQ(fall->GetFrame(), step.picture) << type << " at " << step.time;
-    }
-  }
-}
-
 // A unit killed a moment before its turn ends has no time to fall while the
 // turn plays: the orders phase at the turn's end (and the next turn's
 // playback, which starts there) shows it lying, not standing in its ring
 // with no health bar; a step back into the turn shows the fall as it was.
-TEST_P(UnitVisualsTest, AUnitKilledAsItsTurnEndsLiesFallenWhenTheTurnStops) {
+TEST_P(UnitVisualsTest, AFallenUnitLiesOnTheLastPictureOfItsFallAndWhenItsTurnStops) {
   LoadBattle();
   const TGameData& data = battle_->GetWorld().GetGameData();
   const TVector3 at(5.0f, 5.0f, 0.0f);
   const struct {
-    float time;
-    int32_t picture;
-  } cases[] = {{79.95f, 0}, {80.0f, 3}, {80.05f, 3}, {85.0f, 3}, {79.9f, 0}, {80.0f, 3}};
+    float death;
+    std::vector<std::pair<float, int32_t>> pictures;
+  } cases[] = {
+      {1.0f, {{1.0f, 0}, {1.2f, 1}, {1.45f, 2}, {1.7f, 3}, {10.0f, 3}, {500.0f, 3}}},
+      {79.9f, {{79.95f, 0}, {80.0f, 3}, {80.05f, 3}, {85.0f, 3}, {79.9f, 0}, {80.0f, 3}}},
+  };
   for (const char* type : {"Grunt", "Scanner"}) {
-    Corpse corpse(at, *data.FindUnitType(type), 3, 79.9f, 1);
-    const TVisualCycle* fall = FallOf(corpse);
-    ASSERT_NE(fall, nullptr) << type;
-    for (const auto& step : cases) {
-      corpse.Update(step.time);
-      EXPECT_EQ(fall->GetFrame(), step.picture) << type << " at " << step.time;
+    for (const auto& fallCase : cases) {
+      Corpse corpse(at, *data.FindUnitType(type), 3, fallCase.death, 1);
+      const TVisualCycle* fall = FallOf(corpse);
+      ASSERT_NE(fall, nullptr) << type;
+      for (const auto& [time, picture] : fallCase.pictures) {
+        corpse.Update(time);
+        EXPECT_EQ(fall->GetFrame(), picture) << type << " dead at " << fallCase.death << ", at " << time;
+      }
     }
     // Restored from the state saved at the turn's end, as the next turn's
     // playback takes it up.

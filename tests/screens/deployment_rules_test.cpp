@@ -110,26 +110,8 @@ class DeploymentRulesTest : public ::testing::Test {
   void BringIntoView(const TVector3& point) {
     constexpr int32_t kPanelHeight = 160;
     constexpr int32_t kMargin = 40;
-    const int32_t width = TMapView::Instance()->GetScreenWidth();
-    const int32_t height = TMapView::Instance()->GetScreenHeight();
-    for (int32_t step = 0; step < 80; ++step) {
-      const auto [x, y] = ScreenHarness::DisplayPointOf(point);
-      uint32_t key = 0;
-      if (y >= height - kPanelHeight) {
-        key = platform::VK_DOWN;
-      } else if (y < kMargin) {
-        key = platform::VK_UP;
-      } else if (x < kMargin) {
-        key = platform::VK_LEFT;
-      } else if (x >= width - kMargin) {
-        key = platform::VK_RIGHT;
-      } else {
-        return;
-      }
-      H().Press(key);
-      H().Frame();
-    }
-    FAIL() << "the point " << point.x << ", " << point.y << " could not be brought into view";
+    ASSERT_TRUE(H().ScrollIntoView(point, kMargin, kPanelHeight, kMargin))
+        << "the point " << point.x << ", " << point.y << " could not be brought into view";
   }
 
   std::unique_ptr<ScreenHarness> harness_;

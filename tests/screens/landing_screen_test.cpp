@@ -118,30 +118,13 @@ class LandingScreenTest : public ::testing::Test {
   bool PointAt(const TVector3& point) {
     constexpr int32_t kPanelHeight = 170;
     constexpr int32_t kMargin = 30;
-    const int32_t width = TMapView::Instance()->GetScreenWidth();
-    const int32_t height = TMapView::Instance()->GetScreenHeight();
-    for (int32_t step = 0; step < 80; ++step) {
-      const auto [x, y] = ScreenHarness::DisplayPointOf(point);
-      uint32_t key = 0;
-      if (y >= height - kPanelHeight) {
-        key = platform::VK_DOWN;
-      } else if (y < kMargin) {
-        key = platform::VK_UP;
-      } else if (x < kMargin) {
-        key = platform::VK_LEFT;
-      } else if (x >= width - kMargin) {
-        key = platform::VK_RIGHT;
-      } else {
-        mouseX_ = x;
-        mouseY_ = y;
-        H().MoveMouse(x, y);
-        H().Frame();
-        return true;
-      }
-      H().Press(key);
-      H().Frame();
-    }
-    return false;
+    if (!H().ScrollIntoView(point, kMargin, kPanelHeight, kMargin)) return false;
+    const auto [x, y] = ScreenHarness::DisplayPointOf(point);
+    mouseX_ = x;
+    mouseY_ = y;
+    H().MoveMouse(x, y);
+    H().Frame();
+    return true;
   }
 
   // A press at the point, a frame later.

@@ -39,6 +39,7 @@
 #include "display/visuals/stretchy_sprite.h"
 #include "display/visuals/visual_library.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_keys.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "ai/controller_factory.h"
@@ -271,6 +272,32 @@ class ScreenHarness {
   static std::pair<int32_t, int32_t> DisplayPointOf(const TVector3& point) {
     const TScreenPoint at = ScreenPointOfGround(point);
     return {at.x, at.y};
+  }
+  // The arrow keys, a frame each, until the ground point stands `top` and
+  // `bottom` pixels clear of the display's top and bottom and `side` pixels
+  // in from its left and right (the map's part of a screen); false when
+  // `steps` presses cannot bring it there.
+  bool ScrollIntoView(const TVector3& point, int32_t top, int32_t bottom, int32_t side, int32_t steps = 80) {
+    const int32_t width = TMapView::Instance()->GetScreenWidth();
+    const int32_t height = TMapView::Instance()->GetScreenHeight();
+    for (int32_t step = 0; step < steps; ++step) {
+      const auto [x, y] = DisplayPointOf(point);
+      uint32_t key = 0;
+      if (y >= height - bottom) {
+        key = platform::VK_DOWN;
+      } else if (y < top) {
+        key = platform::VK_UP;
+      } else if (x < side) {
+        key = platform::VK_LEFT;
+      } else if (x >= width - side) {
+        key = platform::VK_RIGHT;
+      } else {
+        return true;
+      }
+      Press(key);
+      Frame();
+    }
+    return false;
   }
   // A press and a release of the right button where the mouse is.
   void RightClick() {
