@@ -33,6 +33,9 @@ constexpr float kArrived = 1.5f;
 constexpr float kTolerance = 0.0001f;
 // A unit within this of where it stood when it was sent has not moved.
 constexpr float kStoodStill = 0.01f;
+// A walk that brought its unit less than this nearer its point in a whole
+// turn got nowhere.
+constexpr float kLeastHeadway = 0.5f;
 constexpr int32_t kExploreAttempts = 5;
 // Explorers walk to nodes within this of where they stand: beyond it the
 // walk scores nothing for its length.
@@ -188,10 +191,36 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
 void TAIPlayer::FindStuckUnits(const TBattle& battle) {
   stuckUnits_.clear();
   for (const auto& [unitId, from] : sentFrom_) {
-    const TGameObject* unit = FindStandingObject(battle, unitId);
-    if (unit != nullptr && unit->Position().IsWithin(from, kStoodStill)) stuckUnits_.insert(unitId);
+    const Combatant* unit = AsCombatant(FindStandingObject(battle, unitId));
+    if (unit != nullptr && !MadeHeadway(*unit, from, battle)) stuckUnits_.insert(unitId);
   }
   sentFrom_.clear();
+}
+
+bool TAIPlayer::MadeHeadway(const Combatant& unit, const TVector3& from, const TBattle& battle) const {
+  if (unit.Position().IsWithin(from, kStoodStill)) return false;
+  // A unit that turns back at every sighting walks to and fro for the rest
+  // of the mission without ever getting nearer: that is no walk either.
+  // Nearer as the crow flies or along the graph's way (a detour round a
+  // wall) are both headway.
+  const int32_t index = FindUnitRecord(unit.GetId());
+  if (index < 0) return true;
+  const TVector3& point = records_[static_cast<std::size_t>(index)]->Point();
+  if (unit.Position().DistanceTo(point) <= from.DistanceTo(point) - kLeastHeadway) return true;
+  const std::optional<float> before = WayLength(from, point, unit, battle);
+  const std::optional<float> now = WayLength(unit.Position(), point, unit, battle);
+  return !before || !now || *now <= *before - kLeastHeadway;
+}
+
+std::optional<float> TAIPlayer::WayLength(const TVector3& from, const TVector3& to, const Combatant& unit,
+                                          const TBattle& battle) const {
+  std::vector<TVector3> path;
+  if (!FindNodePath(from, to, unit, battle, path) || path.empty()) return std::nullopt;
+  // As the walk goes: past the start node when the route has a next one.
+  const std::size_t first = path.size() > 1 ? 1 : 0;
+  float length = from.DistanceTo(path[first]) + path.back().DistanceTo(to);
+  for (std::size_t i = first + 1; i < path.size(); ++i) length += path[i - 1].DistanceTo(path[i]);
+  return length;
 }
 
 void TAIPlayer::CommitPlan(TAIUnitRecord& record, const TPlanChoice& choice, float keep) {

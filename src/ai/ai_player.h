@@ -249,8 +249,13 @@ class TAIPlayer : public TPlayerController {
   // written into the record when it beats what the record's plan keeps.
   void PlanUnit(int32_t record, const TBattle& battle);
   // The units sent somewhere in the last computer turn that stand where they
-  // stood then: their way is barred, and the same orders would bar it again.
+  // stood then, or are no nearer their plan's point along the way: their way
+  // is barred, and the same orders would bar it again.
   void FindStuckUnits(const TBattle& battle);
+  bool MadeHeadway(const Combatant& unit, const TVector3& from, const TBattle& battle) const;
+  // Along the node graph, with the steps onto it and off it; none without a way.
+  std::optional<float> WayLength(const TVector3& from, const TVector3& to, const Combatant& unit,
+                                 const TBattle& battle) const;
   bool IsStuck(int32_t unitId) const { return stuckUnits_.count(unitId) > 0; }
 
   // --- the order assignment (ai_orders.cpp) ----------------------------------------

@@ -282,6 +282,40 @@ TEST_F(AIPlannerTest, AWalkWithNoWayFromWhereTheUnitStandsCountsAsStuck) {
       << "state " << Record(w).State();
 }
 
+// Units sent on explore walks, seen again the next computer turn: a unit
+// that turned back, or got less than half a square nearer its point along
+// the way, got nowhere; one that went round by the graph's way, though
+// farther from its point as the crow flies, is on its walk.
+TEST_F(AIPlannerTest, AUnitNoNearerItsPointAlongTheWayAfterATurnCountsAsStuck) {
+  // The way to (25, 5) goes south first and comes back up.
+  ChainNodes({TVector3(5, 5, 0), TVector3(5, 15, 0), TVector3(25, 15, 0), TVector3(25, 5, 0)});
+  const TVector3 point(25, 5, 0);
+  struct TCase {
+    const char* what;
+    TVector3 after;
+    bool stuck;
+  };
+  const TCase cases[] = {
+      {"turned back", TVector3(4.6f, 5, 0), true},
+      {"a step that is no walk", TVector3(5, 5.3f, 0), true},
+      {"round by the way", TVector3(5, 9, 0), false},
+      {"nearer as the crow flies", TVector3(6, 5, 0), false},
+      {"stood still", TVector3(5, 5, 0), true},
+  };
+  for (const TCase& c : cases) {
+    Combatant* walker = Unit("Grunt", 1, 5, 5);
+    const int32_t index = AddRecord(*walker, kAIExplore, point);
+    ai_->AssignOrders(*session_);
+    ASSERT_FALSE(MovesOf(*walker).empty()) << c.what;
+    walker->SetPosition(c.after);
+    ai_->FindStuckUnits(*session_);
+    EXPECT_EQ(ai_->IsStuck(walker->GetId()), c.stuck) << c.what;
+    // The record's walk ends here for the next case's unit.
+    Record(index).SetState(kAIIdle);
+    walker->LoseEndurance(walker->GetEndurance());
+  }
+}
+
 // A seeker that got nowhere on its way to where the enemy was last seen:
 // on an explore walk it draws no other walk, nothing else is on offer, and
 // the seek would send it to the same node again. It stands instead.
