@@ -300,6 +300,7 @@ TEST_F(AIPlannerTest, AUnitNoNearerItsPointAlongTheWayAfterATurnCountsAsStuck) {
       {"a step that is no walk", TVector3(5, 5.3f, 0), true},
       {"round by the way", TVector3(5, 9, 0), false},
       {"nearer as the crow flies", TVector3(6, 5, 0), false},
+      {"a step nearer as the crow flies that is no walk", TVector3(5.3f, 5, 0), true},
       {"stood still", TVector3(5, 5, 0), true},
   };
   for (const TCase& c : cases) {
