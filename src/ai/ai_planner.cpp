@@ -361,6 +361,14 @@ void TAIPlayer::OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBat
 
 // --- attack --------------------------------------------------------------------------------
 
+bool TAIPlayer::RemembersArmedEnemy() const {
+  for (int32_t j = 0; j < sightingMemory_->Count(); ++j) {
+    const TSightingRecord* record = sightingMemory_->At(j);
+    if (record != nullptr && record->danger > kTolerance) return true;
+  }
+  return false;
+}
+
 void TAIPlayer::OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle) {
   const int32_t count = sightingMemory_->Count();
   TRecordThinning thinning(count, kCrowdedAttack);
@@ -377,6 +385,13 @@ void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightin
                             const TBattle& battle) {
   const TGameObject* target = FindStandingObject(battle, record.objectId);
   if (target == nullptr) return;
+  const TScenario* scenario = battle.GetSimulator().GetScenario();
+  // Where the game is won by kills a store scores nothing: its walls eat the
+  // rounds while the armed enemy it stands beside waits.
+  if (target->TypeName() == AmmoDump::kTypeName && scenario != nullptr &&
+      scenario->TypeName() == TWipeOutScenario::kTypeName && RemembersArmedEnemy()) {
+    return;
+  }
   TVector3 aim;
   target->GetAimPoint(aim);
   TVector3 firePosition;
@@ -404,7 +419,6 @@ void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightin
   }
   terms.threatAtFirePosition = Threat(firePosition, battle);
   terms.damage = UnitWeaponDamage(unit);
-  const TScenario* scenario = battle.GetSimulator().GetScenario();
   terms.headquartersStore = target->TypeName() == AmmoDump::kTypeName && scenario != nullptr &&
                             scenario->TypeName() == THQScenario::kTypeName;
   terms.strength = Strength(unit);

@@ -307,6 +307,9 @@ class TAIPlayer : public TPlayerController {
   void OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
   // The last seen place is forgotten once an own unit has stood on it.
   void ForgetLookedAtPlace(const TBattle& battle);
+  // Whether an armed enemy unit is remembered: a record's danger is its
+  // weapon's, a store's none.
+  bool RemembersArmedEnemy() const;
   void OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle);
   void OfferAttack(const Combatant& unit, int32_t state, const TSightingRecord& record, TPlanChoice& choice,
                    const TBattle& battle);

@@ -13,6 +13,8 @@
 #include "app/data_stream.h"
 #include "app/version_info.h"
 #include "display/bounding_box.h"
+#include "sim/turn_simulator.h"
+#include "sim/victory.h"
 #include "support/temp_folder.h"
 #include "world/ammo_dump.h"
 #include "world/unit_type.h"
@@ -489,6 +491,40 @@ TEST_F(AIPlannerTest, OfExploreAttemptsScoringTheSameTheFirstDrawnIsKept) {
     ai_->PlanUnit(index, *session_);
     EXPECT_EQ(Record(index).State(), kAIExplore);
     EXPECT_EQ(Record(index).Point(), kept);
+  }
+}
+
+// An enemy store in sight and in reach. Where the game is won by kills its
+// fall scores nothing, so it is not shot at while an armed enemy is
+// remembered (far off, out of reach); with none remembered, or where a lost
+// store loses the game, it is.
+TEST_F(AIPlannerTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIsRemembered) {
+  const TUnitType* storeType = World().GetGameData().FindUnitType("Marine HQ");
+  ASSERT_NE(storeType, nullptr);
+  auto* store = static_cast<AmmoDump*>(
+      test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(12, 10, 0), *storeType, 0)));
+  Combatant* grunt = Unit("Grunt", 1, 5, 10);
+  struct TCase {
+    bool wipeOut;
+    bool armedRemembered;
+    int32_t state;
+  };
+  for (const TCase& c : {TCase{true, true, kAIIdle}, TCase{true, false, kAIAttack}, TCase{false, true, kAIAttack}}) {
+    if (c.wipeOut) {
+      session_->GetSimulator().SetScenario(std::make_unique<TWipeOutScenario>());
+    } else {
+      session_->GetSimulator().SetScenario(std::make_unique<THQScenario>());
+    }
+    TSightingMemory& memory = ai_->GetSightingMemory();
+    memory.Clear();
+    memory.RefreshFromWorld({store->GetId(), store->Position(), store->GetEndurance(), 0.0f}, 0.0f);
+    if (c.armedRemembered) Remember(900, TVector3(28, 18, 0), kDanger);
+    ai_->Records().clear();
+    const int32_t index = AddRecord(*grunt, kAIIdle);
+    Script({}, {});
+    ai_->PlanUnit(index, *session_);
+    EXPECT_EQ(Record(index).State(), c.state) << c.wipeOut << c.armedRemembered;
+    if (c.state == kAIAttack) EXPECT_EQ(Record(index).TargetId(), store->GetId());
   }
 }
 

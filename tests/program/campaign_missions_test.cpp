@@ -172,7 +172,8 @@ TEST_P(ContinuedLevelTest, GivesTheFilesOfTheGamePlayedOn) {
   const int32_t leftAfter = GetParam();
   TMissionSetup setup;
   setup.level = 2;
-  setup.seed = 1;
+  // A game of six turns: it outlasts the turn it is left after.
+  setup.seed = 2;
   const std::string game = GameFolder(1, 1, 2);
   std::map<std::string, std::string> playedOn;
   {
