@@ -526,6 +526,19 @@ TEST_F(AIPlannerTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIsRemem
     EXPECT_EQ(Record(index).State(), c.state) << c.wipeOut << c.armedRemembered;
     if (c.state == kAIAttack) EXPECT_EQ(Record(index).TargetId(), store->GetId());
   }
+  // Only stores are spared: the armed enemy beside it is still attacked.
+  session_->GetSimulator().SetScenario(std::make_unique<TWipeOutScenario>());
+  Combatant* enemy = Unit("Grunt", 0, 12, 12);
+  TSightingMemory& memory = ai_->GetSightingMemory();
+  memory.Clear();
+  memory.RefreshFromWorld({store->GetId(), store->Position(), store->GetEndurance(), 0.0f}, 0.0f);
+  See(*enemy);
+  ai_->Records().clear();
+  const int32_t index = AddRecord(*grunt, kAIIdle);
+  Script({}, {});
+  ai_->PlanUnit(index, *session_);
+  EXPECT_EQ(Record(index).State(), kAIAttack);
+  EXPECT_EQ(Record(index).TargetId(), enemy->GetId());
 }
 
 }  // namespace
