@@ -361,14 +361,7 @@ std::optional<TVector3> TAIPlayer::CloseInGoal(const TVector3& from) const {
 }
 
 void TAIPlayer::OfferCloseIn(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
-  const std::optional<TVector3> goal = CloseInGoal(unit.Position());
-  if (!goal) return;
-  std::vector<TVector3> path;
-  if (!FindNodePath(unit.Position(), *goal, unit, battle, path) || path.empty()) return;
-  TVector3 point = path.back();
-  if (unit.Position().DistanceTo(point) < kArrived) point = *goal;
-  if (unit.Position().DistanceTo(point) < kArrived) return;
-  choice.Offer(ai_scores::kCloseInScore, kAIExplore, point);
+  OfferWalkTowards(unit, CloseInGoal(unit.Position()), ai_scores::kCloseInScore, choice, battle);
 }
 
 void TAIPlayer::FindUnseenDeployment(const TBattle& battle) {
@@ -387,7 +380,11 @@ void TAIPlayer::ForgetLookedAtPlace(const TBattle& battle) {
 }
 
 void TAIPlayer::OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
-  const std::optional<TVector3> goal = SeekGoal(unit.Position());
+  OfferWalkTowards(unit, SeekGoal(unit.Position()), kSeekScore, choice, battle);
+}
+
+void TAIPlayer::OfferWalkTowards(const Combatant& unit, const std::optional<TVector3>& goal, float score,
+                                 TPlanChoice& choice, const TBattle& battle) {
   if (!goal) return;
   std::vector<TVector3> path;
   if (!FindNodePath(unit.Position(), *goal, unit, battle, path) || path.empty()) return;
@@ -396,7 +393,7 @@ void TAIPlayer::OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBat
   TVector3 point = path.back();
   if (unit.Position().DistanceTo(point) < kArrived) point = *goal;
   if (unit.Position().DistanceTo(point) < kArrived) return;
-  choice.Offer(kSeekScore, kAIExplore, point);
+  choice.Offer(score, kAIExplore, point);
 }
 
 // --- attack --------------------------------------------------------------------------------

@@ -313,6 +313,10 @@ class TAIPlayer : public TPlayerController {
   // the seek's goal.
   std::optional<TVector3> CloseInGoal(const TVector3& from) const;
   void OfferCloseIn(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  // An explore walk along the node graph towards the goal, if it has one
+  // and the unit is not there yet.
+  void OfferWalkTowards(const Combatant& unit, const std::optional<TVector3>& goal, float score, TPlanChoice& choice,
+                        const TBattle& battle);
   // Whether the game is won by kills, where a store's fall scores nothing.
   static bool IsWonByKills(const TBattle& battle);
   // The last seen place is forgotten once an own unit has stood on it.
