@@ -15,6 +15,11 @@ float FightingStrength(float endurance, int32_t ammunition, bool grey) {
   return strength;
 }
 
+bool IsClosingIn(bool wonByKills, int32_t turn, int32_t turnLimit, float ownScore, float enemyScore) {
+  if (!wonByKills || turnLimit <= 0) return false;
+  return static_cast<float>(turn) >= kCloseInShare * static_cast<float>(turnLimit) && ownScore <= enemyScore;
+}
+
 float ExploreScore(const TExploreTerms& terms, TAIRandomSource& random) {
   // About twenty squares away is the walk worth making.
   const float near = std::max(0.0f, 10.0f - std::fabs(terms.distance - 20.0f) * 0.5f);

@@ -20,6 +20,17 @@ constexpr float kKeepPlan = 45.0f;
 constexpr float kEndGameAttack = 30.0f;
 constexpr float kEndGameHunt = 50.0f;
 constexpr float kEndGameExplore = -30.0f;
+// What the walk towards the enemy scores while the side closes in: above a
+// plan under way, below most attacks and hunts, which get there sooner.
+constexpr float kCloseInScore = 60.0f;
+// The share of the turn limit after which a side not ahead closes in.
+constexpr float kCloseInShare = 0.6f;
+
+// Whether a side closes in on the enemy: in a game won by kills, once the
+// share of the turn limit has passed while the side is not ahead on score.
+// A force that waits is then only beaten by going to it; exploring or
+// falling back would leave the game to the score.
+bool IsClosingIn(bool wonByKills, int32_t turn, int32_t turnLimit, float ownScore, float enemyScore);
 
 // a / b, or 0 when b is 0.
 float SafeRatio(float a, float b);

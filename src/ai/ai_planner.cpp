@@ -169,11 +169,15 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
   const bool canFire = unit.CanFire(false);
   const bool psyker = unit.GetType().IsPsykerType();
 
-  if (state != kAIExplore && !IsScriptAssignment(state)) OfferExplore(unit, state, choice, battle);
+  // Closing in, an armed unit neither wanders off nor falls back: only
+  // kills can still win the game.
+  const bool closingIn = closingIn_ && canFire && !IsScriptAssignment(state);
+  if (!closingIn && state != kAIExplore && !IsScriptAssignment(state)) OfferExplore(unit, state, choice, battle);
   if (canFire || psyker) OfferAttacks(unit, state, choice, battle);
-  if (Threat(unit.Position(), battle) > kTolerance) OfferRetreat(unit, choice, battle);
+  if (!closingIn && Threat(unit.Position(), battle) > kTolerance) OfferRetreat(unit, choice, battle);
   if ((canFire || psyker) && !IsScriptAssignment(state)) OfferHunts(unit, choice, battle);
   OfferResupply(unit, choice, battle);
+  if (closingIn) OfferCloseIn(unit, choice, battle);
   if (unit.GetType().CanHeal()) OfferHeal(unit, choice, battle);
   if (unit.GetType().IsQueenType()) {
     OfferEatCorpse(unit, choice, battle);
@@ -331,6 +335,35 @@ std::optional<TVector3> TAIPlayer::SeekGoal(const TVector3& from) const {
   return nearest;
 }
 
+// --- closing in ----------------------------------------------------------------------------
+
+bool TAIPlayer::IsWonByKills(const TBattle& battle) {
+  const TScenario* scenario = battle.GetSimulator().GetScenario();
+  return scenario != nullptr && scenario->TypeName() == TWipeOutScenario::kTypeName;
+}
+
+void TAIPlayer::CheckClosingIn(const TBattle& battle, const TBattle& gameBattle) {
+  const TScenario* scenario = battle.GetSimulator().GetScenario();
+  const int32_t limit = scenario != nullptr ? scenario->GetTurnLimit() : 0;
+  const TWorld& world = gameBattle.GetWorld();
+  closingIn_ = ai_scores::IsClosingIn(IsWonByKills(battle), battle.GetTurnClock().GetTurn(), limit,
+                                      world.GetScore(kOwnPlayer), world.GetScore(1 - kOwnPlayer));
+}
+
+std::optional<TVector3> TAIPlayer::CloseInGoal(const TVector3& from) const {
+  std::optional<TVector3> nearest;
+  for (int32_t j = 0; j < sightingMemory_->Count(); ++j) {
+    const TSightingRecord* record = sightingMemory_->At(j);
+    if (record == nullptr || record->danger <= kTolerance) continue;
+    if (!nearest || from.DistanceTo(record->lastPosition) < from.DistanceTo(*nearest)) nearest = record->lastPosition;
+  }
+  return nearest ? nearest : SeekGoal(from);
+}
+
+void TAIPlayer::OfferCloseIn(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
+  OfferWalkTowards(unit, CloseInGoal(unit.Position()), ai_scores::kCloseInScore, choice, battle);
+}
+
 void TAIPlayer::FindUnseenDeployment(const TBattle& battle) {
   unseenDeployment_.clear();
   for (const TVector3& place : enemyDeploymentPlaces_) {
@@ -347,7 +380,11 @@ void TAIPlayer::ForgetLookedAtPlace(const TBattle& battle) {
 }
 
 void TAIPlayer::OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
-  const std::optional<TVector3> goal = SeekGoal(unit.Position());
+  OfferWalkTowards(unit, SeekGoal(unit.Position()), kSeekScore, choice, battle);
+}
+
+void TAIPlayer::OfferWalkTowards(const Combatant& unit, const std::optional<TVector3>& goal, float score,
+                                 TPlanChoice& choice, const TBattle& battle) {
   if (!goal) return;
   std::vector<TVector3> path;
   if (!FindNodePath(unit.Position(), *goal, unit, battle, path) || path.empty()) return;
@@ -356,7 +393,7 @@ void TAIPlayer::OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBat
   TVector3 point = path.back();
   if (unit.Position().DistanceTo(point) < kArrived) point = *goal;
   if (unit.Position().DistanceTo(point) < kArrived) return;
-  choice.Offer(kSeekScore, kAIExplore, point);
+  choice.Offer(score, kAIExplore, point);
 }
 
 // --- attack --------------------------------------------------------------------------------
@@ -385,11 +422,9 @@ void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightin
                             const TBattle& battle) {
   const TGameObject* target = FindStandingObject(battle, record.objectId);
   if (target == nullptr) return;
-  const TScenario* scenario = battle.GetSimulator().GetScenario();
   // Where the game is won by kills a store scores nothing: its walls eat the
   // rounds while the armed enemy it stands beside waits.
-  if (target->TypeName() == AmmoDump::kTypeName && scenario != nullptr &&
-      scenario->TypeName() == TWipeOutScenario::kTypeName && RemembersArmedEnemy()) {
+  if (target->TypeName() == AmmoDump::kTypeName && IsWonByKills(battle) && RemembersArmedEnemy()) {
     return;
   }
   TVector3 aim;
@@ -419,6 +454,7 @@ void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightin
   }
   terms.threatAtFirePosition = Threat(firePosition, battle);
   terms.damage = UnitWeaponDamage(unit);
+  const TScenario* scenario = battle.GetSimulator().GetScenario();
   terms.headquartersStore = target->TypeName() == AmmoDump::kTypeName && scenario != nullptr &&
                             scenario->TypeName() == THQScenario::kTypeName;
   terms.strength = Strength(unit);

@@ -98,6 +98,7 @@ void TAIPlayer::TakeTurn(TBattleSession& battle) {
     SetProgress(33.0f);
     const TBattle& game = GameBattle(battle);
     CheckEndGame(battle, game, endGame_, records_);
+    CheckClosingIn(battle, game);
     sightingMemory_->Update(battle, game, endGame_);
     SetProgress(35.0f);
     setUpPending_ = 0;

@@ -257,6 +257,10 @@ class TAIPlayer : public TPlayerController {
   std::optional<float> WayLength(const TVector3& from, const TVector3& to, const Combatant& unit,
                                  const TBattle& battle) const;
   bool IsStuck(int32_t unitId) const { return stuckUnits_.count(unitId) > 0; }
+  // Once a turn, from the turn and the whole game's scores: whether the free
+  // armed units close in on the enemy (ai_scores::IsClosingIn).
+  void CheckClosingIn(const TBattle& battle, const TBattle& gameBattle);
+  bool IsClosingIn() const { return closingIn_; }
 
   // --- the order assignment (ai_orders.cpp) ----------------------------------------
   void AssignOrders(TBattleSession& battle);
@@ -305,6 +309,16 @@ class TAIPlayer : public TPlayerController {
   // The deployment places out of every own unit's sight, once a turn.
   void FindUnseenDeployment(const TBattle& battle);
   void OfferSeek(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  // Where a unit closing in walks: the nearest remembered armed enemy, else
+  // the seek's goal.
+  std::optional<TVector3> CloseInGoal(const TVector3& from) const;
+  void OfferCloseIn(const Combatant& unit, TPlanChoice& choice, const TBattle& battle);
+  // An explore walk along the node graph towards the goal, if it has one
+  // and the unit is not there yet.
+  void OfferWalkTowards(const Combatant& unit, const std::optional<TVector3>& goal, float score, TPlanChoice& choice,
+                        const TBattle& battle);
+  // Whether the game is won by kills, where a store's fall scores nothing.
+  static bool IsWonByKills(const TBattle& battle);
   // The last seen place is forgotten once an own unit has stood on it.
   void ForgetLookedAtPlace(const TBattle& battle);
   // Whether an armed enemy unit is remembered: a record's danger is its
@@ -371,6 +385,7 @@ class TAIPlayer : public TPlayerController {
   std::unique_ptr<TProgressBar> progressBar_;
   std::unique_ptr<TText> progressText_;
   bool endGame_ = false;
+  bool closingIn_ = false;
   // The middle of the enemy's (side 0's) deployment areas on the mission's
   // map, where a passive enemy is found; none when the map has no areas.
   std::optional<TVector3> enemyDeployment_;

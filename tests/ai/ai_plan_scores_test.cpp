@@ -257,4 +257,32 @@ TEST(FightingStrengthTest, GreyUnitsCountTheirRounds) {
   EXPECT_FLOAT_EQ(FightingStrength(90.0f, 7, true), 16.0f);
 }
 
+// A side closes in from three fifths of the turn limit on, in a game won by
+// kills, unless it is ahead on score.
+TEST(ClosingInTest, LateInAGameWonByKillsAndNotAhead) {
+  struct TCase {
+    bool wonByKills;
+    int32_t turn;
+    int32_t limit;
+    float own;
+    float enemy;
+    bool closing;
+  };
+  const TCase cases[] = {
+      {true, 12, 20, 0.0f, 0.0f, true},     // three fifths of 20, nobody has scored
+      {true, 11, 20, 0.0f, 0.0f, false},    // too early
+      {true, 19, 20, 10.0f, 18.0f, true},   // behind
+      {true, 15, 20, 18.0f, 18.0f, true},   // level: a draw is no win
+      {true, 15, 20, 22.0f, 18.0f, false},  // ahead: the score wins it
+      {true, 13, 22, 0.0f, 0.0f, false},    // 13.2 of 22 not yet reached
+      {true, 14, 22, 0.0f, 0.0f, true},
+      {true, 12, 0, 0.0f, 0.0f, false},     // no turn limit, no score to lose on
+      {false, 19, 20, 0.0f, 8.0f, false},   // a store decides the game, not kills
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(IsClosingIn(c.wonByKills, c.turn, c.limit, c.own, c.enemy), c.closing)
+        << c.wonByKills << " turn " << c.turn << "/" << c.limit << " score " << c.own << "-" << c.enemy;
+  }
+}
+
 }  // namespace

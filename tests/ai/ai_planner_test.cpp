@@ -13,6 +13,8 @@
 #include "app/data_stream.h"
 #include "app/version_info.h"
 #include "display/bounding_box.h"
+#include "sim/clock.h"
+#include "sim/corpse.h"
 #include "sim/turn_simulator.h"
 #include "sim/victory.h"
 #include "support/temp_folder.h"
@@ -343,6 +345,62 @@ TEST_F(AIPlannerTest, ASeekerThatGotNowhereIsNotSentToTheSameNodeAgain) {
   ai_->PlanUnits(*session_);
   EXPECT_EQ(Record(index).State(), kAIIdle);
   EXPECT_TRUE(ai_->GetSightingMemory().LastSeen().has_value()) << "the place is still to be looked at";
+}
+
+// Late in a game won by kills and not ahead on score, the units close in:
+// one that would stand (the armed enemy it remembers is beyond its reach)
+// or walk on elsewhere goes towards that enemy instead. Early in the game,
+// or ahead on score, it does not.
+TEST_F(AIPlannerTest, LateAndNotAheadInAGameWonByKillsTheUnitsCloseIn) {
+  auto scenario = std::make_unique<TWipeOutScenario>();
+  scenario->SetTurnLimit(20);
+  session_->GetSimulator().SetScenario(std::move(scenario));
+  Combatant* grunt = Unit("Grunt", 1, 5, 10);
+  ChainNodes({TVector3(5, 10, 0), TVector3(15, 10, 0), TVector3(25, 10, 0)});
+  Remember(900, TVector3(26, 11, 0), kDanger);
+  const TUnitType* gruntType = World().GetGameData().FindUnitType("Grunt");
+  ASSERT_NE(gruntType, nullptr);
+  // A dead unit of a side scores its cost for the other.
+  const auto kill = [&](int32_t owner) {
+    World().GetCorpses().Add(std::make_unique<Corpse>(TVector3(1, 1, 0), *gruntType, 3, 2.0f, owner));
+  };
+  const TVector3 elsewhere(5, 19, 0);
+  struct TCase {
+    const char* what;
+    int32_t turn;
+    int32_t deadOfOwnSide;
+    int32_t deadOfEnemy;
+    int32_t state;
+  };
+  const TCase cases[] = {
+      {"early", 5, 0, 0, kAIIdle},
+      {"late, nobody has scored", 12, 0, 0, kAIExplore},
+      {"late and ahead", 15, 0, 1, kAIIdle},
+      {"late and level", 15, 1, 1, kAIExplore},
+      {"late and behind", 19, 2, 1, kAIExplore},
+  };
+  int32_t ownDead = 0;
+  int32_t enemyDead = 0;
+  for (const TCase& c : cases) {
+    for (; ownDead < c.deadOfOwnSide; ++ownDead) kill(1);
+    for (; enemyDead < c.deadOfEnemy; ++enemyDead) kill(0);
+    session_->GetTurnClock().SetTurn(c.turn);
+    ai_->CheckClosingIn(*session_, *session_);
+    EXPECT_EQ(ai_->IsClosingIn(), c.state == kAIExplore) << c.what;
+    for (const int32_t walking : {kAIIdle, kAIExplore}) {
+      ai_->Records().clear();
+      const int32_t index = AddRecord(*grunt, walking, walking == kAIExplore ? elsewhere : TVector3());
+      Script({}, {});
+      ai_->PlanUnit(index, *session_);
+      if (c.state == kAIExplore) {
+        EXPECT_EQ(Record(index).State(), kAIExplore) << c.what;
+        EXPECT_EQ(Record(index).Point(), TVector3(25, 10, 0)) << c.what << ", walking " << walking;
+      } else {
+        EXPECT_EQ(Record(index).State(), walking) << c.what;
+        if (walking == kAIExplore) EXPECT_EQ(Record(index).Point(), elsewhere) << c.what;
+      }
+    }
+  }
 }
 
 }  // namespace
