@@ -403,6 +403,47 @@ TEST_F(AIPlannerTest, LateAndNotAheadInAGameWonByKillsTheUnitsCloseIn) {
   }
 }
 
+// Closing in, a unit makes for the nearest armed enemy it knows of, passing
+// over a nearer store and a farther enemy, and does not fall back from the
+// enemy it sees, though worn down it would early in the game. A unit that
+// cannot fire does not close in.
+TEST_F(AIPlannerTest, AUnitClosingInMakesForTheNearestArmedEnemyAndDoesNotFallBack) {
+  auto scenario = std::make_unique<TWipeOutScenario>();
+  scenario->SetTurnLimit(20);
+  session_->GetSimulator().SetScenario(std::move(scenario));
+  Combatant* grunt = Unit("Grunt", 1, 5, 10);
+  grunt->LoseEndurance(grunt->GetEndurance() * 0.9f);
+  ChainNodes({TVector3(5, 10, 0), TVector3(18, 10, 0), TVector3(28, 10, 0)});
+  Remember(950, TVector3(8, 10, 0), 0.0f);
+  Remember(951, TVector3(28, 11, 0), kDanger);
+  // In sight and in line, beyond the Grunt's reach of 12: enough fire on
+  // it that falling back would outscore any walk.
+  for (const TVector3& at : {TVector3(19, 11, 0), TVector3(19, 9, 0), TVector3(20, 12, 0)}) See(*Unit("Grunt", 0, at));
+  for (const int32_t turn : {5, 15}) {
+    session_->GetTurnClock().SetTurn(turn);
+    ai_->CheckClosingIn(*session_, *session_);
+    ai_->Records().clear();
+    const int32_t index = AddRecord(*grunt, kAIIdle);
+    Script({}, {});
+    ai_->PlanUnit(index, *session_);
+    if (turn < 12) {
+      EXPECT_EQ(Record(index).State(), kAIRetreat) << "early, a worn unit in the enemy's sight falls back";
+    } else {
+      EXPECT_EQ(Record(index).State(), kAIExplore);
+      EXPECT_EQ(Record(index).Point(), TVector3(18, 10, 0));
+    }
+  }
+  // A unit that cannot fire has no kills to win: it still falls back.
+  Combatant* unarmed = Unarmed("Grunt", 1, TVector3(5, 11, 0));
+  ASSERT_NE(unarmed, nullptr);
+  ai_->Records().clear();
+  const int32_t index = AddRecord(*unarmed, kAIIdle);
+  Script({}, {});
+  ai_->PlanUnit(index, *session_);
+  EXPECT_TRUE(ai_->IsClosingIn());
+  EXPECT_EQ(Record(index).State(), kAIRetreat);
+}
+
 }  // namespace
 
 namespace {
