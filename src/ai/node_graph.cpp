@@ -115,6 +115,14 @@ void TAINode::CollectOpenNeighbours(int32_t movementClass, std::vector<TVector3>
   for (const auto& connection : connections_) connection->AppendIfOpen(movementClass, points);
 }
 
+bool TAINode::IsDeadEndFor(int32_t movementClass) const {
+  if (connections_.empty()) return false;
+  const auto known = static_cast<std::size_t>(movementClass);
+  return std::none_of(connections_.begin(), connections_.end(), [&](const auto& connection) {
+    return connection->Costs().size() <= known || connection->IsOpenFor(movementClass);
+  });
+}
+
 // --- TNodeGraph: nodes -------------------------------------------------------------
 
 TNodeGraph::TNodeGraph() = default;
@@ -356,19 +364,31 @@ int32_t TNodeGraph::NearestReachableNode(const TVector3& point, int32_t movement
                     nearer);
   candidates.resize(tried);
 
+  // A node whose every link is closed to the class is taken only when no
+  // other is reachable: a unit that starts from it finds no route anywhere
+  // and would stand where it is for the rest of the mission.
   int32_t best = -1;
   float bestLength = 0.0f;
+  int32_t deadEnd = -1;
+  float deadEndLength = 0.0f;
   for (const TCandidate& candidate : candidates) {
     // Nothing farther in a straight line can be nearer by route.
     if (best >= 0 && bestLength * bestLength < candidate.squaredDistance) break;
     const float length = FineRouteLength(world, point, NodePosition(candidate.index), movementClass, kStartSearchRange);
     if (length < 0.0f) continue;
+    if (nodes_[static_cast<std::size_t>(candidate.index)]->IsDeadEndFor(movementClass)) {
+      if (deadEnd < 0 || length < deadEndLength) {
+        deadEnd = candidate.index;
+        deadEndLength = length;
+      }
+      continue;
+    }
     if (best < 0 || length < bestLength) {
       best = candidate.index;
       bestLength = length;
     }
   }
-  return best;
+  return best >= 0 ? best : deadEnd;
 }
 
 int32_t TNodeGraph::NodeIndexForUnitType(const TVector3& point, const std::string& unitTypeName,

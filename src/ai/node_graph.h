@@ -81,6 +81,10 @@ class TAINode {
   void SetCostsOfConnectionTo(int32_t target, const std::vector<float>& costs);
   // Every connection's target position when open for the class, in order.
   void CollectOpenNeighbours(int32_t movementClass, std::vector<TVector3>& points) const;
+  // Whether every connection's costs are known and none is open for the
+  // class: a walker of the class that starts or ends here has no way on.
+  // A node without connections is none.
+  bool IsDeadEndFor(int32_t movementClass) const;
   // Drops the connections to the removed node and moves the targets behind
   // it down by one.
   void ForgetNode(int32_t removed);
@@ -178,7 +182,8 @@ class TNodeGraph {
   // --- routes ----------------------------------------------------------------
   // The node a unit of the class at the point starts from: among the
   // kMaxStartCandidates nearest within 8.0 (the earlier of two as near),
-  // the one with the shortest fine route to it; -1 when none is reachable.
+  // the one with the shortest fine route to it, a node that is a dead end
+  // for the class only when no other is reachable; -1 when none is.
   int32_t NearestReachableNode(const TVector3& point, int32_t movementClass, TWorld& world) const;
   int32_t NodeIndexForUnitType(const TVector3& point, const std::string& unitTypeName, TWorld& world) const;
   // Appends the route over the graph between the two nodes; true when it

@@ -519,6 +519,35 @@ TEST_F(NodeGraphWorldTest, StartNodesAreTheNearestByRouteWithinEight) {
   EXPECT_EQ(graph_.NearestReachableNode(TVector3(20, 4, 0), kSmallWalker, *world_), -1);
 }
 
+TEST_F(NodeGraphWorldTest, ANodeEveryLinkOfWhichIsShutToAClassIsNoStartForItWhileAnotherIsReachable) {
+  Floor(20, 8);
+  graph_.AddNode(TVector3(6, 4, 0));   // nearest the point
+  graph_.AddNode(TVector3(2, 4, 0));   // farther, on the same open floor
+  graph_.AddNode(TVector3(15, 4, 0));  // where the walks go, beyond the start search
+  graph_.Connect(0, 2);
+  graph_.Connect(1, 2);
+  std::vector<float> narrow(6, 6.0f);
+  narrow[static_cast<std::size_t>(kLargeWalker)] = 0.0f;
+  graph_.Node(0)->Connection(0)->SetCosts(narrow);
+  graph_.Node(1)->Connection(0)->SetCosts(std::vector<float>(6, 10.0f));
+  const TVector3 point(5, 4, 0);
+
+  // A small walker starts from the nearest node; a large one, for which the
+  // nearest leads nowhere, from the other, and so still has a route on.
+  EXPECT_EQ(graph_.NearestReachableNode(point, kSmallWalker, *world_), 0);
+  EXPECT_EQ(graph_.NearestReachableNode(point, kLargeWalker, *world_), 1);
+  std::vector<TVector3> route;
+  EXPECT_TRUE(graph_.FindRoute(graph_.NearestReachableNode(point, kLargeWalker, *world_), 2, kLargeWalker, route));
+
+  // With every reachable node shut to it, the nearest is still its start.
+  graph_.Node(1)->Connection(0)->SetCosts(narrow);
+  EXPECT_EQ(graph_.NearestReachableNode(point, kLargeWalker, *world_), 0);
+  // Links whose costs are not known yet shut nothing.
+  graph_.Node(0)->Connection(0)->SetCosts({});
+  graph_.Node(1)->Connection(0)->SetCosts(std::vector<float>(6, 10.0f));
+  EXPECT_EQ(graph_.NearestReachableNode(point, kLargeWalker, *world_), 0);
+}
+
 TEST_F(NodeGraphWorldTest, HubsAreJoinedToEveryOtherHub) {
   Floor(30, 10);
   graph_.AddNode(TVector3(3, 5, 0));
