@@ -546,6 +546,9 @@ TEST_F(NodeGraphWorldTest, ANodeEveryLinkOfWhichIsShutToAClassIsNoStartForItWhil
   graph_.Node(0)->Connection(0)->SetCosts({});
   graph_.Node(1)->Connection(0)->SetCosts(std::vector<float>(6, 10.0f));
   EXPECT_EQ(graph_.NearestReachableNode(point, kLargeWalker, *world_), 0);
+  // Nor does a node without links count as shut: the nearest is taken.
+  graph_.AddNode(TVector3(4.5f, 4, 0));
+  EXPECT_EQ(graph_.NearestReachableNode(point, kLargeWalker, *world_), 3);
 }
 
 TEST_F(NodeGraphWorldTest, HubsAreJoinedToEveryOtherHub) {
