@@ -3,6 +3,7 @@
 // script's units that neither explore nor hunt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -638,6 +639,48 @@ TEST_F(AIPlannerTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIsRemem
   ai_->PlanUnit(index, *session_);
   EXPECT_EQ(Record(index).State(), kAIAttack);
   EXPECT_EQ(Record(index).TargetId(), enemy->GetId());
+}
+
+// An attack set on a store before any armed enemy was seen is not kept once
+// one is: marines stood a whole mission firing every round into a store's
+// walls while the enemy's one unit waited out of their sight. Where a lost
+// store loses the game the attack holds.
+TEST_F(AIPlannerTest, AnAttackOnAStoreIsDroppedOnceAnArmedEnemyIsKnownInAGameWonByKills) {
+  const TUnitType* storeType = World().GetGameData().FindUnitType("Marine HQ");
+  ASSERT_NE(storeType, nullptr);
+  auto* store = static_cast<AmmoDump*>(
+      test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(12, 10, 0), *storeType, 0)));
+  struct TCase {
+    bool wipeOut;
+    bool armedRemembered;
+    bool kept;
+    float y;
+  };
+  for (const TCase& c :
+       {TCase{true, false, true, 8.0f}, TCase{true, true, false, 10.0f}, TCase{false, true, true, 12.0f}}) {
+    // A unit of its own for each case, whose chain holds that case's orders.
+    Combatant* grunt = Unit("Grunt", 1, 5, c.y);
+    if (c.wipeOut) {
+      session_->GetSimulator().SetScenario(std::make_unique<TWipeOutScenario>());
+    } else {
+      session_->GetSimulator().SetScenario(std::make_unique<THQScenario>());
+    }
+    TSightingMemory& memory = ai_->GetSightingMemory();
+    memory.Clear();
+    memory.RefreshFromWorld({store->GetId(), store->Position(), store->GetEndurance(), 0.0f}, 0.0f);
+    if (c.armedRemembered) Remember(900, TVector3(28, 18, 0), kDanger);
+    ai_->Records().clear();
+    const int32_t index = AddRecord(*grunt, kAIAttack, grunt->Position(), store->GetId());
+    EXPECT_EQ(ai_->IsPlanStillValid(index, *session_), c.kept) << c.wipeOut << c.armedRemembered;
+    Script({}, {});
+    ai_->PlanUnit(index, *session_);
+    ai_->AssignOrders(*session_);
+    const bool stillOnStore = Record(index).State() == kAIAttack && Record(index).TargetId() == store->GetId();
+    EXPECT_EQ(stillOnStore, c.kept) << c.wipeOut << c.armedRemembered;
+    const std::vector<std::string> orders = OrdersOf(*grunt);
+    const bool fires = std::find(orders.begin(), orders.end(), "AttackElement") != orders.end();
+    EXPECT_EQ(fires, c.kept) << c.wipeOut << c.armedRemembered;
+  }
 }
 
 }  // namespace
