@@ -147,7 +147,7 @@ void TAIPlayer::OrderRetreat(TAIUnitRecord& record, const Combatant& unit, TBatt
 
 void TAIPlayer::OrderAttack(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle) {
   const TGameObject* target = FindStandingObject(battle, record.TargetId());
-  if (target == nullptr) {
+  if (target == nullptr || IsStoreNotWorthRounds(*target, battle)) {
     FinishPlan(record);
     return;
   }

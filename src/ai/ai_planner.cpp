@@ -137,7 +137,12 @@ bool TAIPlayer::IsPlanStillValid(int32_t record, const TBattle& battle) const {
     case kAIExplore:
     case kAIRetreat:
       return unit->Position().DistanceTo(rec.Point()) >= kArrived;
-    case kAIAttack:
+    case kAIAttack: {
+      // Set on a store before the enemy's armed units were seen, the plan
+      // would go on spending every round into its walls.
+      const TGameObject* target = FindStandingObject(battle, rec.TargetId());
+      return target != nullptr && !IsStoreNotWorthRounds(*target, battle);
+    }
     case kAIResupply:
     case kAIHeal:
       return FindStandingObject(battle, rec.TargetId()) != nullptr;
@@ -406,6 +411,12 @@ bool TAIPlayer::RemembersArmedEnemy() const {
   return false;
 }
 
+// Where the game is won by kills a store scores nothing: its walls eat the
+// rounds while the armed enemy it stands beside waits.
+bool TAIPlayer::IsStoreNotWorthRounds(const TGameObject& target, const TBattle& battle) const {
+  return target.TypeName() == AmmoDump::kTypeName && IsWonByKills(battle) && RemembersArmedEnemy();
+}
+
 void TAIPlayer::OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle) {
   const int32_t count = sightingMemory_->Count();
   TRecordThinning thinning(count, kCrowdedAttack);
@@ -422,11 +433,7 @@ void TAIPlayer::OfferAttack(const Combatant& unit, int32_t state, const TSightin
                             const TBattle& battle) {
   const TGameObject* target = FindStandingObject(battle, record.objectId);
   if (target == nullptr) return;
-  // Where the game is won by kills a store scores nothing: its walls eat the
-  // rounds while the armed enemy it stands beside waits.
-  if (target->TypeName() == AmmoDump::kTypeName && IsWonByKills(battle) && RemembersArmedEnemy()) {
-    return;
-  }
+  if (IsStoreNotWorthRounds(*target, battle)) return;
   TVector3 aim;
   target->GetAimPoint(aim);
   TVector3 firePosition;

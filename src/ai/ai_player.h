@@ -324,6 +324,9 @@ class TAIPlayer : public TPlayerController {
   // Whether an armed enemy unit is remembered: a record's danger is its
   // weapon's, a store's none.
   bool RemembersArmedEnemy() const;
+  // A store whose walls would only eat the rounds: the game is won by kills
+  // and an armed enemy is known to be about.
+  bool IsStoreNotWorthRounds(const TGameObject& target, const TBattle& battle) const;
   void OfferAttacks(const Combatant& unit, int32_t state, TPlanChoice& choice, const TBattle& battle);
   void OfferAttack(const Combatant& unit, int32_t state, const TSightingRecord& record, TPlanChoice& choice,
                    const TBattle& battle);

@@ -3,6 +3,7 @@
 // script's units that neither explore nor hunt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -593,15 +594,38 @@ TEST_F(AIPlannerTest, OfExploreAttemptsScoringTheSameTheFirstDrawnIsKept) {
   }
 }
 
+// An enemy store beside the computer's unit; the game is won by kills or
+// by the stores, and an armed enemy is remembered far off or not at all.
+class AIPlannerStoreTest : public AIPlannerTest {
+ protected:
+  AmmoDump* PlaceStore() {
+    const TUnitType* storeType = World().GetGameData().FindUnitType("Marine HQ");
+    EXPECT_NE(storeType, nullptr);
+    if (storeType == nullptr) return nullptr;
+    return static_cast<AmmoDump*>(
+        test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(12, 10, 0), *storeType, 0)));
+  }
+  void SetUpCase(const AmmoDump& store, bool wipeOut, bool armedRemembered) {
+    if (wipeOut) {
+      session_->GetSimulator().SetScenario(std::make_unique<TWipeOutScenario>());
+    } else {
+      session_->GetSimulator().SetScenario(std::make_unique<THQScenario>());
+    }
+    TSightingMemory& memory = ai_->GetSightingMemory();
+    memory.Clear();
+    memory.RefreshFromWorld({store.GetId(), store.Position(), store.GetEndurance(), 0.0f}, 0.0f);
+    if (armedRemembered) Remember(900, TVector3(28, 18, 0), kDanger);
+    ai_->Records().clear();
+  }
+};
+
 // An enemy store in sight and in reach. Where the game is won by kills its
 // fall scores nothing, so it is not shot at while an armed enemy is
 // remembered (far off, out of reach); with none remembered, or where a lost
 // store loses the game, it is.
-TEST_F(AIPlannerTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIsRemembered) {
-  const TUnitType* storeType = World().GetGameData().FindUnitType("Marine HQ");
-  ASSERT_NE(storeType, nullptr);
-  auto* store = static_cast<AmmoDump*>(
-      test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(12, 10, 0), *storeType, 0)));
+TEST_F(AIPlannerStoreTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIsRemembered) {
+  AmmoDump* store = PlaceStore();
+  ASSERT_NE(store, nullptr);
   Combatant* grunt = Unit("Grunt", 1, 5, 10);
   struct TCase {
     bool wipeOut;
@@ -609,16 +633,7 @@ TEST_F(AIPlannerTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIsRemem
     int32_t state;
   };
   for (const TCase& c : {TCase{true, true, kAIIdle}, TCase{true, false, kAIAttack}, TCase{false, true, kAIAttack}}) {
-    if (c.wipeOut) {
-      session_->GetSimulator().SetScenario(std::make_unique<TWipeOutScenario>());
-    } else {
-      session_->GetSimulator().SetScenario(std::make_unique<THQScenario>());
-    }
-    TSightingMemory& memory = ai_->GetSightingMemory();
-    memory.Clear();
-    memory.RefreshFromWorld({store->GetId(), store->Position(), store->GetEndurance(), 0.0f}, 0.0f);
-    if (c.armedRemembered) Remember(900, TVector3(28, 18, 0), kDanger);
-    ai_->Records().clear();
+    SetUpCase(*store, c.wipeOut, c.armedRemembered);
     const int32_t index = AddRecord(*grunt, kAIIdle);
     Script({}, {});
     ai_->PlanUnit(index, *session_);
@@ -626,18 +641,45 @@ TEST_F(AIPlannerTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIsRemem
     if (c.state == kAIAttack) EXPECT_EQ(Record(index).TargetId(), store->GetId());
   }
   // Only stores are spared: the armed enemy beside it is still attacked.
-  session_->GetSimulator().SetScenario(std::make_unique<TWipeOutScenario>());
   Combatant* enemy = Unit("Grunt", 0, 12, 12);
-  TSightingMemory& memory = ai_->GetSightingMemory();
-  memory.Clear();
-  memory.RefreshFromWorld({store->GetId(), store->Position(), store->GetEndurance(), 0.0f}, 0.0f);
+  SetUpCase(*store, true, false);
   See(*enemy);
-  ai_->Records().clear();
   const int32_t index = AddRecord(*grunt, kAIIdle);
   Script({}, {});
   ai_->PlanUnit(index, *session_);
   EXPECT_EQ(Record(index).State(), kAIAttack);
   EXPECT_EQ(Record(index).TargetId(), enemy->GetId());
+}
+
+// An attack set on a store before any armed enemy was seen is not kept once
+// one is: marines stood a whole mission firing every round into a store's
+// walls while the enemy's one unit waited out of their sight. Where a lost
+// store loses the game the attack holds.
+TEST_F(AIPlannerStoreTest, AnAttackOnAStoreIsDroppedOnceAnArmedEnemyIsKnownInAGameWonByKills) {
+  AmmoDump* store = PlaceStore();
+  ASSERT_NE(store, nullptr);
+  struct TCase {
+    bool wipeOut;
+    bool armedRemembered;
+    bool kept;
+    float y;
+  };
+  for (const TCase& c :
+       {TCase{true, false, true, 8.0f}, TCase{true, true, false, 10.0f}, TCase{false, true, true, 12.0f}}) {
+    // A unit of its own for each case, whose chain holds that case's orders.
+    Combatant* grunt = Unit("Grunt", 1, 5, c.y);
+    SetUpCase(*store, c.wipeOut, c.armedRemembered);
+    const int32_t index = AddRecord(*grunt, kAIAttack, grunt->Position(), store->GetId());
+    EXPECT_EQ(ai_->IsPlanStillValid(index, *session_), c.kept) << c.wipeOut << c.armedRemembered;
+    Script({}, {});
+    ai_->PlanUnit(index, *session_);
+    ai_->AssignOrders(*session_);
+    const bool stillOnStore = Record(index).State() == kAIAttack && Record(index).TargetId() == store->GetId();
+    EXPECT_EQ(stillOnStore, c.kept) << c.wipeOut << c.armedRemembered;
+    const std::vector<std::string> orders = OrdersOf(*grunt);
+    const bool fires = std::find(orders.begin(), orders.end(), "AttackElement") != orders.end();
+    EXPECT_EQ(fires, c.kept) << c.wipeOut << c.armedRemembered;
+  }
 }
 
 }  // namespace
