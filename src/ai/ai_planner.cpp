@@ -157,8 +157,7 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
   TAIUnitRecord& record = *records_[static_cast<std::size_t>(index)];
   const int32_t state = record.State();
   if (!record.IsActive() || state == kAIScripted || state == kAIAwaitHealer) return;
-  // A fallen unit's wreck plans nothing: it would draw the living units'
-  // chances and leave them its orders.
+  // A fallen unit's wreck stays in the world's lists; it plans nothing.
   TGameObject* object = battle.GetWorld().FindById(record.UnitId());
   if (!IsCombatant(object) || object->IsDestroyed()) return;
   Combatant& unit = static_cast<Combatant&>(*object);
