@@ -64,7 +64,7 @@ bool IsPlaceFreeFor(const TVector3& point, const Combatant& unit, const TBattleS
 void TAIPlayer::AssignOrders(TBattleSession& battle) {
   for (const auto& record : records_) {
     Combatant* unit = AsCombatant(battle.GetWorld().FindById(record->UnitId()));
-    if (unit != nullptr) AssignUnitOrders(*record, *unit, battle);
+    if (unit != nullptr && !unit->IsDestroyed()) AssignUnitOrders(*record, *unit, battle);
   }
 }
 
@@ -285,7 +285,7 @@ void TAIPlayer::OrderHunt(TAIUnitRecord& record, const Combatant& unit, TBattleS
 void TAIPlayer::OrderWalkAndAct(TAIUnitRecord& record, const Combatant& unit, TBattleSession& battle) {
   const int32_t state = record.State();
   const bool needsTarget = state == kAIResupply || state == kAIHeal;
-  if (needsTarget && battle.GetWorld().FindById(record.TargetId()) == nullptr) {
+  if (needsTarget && FindStandingObject(battle, record.TargetId()) == nullptr) {
     FinishPlan(record);
     return;
   }

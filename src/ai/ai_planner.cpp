@@ -130,8 +130,7 @@ void TAIPlayer::PlanUnits(TBattleSession& battle) {
 bool TAIPlayer::IsPlanStillValid(int32_t record, const TBattle& battle) const {
   if (record < 0 || record >= static_cast<int32_t>(records_.size())) return false;
   const TAIUnitRecord& rec = *records_[static_cast<std::size_t>(record)];
-  const TWorld& world = battle.GetWorld();
-  const TGameObject* unit = world.FindById(rec.UnitId());
+  const TGameObject* unit = FindStandingObject(battle, rec.UnitId());
   if (!IsCombatant(unit)) return false;
   switch (rec.State()) {
     case kAIExplore:
@@ -158,8 +157,9 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
   TAIUnitRecord& record = *records_[static_cast<std::size_t>(index)];
   const int32_t state = record.State();
   if (!record.IsActive() || state == kAIScripted || state == kAIAwaitHealer) return;
+  // A fallen unit's wreck stays in the world's lists; it plans nothing.
   TGameObject* object = battle.GetWorld().FindById(record.UnitId());
-  if (!IsCombatant(object)) return;
+  if (!IsCombatant(object) || object->IsDestroyed()) return;
   Combatant& unit = static_cast<Combatant&>(*object);
 
   TPlanChoice choice;
@@ -537,9 +537,8 @@ void TAIPlayer::OfferResupply(const Combatant& unit, TPlanChoice& choice, const 
   if (weapon == nullptr || weapon->GetMaxAmmunition() == 0 || weapon->IsFull()) return;
   const bool canFireAtAll = unit.CanFire(true);
   if (!canFireAtAll && !unit.GetType().IsGreyRace()) return;
-  const TWorld& world = battle.GetWorld();
   for (const auto& record : records_) {
-    const TGameObject* store = world.FindById(record->UnitId());
+    const TGameObject* store = FindStandingObject(battle, record->UnitId());
     if (store == nullptr || store->TypeName() != AmmoDump::kTypeName) continue;
     ai_scores::TResupplyTerms terms;
     terms.short_ = canFireAtAll && weapon->GetAmmunition() < weapon->GetAmmoPerShot();
@@ -561,9 +560,8 @@ void TAIPlayer::OfferResupply(const Combatant& unit, TPlanChoice& choice, const 
 // --- heal ----------------------------------------------------------------------------------
 
 void TAIPlayer::OfferHeal(const Combatant& unit, TPlanChoice& choice, const TBattle& battle) {
-  const TWorld& world = battle.GetWorld();
   for (const auto& record : records_) {
-    const TGameObject* object = world.FindById(record->UnitId());
+    const TGameObject* object = FindStandingObject(battle, record->UnitId());
     if (!IsCombatant(object) || object == &unit) continue;
     const Combatant& patient = static_cast<const Combatant&>(*object);
     const float typeEndurance = patient.GetType().GetEndurance();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "ai/ai_world_lookup.h"
 #include "app/log.h"
 #include "app/message_box.h"
 #include "app/text_utils.h"
@@ -146,7 +147,7 @@ void TAIPlayer::ExecuteCommand(const std::vector<std::string>& fields, TBattleSe
   for (const std::string& member : members) {
     const int32_t record = FindUnitById(member);
     if (record < 0) continue;
-    if (battle.GetWorld().FindById(records_[static_cast<std::size_t>(record)]->UnitId()) == nullptr) continue;
+    if (FindStandingObject(battle, records_[static_cast<std::size_t>(record)]->UnitId()) == nullptr) continue;
     if (executor == nullptr) {
       ReportAIScriptError("AI Command Error: %s", fields);
       continue;

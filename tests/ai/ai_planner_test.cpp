@@ -122,6 +122,46 @@ TEST_F(AIPlannerTest, HealingPutsThePatientInState10WhichThePlannerThenSkips) {
   EXPECT_EQ(Record(h).State(), kAIHeal);
 }
 
+// A fallen unit's wreck stays in the world's lists, and so do the records of
+// the side's dead: none of them may plan, be ordered, be healed or hand out
+// rounds.
+TEST_F(AIPlannerTest, TheFallenNeitherPlanNorTakeOrdersNorAreHealedNorResupplyAnyone) {
+  const TUnitType* storeType = World().GetGameData().FindUnitType("Marine HQ");
+  ASSERT_NE(storeType, nullptr);
+  auto* store = static_cast<AmmoDump*>(
+      test_world::Place(World(), std::make_unique<AmmoDump>(TVector3(14, 10, 0), *storeType, TAIPlayer::kOwnPlayer)));
+  store->SetEndurance(0.0f);
+  ASSERT_TRUE(store->IsDestroyed());
+  Combatant* fallen = Unit("Grunt", 1, 10, 14);
+  fallen->LoseEndurance(fallen->GetEndurance());
+  ASSERT_TRUE(fallen->IsDestroyed());
+  Combatant* healer = Unit("Scanner", 1, 12, 14);
+  ASSERT_TRUE(healer->GetType().CanHeal());
+  Combatant* grunt = Unit("Grunt", 1, 10, 10);
+  grunt->GetWeapon()->SetAmmunition(10.0f);
+  Combatant* enemy = Unit("Grunt", 0, 20, 10);
+  JoinNodes(grunt->Position(), store->Position());
+  JoinNodes(healer->Position(), fallen->Position());
+  Remember(enemy->GetId(), enemy->Position(), kDanger);
+  AddRecord(*store, kAIIdle);
+  const int32_t f = AddRecord(*fallen, kAIAttack, fallen->Position(), enemy->GetId());
+  const int32_t h = AddRecord(*healer, kAIIdle);
+  const int32_t g = AddRecord(*grunt, kAIIdle);
+
+  test_ai::TScriptedDraws& random = Script({}, {});
+  ai_->PlanUnit(f, *session_);
+  EXPECT_EQ(random.askedInts.size() + random.asked.size(), 0u);
+  EXPECT_EQ(Record(f).State(), kAIAttack);
+
+  ai_->PlanUnits(*session_);
+  EXPECT_NE(Record(h).State(), kAIHeal);
+  EXPECT_EQ(Record(f).State(), kAIAttack);
+  EXPECT_NE(Record(g).State(), kAIResupply);
+
+  ai_->AssignOrders(*session_);
+  EXPECT_TRUE(OrdersOf(*fallen).empty());
+}
+
 // The healer's only candidate scores 40 + the chance against a plan that
 // keeps 45 while its target stands, and 0 once it is gone.
 TEST_F(AIPlannerTest, AValidPlanSurvivesUnlessACandidateBeats45) {

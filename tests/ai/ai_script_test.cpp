@@ -45,8 +45,8 @@ class AIScriptTest : public ::testing::Test {
     return errors_;
   }
   // A unit of the computer side the world knows, with its record.
-  void AddLiveUnit(int32_t id, const std::string& scriptId) {
-    auto object = std::make_unique<world_test::TTestCrate>(TVector3(3.0f, 4.0f, 0.0f));
+  void AddLiveUnit(int32_t id, const std::string& scriptId, float endurance = 10.0f) {
+    auto object = std::make_unique<world_test::TTestCrate>(TVector3(3.0f, 4.0f, 0.0f), "Crate", endurance);
     object->SetId(id);
     TNewObjects objects;
     objects.push_back(std::move(object));
@@ -178,12 +178,14 @@ TEST_F(AIScriptTest, CountsAreTruncatedAndCappedAtAHundred) {
 }
 
 // A keyword no executor takes is told once the line reaches a member with
-// a live unit; members without records, and records whose unit is gone,
-// are passed over.
+// a live unit; members without records, records whose unit is gone and
+// members whose wreck still lies in the world are passed over.
 TEST_F(AIScriptTest, AnUnknownKeywordIsToldOnlyWhenItReachesALiveMember) {
   AddLiveUnit(41, "u1");
+  AddLiveUnit(42, "fallen", 0.0f);
   player_.Records().push_back(std::make_unique<TAIUnitRecord>(77, "gone"));
-  const std::string groups = "[Groups]\nGroup|id = dead|id = gone|id = nobody\nGroup|id = live|id = gone|id = u1\n";
+  const std::string groups =
+      "[Groups]\nGroup|id = dead|id = gone|id = nobody|id = fallen\nGroup|id = live|id = gone|id = u1\n";
   const std::string both = "Dance|id = dead|1|turn = 2\nDance|id = live|1|turn = 2\nDance|id = none|1|turn = 2\n";
   Load(groups + "[Instructions]\n" + both);
   session_.GetTurnClock().SetTurn(2);

@@ -136,8 +136,8 @@ TEST_P(CampaignMissionTest, TheGameEndsAsExpectedAndTheMenuFollowsIt) {
 // first campaign at the highest level; the second campaign's machines do,
 // on the seventh seed of the Refinery.)
 const TMissionCase kMissions[] = {
-    {1, 1, 1, 0}, {1, 1, 3, 1}, {1, 2, 2, 1}, {1, 3, 2, 0}, {1, 4, 1, 1},
-    {1, 5, 1, 1}, {2, 1, 2, 1}, {2, 1, 3, 1}, {2, 3, 3, 0, 7},
+    {1, 1, 1, 0}, {1, 1, 3, 1}, {1, 2, 2, 1}, {1, 3, 2, 0, 5}, {1, 4, 1, 1, 2},
+    {1, 5, 1, 1, 3}, {2, 1, 2, 1}, {2, 1, 3, 1}, {2, 3, 3, 0, 7},
 };
 
 std::vector<TMissionCase> SampledMissions() {
