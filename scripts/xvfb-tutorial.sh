@@ -3,8 +3,11 @@
 # only, opens the tutorial menu from the intro screen, starts the first
 # lesson by key "1", closes its first note with the note's button and
 # presses the Marines button the lesson points at, which leads on to the
-# deployment screen. Checks the log for the screens.
-# Usage: scripts/xvfb-tutorial.sh [BUILD_DIR] [DISPLAY_TYPE] [SCREENSHOT.png]
+# deployment screen. There it lands one Grunt of the two on the marked
+# square and sends the landing: the lesson refuses the send with its reason
+# and stays; the second Grunt on its mark, the send goes and the battle
+# screen follows. Checks the log for the screens and the refusal.
+# Usage: [DVX_ROAD_SHOTS=folder] scripts/xvfb-tutorial.sh [BUILD_DIR] [DISPLAY_TYPE] [SCREENSHOT.png]
 set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build}"
@@ -14,6 +17,9 @@ shot="${3:-}"
 . scripts/program-copy.sh
 program_copy "$build" 640 480 "$display_type"
 log="$work/VorhelmDocs/DVX.log"
+# The frames the road looks at; DVX_ROAD_SHOTS keeps them.
+shots="${DVX_ROAD_SHOTS:-$work/shots}"
+mkdir -p "$shots"
 
 run_in_xvfb 1024x768x24 sh -c '
   unset DVX_HEADLESS SDL_VIDEODRIVER
@@ -47,14 +53,49 @@ run_in_xvfb 1024x768x24 sh -c '
   sleep 0.6
   xdotool mousemove $((x0 + 110)) $((y0 + 397)) click 1
   wait_for_screen "Deployment Screen"
+  sleep 1
+  find_window
+  # The landing'"'"'s note, closed by its button; the Grunt by its key; then
+  # the square the lesson rings, found in a frame of the map.
+  frames="$4/scripts/hotseat-frames.py"
+  shots="$5"
+  land_on_ring() {
+    at=$(python3 "$frames" ring "$shots/$1.png" $x0 $((y0 + 30)) $((x0 + 640)) $((y0 + 358)))
+    [ -n "$at" ] || { echo "the lesson rings no square ($1)"; return 0; }
+    xdotool mousemove $at
+    sleep 0.2
+    xdotool click 1
+    sleep 0.6
+    # Off the map, so that the next frame shows the ring alone.
+    xdotool mousemove $((x0 + 5)) $((y0 + 470))
+    sleep 0.4
+  }
+  xdotool mousemove $((x0 + 320)) $((y0 + 157)) click 1
+  sleep 0.6
+  xdotool mousemove $((x0 + 5)) $((y0 + 470)) key 1
+  sleep 0.8
+  land_on_ring first-ring
+  # One Grunt of the two: the send is refused and the landing stays.
+  xdotool key d
+  sleep 1
+  python3 "$frames" grab "$shots/refused.png" > /dev/null
+  land_on_ring second-ring
+  xdotool key d
+  wait_for_screen "Game Screen" 150
   sleep 0.5
   kill -TERM $pid
   wait $pid
-' sh "$work" "$log" "$shot" "$PWD"
+' sh "$work" "$log" "$shot" "$PWD" "$shots"
 
-for screen in "Tutorial Menu" "Choose Race Screen" "Deployment Screen"; do
+for screen in "Tutorial Menu" "Choose Race Screen" "Deployment Screen" "Game Screen"; do
   grep -q "^Screen shown: $screen$" "$log" || { echo "the screen \"$screen\" was never shown:"; cat "$log"; exit 1; }
 done
+refusal="Lesson 1 refused: Not yet: make the landing the note asks for, then Send."
+grep -q "^$refusal$" "$log" || { echo "the early send was not refused with its reason:"; cat "$log"; exit 1; }
+# Refused, the send left the landing open: two Grunts landed before the
+# battle screen came.
+landed=$(sed -n "/^$refusal$/,/^Screen shown: Game Screen$/p" "$log" | grep -c "^Unit deployed: Grunt" || true)
+[ "$landed" -eq 1 ] || { echo "after the refused send $landed Grunts landed, not 1:"; cat "$log"; exit 1; }
 if grep -q "^Tutorial 1, direction" "$log"; then
   echo "the lesson's directions held:"
   grep "^Tutorial 1, direction" "$log"

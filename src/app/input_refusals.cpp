@@ -4,15 +4,25 @@ namespace input_refusals {
 
 namespace {
 
-uint64_t& Counter() {
-  static uint64_t count = 0;
-  return count;
+struct TRefusals {
+  uint64_t count = 0;
+  std::string last;
+};
+
+TRefusals& Refusals() {
+  static TRefusals refusals;
+  return refusals;
 }
 
 }  // namespace
 
-void Note() { ++Counter(); }
+void Note(std::string_view element) {
+  ++Refusals().count;
+  Refusals().last = std::string(element);
+}
 
-uint64_t Count() { return Counter(); }
+uint64_t Count() { return Refusals().count; }
+
+const std::string& LastRefused() { return Refusals().last; }
 
 }  // namespace input_refusals

@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace input_refusals {
 
-// One more refusal.
-void Note();
+// One more refusal, of the element named (empty for an order or a click
+// on the map).
+void Note(std::string_view element = {});
 // Refusals since the program started; a change is a new one.
 uint64_t Count();
+// The element the last refusal named; empty when it named none.
+const std::string& LastRefused();
 
 }  // namespace input_refusals

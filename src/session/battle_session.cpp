@@ -172,7 +172,8 @@ void TBattleSession::RefreshObjectVisuals() {
 }
 
 bool TBattleSession::PassesOrderFilter(const TOrder& order) const {
-  return orderFilter_.empty() || order.IsSameOrder(orderFilter_);
+  if (orderFilter_.empty()) return true;
+  return order.IsSameOrder(orderFilter_) && (!orderCheck_ || orderCheck_(order));
 }
 
 // --- playback ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,8 +63,17 @@ class TBattleSession : public TBattle {
   bool SelectAtPoint(const TVector3& point);
   void ClearSelection();
   void RefreshObjectVisuals();
-  void SetOrderFilter(std::vector<std::string> filter) { orderFilter_ = std::move(filter); }
-  void ClearOrderFilter() { orderFilter_.clear(); }
+  // What a lesson asks of an order beyond its name and fields: where it
+  // ends, whether its shot reaches.
+  using TOrderCheck = std::function<bool(const TOrder&)>;
+  void SetOrderFilter(std::vector<std::string> filter, TOrderCheck check = nullptr) {
+    orderFilter_ = std::move(filter);
+    orderCheck_ = std::move(check);
+  }
+  void ClearOrderFilter() {
+    orderFilter_.clear();
+    orderCheck_ = nullptr;
+  }
   const std::vector<std::string>& GetOrderFilter() const { return orderFilter_; }
   // The tutorial's test of a new order: an empty filter lets every order by.
   bool PassesOrderFilter(const TOrder& order) const;
@@ -298,6 +308,7 @@ class TBattleSession : public TBattle {
   std::unique_ptr<TGameRecord> record_;
   bool turnCommitted_ = false;
   std::vector<std::string> orderFilter_;
+  TOrderCheck orderCheck_;
   std::string gamesFolder_ = kGamesFolder;
   std::string failure_;
   bool failureShown_ = false;

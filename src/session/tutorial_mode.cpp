@@ -1,6 +1,7 @@
 #include "session/tutorial_mode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 
@@ -17,16 +18,19 @@
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/landing_rule.h"
 #include "session/lesson_record.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
 #include "session/tutorial_script.h"
 #include "sim/clock.h"
 #include "sim/world.h"
+#include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "units/walk_orders.h"
 #include "world/sides.h"
 #include "world/unit_type.h"
 
@@ -38,13 +42,21 @@ constexpr const char* kElementHighlight = "Highlight";
 constexpr const char* kMapHighlight = "HighlightMap";
 // Two times closer than this are the same time.
 constexpr float kTimeTolerance = 0.0001f;
+// From a square's middle to its edge, and a little over for rounding.
+constexpr float kHalfSquare = 0.5f + TOrder::kTolerance;
 
 // The line that tells a refused press or order, above the note.
 constexpr const char* kRefusalNode = "TutorialRefusal";
-const std::vector<std::string> kRefusalLines = {
-    "Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | ID = "
-    "TutorialRefusalPanel",
-    "Text | CentrePosX = 0, CentrePosY = -203 | Text = @1650 | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
+constexpr const char* kRefusalText = "@1650";
+// A send of the landing while the lesson still asks for landings.
+constexpr const char* kEarlySendText = "@1654";
+constexpr const char* kSendLanding = "DeploymentSend";
+std::vector<std::string> RefusalLines(const std::string& text) {
+  return {"Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | "
+          "ID = TutorialRefusalPanel",
+          "Text | CentrePosX = 0, CentrePosY = -203 | Text = " + text +
+              " | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
+}
 // The filter that holds every order: it names no order.
 const std::vector<std::string> kHoldFilter = {"Condition", "Order", "Held"};
 // The question that leaves a lesson, and its answers.
@@ -61,6 +73,34 @@ bool IsPlayersTurn() { return TSides::Instance()->GetCurrentSide() == 0; }
 const std::string& FieldOrEmpty(const std::vector<std::string>& fields, std::size_t index) {
   static const std::string empty;
   return index < fields.size() ? fields[index] : empty;
+}
+
+// Where an order takes its unit or its aim: a walk's end, an attack's point.
+std::optional<TVector3> OrderPoint(const TOrder& order) {
+  if (const auto* walk = dynamic_cast<const TMovementOrder*>(&order)) return walk->GetDestination();
+  if (const auto* attack = dynamic_cast<const TAttackOrder*>(&order)) return attack->GetTargetPoint();
+  return std::nullopt;
+}
+
+// Walks end on the half squares of the route grid: one that ends on the
+// marked square's edge ends on that square too.
+bool IsOnSquare(const TOrder& order, const TVector3& marked) {
+  const std::optional<TVector3> point = OrderPoint(order);
+  if (!point) return false;
+  const TVector3 middle = LandingSquareOf(marked);
+  return std::fabs(point->x - middle.x) <= kHalfSquare && std::fabs(point->y - middle.y) <= kHalfSquare;
+}
+
+// The shot is fired from where the unit's orders before it leave the unit;
+// an order not yet given follows the last one there is.
+bool ShotReaches(const TOrderList& orders, const TOrder& order) {
+  const auto* attack = dynamic_cast<const TAttackElementOrder*>(&order);
+  const Combatant* unit = order.GetUnit();
+  const TGameObject* target = attack != nullptr ? attack->GetTarget() : nullptr;
+  if (unit == nullptr || target == nullptr) return false;
+  const TOrder* last = orders.LastOrder(order.GetUnitId());
+  const TVector3 from = last != nullptr && last != &order ? last->EndPosition() : order.StartPosition();
+  return IsWithinWeaponReach(*unit, from, target->Position());
 }
 
 }  // namespace
@@ -230,16 +270,33 @@ bool TTutorialMode::IsLandingStep(int32_t step) const {
 
 void TTutorialMode::HoldUnaskedLandings() {
   // The step that asks for a landing sets its own filter.
-  if (IsLandingStep(step_)) return;
+  if (IsLandingStep(step_)) {
+    HoldEarlySend(true);
+    return;
+  }
   bool landingAhead = false;
   for (int32_t step = step_ + 1; step < static_cast<int32_t>(script_.size()) && !landingAhead; ++step) {
     landingAhead = IsLandingStep(step);
   }
+  HoldEarlySend(landingAhead);
   TBattleSession& session = GetCurrentSession();
   if (landingAhead) {
     session.SetOrderFilter(kHoldFilter);
   } else if (session.GetOrderFilter() == kHoldFilter) {
     session.ClearOrderFilter();
+  }
+}
+
+void TTutorialMode::HoldEarlySend(bool landingDue) {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || !host->HasElement(kSendLanding)) return;
+  // Held each frame: a new layout of the screen builds the button afresh.
+  if (landingDue) {
+    host->SetElementActive(kSendLanding, false);
+    sendHeld_ = true;
+  } else if (sendHeld_) {
+    host->SetElementActive(kSendLanding, true);
+    sendHeld_ = false;
   }
 }
 
@@ -266,7 +323,11 @@ void TTutorialMode::TellRefusals() {
   host->PlayInterfaceSound("Error");
   RemoveRefusalNote();
   GetStringTable()->EnsureSection(kInterfaceSection);
-  host->AddElementLines(kRefusalNode, kRefusalLines);
+  const bool earlySend = sendHeld_ && input_refusals::LastRefused() == kSendLanding;
+  const char* text = earlySend ? kEarlySendText : kRefusalText;
+  host->AddElementLines(kRefusalNode, RefusalLines(text));
+  WriteLog("Lesson " + IntToString(tutorial_) + " refused: " + GetStringTable()->TranslateIn(kInterfaceSection, text) +
+           "\n");
   refusalStep_ = step_;
 }
 
@@ -358,25 +419,44 @@ TTutorialMode::TOutcome TTutorialMode::Highlight(const std::vector<std::string>&
 TTutorialMode::TOutcome TTutorialMode::Condition(const std::vector<std::string>& fields) {
   if (fields.size() < 2) return Incomplete(2, fields.size());
   const std::string& kind = fields[1];
-  const bool known = kind == "InterfaceObject" || kind == "Order" || kind == "Selected" || kind == "Time";
+  const bool known = kind == "InterfaceObject" || kind == "Order" || kind == "Selected" || kind == "Time" ||
+                     kind == "OrderOnSquare" || kind == "OrderInReach";
   if (!known) return TOutcome::kWait;
   if (fields.size() < 3) return Incomplete(3, fields.size());
   if (kind == "InterfaceObject") return ElementOnOrAbsent(fields[2]) ? TOutcome::kAdvance : TOutcome::kWait;
   if (kind == "Order") return OrderCondition(fields);
+  if (kind == "OrderOnSquare") return OrderOnSquareCondition(fields);
+  if (kind == "OrderInReach") return OrderInReachCondition(fields);
   if (kind == "Selected") return SelectedCondition(fields[2]);
   return TimeCondition(fields[2]);
 }
 
-TTutorialMode::TOutcome TTutorialMode::OrderCondition(const std::vector<std::string>& fields) {
+TTutorialMode::TOutcome TTutorialMode::OrderCondition(const std::vector<std::string>& filter,
+                                                      const TBattleSession::TOrderCheck& check) {
   TBattleSession& session = GetCurrentSession();
   // While the line waits only the order it names can be given.
-  session.SetOrderFilter(fields);
+  session.SetOrderFilter(filter, check);
   const TOrderList& orders = session.GetOrderList();
   const TOrderChain* chain = orders.GetChain(orders.GetChainCount() - 1);
   const TOrder* last = chain != nullptr ? chain->Last() : nullptr;
-  if (last == nullptr || !last->IsSameOrder(fields)) return TOutcome::kWait;
+  if (last == nullptr || !session.PassesOrderFilter(*last)) return TOutcome::kWait;
   session.ClearOrderFilter();
   return TOutcome::kAdvance;
+}
+
+TTutorialMode::TOutcome TTutorialMode::OrderOnSquareCondition(const std::vector<std::string>& fields) {
+  if (fields.size() < 4) return Incomplete(4, fields.size());
+  const TVector3 marked = ParseVector3(fields[3]);
+  // The point itself would ask for the very spot: the order's own test
+  // leaves it out, and the square is asked for instead.
+  return OrderCondition({fields[0], fields[1], fields[2]},
+                        [marked](const TOrder& order) { return IsOnSquare(order, marked); });
+}
+
+TTutorialMode::TOutcome TTutorialMode::OrderInReachCondition(const std::vector<std::string>& fields) {
+  const TBattleSession* session = &GetCurrentSession();
+  return OrderCondition(fields,
+                        [session](const TOrder& order) { return ShotReaches(session->GetOrderList(), order); });
 }
 
 TTutorialMode::TOutcome TTutorialMode::SelectedCondition(const std::string& typeName) const {

@@ -3,9 +3,10 @@
 // opponent on the second ("Machina"), while the tutorial's directions walk
 // the player through the interface: dialogues, highlights of interface
 // elements and map points, elements switched off and on, and conditions
-// the player has to meet (an order given, a unit selected, a moment of the
-// turn, a button pressed, a delay) before the directions go on. The last
-// direction returns to the "Tutorial Menu".
+// the player has to meet (an order given, on the square the note marks or
+// within its weapon's reach where the direction says so; a unit selected,
+// a moment of the turn, a button pressed, a delay) before the directions go
+// on. The last direction returns to the "Tutorial Menu".
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "display/visual_registry.h"
+#include "session/battle_session.h"
 #include "session/hot_seat_mode.h"
 
 class TTutorialMode : public THotSeatMode {
@@ -81,7 +83,14 @@ class TTutorialMode : public THotSeatMode {
   TOutcome StartGame();
   TOutcome Highlight(const std::vector<std::string>& fields);
   TOutcome Condition(const std::vector<std::string>& fields);
-  TOutcome OrderCondition(const std::vector<std::string>& fields);
+  // Waits for the last order given to pass the filter (and the check): till
+  // then only such an order can be given.
+  TOutcome OrderCondition(const std::vector<std::string>& filter, const TBattleSession::TOrderCheck& check = nullptr);
+  // "OrderOnSquare | order | x,y": the order ends on the marked square.
+  TOutcome OrderOnSquareCondition(const std::vector<std::string>& fields);
+  // "OrderInReach | AttackElement | type": a shot at a unit of the type
+  // that the weapon reaches from where the unit's orders leave it.
+  TOutcome OrderInReachCondition(const std::vector<std::string>& fields);
   TOutcome SelectedCondition(const std::string& typeName) const;
   TOutcome TimeCondition(const std::string& time) const;
   TOutcome Delay(const std::string& seconds);
@@ -106,8 +115,10 @@ class TTutorialMode : public THotSeatMode {
   bool IsLandingStep(int32_t step) const;
   // While a lesson has landings to ask for, none happens before its step
   // asks for it: a landing out of turn would leave the marked square or
-  // the points the lesson needs taken.
+  // the points the lesson needs taken. Nor can the landing be sent before
+  // they are all made: its note would never come.
   void HoldUnaskedLandings();
+  void HoldEarlySend(bool landingDue);
   // A press or an order held back since the last look: the error sound and
   // a line over the note; the line goes when the directions go on.
   void TellRefusals();
@@ -135,4 +146,6 @@ class TTutorialMode : public THotSeatMode {
   int32_t refusalStep_ = -1;
   // The step whose missing fields the log has told; -1 for none.
   int32_t toldIncomplete_ = -1;
+  // The landing's send button is held off until the lesson's landings are made.
+  bool sendHeld_ = false;
 };

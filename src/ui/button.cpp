@@ -102,7 +102,7 @@ void TButton::PressByKey() {
   Fire();
 }
 
-void TButton::Refuse() { input_refusals::Note(); }
+void TButton::Refuse() const { input_refusals::Note(GetName()); }
 
 void TButton::PlaySound() {
   if (!pressedChanged_) return;

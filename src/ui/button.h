@@ -51,8 +51,8 @@ class TButton : public TWidget {
   // Whether a click or the button's key would run the command now.
   virtual bool TakesPresses() const { return IsActive(); }
   // A press the button does not take: counted for whoever switched the
-  // button off, who tells the player why.
-  static void Refuse();
+  // button off, who tells the player why (and may tell it by the button).
+  void Refuse() const;
   // The sound of the last change of the pressed state, once.
   void PlaySound();
   bool IsPressed() const { return pressed_; }

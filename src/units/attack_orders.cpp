@@ -487,6 +487,10 @@ bool TAttackPositionOrder::IsUnitValid() const {
   return unit != nullptr && IsAimableFrom(*unit, GetTargetPoint(), true);
 }
 
+bool IsWithinWeaponReach(const Combatant& unit, const TVector3& from, const TVector3& target) {
+  return AtHeight(from, 0.0f).DistanceTo(AtHeight(target, 0.0f)) <= unit.GetWeaponRange();
+}
+
 // --- registration ----------------------------------------------------------------------------
 
 void RegisterAttackOrderReaders() {

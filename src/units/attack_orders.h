@@ -264,6 +264,10 @@ class TAttackPositionOrder : public TAttackOrder {
   bool CanShoot() override { return true; }
 };
 
+// Whether the unit's weapon reaches the target from the point it would fire
+// from, measured over the ground as the range is.
+bool IsWithinWeaponReach(const Combatant& unit, const TVector3& from, const TVector3& target);
+
 // At the end of a turn: every ordered attack that never began because its
 // unit was still on its way, or because its walk was blocked and ended the
 // unit's orders, is noted as unfired for that reason, so that the player

@@ -475,6 +475,7 @@ TEST_F(TutorialDirectionsTest, ALineWithoutTheFieldsItNeedsHoldsTheDirectionsAnd
                          {"Centre", 2},
                          {"Condition", 2},
                          {"Condition | Order", 3},
+                         {"Condition | OrderOnSquare | Movement", 4},
                          {"Condition | Selected", 3},
                          {"Condition | Time", 3},
                          {"Condition | InterfaceObject", 3},

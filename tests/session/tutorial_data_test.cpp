@@ -232,6 +232,34 @@ TEST_P(TutorialDataTest, EveryFileOfTheMapLoads) {
   }
 }
 
+// A note that marks a square for an order waits for that order on that
+// square, and one that names a reaction waits for that reaction: the
+// condition after a map mark names the marked point, and a reaction
+// ("Rules") names its value.
+TEST_P(TutorialDataTest, AnOrderTheNoteMarksOrNamesIsAskedForAsMarked) {
+  const std::vector<std::vector<std::string>> lines = SectionLines(ScriptText(N()), "Directions");
+  std::string marked;
+  int32_t checked = 0;
+  for (const std::vector<std::string>& f : lines) {
+    if (f.size() >= 3 && f[0] == "Highlight") marked = f[1] == "Position" ? f[2] : std::string();
+    if (f.size() < 3 || f[0] != "Condition" || f[1].rfind("Order", 0) != 0) continue;
+    std::string line;
+    for (const std::string& field : f) line += (line.empty() ? "" : " | ") + field;
+    SCOPED_TRACE(line);
+    if (f[2] == "Rules") {
+      EXPECT_EQ(f.size(), 4U) << "the reaction the note names is not asked for";
+      ++checked;
+    }
+    const bool placed = f[2] == "Deploy" || f[2] == "Movement" || f[2] == "OpportunityAttack";
+    if (!placed || marked.empty()) continue;
+    ASSERT_EQ(f.size(), 4U) << "the square the note marks is not asked for";
+    EXPECT_EQ(ParseVector3(f[3]).x, ParseVector3(marked).x);
+    EXPECT_EQ(ParseVector3(f[3]).y, ParseVector3(marked).y);
+    ++checked;
+  }
+  if (N() < kTutorials) EXPECT_GT(checked, 0) << "the lesson asks for no marked order";
+}
+
 // Every directions line: the command, the fields it reads and what they name.
 TEST_P(TutorialDataTest, EveryDirectionLineIsACommandWithWhatItNames) {
   const std::set<std::string> elements = TutorialElementNames();
@@ -324,6 +352,14 @@ TEST_P(TutorialDataTest, EveryDirectionLineIsACommandWithWhatItNames) {
         }
         // Attacks on a place match only at that place, which no player hits.
         EXPECT_NE(f[2], "AttackPosition");
+      } else if (f[1] == "OrderOnSquare") {
+        ASSERT_EQ(f.size(), 4U);
+        EXPECT_TRUE(TOrderFactory::IsKnownOrderName(f[2])) << f[2];
+        EXPECT_TRUE(onMap(f[3]));
+      } else if (f[1] == "OrderInReach") {
+        ASSERT_EQ(f.size(), 4U);
+        EXPECT_EQ(f[2], "AttackElement");
+        EXPECT_NE(data.Game().FindUnitType(f[3]), nullptr) << f[3];
       } else if (f[1] == "Selected") {
         EXPECT_EQ(f.size(), 3U);
         EXPECT_NE(data.Game().FindUnitType(f[2]), nullptr) << f[2];
