@@ -57,6 +57,14 @@ std::string PreviewTypeName(const TGameObject& preview) {
 }
 const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
 
+// The unit or store whose picking reaches the point (its own square or,
+// for a large one, the squares around it); null when none.
+const TGameObject* PieceAt(const TVector3& point) {
+  const TWorld& world = Seated().GetWorld();
+  if (const Combatant* unit = world.GetUnits().FindLivingAtPoint(point)) return unit;
+  return world.GetAmmoDumps().FindAtPoint(point);
+}
+
 std::vector<TVector3> OwnSquares() {
   return TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), Seated().GetPlayerNumber());
 }
@@ -245,6 +253,11 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
        "Zu nah an einer Wand f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
       {TLandingRefusal::kNoPointsLeft, "No force points left for another unit: send your force (D).",
        "Keine Punkte mehr f\xfcr eine weitere Einheit: sende deine Truppe (D)."},
+      {TLandingRefusal::kNoRoom,
+       "This unit is too large for the room there: a piece beside the square is in its way. Choose a square with "
+       "more room.",
+       "Diese Einheit ist zu gro\xdf f\xfcr den Platz dort: eine Figur neben dem Feld steht ihr im Weg. W\xe4hle ein "
+       "Feld mit mehr Platz."},
   };
   for (const char* language : {"ENG", "DEU"}) {
     SCOPED_TRACE(language);
@@ -301,9 +314,9 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
         TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), 1 - Seated().GetPlayerNumber());
     ASSERT_FALSE(theirs.empty());
     ASSERT_NO_FATAL_FAILURE(refuse(theirs[theirs.size() / 2], TLandingRefusal::kNotYourSquare));
-    // The tank lands; a spiker beside it is refused: the tank's body reaches
-    // into the room the spiker needs. (A click on the tank itself takes it
-    // back.)
+    // The tank lands; a spiker on the free square beside it is refused as
+    // too large for the room there: the tank's body reaches into the room
+    // the spiker needs. (A click on the tank itself takes it back.)
     ClickAt(open);
     ASSERT_EQ(ForcePoints(), 8);
     EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNone) << "the refusal stays after a landing";
@@ -313,13 +326,15 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
     bool foundBeside = false;
     for (const TVector3& square : squares) {
       if (std::fabs(square.y - open.y) + std::fabs(square.x - open.x) != 1.0f) continue;
-      if (SessionLandingRefusal(Seated(), "Spiker", square) != TLandingRefusal::kSquareTaken) continue;
+      if (SessionLandingRefusal(Seated(), "Spiker", square) != TLandingRefusal::kNoRoom) continue;
       beside = square;
       foundBeside = true;
       break;
     }
     ASSERT_TRUE(foundBeside);
-    ASSERT_NO_FATAL_FAILURE(refuse(TVector3(beside.x - 0.35f, beside.y + 0.2f, 0.0f), TLandingRefusal::kSquareTaken));
+    ASSERT_EQ(Seated().GetWorld().GetUnits().FindAtPoint(beside), nullptr) << "the square beside is not free";
+    ASSERT_NO_FATAL_FAILURE(refuse(TVector3(beside.x - 0.35f, beside.y + 0.2f, 0.0f), TLandingRefusal::kNoRoom));
+    EXPECT_FALSE(H().Drew(told(TLandingRefusal::kSquareTaken))) << "a free square is called taken";
     // A headquarters spends the rest: nothing more can be bought.
     H().Press(KeyOf("Mech HQ"));
     H().Frame();
@@ -336,6 +351,80 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
     }
     harness_.reset();
   }
+}
+
+// The outlined square is the click's target. The marines' headquarters
+// lands; its body reaches over the squares beside it, and a click on such
+// a free square with the grunt chosen says that the grunt is too large for
+// the room there, rather than take the headquarters back. A click on the
+// headquarters' own square takes it back, and the panel says what went and
+// the points it returned. A headquarters on a free square beside a grunt is
+// refused in the same words.
+TEST_F(LandingScreenTest, AClickOnAFreeSquareBesideALargeUnitIsToldAndATakeBackIsTold) {
+  ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 40, 20));
+  const TGameData& data = Seated().GetWorld().GetGameData();
+  const int32_t hqCost = static_cast<int32_t>(data.FindUnitType("Marine HQ")->GetCost());
+  const int32_t gruntCost = static_cast<int32_t>(data.FindUnitType("Grunt")->GetCost());
+  const std::vector<TVector3> squares = OwnSquares();
+  const std::string tooLarge = "This unit is too large for the room there";
+  // A square of the side for the headquarters, with a square of the side
+  // beside it.
+  TVector3 hq;
+  TVector3 beside;
+  bool found = false;
+  for (const TVector3& square : squares) {
+    if (found || SessionLandingRefusal(Seated(), "Marine HQ", square) != TLandingRefusal::kNone) continue;
+    for (const TVector3& other : squares) {
+      if (std::fabs(other.x - square.x) + std::fabs(other.y - square.y) != 1.0f) continue;
+      hq = square;
+      beside = other;
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found);
+  H().Press(KeyOf("Marine HQ"));
+  H().Frame();
+  ClickAt(hq);
+  ASSERT_EQ(ForcePoints(), 40 - hqCost);
+  const TGameObject* landed = PieceAt(hq);
+  ASSERT_NE(landed, nullptr);
+  // The headquarters reaches over the square beside: a click there once
+  // took it back.
+  ASSERT_EQ(PieceAt(beside), landed);
+
+  H().Press(KeyOf("Grunt"));
+  H().Frame();
+  ClickAt(beside);
+  EXPECT_EQ(ForcePoints(), 40 - hqCost) << "the headquarters was taken back";
+  EXPECT_EQ(PieceAt(hq), landed);
+  EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNoRoom);
+  EXPECT_EQ(Screen().GetToldTakeBack(), "");
+  EXPECT_TRUE(H().Drew(tooLarge));
+
+  // The headquarters taken back by a click on its own square, and told.
+  ClickAt(hq);
+  EXPECT_EQ(ForcePoints(), 40);
+  EXPECT_EQ(PieceAt(hq), nullptr);
+  EXPECT_EQ(LastSound(), "Undo");
+  const std::string told =
+      "Taken back: Marine HQ. Its " + std::to_string(hqCost) + " force points are yours to spend again.";
+  EXPECT_EQ(Screen().GetToldTakeBack(), told);
+  EXPECT_TRUE(H().Drew(told)) << told;
+  EXPECT_FALSE(H().Drew(tooLarge));
+
+  // A grunt lands where the headquarters stood; a headquarters on the free
+  // square beside it is refused as too large for the room there.
+  ClickAt(hq);
+  ASSERT_EQ(ForcePoints(), 40 - gruntCost);
+  EXPECT_EQ(Screen().GetToldTakeBack(), "");
+  H().Press(KeyOf("Marine HQ"));
+  H().Frame();
+  ClickAt(beside);
+  EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNoRoom);
+  EXPECT_TRUE(H().Drew(tooLarge));
+  EXPECT_FALSE(H().Drew("That square is taken"));
+  EXPECT_EQ(ForcePoints(), 40 - gruntCost);
 }
 
 // For every square of each side on every shipped map, and every unit type of
