@@ -34,7 +34,7 @@ constexpr int kLabelOffsetY = 3;
 // A label ends this far short of the next column's switch; the last
 // column's ends short of the frame's right edge.
 constexpr int kLabelGap = 10;
-constexpr int kRowRight = 270;
+constexpr int kRowRight = 274;
 // The page buttons stand under the "Map:" label, on the grid's last row.
 constexpr int kPreviousPageX = -256;
 constexpr int kNextPageX = -200;

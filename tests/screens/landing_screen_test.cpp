@@ -253,11 +253,8 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
        "Zu nah an einer Wand f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
       {TLandingRefusal::kNoPointsLeft, "No force points left for another unit: send your force (D).",
        "Keine Punkte mehr f\xfcr eine weitere Einheit: sende deine Truppe (D)."},
-      {TLandingRefusal::kNoRoom,
-       "This unit is too large for the room there: a piece beside the square is in its way. Choose a square with "
-       "more room.",
-       "Diese Einheit ist zu gro\xdf f\xfcr den Platz dort: eine Figur neben dem Feld steht ihr im Weg. W\xe4hle ein "
-       "Feld mit mehr Platz."},
+      {TLandingRefusal::kNoRoom, "Too large for the room there: choose a square with more room.",
+       "Zu gro\xdf f\xfcr den Platz dort: w\xe4hle ein Feld mit mehr Platz."},
   };
   for (const char* language : {"ENG", "DEU"}) {
     SCOPED_TRACE(language);
@@ -366,7 +363,7 @@ TEST_F(LandingScreenTest, AClickOnAFreeSquareBesideALargeUnitIsToldAndATakeBackI
   const int32_t hqCost = static_cast<int32_t>(data.FindUnitType("Marine HQ")->GetCost());
   const int32_t gruntCost = static_cast<int32_t>(data.FindUnitType("Grunt")->GetCost());
   const std::vector<TVector3> squares = OwnSquares();
-  const std::string tooLarge = "This unit is too large for the room there";
+  const std::string tooLarge = "Too large for the room there: choose a square with more room.";
   // A square of the side for the headquarters, with a square of the side
   // beside it.
   TVector3 hq;
@@ -407,8 +404,7 @@ TEST_F(LandingScreenTest, AClickOnAFreeSquareBesideALargeUnitIsToldAndATakeBackI
   EXPECT_EQ(ForcePoints(), 40);
   EXPECT_EQ(PieceAt(hq), nullptr);
   EXPECT_EQ(LastSound(), "Undo");
-  const std::string told =
-      "Taken back: Marine HQ. Its " + std::to_string(hqCost) + " force points are yours to spend again.";
+  const std::string told = "Taken back: Marine HQ; its " + std::to_string(hqCost) + " force points are free again.";
   EXPECT_EQ(Screen().GetToldTakeBack(), told);
   EXPECT_TRUE(H().Drew(told)) << told;
   EXPECT_FALSE(H().Drew(tooLarge));
