@@ -199,27 +199,15 @@ void TDeploymentScreen::Update() {
   // The press may come in the same frame as the move that brought the
   // mouse here: the unit goes where the cursor is now.
   FollowMouse();
-  // The outlined square is the click's target: a piece of the player's that
-  // stands on it is taken back; on a free square the chosen type lands,
-  // though a larger unit's picture be drawn over it, or the panel says why
-  // it cannot.
-  if (SelectPieceOnSquare(point)) {
+  // The outlined square is the click's target: where the chosen type may
+  // land, it lands, though a larger unit's picture be drawn over the square;
+  // elsewhere a click on a piece of the player's takes it back.
+  const bool landsHere = selection_->GetSelected() != nullptr && ghostRefusal_ == TLandingRefusal::kNone;
+  if (!landsHere && session->SelectAtPoint(point)) {
     TakeBackSelected();
     return;
   }
   PlaceAtCursor();
-}
-
-bool TDeploymentScreen::SelectPieceOnSquare(const TVector3& square) {
-  TBattleSession* session = GetShownSession();
-  if (session == nullptr || !session->SelectAtPoint(square)) return false;
-  const TGameObject* piece = session->GetCombatantList().GetSelected();
-  if (piece == nullptr) piece = session->GetWorld().GetAmmoDumps().GetSelected();
-  const TVector3 at = piece != nullptr ? LandingSquareOf(piece->Position()) : TVector3();
-  if (piece != nullptr && at.x == square.x && at.y == square.y) return true;
-  // A neighbour whose body reaches over the square is not the one clicked.
-  session->ClearSelection();
-  return false;
 }
 
 void TDeploymentScreen::TakeBackSelected() {

@@ -176,9 +176,6 @@ class TDeploymentScreen : public TMapViewScreen {
   // The panel's line: the help, or why a send or a click was refused.
   void ShowPanelLine();
   void TellLandingRefusal(TLandingRefusal refusal);
-  // Selects the player's unit or store that stands on the square; false
-  // (nothing selected) when none does.
-  bool SelectPieceOnSquare(const TVector3& square);
   // The selected piece's Deploy order taken back, and the panel says which
   // piece and how many force points it returned.
   void TakeBackSelected();

@@ -350,20 +350,20 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
   }
 }
 
-// The outlined square is the click's target. The marines' headquarters
-// lands; its body reaches over the squares beside it, and a click on such
-// a free square with the grunt chosen says that the grunt is too large for
-// the room there, rather than take the headquarters back. A click on the
-// headquarters' own square takes it back, and the panel says what went and
-// the points it returned. A headquarters on a free square beside a grunt is
-// refused in the same words.
-TEST_F(LandingScreenTest, AClickOnAFreeSquareBesideALargeUnitIsToldAndATakeBackIsTold) {
+// The marines' headquarters lands; its body reaches over the squares
+// beside it, where no other piece has room. A click on such a square with
+// the grunt chosen takes the headquarters back, and the panel says what
+// went and the points it returned; so does a click on its own square. A
+// headquarters on a free square beside a grunt is refused as too large for
+// the room there, not as taken.
+TEST_F(LandingScreenTest, ATakeBackIsToldAndAFreeSquareBesideAPieceIsTooSmallNotTaken) {
   ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 40, 20));
   const TGameData& data = Seated().GetWorld().GetGameData();
   const int32_t hqCost = static_cast<int32_t>(data.FindUnitType("Marine HQ")->GetCost());
   const int32_t gruntCost = static_cast<int32_t>(data.FindUnitType("Grunt")->GetCost());
   const std::vector<TVector3> squares = OwnSquares();
   const std::string tooLarge = "Too large for the room there: choose a square with more room.";
+  const std::string told = "Taken back: Marine HQ; its " + std::to_string(hqCost) + " force points are free again.";
   // A square of the side for the headquarters, with a square of the side
   // beside it.
   TVector3 hq;
@@ -380,42 +380,47 @@ TEST_F(LandingScreenTest, AClickOnAFreeSquareBesideALargeUnitIsToldAndATakeBackI
     }
   }
   ASSERT_TRUE(found);
-  H().Press(KeyOf("Marine HQ"));
-  H().Frame();
-  ClickAt(hq);
-  ASSERT_EQ(ForcePoints(), 40 - hqCost);
-  const TGameObject* landed = PieceAt(hq);
-  ASSERT_NE(landed, nullptr);
-  // The headquarters reaches over the square beside: a click there once
-  // took it back.
-  ASSERT_EQ(PieceAt(beside), landed);
+  const auto landHeadquarters = [&] {
+    H().Press(KeyOf("Marine HQ"));
+    H().Frame();
+    ClickAt(hq);
+    ASSERT_EQ(ForcePoints(), 40 - hqCost);
+    ASSERT_NE(PieceAt(hq), nullptr);
+    EXPECT_EQ(Screen().GetToldTakeBack(), "");
+  };
+  ASSERT_NO_FATAL_FAILURE(landHeadquarters());
+  ASSERT_EQ(PieceAt(beside), PieceAt(hq)) << "the headquarters does not reach over the square beside";
 
+  // Beside it, with the grunt chosen.
   H().Press(KeyOf("Grunt"));
   H().Frame();
+  ASSERT_EQ(SessionLandingRefusal(Seated(), "Grunt", beside), TLandingRefusal::kNoRoom);
   ClickAt(beside);
-  EXPECT_EQ(ForcePoints(), 40 - hqCost) << "the headquarters was taken back";
-  EXPECT_EQ(PieceAt(hq), landed);
-  EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNoRoom);
-  EXPECT_EQ(Screen().GetToldTakeBack(), "");
-  EXPECT_TRUE(H().Drew(tooLarge));
-
-  // The headquarters taken back by a click on its own square, and told.
-  ClickAt(hq);
   EXPECT_EQ(ForcePoints(), 40);
   EXPECT_EQ(PieceAt(hq), nullptr);
   EXPECT_EQ(LastSound(), "Undo");
-  const std::string told = "Taken back: Marine HQ; its " + std::to_string(hqCost) + " force points are free again.";
   EXPECT_EQ(Screen().GetToldTakeBack(), told);
   EXPECT_TRUE(H().Drew(told)) << told;
-  EXPECT_FALSE(H().Drew(tooLarge));
+
+  // On its own square.
+  ASSERT_NO_FATAL_FAILURE(landHeadquarters());
+  ClickAt(hq);
+  EXPECT_EQ(ForcePoints(), 40);
+  EXPECT_EQ(Screen().GetToldTakeBack(), told);
+  EXPECT_TRUE(H().Drew(told)) << told;
 
   // A grunt lands where the headquarters stood; a headquarters on the free
   // square beside it is refused as too large for the room there.
+  H().Press(KeyOf("Grunt"));
+  H().Frame();
   ClickAt(hq);
   ASSERT_EQ(ForcePoints(), 40 - gruntCost);
   EXPECT_EQ(Screen().GetToldTakeBack(), "");
+  H().Frame();
+  EXPECT_FALSE(H().Drew("Taken back"));
   H().Press(KeyOf("Marine HQ"));
   H().Frame();
+  ASSERT_EQ(PieceAt(beside), nullptr) << "the grunt reaches over the square beside";
   ClickAt(beside);
   EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNoRoom);
   EXPECT_TRUE(H().Drew(tooLarge));
