@@ -6,6 +6,12 @@
 # box drawn with "D" held, a vision area after "V", single tiles painted with
 # the button held, and the map saved with the strip's button. Checks the log
 # for the screens and the map folder for the saved files.
+# Then, started again, the map "Kärtchen ü" is made with its name typed
+# with a space at its end and letters beyond ASCII, given a deployment box
+# for each side and saved; the main menu's "Hot Seat" offers it on the
+# set-up screen, and a game on it starts (the race screen shows, and the
+# game's set-up names the map). Checks that the map's files bear the name
+# without the space, its letters kept.
 # Usage: scripts/xvfb-designer.sh [BUILD_DIR] [DISPLAY_TYPE] [SCREENSHOT.png]
 set -eu
 cd "$(dirname "$0")/.."
@@ -17,7 +23,10 @@ shot="${3:-}"
 program_copy "$build" 640 480 "$display_type"
 log="$work/VorhelmDocs/DVX.log"
 
-run_in_xvfb 1024x768x24 sh -c '
+# What both runs do first: the designer started in the window, the name
+# ($5) typed into the name field, 54 left of and 81 above the middle, then
+# "Create Map", 70 left of and 122 below the middle.
+open_designer='
   unset DVX_HEADLESS SDL_VIDEODRIVER
   export SDL_AUDIODRIVER=dummy
   [ -z "$3" ] || export DVX_SCREENSHOT="$3"
@@ -34,14 +43,15 @@ run_in_xvfb 1024x768x24 sh -c '
   sleep 1
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   wait_for_screen "Map Designer Start" 25
-  # The name field, 54 left of and 81 above the middle, then "Create Map",
-  # 70 left of and 122 below the middle.
   click_at 270 162
-  xdotool type --delay 60 Sketch
+  xdotool type --delay 80 "$5"
   xdotool key Tab
   sleep 0.2
   click_at 250 364
   wait_for_screen "Map Designer"
+'
+
+run_in_xvfb 1024x768x24 sh -c "$open_designer"'
   sleep 0.5
   find_window
   # Walls: the second choice of the bottom strip.
@@ -91,7 +101,7 @@ run_in_xvfb 1024x768x24 sh -c '
   sleep 0.5
   kill -TERM $pid
   wait $pid
-' sh "$work" "$log" "$shot" "$PWD"
+' sh "$work" "$log" "$shot" "$PWD" Sketch
 
 grep -q "^Screen shown: Map Designer$" "$log" || { echo "the designer screen was never shown:"; cat "$log"; exit 1; }
 for extension in map ara vsn; do
@@ -101,3 +111,53 @@ grep -q "^Deployment box of side 0: " "$log" || { echo "no deployment box was dr
 grep -q "^Area: " "$log" || { echo "no area was drawn:"; cat "$log"; exit 1; }
 grep -E "^(Deployment box of side [0-9]+|Area): " "$log"
 echo "Xvfb designer run ($display_type): ok"
+
+# The second run: a map named with a space at its end and an umlaut, saved
+# and played in Hot Seat; its log alone is read. The keyboard is a German
+# one, whose keys bear the umlauts: xdotool would otherwise bind them to a
+# spare key for each letter and undo it at once, and a letter whose key is
+# undone before the window reads it never arrives.
+: > "$log"
+run_in_xvfb 1024x768x24 sh -c "setxkbmap de; $open_designer"'
+  sleep 0.5
+  find_window
+  # A deployment box for each side: "D" held over a drag, "T" to the
+  # second side between them.
+  for x in 200 420; do
+    xdotool keydown d sleep 0.2 mousemove $((x0 + x)) $((y0 + 250)) mousedown 1 sleep 0.2 \
+      mousemove $((x0 + x)) $((y0 + 330)) sleep 0.2 mouseup 1 sleep 0.2 keyup d sleep 0.2 key t sleep 0.2
+  done
+  click_at 444 446
+  for _ in $(seq 1 20); do grep -q "^Map saved: " "$log" && break; sleep 0.2; done
+  xdotool key Return
+  sleep 0.3
+  # "Main Menu" on the strip, then "Hot Seat" on the main menu.
+  click_at 574 446
+  wait_for_screen "Intro Screen"
+  click_at 476 254
+  wait_for_screen "Scenario Screen"
+  sleep 0.3
+  # The map is the fourth of the folder: second row, middle column of the
+  # first page. Then 20 force points and "Continue".
+  click_at 380 180
+  click_at 270 240
+  click_at 230 400
+  wait_for_screen "Choose Race Screen" 50
+  xdotool key Escape
+  sleep 0.5
+  kill -TERM $pid
+  wait $pid
+' sh "$work" "$log" "" "$PWD" "Kärtchen ü "
+
+umlaut_name=$(printf 'K\303\244rtchen \303\274')
+for extension in map ara; do
+  [ -f "$work/Map/$umlaut_name.$extension" ] || { echo "$umlaut_name.$extension was not saved:"; ls "$work/Map"; cat "$log"; exit 1; }
+done
+[ ! -e "$work/Map/$umlaut_name .map" ] || { echo "the map was saved under its name with the space"; exit 1; }
+grep -q "^Screen shown: Choose Race Screen$" "$log" || { echo "no hot-seat game started on the map:"; cat "$log"; exit 1; }
+# The set-up names the map in the game's own letters (Windows-1252).
+setup_line=$(printf 'map = Map\\K\344rtchen \374')
+find "$work" -name "start_*.dvx" -exec grep -aqF "$setup_line" {} + ||
+  { echo "the hot-seat set-up does not name the map:"; find "$work" -name "start_*.dvx" -exec cat {} +; exit 1; }
+echo "Xvfb designer run, a map named with a space and an umlaut played in Hot Seat ($display_type): ok"
+

@@ -17,6 +17,10 @@
 #include "sim/game_record.h"
 #include "sim/world.h"
 #include "ui/edit_box.h"
+#include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/game_object.h"
 #include "world/unit_type.h"
@@ -27,6 +31,8 @@ const char* const TDeploymentScreen::kRenameWindowName = "RenameWindow";
 const char* const TDeploymentScreen::kRenameBoxName = "RenameEB";
 const char* const TDeploymentScreen::kHelpLineName = "DeployHelp";
 const char* const TDeploymentScreen::kSendRefusedName = "SendRefused";
+const char* const TDeploymentScreen::kTakenBackName = "TakenBack";
+const char* const TDeploymentScreen::kTakenBackTextName = "TakenBackText";
 
 const char* TDeploymentScreen::LandingRefusedName(TLandingRefusal refusal) {
   switch (refusal) {
@@ -38,6 +44,8 @@ const char* TDeploymentScreen::LandingRefusedName(TLandingRefusal refusal) {
       return "LandingNearWall";
     case TLandingRefusal::kNoPointsLeft:
       return "LandingNoPoints";
+    case TLandingRefusal::kNoRoom:
+      return "LandingNoRoom";
     case TLandingRefusal::kNone:
       break;
   }
@@ -54,8 +62,18 @@ const TUnitType* TypeAt(int32_t index) {
 
 std::string PanelSlotName(int32_t slot) { return "DeployUnit" + IntToString(slot); }
 
+// What a click took back, and the force points it returned.
+constexpr const char* kTakenBackText = "@1125";
+
+std::string InterfaceText(const char* reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Interface");
+  return table->TranslateIn("Interface", reference);
+}
+
 constexpr TLandingRefusal kLandingRefusals[] = {TLandingRefusal::kNotYourSquare, TLandingRefusal::kSquareTaken,
-                                                TLandingRefusal::kTooNearAWall, TLandingRefusal::kNoPointsLeft};
+                                                TLandingRefusal::kTooNearAWall, TLandingRefusal::kNoPointsLeft,
+                                                TLandingRefusal::kNoRoom};
 
 // A ghost that cannot land where it stands is drawn red.
 const TColour kRefusedTint(0.95f, 0.1f, 0.05f, 1.0f);
@@ -170,28 +188,57 @@ void TDeploymentScreen::Update() {
   TBattleSession* session = GetShownSession();
   if (session == nullptr) return;
   const TVector3 point = CursorPoint();
-  // What the last click was refused for is told until the next.
+  // What the last click was refused or took back is told until the next.
   toldRefusal_ = TLandingRefusal::kNone;
+  toldTakeBack_.clear();
   if (renameWindow_ != nullptr) {
     session->SelectAtPoint(point);
     FillRenameBox();
     return;
   }
-  if (session->SelectAtPoint(point)) {
-    // A lesson that asks for its landings one by one does not let one go
-    // back: the step that asked for it has passed.
-    if (!session->GetOrderFilter().empty()) {
-      input_refusals::Note();
-      return;
-    }
-    Undo();
-    EnsureCursor();
-    return;
-  }
   // The press may come in the same frame as the move that brought the
   // mouse here: the unit goes where the cursor is now.
   FollowMouse();
+  // The outlined square is the click's target: where the chosen type may
+  // land, it lands, though a larger unit's picture be drawn over the square;
+  // elsewhere a click on a piece of the player's takes it back.
+  const bool landsHere = selection_->GetSelected() != nullptr && ghostRefusal_ == TLandingRefusal::kNone;
+  if (!landsHere && session->SelectAtPoint(point)) {
+    TakeBackSelected();
+    return;
+  }
   PlaceAtCursor();
+}
+
+void TDeploymentScreen::TakeBackSelected() {
+  TBattleSession* session = GetShownSession();
+  if (session == nullptr) return;
+  // A lesson that asks for its landings one by one does not let one go
+  // back: the step that asked for it has passed.
+  if (!session->GetOrderFilter().empty()) {
+    input_refusals::Note();
+    return;
+  }
+  const std::string what = SelectedPieceText();
+  const int32_t pointsBefore = session->GetScenarioForcePoints();
+  Undo();
+  EnsureCursor();
+  const int32_t returned = session->GetScenarioForcePoints() - pointsBefore;
+  std::string text = ReplaceAll(InterfaceText(kTakenBackText), "%s", what);
+  toldTakeBack_ = ReplaceAll(text, "%d", IntToString(returned));
+  refusedAtPoints_.reset();
+  ShowPanelLine();
+}
+
+std::string TDeploymentScreen::SelectedPieceText() const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return std::string();
+  if (const Combatant* unit = session->GetCombatantList().GetSelected()) {
+    const std::string type = unit->GetType().GetDisplayName();
+    return unit->GetName().empty() ? type : unit->GetName() + " (" + type + ")";
+  }
+  const AmmoDump* dump = session->GetWorld().GetAmmoDumps().GetSelected();
+  return dump != nullptr ? dump->GetType().GetDisplayName() : std::string();
 }
 
 void TDeploymentScreen::HandleKeys() {
@@ -309,11 +356,15 @@ void TDeploymentScreen::TellLandingRefusal(TLandingRefusal refusal) {
 void TDeploymentScreen::ShowPanelLine() {
   const bool sendRefused = refusedAtPoints_.has_value();
   const bool landingRefused = toldRefusal_ != TLandingRefusal::kNone;
-  ShowElement(FindByName(kHelpLineName), !sendRefused && !landingRefused);
+  const bool takenBack = !toldTakeBack_.empty() && !sendRefused && !landingRefused;
+  ShowElement(FindByName(kHelpLineName), !sendRefused && !landingRefused && !takenBack);
   ShowElement(FindByName(kSendRefusedName), sendRefused);
   for (const TLandingRefusal refusal : kLandingRefusals) {
     ShowElement(FindByName(LandingRefusedName(refusal)), refusal == toldRefusal_);
   }
+  ShowElement(FindByName(kTakenBackName), takenBack);
+  auto* line = dynamic_cast<TText*>(FindByName(kTakenBackTextName));
+  if (takenBack && line != nullptr && line->GetText() != toldTakeBack_) line->SetText(toldTakeBack_);
 }
 
 void TDeploymentScreen::ForgetSendRefusal() {

@@ -63,6 +63,9 @@ class TDeploymentScreen : public TMapViewScreen {
   // refused send until the force points change.
   static const char* const kHelpLineName;
   static const char* const kSendRefusedName;
+  // The panel's line that tells what a click took back, and its text.
+  static const char* const kTakenBackName;
+  static const char* const kTakenBackTextName;
   // The panel's lines that tell why a click landed nothing, by the refusal.
   static const char* LandingRefusedName(TLandingRefusal refusal);
   static const char* const kRenameWindowName;
@@ -127,6 +130,8 @@ class TDeploymentScreen : public TMapViewScreen {
   // Why the last click landed nothing, as the panel tells it; none while
   // the help line shows.
   TLandingRefusal GetToldRefusal() const { return toldRefusal_; }
+  // What the last click took back, as the panel tells it; empty for none.
+  const std::string& GetToldTakeBack() const { return toldTakeBack_; }
   // Whether some unit type the player may still buy has a square of the
   // player's where the cursor could put it.
   bool CanPlaceAnotherUnit();
@@ -171,6 +176,11 @@ class TDeploymentScreen : public TMapViewScreen {
   // The panel's line: the help, or why a send or a click was refused.
   void ShowPanelLine();
   void TellLandingRefusal(TLandingRefusal refusal);
+  // The selected piece's Deploy order taken back, and the panel says which
+  // piece and how many force points it returned.
+  void TakeBackSelected();
+  // The selected unit's name and type, or the selected store's type.
+  std::string SelectedPieceText() const;
   // The refusal goes once the player has placed or taken back a unit.
   void ForgetSendRefusal();
   void FillRenameBox();
@@ -187,6 +197,8 @@ class TDeploymentScreen : public TMapViewScreen {
   std::optional<int32_t> refusedAtPoints_;
   TLandingRefusal ghostRefusal_ = TLandingRefusal::kNone;
   TLandingRefusal toldRefusal_ = TLandingRefusal::kNone;
+  // What the last click took back, as the panel tells it; empty for none.
+  std::string toldTakeBack_;
   // A red cross over the square where the ghost cannot land: the 2D
   // display draws no tint. The place outlives the mark that follows it.
   TVector3 refusedAt_;

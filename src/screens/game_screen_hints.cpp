@@ -10,7 +10,6 @@
 #include "app/string_table.h"
 #include "display/interface_cursor.h"
 #include "screens/game_screen.h"
-#include "screens/shot_preview.h"
 #include "session/battle_session.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
@@ -18,6 +17,7 @@
 #include "ui/button.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
+#include "units/attack_orders.h"
 #include "units/combatant_list.h"
 #include "units/order_list.h"
 #include "world/ammo_dump.h"
@@ -113,13 +113,15 @@ std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {
   // Open ground is fired at whatever stands in the way.
   if (target == nullptr) return std::nullopt;
   if (!target->TestFlag(session->GetPlayerNumber())) return TUnfiredReason::kOutOfSight;
+  // Whether the shot goes is the turn's own rule, asked where the orders
+  // leave the unit: a lobbed round's path over cover is no line of fire.
   const TVector3 from = GetOrdersEndPoint();
+  const std::optional<TUnfiredReason> refused = TAttackElementOrder::ShotRefusal(world, nullptr, *unit, from, *target);
+  if (refused) return refused;
   TVector3 aim;
   target->GetAimPoint(aim);
-  const TShotPreview shot(world, *unit, from, aim, 0.0f);
-  if (shot.GetHit() == target) return std::nullopt;
   const TVector3 ground(from.x, from.y, 0.0f);
   const TVector3 targetGround(aim.x, aim.y, 0.0f);
   if (ground.DistanceTo(targetGround) > unit->GetWeaponRange()) return TUnfiredReason::kOutOfReach;
-  return TUnfiredReason::kNoLineOfFire;
+  return std::nullopt;
 }

@@ -1,10 +1,13 @@
 #include "screens/scenario_screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <utility>
 
 #include "app/files.h"
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "session/game.h"
 #include "world/game_mode_number.h"
@@ -28,6 +31,10 @@ constexpr int kRowSpacing = 30;
 // The label beside each switch, as the section's other rows place theirs.
 constexpr int kLabelOffsetX = 26;
 constexpr int kLabelOffsetY = 3;
+// A label ends this far short of the next column's switch; the last
+// column's ends short of the frame's right edge.
+constexpr int kLabelGap = 10;
+constexpr int kRowRight = 274;
 // The page buttons stand under the "Map:" label, on the grid's last row.
 constexpr int kPreviousPageX = -256;
 constexpr int kNextPageX = -200;
@@ -53,10 +60,54 @@ std::unique_ptr<TCommand> MapCommand(TScenarioScreen* screen, Operation operatio
   return command;
 }
 
-// A name that would run into the next column ends in "..".
-std::string ShownName(const std::string& name) {
-  if (name.size() <= TScenarioScreen::kShownNameLength) return name;
-  return name.substr(0, TScenarioScreen::kShownNameLength - 2) + "..";
+// The width of a map's name as the rows draw it; a name is shown as it is,
+// even one that looks like a text reference.
+float LabelWidth(const std::string& name) {
+  TText probe(std::string(), At(0, 0), std::string(), false, kLabelStyle);
+  probe.SetText(name);
+  return probe.GetWidth();
+}
+
+// The name shown whole when it fits the room; a longer one loses letters
+// from its end, as few as it must, and ends in "..".
+void ShowNameWithin(TText& text, const std::string& name, float room) {
+  text.SetText(name);
+  for (std::size_t kept = name.size(); text.GetWidth() > room && kept > 0; --kept) {
+    text.SetText(name.substr(0, kept - 1) + "..");
+  }
+}
+
+// Where a page's columns stand and how wide a name each may show. The
+// columns keep the grid's spacing where the names fit it; a longer name
+// widens its column, and the columns close up to the width their names
+// need when the row has no room else. Only when even that is too wide are
+// the longest names cut, as little as the row asks.
+struct TPageColumns {
+  std::array<int, TScenarioScreen::kColumns> x{};
+  float room = 0.0f;
+};
+
+TPageColumns LayOutColumns(const std::array<float, TScenarioScreen::kColumns>& widest, int32_t used) {
+  const auto rowEnd = [&](float room, int spacing, TPageColumns* columns) {
+    int x = kFirstColumnX;
+    for (int32_t c = 0; c < used; ++c) {
+      if (columns != nullptr) columns->x[static_cast<std::size_t>(c)] = x;
+      const int label = static_cast<int>(std::ceil(std::min(widest[static_cast<std::size_t>(c)], room)));
+      x += c + 1 < used ? std::max(spacing, kLabelOffsetX + label + kLabelGap) : kLabelOffsetX + label;
+    }
+    return x;
+  };
+  TPageColumns columns;
+  columns.room = *std::max_element(widest.begin(), widest.end());
+  for (const int spacing : {kColumnSpacing, 0}) {
+    if (rowEnd(columns.room, spacing, nullptr) <= kRowRight) {
+      rowEnd(columns.room, spacing, &columns);
+      return columns;
+    }
+  }
+  while (columns.room > 0.0f && rowEnd(columns.room, 0, nullptr) > kRowRight) columns.room -= 1.0f;
+  rowEnd(columns.room, 0, &columns);
+  return columns;
 }
 
 }  // namespace
@@ -96,13 +147,24 @@ void TScenarioScreen::CollectMapChoices() {
 }
 
 void TScenarioScreen::AddMapRows() {
+  TStringTable* texts = GetStringTable();
+  texts->EnsureSection("Interface");
+  const std::string randomLabel = texts->TranslateIn("Interface", kRandomLabel);
   for (std::size_t first = 0; first < choices_.size(); first += kChoicesPerPage) {
     auto page = std::make_unique<TRadio>(std::string());
-    for (std::size_t i = first; i < std::min(choices_.size(), first + kChoicesPerPage); ++i) {
+    const std::size_t last = std::min(choices_.size(), first + kChoicesPerPage);
+    std::array<float, kColumns> widest{};
+    for (std::size_t i = first; i < last; ++i) {
+      float& column = widest[(i - first) % kColumns];
+      column = std::max(column, LabelWidth(i == 0 ? randomLabel : choices_[i].label));
+    }
+    const auto used = static_cast<int32_t>(std::min<std::size_t>(last - first, kColumns));
+    const TPageColumns columns = LayOutColumns(widest, used);
+    for (std::size_t i = first; i < last; ++i) {
       const std::string& name = choices_[i].value;
       const std::string& label = choices_[i].label;
       const auto place = static_cast<int>(i - first);
-      const int x = kFirstColumnX + (place % kColumns) * kColumnSpacing;
+      const int x = columns.x[static_cast<std::size_t>(place % kColumns)];
       const int y = kFirstRowY + (place / kColumns) * kRowSpacing;
       page->AddChild(std::make_unique<TSwitch>(kMapSwitchPrefix + label, At(x, y), kRadioLook,
                                                MapCommand<int32_t>(this, &TScenarioScreen::ChooseMap, name),
@@ -112,9 +174,7 @@ void TScenarioScreen::AddMapRows() {
       const bool random = i == 0;
       auto text = std::make_unique<TText>(std::string(), At(x + kLabelOffsetX, y + kLabelOffsetY),
                                            random ? kRandomLabel : std::string(), false, kLabelStyle);
-      // A map's name is shown as it is, even one that looks like a text
-      // reference.
-      if (!random) text->SetText(ShownName(label));
+      if (!random) ShowNameWithin(*text, label, columns.room);
       page->AddChild(std::move(text));
     }
     pages_.push_back(page.get());

@@ -23,9 +23,6 @@ class TScenarioScreen : public TScreen {
   static constexpr int32_t kColumns = 3;
   static constexpr int32_t kRows = 2;
   static constexpr int32_t kChoicesPerPage = kColumns * kRows;
-  // A longer map name is cut short on its row, so that it stays clear of
-  // the next column.
-  static constexpr std::size_t kShownNameLength = 11;
   // The names of the elements: a map's switch is this prefix and the map's
   // name ("Random" for the random choice).
   static constexpr const char* kMapSwitchPrefix = "ScenarioMap";

@@ -27,16 +27,25 @@ const TUnitType* PieceType(const TGameObject& piece) {
   return nullptr;
 }
 
-// Whether a piece of the list stands on the square or its body meets the
-// volume.
-bool ListTakes(const TObjectList& list, const TVector3& square, TCompoundVolume& volume) {
-  for (int32_t i = 0; i < list.Count(); ++i) {
+// How another piece crowds the square: it stands on it, or its body meets
+// the volume.
+TLandingRefusal CrowdingBy(TGameObject& other, const TVector3& square, TCompoundVolume& volume) {
+  if (SameSquare(LandingSquareOf(other.Position()), square)) return TLandingRefusal::kSquareTaken;
+  if (other.GetLofVolume().AnyIntersects(volume)) return TLandingRefusal::kNoRoom;
+  return TLandingRefusal::kNone;
+}
+
+// A piece standing on the square outweighs a body reaching into it.
+void Worst(TLandingRefusal& found, TLandingRefusal next) {
+  if (found != TLandingRefusal::kSquareTaken && next != TLandingRefusal::kNone) found = next;
+}
+
+void CrowdingIn(const TObjectList& list, const TVector3& square, TCompoundVolume& volume, TLandingRefusal& found) {
+  for (int32_t i = 0; i < list.Count() && found != TLandingRefusal::kSquareTaken; ++i) {
     TGameObject* other = list.GetAt(i);
     if (other == nullptr || other->IsDestroyed() || &other->GetLofVolume() == &volume) continue;
-    if (SameSquare(LandingSquareOf(other->Position()), square)) return true;
-    if (other->GetLofVolume().AnyIntersects(volume)) return true;
+    Worst(found, CrowdingBy(*other, square, volume));
   }
-  return false;
 }
 
 }  // namespace
@@ -57,6 +66,8 @@ std::string LandingRefusalText(TLandingRefusal refusal) {
       return "deploys a unit too near a wall";
     case TLandingRefusal::kNoPointsLeft:
       return "deploys beyond its force points";
+    case TLandingRefusal::kNoRoom:
+      return "deploys a unit too large for the room beside another";
   }
   return "deploys";
 }
@@ -111,25 +122,21 @@ int32_t TLandingField::SquareIndexAt(const TVector3& point) const {
   return -1;
 }
 
-bool TLandingField::IsTaken(const TVector3& square, TGameObject& piece) const {
+TLandingRefusal TLandingField::Crowding(const TVector3& square, TGameObject& piece) const {
   TCompoundVolume& volume = piece.GetLofVolume();
-  if (ListTakes(world_->GetUnits(), square, volume) || ListTakes(world_->GetAmmoDumps(), square, volume) ||
-      ListTakes(world_->GetEggs(), square, volume)) {
-    return true;
-  }
-  for (const auto& kept : taken_) {
-    if (SameSquare(LandingSquareOf(kept->Position()), square) || kept->GetLofVolume().AnyIntersects(volume)) {
-      return true;
-    }
-  }
-  return false;
+  TLandingRefusal found = TLandingRefusal::kNone;
+  CrowdingIn(world_->GetUnits(), square, volume, found);
+  CrowdingIn(world_->GetAmmoDumps(), square, volume, found);
+  CrowdingIn(world_->GetEggs(), square, volume, found);
+  for (const auto& kept : taken_) Worst(found, CrowdingBy(*kept, square, volume));
+  return found;
 }
 
 TLandingRefusal TLandingField::Check(TGameObject& piece) const {
   const TVector3 at = piece.Position();
   if (PieceType(piece) == nullptr || SquareIndexAt(at) < 0) return TLandingRefusal::kNotYourSquare;
   const TVector3 square = LandingSquareOf(at);
-  if (IsTaken(square, piece)) return TLandingRefusal::kSquareTaken;
+  if (const TLandingRefusal crowded = Crowding(square, piece); crowded != TLandingRefusal::kNone) return crowded;
   if (!world_->GetMap().IsPlaceFree(at, piece.GetLofVolume())) return TLandingRefusal::kTooNearAWall;
   return TLandingRefusal::kNone;
 }

@@ -26,13 +26,15 @@ enum class TLandingRefusal : int32_t {
   kNone = 0,
   // The point lies on none of the side's squares.
   kNotYourSquare,
-  // A piece stands on the square, or its body reaches into the room the
-  // unit needs there.
+  // A piece stands on the square.
   kSquareTaken,
   // The unit's body does not fit between the walls on the square.
   kTooNearAWall,
   // The force points left buy no unit of the type.
   kNoPointsLeft,
+  // The square is free, but the body of a piece beside it reaches into the
+  // room the unit needs there.
+  kNoRoom,
 };
 
 // The middle of the map square the point lies in (whole-numbered x, y and
@@ -81,7 +83,9 @@ class TLandingField {
   const std::vector<TVector3>& GetSquares() const { return squares_; }
 
  private:
-  bool IsTaken(const TVector3& square, TGameObject& piece) const;
+  // Whether a piece holds the square (kSquareTaken) or meets the piece's
+  // body (kNoRoom); kNone when neither.
+  TLandingRefusal Crowding(const TVector3& square, TGameObject& piece) const;
 
   TWorld* world_;
   int32_t player_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "app/files.h"
@@ -95,40 +96,88 @@ void TMapDesignerMode::Update() {
 
 // --- the start screen's values ----------------------------------------------------------
 
+namespace {
+
+// The bytes the game's character set leaves without a letter: no font
+// draws them, and no desktop file name could be made of them.
+bool IsDrawnLetter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 0x20 || byte == 0x7F) return false;
+  for (const unsigned char unused : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    if (byte == unused) return false;
+  }
+  return true;
+}
+
+// A hot-seat game names its map in a set-up text, whose reader takes "#"
+// for a comment and "[" or "]" for a section.
+bool HoldsSetUpMark(const std::string& name) { return name.find_first_of("#[]") != std::string::npos; }
+
+}  // namespace
+
 std::string TMapDesignerMode::NameProblem(const std::string& name) {
   if (name.empty()) return "@1751";
   if (!IsPlainName(name)) return "@1752";
   if (name.size() > kMaxNameLength) return "@1753";
+  if (!std::all_of(name.begin(), name.end(), IsDrawnLetter)) return "@1761";
+  if (HoldsSetUpMark(name)) return "@1762";
+  // Maps so named are the lessons' own, never offered for a game.
+  if (ContainsText(LowerCase(name), "tutorial")) return "@1763";
   return std::string();
 }
 
+std::string TMapDesignerMode::NameOf(const std::string& typed) { return TrimText(typed); }
+
 bool TMapDesignerMode::SetDesignerName(const std::string& text) {
-  typedName_ = text;
-  if (!NameProblem(text).empty()) {
+  typedName_ = NameOf(text);
+  if (!NameProblem(typedName_).empty()) {
     WriteLog("Map name \"" + text + "\" refused: only a plain file name may name a map\n");
     return false;
   }
-  mapName_ = text;
+  mapName_ = typedName_;
   return true;
+}
+
+bool TMapDesignerMode::TakeDimension(const std::string& text, const char* axis, int32_t& value,
+                                     std::optional<std::string>& refused) {
+  const int32_t typed = DimensionOf(text);
+  if (typed == 0) {
+    refused = TrimText(text);
+    TMessageStream::Instance()->Write(DimensionRangeText(axis, *refused) + "\n");
+    WriteLog("Map size \"" + text + "\" refused: outside the sizes a map takes\n");
+    return false;
+  }
+  value = typed;
+  refused.reset();
+  return true;
+}
+
+std::string TMapDesignerMode::DimensionRangeText(const char* axis, const std::string& typed) {
+  std::string text = ReplaceAll(InterfaceText("@1764"), "%s", InterfaceText(axis));
+  text = ReplaceAll(text, "%t", typed);
+  text = ReplaceAll(text, "%min", IntToString(kMinDimension));
+  return ReplaceAll(text, "%max", IntToString(kMaxDimension));
 }
 
 bool TMapDesignerMode::SetXDimension(const std::string& text) {
-  const int32_t value = DimensionOf(text);
-  if (value == 0) return false;
-  width_ = value;
-  return true;
+  return TakeDimension(text, kWidthLabel, width_, refusedWidth_);
 }
 
 bool TMapDesignerMode::SetYDimension(const std::string& text) {
-  const int32_t value = DimensionOf(text);
-  if (value == 0) return false;
-  height_ = value;
-  return true;
+  return TakeDimension(text, kHeightLabel, height_, refusedHeight_);
 }
 
-std::string TMapDesignerMode::GetXDimension() const { return IntToString(width_); }
+// A size refused stays in its field, beside the message that says why,
+// until one within the range replaces it.
+std::string TMapDesignerMode::GetXDimension() const { return refusedWidth_.value_or(IntToString(width_)); }
 
-std::string TMapDesignerMode::GetYDimension() const { return IntToString(height_); }
+std::string TMapDesignerMode::GetYDimension() const { return refusedHeight_.value_or(IntToString(height_)); }
+
+std::string TMapDesignerMode::SizeProblem() const {
+  if (refusedWidth_) return DimensionRangeText(kWidthLabel, *refusedWidth_);
+  if (refusedHeight_) return DimensionRangeText(kHeightLabel, *refusedHeight_);
+  return std::string();
+}
 
 void TMapDesignerMode::Report(const std::string& problem) const {
   WriteLog(problem + "\n");
@@ -145,6 +194,12 @@ bool TMapDesignerMode::OpenTypedMap() {
   if (!problem.empty()) {
     WriteLog("Map name \"" + typedName_ + "\" refused on the start screen\n");
     Tell(InterfaceText(problem));
+    return false;
+  }
+  // A size refused as it was typed makes no map of another size.
+  if (const std::string size = SizeProblem(); !size.empty()) {
+    WriteLog("No map made: a size typed is outside the sizes a map takes\n");
+    Tell(size);
     return false;
   }
   mapName_ = typedName_;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,12 +69,20 @@ class TMapDesignerMode : public TGameMode {
   // The reference of the text that says why a map may not bear the name;
   // empty when it may.
   static std::string NameProblem(const std::string& name);
+  // The name a typed text gives a map: without the spaces at its ends, which
+  // the file's name would keep but a hot-seat game's set-up would lose.
+  static std::string NameOf(const std::string& typed);
   const std::string& GetDesignerName() const { return mapName_; }
   // The text read as a number and truncated; taken only within 30 to 60.
+  // Any other is refused in the start screen's messages with the range, and
+  // shown in its field until a size within it is typed.
   bool SetXDimension(const std::string& text);
   std::string GetXDimension() const;
   bool SetYDimension(const std::string& text);
   std::string GetYDimension() const;
+  // Why the sizes typed make no map (the first refused, with the range);
+  // empty when both were taken.
+  std::string SizeProblem() const;
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
   void SetTerrainType(const std::string& text) { terrainType_ = text; }
@@ -193,6 +202,11 @@ class TMapDesignerMode : public TGameMode {
     TInterfaceVisualPtr visual;
   };
 
+  // The interface texts naming the two sizes.
+  static constexpr const char* kWidthLabel = "@692";
+  static constexpr const char* kHeightLabel = "@693";
+  bool TakeDimension(const std::string& text, const char* axis, int32_t& value, std::optional<std::string>& refused);
+  static std::string DimensionRangeText(const char* axis, const std::string& typed);
   void CreatePointLists();
   // Adds empty lists until every side has one, and colours each by its side.
   void PadPointLists();
@@ -238,6 +252,9 @@ class TMapDesignerMode : public TGameMode {
   std::string pendingNotice_;
   int32_t width_ = 50;
   int32_t height_ = 50;
+  // The sizes as last typed, while they lie outside the range.
+  std::optional<std::string> refusedWidth_;
+  std::optional<std::string> refusedHeight_;
   std::string terrainType_ = kDefaultTerrainSet;
   std::array<std::vector<std::unique_ptr<TMapPoint>>, kPointKindCount> points_;
   std::unique_ptr<TDesignerNodeGraph> nodeGraph_;

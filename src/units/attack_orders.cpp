@@ -430,16 +430,24 @@ TUnfiredReason TAttackElementOrder::BlockedShotReason(const Combatant& unit) con
   return unit.GetType().IsWarpGunnerType() ? TUnfiredReason::kOutOfReach : TUnfiredReason::kNoLineOfFire;
 }
 
+std::optional<TUnfiredReason> TAttackElementOrder::ShotRefusal(TWorld& world, TActionResolver* resolver,
+                                                               const Combatant& unit, const TVector3& at,
+                                                               TGameObject& target) {
+  if (!IsShootableKind(target)) return std::nullopt;
+  if (unit.GetType().IsWarpGunnerType()) {
+    if (at.DistanceTo(target.Position()) <= unit.GetWeaponRange()) return std::nullopt;
+    return TUnfiredReason::kOutOfReach;
+  }
+  TSightResolver sight(world, resolver);
+  if (sight.IsPathClearFrom(unit, unit.GetFiringPointAt(at), target)) return std::nullopt;
+  return TUnfiredReason::kNoLineOfFire;
+}
+
 bool TAttackElementOrder::CanShoot() {
   TGameObject* target = GetTarget();
   Combatant* unit = GetUnit();
   if (target == nullptr || unit == nullptr) return false;
-  if (!IsShootableKind(*target)) return true;
-  if (unit->GetType().IsWarpGunnerType()) {
-    return unit->Position().DistanceTo(target->Position()) <= unit->GetWeaponRange();
-  }
-  TSightResolver sight(GetResolver()->GetWorld(), GetResolver());
-  return sight.IsPathClear(*unit, *target);
+  return !ShotRefusal(GetResolver()->GetWorld(), GetResolver(), *unit, unit->Position(), *target);
 }
 
 void TAttackElementOrder::UpdateTarget() {

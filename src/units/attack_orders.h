@@ -26,6 +26,7 @@ class TObjectList;
 class TObjectRef;
 class TOrderChain;
 class TOrderList;
+class TWorld;
 
 // What an order's map marker needs for the display to draw it: the visual's
 // category and name, an optional tint, and one leg per stretch of the route
@@ -208,6 +209,12 @@ class TAttackElementOrder : public TAttackOrder {
   bool CanShoot() override;
   std::optional<TUnfiredReason> WhyNotAimed(const Combatant& unit) const override;
   TUnfiredReason BlockedShotReason(const Combatant& unit) const override;
+  // The rule a turn fires an attack on the target by, the unit standing at
+  // `at`: none when the shot goes, else why it does not. A unit, dump or egg
+  // is fired at along a clear line of fire, whatever path the weapon's
+  // rounds then take (a warp gunner within its reach); anything else always.
+  static std::optional<TUnfiredReason> ShotRefusal(TWorld& world, TActionResolver* resolver, const Combatant& unit,
+                                                   const TVector3& at, TGameObject& target);
   // The target's aim point plus the offset, or the origin when it is gone.
   void UpdateTarget() override;
   bool IsDone(float now) override;

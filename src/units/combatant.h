@@ -136,6 +136,8 @@ class Combatant : public TMobileObject, public TCombatantInterface {
   float GetWeaponRange() const;
   // The position raised by the weapon's firing height.
   TVector3 GetFiringPoint() const;
+  // Where the unit's shots would leave from, were it standing at `at`.
+  TVector3 GetFiringPointAt(const TVector3& at) const;
 
   // Health.
   float GetEndurance() const { return health_; }

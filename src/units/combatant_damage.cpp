@@ -117,8 +117,10 @@ bool Combatant::DiesOfEmptyWeapon() const {
 
 float Combatant::GetWeaponRange() const { return weapon_ != nullptr ? weapon_->GetRange() : 0.0f; }
 
-TVector3 Combatant::GetFiringPoint() const {
-  TVector3 point = Position();
+TVector3 Combatant::GetFiringPoint() const { return GetFiringPointAt(Position()); }
+
+TVector3 Combatant::GetFiringPointAt(const TVector3& at) const {
+  TVector3 point = at;
   point.z += weapon_ != nullptr ? weapon_->GetFiringHeight() : kUnarmedFiringHeight;
   return point;
 }

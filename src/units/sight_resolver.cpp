@@ -289,7 +289,10 @@ bool TSightResolver::AnyBlocks(const TObjectList& list, const Combatant& shooter
 }
 
 bool TSightResolver::IsPathClear(const Combatant& shooter, TGameObject& target) {
-  const TVector3 from = shooter.GetFiringPoint();
+  return IsPathClearFrom(shooter, shooter.GetFiringPoint(), target);
+}
+
+bool TSightResolver::IsPathClearFrom(const Combatant& shooter, const TVector3& from, TGameObject& target) {
   const TVector3 to = AimPointOf(target);
   const TTerrainObject* hit = FirstTerrainHit(from, to, true);
   if (hit != nullptr && hit != &target) return false;

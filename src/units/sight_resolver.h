@@ -66,6 +66,9 @@ class TSightResolver {
   // free of terrain (the target itself aside) and of objects of the
   // shooter's own side that stand no farther than the target.
   bool IsPathClear(const Combatant& shooter, TGameObject& target);
+  // The same from another firing point (where the shooter's orders will
+  // have taken it).
+  bool IsPathClearFrom(const Combatant& shooter, const TVector3& from, TGameObject& target);
   // No terrain object (a terrain target included) lies on the line from the
   // shooter's firing point to the target's aim point / to the point.
   bool IsLineClear(const Combatant& shooter, const TGameObject& target);

@@ -218,14 +218,7 @@ TEST_F(DesignerProgramTest, AMapMadeOnTheScreensIsSavedWholeAndPlayedHotSeatAndO
     EXPECT_TRUE(NamesAt(33, 24).empty());
     EXPECT_EQ(NamesAt(34, 25), Names{"Floor"});
 
-    // Both sides' deployment boxes where the scripted battle deploys.
-    d.harness_.KeyDown('D');
-    d.HoldDrag(2, 15, 10, 19);
-    d.harness_.KeyUp('D');
-    d.Key('T');
-    d.harness_.KeyDown('D');
-    d.HoldDrag(2, 29, 10, 33);
-    d.harness_.KeyUp('D');
+    d.DrawBothSidesBoxes();
     EXPECT_EQ(designer_screens::DeployTilesOf(0), 45);
     EXPECT_EQ(designer_screens::DeployTilesOf(1), 45);
     // A vision area, a point of each kind, three nodes linked in a row.

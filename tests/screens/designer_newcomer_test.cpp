@@ -33,6 +33,7 @@
 #include "session/hot_seat_game.h"  // tests/session
 #include "sim/world.h"
 #include "ui/button.h"
+#include "ui/edit_box.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/map.h"
@@ -102,6 +103,18 @@ class DesignerNewcomerTest : public designer_map::DesignerFixture {
     d.harness_.Type(name);
     d.harness_.Press(platform::VK_TAB);
     d.harness_.Frame();
+  }
+
+  // The strip's "Main Menu" from a saved map, then "Hot Seat": the set-up
+  // screen.
+  static void OpenHotSeatSetUp(TDesignerDriver& d) {
+    testing_screens::ScreenHarness& h = d.harness_;
+    ASSERT_TRUE(h.ClickElement("MainMenu"));
+    h.Frame(3);
+    ASSERT_EQ(h.ScreenName(), "Intro Screen");
+    ASSERT_TRUE(h.ClickElement("HotseatGame"));
+    h.Frame(2);
+    ASSERT_EQ(h.ScreenName(), "Scenario Screen");
   }
 
   static void AnswerChoice(TDesignerDriver& d, std::size_t choice) {
@@ -176,6 +189,13 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
       {"a/b", "may not hold"},
       {"..", "may not hold"},
       {std::string(300, 'x'), "The map name is too long"},
+      // Spaces alone are no name once the ends are trimmed.
+      {"   ", "Please type a name for the map first."},
+      // The set-up text of a hot-seat game would lose the rest of the name.
+      {"Ridge #2", "may not hold #,"},
+      {"Ridge [2]", "may not hold #,"},
+      // Maps so named are the lessons' and never offered for a game.
+      {"My Tutorial Yard", "the word \"tutorial\""},
   };
   std::size_t typed = 0;
   for (const TCase& c : cases) {
@@ -197,6 +217,123 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
   // A good name then opens the designer.
   ASSERT_NO_FATAL_FAILURE(TypeName(d, "Fine", typed));
   ASSERT_NO_FATAL_FAILURE(d.CreateMap("Fine", 30, "city"));
+}
+
+// The sizes typed on the start screen: one within 30 to 60 makes the map of
+// that size, however the field is left (return, tab, a click elsewhere, or
+// "Create Map" straight away); one outside is refused in the screen's
+// messages with the range, stays in its field, and "Create Map" then says
+// the range instead of making a map of another size.
+TEST_F(DesignerNewcomerTest, ASizeTypedIsKeptOrRefusedWithTheRangeHoweverTheFieldIsLeft) {
+  enum class TLeave { kReturn, kTab, kClickElsewhere, kCreateMap };
+  struct TCase {
+    const char* field;
+    const char* typed;
+    TLeave leave;
+    int32_t width;
+    int32_t height;
+  };
+  // A width or height of 0 expects the size refused.
+  const TCase cases[] = {
+      {"XDimension", "16", TLeave::kReturn, 0, 0},       {"YDimension", "24", TLeave::kTab, 0, 0},
+      {"XDimension", "24", TLeave::kClickElsewhere, 0, 0}, {"XDimension", "20", TLeave::kCreateMap, 0, 0},
+      {"YDimension", "61", TLeave::kCreateMap, 0, 0},    {"XDimension", "30", TLeave::kReturn, 30, 50},
+      {"YDimension", "45", TLeave::kClickElsewhere, 50, 45}, {"XDimension", "40", TLeave::kCreateMap, 40, 50},
+      {"YDimension", "60", TLeave::kTab, 50, 60},
+  };
+  int32_t made = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    TDesignerDriver d(battle_screens::ShippedInterface());
+    ASSERT_NO_FATAL_FAILURE(OpenDesigner(d));
+    const std::string name = "Sized" + std::to_string(made++);
+    ASSERT_NO_FATAL_FAILURE(TypeName(d, name, 0));
+    ASSERT_TRUE(d.harness_.ClickElement(c.field));
+    for (int i = 0; i < 4; ++i) {
+      d.harness_.Press(platform::VK_BACK);
+      d.harness_.Press(platform::VK_DELETE);
+    }
+    d.harness_.Type(c.typed);
+    switch (c.leave) {
+      case TLeave::kReturn:
+        d.harness_.Press(platform::VK_RETURN);
+        break;
+      case TLeave::kTab:
+        d.harness_.Press(platform::VK_TAB);
+        break;
+      case TLeave::kClickElsewhere:
+        ASSERT_TRUE(d.harness_.ClickElement("TerrainType"));
+        break;
+      case TLeave::kCreateMap:
+        break;
+    }
+    d.harness_.Frame();
+    const std::string axis = std::string(c.field) == "XDimension" ? "Width" : "Height";
+    // The refusal names the size typed and the range (the line breaks
+    // between the two).
+    const auto toldRange = [&] {
+      return d.harness_.Drew(axis + " \"" + c.typed + "\" was not taken") &&
+             d.harness_.Drew("whole numbers from 30 to 60.");
+    };
+    if (c.leave != TLeave::kCreateMap) {
+      EXPECT_EQ(toldRange(), c.width == 0) << "the refusal is not in the screen's messages";
+      // The field shows the size the map will have, or the refused one.
+      const auto* field = dynamic_cast<const TEditBox*>(d.harness_.Screen().FindByName(c.field));
+      ASSERT_NE(field, nullptr);
+      EXPECT_EQ(field->GetEditedText(), c.width == 0 ? c.typed
+                                                     : std::to_string(axis == "Width" ? c.width : c.height));
+    }
+    ASSERT_TRUE(d.harness_.ClickElement("CreateMap"));
+    d.harness_.Frame(2);
+    if (c.width == 0) {
+      EXPECT_EQ(d.harness_.ScreenName(), "Map Designer Start") << "a map was made of another size";
+      EXPECT_TRUE(toldRange());
+      EXPECT_FALSE(fs::exists("Map/" + name + ".map"));
+      continue;
+    }
+    ASSERT_EQ(d.harness_.ScreenName(), "Map Designer");
+    const TMap& map = designer_screens::World().GetMap();
+    EXPECT_EQ(map.GetWidth(), c.width);
+    EXPECT_EQ(map.GetHeight(), c.height);
+  }
+}
+
+// A name typed with spaces at its ends and letters beyond ASCII: the map is
+// saved under the name without the spaces, its letters kept (the file's
+// name in UTF-8, as the desktop writes names), offered by that name on the
+// hot-seat set-up screen, and a game on it starts.
+TEST_F(DesignerNewcomerTest, ANameWithSpacesAtItsEndsAndLettersBeyondAsciiIsSavedOfferedAndPlayed) {
+  const std::string typed = " K\xe4rtchen \xfc ";
+  const std::string name = "K\xe4rtchen \xfc";
+  TDesignerDriver d(battle_screens::ShippedInterface());
+  testing_screens::ScreenHarness& h = d.harness_;
+  ASSERT_NO_FATAL_FAILURE(OpenDesigner(d));
+  ASSERT_NO_FATAL_FAILURE(d.CreateMap(typed, designer_map::kSize, "city"));
+  d.DrawBothSidesBoxes();
+  d.Key(' ');
+  ASSERT_TRUE(h.ClickElement("SaveMap"));
+  h.Frame(2);
+  EXPECT_TRUE(h.Drew("The map was saved: " + name));
+  ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
+  EXPECT_TRUE(fs::exists("Map/K\xc3\xa4rtchen \xc3\xbc.map"));
+  EXPECT_TRUE(fs::exists("Map/K\xc3\xa4rtchen \xc3\xbc.ara"));
+  EXPECT_FALSE(fs::exists("Map/ K\xc3\xa4rtchen \xc3\xbc .map"));
+  ASSERT_NO_FATAL_FAILURE(OpenHotSeatSetUp(d));
+  for (int32_t page = 0; page < 4 && !h.Drew(name); ++page) {
+    ASSERT_TRUE(h.ClickElement(TScenarioScreen::kNextPageName));
+    h.Frame();
+  }
+  ASSERT_TRUE(h.Drew(name)) << "the map is not offered by its name";
+  ASSERT_TRUE(h.ClickElement(std::string(TScenarioScreen::kMapSwitchPrefix) + name));
+  h.Frame();
+  EXPECT_EQ(TGame::Instance()->GetGameRecord()->GetMap(), name);
+  ASSERT_TRUE(h.ClickElement("FP20"));
+  h.Frame();
+  ASSERT_TRUE(h.ClickElement("Continue"));
+  h.Frame(2);
+  EXPECT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "");
+  EXPECT_EQ(h.ScreenName(), "Choose Race Screen");
+  EXPECT_EQ(TGame::Instance()->GetSession()->GetWorld().GetMap().GetWidth(), designer_map::kSize);
 }
 
 // A map whose node graph and points are damaged opens with what could be
@@ -282,8 +419,10 @@ TEST_F(DesignerNewcomerTest, TheSetUpScreenListsRandomAndEveryMapOfTheMapFolderI
   testing_screens::ScreenHarness harness(battle_screens::ShippedInterface());
   harness.Frame();
   ASSERT_EQ(harness.ScreenName(), "Intro Screen");
-  const std::vector<std::string> designed = {"Zone1", "Zone2", "Zone3", "Zone4", "Zone5", "Zone6",
-                                             "Zone7", "ZoneWithAVeryLongName"};
+  // The longest name a map may have (40 letters), and one that its row
+  // has room for once the columns close up.
+  const std::vector<std::string> designed = {"Proving Ground", "Zone1", "Zone2", "Zone3", "Zone4", "Zone5",
+                                             "Zone6", "Zone7", "ZoneWithAVeryLongNameThatRunsOnAndOnAndO"};
   for (const std::string& name : designed) fs::copy_file("Map/Foundry.map", "Map/" + name + ".map");
   // Not a map: left out.
   std::ofstream("Map/Notes.txt") << "not a map";
@@ -293,13 +432,15 @@ TEST_F(DesignerNewcomerTest, TheSetUpScreenListsRandomAndEveryMapOfTheMapFolderI
   auto* screen = dynamic_cast<TScenarioScreen*>(&harness.Screen());
   ASSERT_NE(screen, nullptr);
 
+  // The harness's letters are 8 pixels wide: the long name keeps what the
+  // row has room for.
   const std::vector<std::vector<std::string>> pages = {
-      {"Random", "Causeway", "Citadel", "Foundry", "Outpost", "Refinery"},
-      {"Zone1", "Zone2", "Zone3", "Zone4", "Zone5", "Zone6"},
-      {"Zone7", "ZoneWithA.."},
+      {"Random", "Causeway", "Citadel", "Foundry", "Outpost", "Proving Ground"},
+      {"Refinery", "Zone1", "Zone2", "Zone3", "Zone4", "Zone5"},
+      {"Zone6", "Zone7", "ZoneWithAVeryLong.."},
   };
-  const std::vector<std::string> allShown = {"Random",  "Causeway", "Citadel", "Foundry", "Outpost",
-                                             "Refinery", "Zone1",   "Zone6",   "Zone7",   "ZoneWithA.."};
+  const std::vector<std::string> allShown = {"Random", "Causeway", "Citadel", "Foundry", "Outpost", "Proving Ground",
+                                             "Refinery", "Zone1", "Zone5", "Zone6", "Zone7", "ZoneWithAVeryLong.."};
   for (std::size_t page = 0; page < pages.size(); ++page) {
     SCOPED_TRACE("page " + std::to_string(page + 1));
     for (const std::string& label : allShown) {
@@ -311,6 +452,7 @@ TEST_F(DesignerNewcomerTest, TheSetUpScreenListsRandomAndEveryMapOfTheMapFolderI
   }
   // The last page stays at the end; the previous button goes back.
   EXPECT_TRUE(harness.Drew("Zone7"));
+  EXPECT_FALSE(harness.Drew("ZoneWithAVeryLongN")) << "the cut name runs past the frame";
   ASSERT_TRUE(harness.ClickElement(TScenarioScreen::kPreviousPageName));
   harness.Frame();
   EXPECT_TRUE(harness.Drew("Zone1"));
@@ -365,13 +507,7 @@ TEST_F(DesignerNewcomerTest, AMapMadeInTheDesignerIsChosenOnTheSetUpScreenAndPla
   ASSERT_EQ(d.Tile(), "Wall");
   d.HeldClicks('F', 0, 24, designer_map::kSize - 1, 24);
   ASSERT_EQ(designer_screens::NamesAt(19.5f, 23.5f), designer_screens::Names{"Wall"});
-  h.KeyDown('D');
-  d.HoldDrag(2, 15, 10, 19);
-  h.KeyUp('D');
-  d.Key('T');
-  h.KeyDown('D');
-  d.HoldDrag(2, 29, 10, 33);
-  h.KeyUp('D');
+  d.DrawBothSidesBoxes();
   ASSERT_EQ(designer_screens::DeployTilesOf(0), 45);
   ASSERT_EQ(designer_screens::DeployTilesOf(1), 45);
   d.Key(' ');
@@ -382,13 +518,7 @@ TEST_F(DesignerNewcomerTest, AMapMadeInTheDesignerIsChosenOnTheSetUpScreenAndPla
   ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
   ASSERT_TRUE(fs::exists(std::string("Map/") + name + ".map"));
   ASSERT_TRUE(fs::exists(std::string("Map/") + name + ".ara"));
-  ASSERT_TRUE(h.ClickElement("MainMenu"));
-  h.Frame(3);
-  ASSERT_EQ(h.ScreenName(), "Intro Screen");
-
-  ASSERT_TRUE(h.ClickElement("HotseatGame"));
-  h.Frame(2);
-  ASSERT_EQ(h.ScreenName(), "Scenario Screen");
+  ASSERT_NO_FATAL_FAILURE(OpenHotSeatSetUp(d));
   EXPECT_FALSE(h.Drew(name));
   ASSERT_TRUE(h.ClickElement(TScenarioScreen::kNextPageName));
   h.Frame();

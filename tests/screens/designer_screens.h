@@ -191,6 +191,17 @@ class TDesignerDriver {
     ClickAt(x2, y2);
     harness_.KeyUp(static_cast<uint32_t>(key));
   }
+  // Both sides' deployment boxes where the scripted battle deploys, drawn
+  // with "D" held, "T" between them; the second side stays chosen.
+  void DrawBothSidesBoxes() {
+    harness_.KeyDown('D');
+    HoldDrag(2, 15, 10, 19);
+    harness_.KeyUp('D');
+    Key('T');
+    harness_.KeyDown('D');
+    HoldDrag(2, 29, 10, 33);
+    harness_.KeyUp('D');
+  }
   void Wheel(int32_t notches) {
     const auto [px, py] = Mouse();
     harness_.Send(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<uint16_t>(notches * 120)) << 16,

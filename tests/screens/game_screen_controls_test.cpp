@@ -18,6 +18,7 @@
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "sim/clock.h"
 #include "sim/world.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
@@ -27,6 +28,7 @@
 #include "units/order.h"
 #include "units/order_list.h"
 #include "world/unit_type.h"
+#include "world/weapon.h"
 
 namespace {
 
@@ -262,6 +264,66 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
     EXPECT_EQ(hint.GetText(), c.expected) << c.what;
     EXPECT_TRUE(DrewExactly(c.expected)) << c.what;
   }
+}
+
+// The grenadier walks within reach of the nearest enemy in sight and is
+// pointed at it: the help line warns that the attack would not fire only
+// as the turn does. Its grenades are lobbed: the line asks the turn's own
+// rule for whether the attack fires, not the flight of a round. The attack
+// ordered and the turn tried in test mode, the grenadier throws, and the
+// line said nothing against it.
+TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnAnswer) {
+  const Combatant* grenadier = nullptr;
+  for (int i = 0; i < 8 && grenadier == nullptr; ++i) {
+    PressKey(platform::VK_TAB);
+    if (Selected() != nullptr && Selected()->GetType().GetName() == "Grenadier") grenadier = Selected();
+  }
+  ASSERT_NE(grenadier, nullptr);
+  PressKey('O');
+  ASSERT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  const Combatant* enemy = nullptr;
+  const TCombatantList& units = Session().GetCombatantList();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() == Session().GetPlayerNumber()) continue;
+    if (!unit->TestFlag(Session().GetPlayerNumber())) continue;
+    if (enemy == nullptr || unit->Position().DistanceTo(grenadier->Position()) <
+                                enemy->Position().DistanceTo(grenadier->Position())) {
+      enemy = unit;
+    }
+  }
+  ASSERT_NE(enemy, nullptr) << "no enemy in sight";
+  const int32_t rounds = grenadier->GetWeapon()->GetAmmunition();
+
+  // A walk to well within reach, on the line to the enemy.
+  const TVector3 from = grenadier->Position();
+  const TVector3 to = enemy->Position();
+  const float distance = from.DistanceTo(to);
+  const float keep = grenadier->GetWeaponRange() * 0.8f;
+  ASSERT_GT(distance, keep);
+  const float part = (distance - keep) / distance;
+  const TVector3 stop(from.x + (to.x - from.x) * part, from.y + (to.y - from.y) * part, 0.0f);
+  TMapView::Instance()->CentreOn(stop);
+  harness_.Frame();
+  harness_.ClickWorld(stop);
+  harness_.Frame();
+
+  TMapView::Instance()->CentreOn(to);
+  harness_.Frame();
+  harness_.MoveMouseToWorld(to);
+  harness_.Frame(2);
+  const std::string hint = screen_->GetHintLine().GetText();
+  EXPECT_EQ(hint.find("would not fire"), std::string::npos) << hint;
+  harness_.RightClick();
+  harness_.Frame();
+
+  // The turn tried: the grenadier throws at the enemy.
+  PressKey('T');
+  const TTurnClock& clock = Session().GetTurnClock();
+  for (int32_t i = 0; i < 2000 && clock.GetTime() < clock.GetTimeLimit(); ++i) harness_.Frame();
+  ASSERT_GE(clock.GetTime(), clock.GetTimeLimit()) << "the test turn did not reach its end";
+  EXPECT_EQ(Session().UnfiredAttacksText(), "");
+  EXPECT_LT(grenadier->GetWeapon()->GetAmmunition(), rounds) << "the grenadier did not throw";
 }
 
 // --- the panel ----------------------------------------------------------------------------------

@@ -57,6 +57,14 @@ std::string PreviewTypeName(const TGameObject& preview) {
 }
 const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
 
+// The unit or store whose picking reaches the point (its own square or,
+// for a large one, the squares around it); null when none.
+const TGameObject* PieceAt(const TVector3& point) {
+  const TWorld& world = Seated().GetWorld();
+  if (const Combatant* unit = world.GetUnits().FindLivingAtPoint(point)) return unit;
+  return world.GetAmmoDumps().FindAtPoint(point);
+}
+
 std::vector<TVector3> OwnSquares() {
   return TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), Seated().GetPlayerNumber());
 }
@@ -245,6 +253,8 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
        "Zu nah an einer Wand f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
       {TLandingRefusal::kNoPointsLeft, "No force points left for another unit: send your force (D).",
        "Keine Punkte mehr f\xfcr eine weitere Einheit: sende deine Truppe (D)."},
+      {TLandingRefusal::kNoRoom, "Too large for the room there: choose a square with more room.",
+       "Zu gro\xdf f\xfcr den Platz dort: w\xe4hle ein Feld mit mehr Platz."},
   };
   for (const char* language : {"ENG", "DEU"}) {
     SCOPED_TRACE(language);
@@ -301,9 +311,9 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
         TLandingField::SquaresOf(Seated().GetWorld().GetDeployTiles(), 1 - Seated().GetPlayerNumber());
     ASSERT_FALSE(theirs.empty());
     ASSERT_NO_FATAL_FAILURE(refuse(theirs[theirs.size() / 2], TLandingRefusal::kNotYourSquare));
-    // The tank lands; a spiker beside it is refused: the tank's body reaches
-    // into the room the spiker needs. (A click on the tank itself takes it
-    // back.)
+    // The tank lands; a spiker on the free square beside it is refused as
+    // too large for the room there: the tank's body reaches into the room
+    // the spiker needs. (A click on the tank itself takes it back.)
     ClickAt(open);
     ASSERT_EQ(ForcePoints(), 8);
     EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNone) << "the refusal stays after a landing";
@@ -313,13 +323,15 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
     bool foundBeside = false;
     for (const TVector3& square : squares) {
       if (std::fabs(square.y - open.y) + std::fabs(square.x - open.x) != 1.0f) continue;
-      if (SessionLandingRefusal(Seated(), "Spiker", square) != TLandingRefusal::kSquareTaken) continue;
+      if (SessionLandingRefusal(Seated(), "Spiker", square) != TLandingRefusal::kNoRoom) continue;
       beside = square;
       foundBeside = true;
       break;
     }
     ASSERT_TRUE(foundBeside);
-    ASSERT_NO_FATAL_FAILURE(refuse(TVector3(beside.x - 0.35f, beside.y + 0.2f, 0.0f), TLandingRefusal::kSquareTaken));
+    ASSERT_EQ(Seated().GetWorld().GetUnits().FindAtPoint(beside), nullptr) << "the square beside is not free";
+    ASSERT_NO_FATAL_FAILURE(refuse(TVector3(beside.x - 0.35f, beside.y + 0.2f, 0.0f), TLandingRefusal::kNoRoom));
+    EXPECT_FALSE(H().Drew(told(TLandingRefusal::kSquareTaken))) << "a free square is called taken";
     // A headquarters spends the rest: nothing more can be bought.
     H().Press(KeyOf("Mech HQ"));
     H().Frame();
@@ -336,6 +348,84 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
     }
     harness_.reset();
   }
+}
+
+// The marines' headquarters lands; its body reaches over the squares
+// beside it, where no other piece has room. A click on such a square with
+// the grunt chosen takes the headquarters back, and the panel says what
+// went and the points it returned; so does a click on its own square. A
+// headquarters on a free square beside a grunt is refused as too large for
+// the room there, not as taken.
+TEST_F(LandingScreenTest, ATakeBackIsToldAndAFreeSquareBesideAPieceIsTooSmallNotTaken) {
+  ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 40, 20));
+  const TGameData& data = Seated().GetWorld().GetGameData();
+  const int32_t hqCost = static_cast<int32_t>(data.FindUnitType("Marine HQ")->GetCost());
+  const int32_t gruntCost = static_cast<int32_t>(data.FindUnitType("Grunt")->GetCost());
+  const std::vector<TVector3> squares = OwnSquares();
+  const std::string tooLarge = "Too large for the room there: choose a square with more room.";
+  const std::string told = "Taken back: Marine HQ; its " + std::to_string(hqCost) + " force points are free again.";
+  // A square of the side for the headquarters, with a square of the side
+  // beside it.
+  TVector3 hq;
+  TVector3 beside;
+  bool found = false;
+  for (const TVector3& square : squares) {
+    if (found || SessionLandingRefusal(Seated(), "Marine HQ", square) != TLandingRefusal::kNone) continue;
+    for (const TVector3& other : squares) {
+      if (std::fabs(other.x - square.x) + std::fabs(other.y - square.y) != 1.0f) continue;
+      hq = square;
+      beside = other;
+      found = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(found);
+  const auto landHeadquarters = [&] {
+    H().Press(KeyOf("Marine HQ"));
+    H().Frame();
+    ClickAt(hq);
+    ASSERT_EQ(ForcePoints(), 40 - hqCost);
+    ASSERT_NE(PieceAt(hq), nullptr);
+    EXPECT_EQ(Screen().GetToldTakeBack(), "");
+  };
+  ASSERT_NO_FATAL_FAILURE(landHeadquarters());
+  ASSERT_EQ(PieceAt(beside), PieceAt(hq)) << "the headquarters does not reach over the square beside";
+
+  // Beside it, with the grunt chosen.
+  H().Press(KeyOf("Grunt"));
+  H().Frame();
+  ASSERT_EQ(SessionLandingRefusal(Seated(), "Grunt", beside), TLandingRefusal::kNoRoom);
+  ClickAt(beside);
+  EXPECT_EQ(ForcePoints(), 40);
+  EXPECT_EQ(PieceAt(hq), nullptr);
+  EXPECT_EQ(LastSound(), "Undo");
+  EXPECT_EQ(Screen().GetToldTakeBack(), told);
+  EXPECT_TRUE(H().Drew(told)) << told;
+
+  // On its own square.
+  ASSERT_NO_FATAL_FAILURE(landHeadquarters());
+  ClickAt(hq);
+  EXPECT_EQ(ForcePoints(), 40);
+  EXPECT_EQ(Screen().GetToldTakeBack(), told);
+  EXPECT_TRUE(H().Drew(told)) << told;
+
+  // A grunt lands where the headquarters stood; a headquarters on the free
+  // square beside it is refused as too large for the room there.
+  H().Press(KeyOf("Grunt"));
+  H().Frame();
+  ClickAt(hq);
+  ASSERT_EQ(ForcePoints(), 40 - gruntCost);
+  EXPECT_EQ(Screen().GetToldTakeBack(), "");
+  H().Frame();
+  EXPECT_FALSE(H().Drew("Taken back"));
+  H().Press(KeyOf("Marine HQ"));
+  H().Frame();
+  ASSERT_EQ(PieceAt(beside), nullptr) << "the grunt reaches over the square beside";
+  ClickAt(beside);
+  EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNoRoom);
+  EXPECT_TRUE(H().Drew(tooLarge));
+  EXPECT_FALSE(H().Drew("That square is taken"));
+  EXPECT_EQ(ForcePoints(), 40 - gruntCost);
 }
 
 // For every square of each side on every shipped map, and every unit type of

@@ -62,10 +62,20 @@ TEST_F(MapDesignerModeTest, DimensionsAreTakenOnlyWithinThirtyToSixty) {
                          {"0", 50},  {"abc", 50}, {"nan", 50}, {"inf", 50}, {"-45", 50}, {"", 50}};
   for (const TCase& c : cases) {
     TMapDesignerMode mode;
-    EXPECT_EQ(mode.SetXDimension(c.text), c.width != 50) << c.text;
-    EXPECT_EQ(mode.GetXDimension(), std::to_string(c.width)) << c.text;
+    const bool taken = c.width != 50;
+    EXPECT_EQ(mode.SetXDimension(c.text), taken) << c.text;
+    EXPECT_EQ(mode.GetWidth(), c.width) << c.text;
     mode.SetYDimension(c.text);
-    EXPECT_EQ(mode.GetYDimension(), std::to_string(c.width)) << c.text;
+    EXPECT_EQ(mode.GetHeight(), c.width) << c.text;
+    // The start screen's field shows the size taken, or the text refused
+    // until a size is taken.
+    EXPECT_EQ(mode.GetXDimension(), taken ? std::to_string(c.width) : std::string(c.text)) << c.text;
+    EXPECT_EQ(mode.GetYDimension(), taken ? std::to_string(c.width) : std::string(c.text)) << c.text;
+    EXPECT_EQ(mode.SizeProblem().empty(), taken) << c.text;
+    mode.SetXDimension("40");
+    mode.SetYDimension("40");
+    EXPECT_EQ(mode.GetXDimension(), "40");
+    EXPECT_EQ(mode.SizeProblem(), "");
   }
 }
 
