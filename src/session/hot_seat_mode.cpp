@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kInterfaceSection = "Interface";
 // The screen between the seats of a hot-seat game.
 constexpr const char* kSeatScreen = "Splash Screen";
+constexpr const char* kGameOverScreen = "Game Over Screen";
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
@@ -137,6 +138,8 @@ void THotSeatMode::SetBattlesKeepEvents(bool keep) {
 void THotSeatMode::DestroySessions() {
   server_.reset();
   sessions_.clear();
+  // Fresh sessions hold a turn no seat has been told the end of.
+  toldOfEnd_.clear();
 }
 
 TBattleSession& THotSeatMode::GetSideSession(int32_t side) const { return *sessions_.at(static_cast<std::size_t>(side)); }
@@ -486,7 +489,7 @@ bool THotSeatMode::LoadResults(const std::string& folder, const std::string& suf
   return first && second;
 }
 
-bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
+bool THotSeatMode::ExchangeTurn(const std::string& gameId, int32_t conceding) {
   failure_.clear();
   const std::string folder = GameFolderPath(gameId);
   const int32_t turn = server_->GetTurnClock().GetTurn();
@@ -520,8 +523,14 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   }
   if (!computed) failure_ = problem;
   // Without a new turn there is no seat to hand on: the game screen takes
-  // the orders anew.
-  RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
+  // the orders anew. A concession hands no seat on and plays nothing back:
+  // the side that gave up learns at once that the other won.
+  if (computed && conceding >= 0) {
+    SetCurrentSide(conceding);
+    RequestScreen(kGameOverScreen);
+  } else {
+    RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
+  }
   // The sessions the old screen showed are gone, whether the turn was
   // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
@@ -544,12 +553,24 @@ std::string THotSeatMode::ScreenAfterOrders() const {
   return modeNumber_ == kHotSeatMode ? kSeatScreen : TGameMode::ScreenAfterOrders();
 }
 
+int32_t THotSeatMode::SeatToTellOfEnd() const {
+  if (modeNumber_ != kHotSeatMode || HasSideController()) return -1;
+  const int32_t seated = TSides::Instance()->GetCurrentSide();
+  for (int32_t side = 0; side < GetSessionCount(); ++side) {
+    const bool told = static_cast<std::size_t>(side) < toldOfEnd_.size() && toldOfEnd_[static_cast<std::size_t>(side)];
+    if (side != seated && !told) return side;
+  }
+  return -1;
+}
+
 bool THotSeatMode::SeatNextForGameEnd() {
-  if (modeNumber_ != kHotSeatMode || HasSideController()) return false;
-  const int32_t next = TSides::Instance()->GetCurrentSide() + 1;
-  if (next >= GetSessionCount()) return false;
+  const int32_t next = SeatToTellOfEnd();
+  if (next < 0) return false;
+  toldOfEnd_.resize(static_cast<std::size_t>(GetSessionCount()), false);
+  toldOfEnd_.at(static_cast<std::size_t>(TSides::Instance()->GetCurrentSide())) = true;
   SetCurrentSide(next);
   AfterTurnChange();
+  RequestScreen(kSeatScreen);
   return true;
 }
 
