@@ -99,9 +99,14 @@ class HotSeatPlaybackTest : public ::testing::Test {
     ASSERT_TRUE(TGame::Instance()->GetGameRecord()->IsGameOver());
   }
 
-  // The splash screen's Continue: the game screen opens on the playback.
+  // The splash screen's Continue: the game screen opens on the playback. A
+  // seat told that the game is over hands the seat on from there first.
   void ContinueToPlayback() {
     harness_.Frame();
+    if (harness_.ScreenName() == "Game Over Screen") {
+      ASSERT_TRUE(harness_.ClickElement("MainMenu"));
+      harness_.Frame(2);
+    }
     ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
     ASSERT_TRUE(harness_.ClickElement("Continue"));
     harness_.Frame(2);
@@ -568,7 +573,8 @@ TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
       harness_.Press('O');
       harness_.Frame(2);
       // The turn that ended the game leads to its end instead of orders.
-      if (harness_.ScreenName() == TGameScreen::kScreenName) sparks += litEffects("in the orders");
+      if (harness_.ScreenName() != TGameScreen::kScreenName) continue;
+      sparks += litEffects("in the orders");
       const std::set<const TVisual*> drawn = drawnNow();
       const TWorld& world = driver_->Session().GetWorld();
       for (int32_t i = 0; i < world.GetProjectiles().Count(); ++i) {
