@@ -5,9 +5,10 @@
 #include "app/string_table.h"
 #include "session/game.h"
 #include "session/game_mode.h"
+#include "session/screen_host.h"
 #include "ui/text_widgets.h"
 
-const char* const TGameOverScreen::kScreenName = "Game Over Screen";
+const char* const TGameOverScreen::kScreenName = TScreenHost::kGameOverScreen;
 const char* const TGameOverScreen::kLeaveButton = "MainMenu";
 const char* const TGameOverScreen::kHandOnLabel = "@667";
 

@@ -9,6 +9,7 @@
 #include "display/unit_visual_hooks.h"
 #include "display/visuals/visual.h"
 #include "display/visuals/visual_node.h"
+#include "screens/game_over_screen.h"
 #include "screens/screen_manager.h"
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
@@ -34,7 +35,6 @@
 
 const char* const TGameScreen::kScreenName = "Game Screen";
 const char* const TGameScreen::kConfirmationName = "ConfirmationID";
-const char* const TGameScreen::kGameOverScreenName = "Game Over Screen";
 
 namespace {
 
@@ -222,7 +222,7 @@ void TGameScreen::Leave() {
   if (leavingFor_.empty()) {
     if (gameOverPending_) {
       FinishTurnPlayback();
-      leavingFor_ = kGameOverScreenName;
+      leavingFor_ = TGameOverScreen::kScreenName;
     } else {
       leavingFor_ = FinishTurn();
     }

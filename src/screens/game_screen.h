@@ -30,8 +30,6 @@ class TGameScreen : public TMapViewScreen {
   static const char* const kScreenName;
   // The name of the finish confirmation while it is part of the screen.
   static const char* const kConfirmationName;
-  // Where whoever learns that the battle is over is told how it ended.
-  static const char* const kGameOverScreenName;
 
   enum TMode : int32_t { kResults = 0, kOrders = 1, kTestOrders = 2 };
   enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };

@@ -31,7 +31,6 @@ constexpr const char* kPlayerFile = "player.dat";
 constexpr const char* kSinglePlayerFolder = "SinglePlayer";
 constexpr const char* kWebsiteFile = "Website.url";
 constexpr const char* kFreeStartFile = "DVX Game Request.dvx";
-constexpr const char* kGameOverScreen = "Game Over Screen";
 
 TScreenPosition FromCentre(float x, float y) {
   return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],
@@ -244,7 +243,7 @@ void TGame::InitialScreen() {
     // Each player at the machine is told the end on his own seat before
     // the game is left.
     TScreenHost* host = GetScreenHost();
-    const bool toldOfEnd = host != nullptr && host->GetScreenName() == kGameOverScreen;
+    const bool toldOfEnd = host != nullptr && host->GetScreenName() == TScreenHost::kGameOverScreen;
     if (mode == kHotSeatMode && toldOfEnd && mode_->SeatNextForGameEnd()) return;
     // Leaving a hot-seat game ends it.
     if (mode == kHotSeatMode) SwitchMode(kFrontEndMode);

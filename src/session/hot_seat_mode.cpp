@@ -34,7 +34,6 @@ namespace {
 constexpr const char* kInterfaceSection = "Interface";
 // The screen between the seats of a hot-seat game.
 constexpr const char* kSeatScreen = "Splash Screen";
-constexpr const char* kGameOverScreen = "Game Over Screen";
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
@@ -527,7 +526,7 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId, int32_t conceding) {
   // the side that gave up learns at once that the other won.
   if (computed && conceding >= 0) {
     SetCurrentSide(conceding);
-    RequestScreen(kGameOverScreen);
+    RequestScreen(TScreenHost::kGameOverScreen);
   } else {
     RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
   }
