@@ -4,11 +4,6 @@
 
 grab() { python3 "$frames" grab "$shots/$1.png" > /dev/null; }
 
-# The middle of the answer's button of a question of N answers (from 0),
-# as the question places them: the box 80 + 40 N + 10 high about the
-# middle, the answers 40 apart under its text.
-answer_y() { echo $((H / 2 - (90 + 40 * $1) / 2 + 80 + 40 * $2 + 12)); }
-
 # A note of a lesson or a mission: its button in the middle of the window,
 # at that height from the middle.
 note_button() { press $((W / 2)) $((H / 2 + $1)) Return "$2"; sleep 0.5; }
@@ -174,22 +169,21 @@ conceded_game() {
   sleep 0.4
   grab concede-question
   press $((W / 2)) "$(answer_y 2 0)" Return "the question's Concede"
-  for seat in 1 2; do
-    wait_for_seat "$seat" || { fail "the conceded game: seat $seat never got its splash screen"; return 1; }
-    games=$(shown "Game Screen")
-    press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
-    park_mouse
-    wait_shown "Game Screen" "$games" || { fail "the conceded game: no game screen for seat $seat"; return 1; }
-    overs=$(shown "Game Over Screen")
-    press $((W / 2 - 132)) $((H - 102)) o "the game screen's Orders"
-    park_mouse
-    wait_shown "Game Over Screen" "$overs" 20 && break
-  done
+  told_of_concession
+}
+
+# The concession ends the battle at once: no seat changes hands and nothing
+# plays back; the first seat reads at once that the second player won, and
+# hands the seat on; the second seat comes to its screen and is told the
+# same; its Main Menu leaves the game.
+told_of_concession() {
+  wait_shown "Game Over Screen" 0 50 || { fail "the conceded game: no game over screen for the conceding seat"; return 1; }
   no_turn_failure "the conceded game"
-  [ "$(shown "Game Over Screen")" -gt 0 ] || { fail "the conceded game: no game over screen"; return 1; }
+  [ "$(shown "Splash Screen")" -eq "$splashes" ] || fail "the conceded game: a splash screen came before the game over screen"
   look g1-gameover
   check_game_over 1
   [ "$(winner_of_status)" = 2 ] || fail "the conceded game: the winner is $(winner_of_status), not the second player"
+  tell_second_seat 1 "the conceded game" || return 1
   intros=$(shown "Intro Screen")
   press $((W / 2)) $((H / 2 + 132)) Return "the game over screen's Main Menu"
   wait_shown "Intro Screen" "$intros" || fail "the game over screen's Main Menu led to no intro screen"

@@ -343,6 +343,58 @@ check_game_over() {
     fail "game $1: the game over screen does not name the winner (player $winner)"
 }
 
+# answer_y N K: the middle of answer K's button (from 0) of a question of N
+# answers, as the question places them: the box 80 + 40 N + 10 high about
+# the middle, the answers 40 apart under its text.
+answer_y() { echo $((H / 2 - (90 + 40 * $1) / 2 + 80 + 40 * $2 + 12)); }
+
+# tell_second_seat GAME WHAT: the first seat has read the game over screen;
+# its button hands the game on: the second seat's splash screen, then (after
+# the playback of the last turn, or at once after a concession) the second
+# seat's own game over screen, which names the same winner.
+tell_second_seat() {
+  handed=$(shown "Splash Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the game over screen's Continue"
+  wait_shown "Splash Screen" "$handed" 50 || { fail "$2: the game over screen handed the game to no one"; return 1; }
+  games=$(shown "Game Screen")
+  overs=$(shown "Game Over Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the second seat's splash screen's Continue"
+  park_mouse
+  wait_shown "Game Screen" "$games" 100 || { fail "$2: no game screen for the second seat"; return 1; }
+  if ! wait_shown "Game Over Screen" "$overs" 5; then
+    press $((W / 2 - 132)) $((H - 102)) o "the game screen's Orders"
+    park_mouse
+    wait_shown "Game Over Screen" "$overs" 30 || { fail "$2: the second seat was not told the end"; return 1; }
+  fi
+  python3 "$frames" grab "$shots/g$1-gameover-seat2.png" > /dev/null
+  python3 "$frames" winner "$shots/g$1-gameover-seat2.png" "$X" "$Y" "$W" "$H" "$(winner_of_status)" ||
+    fail "$2: the second seat's game over screen does not name the winner (player $(winner_of_status))"
+  splashes=$(shown "Splash Screen")
+}
+
+# concede_at_seat GAME: the first seat's splash screen stands; it opens the
+# battle, gives it up from the menu, and reads at once that the second
+# player won; the second seat is told the same.
+concede_at_seat() {
+  games=$(shown "Game Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
+  park_mouse
+  wait_shown "Game Screen" "$games" 100 || { fail "game $1: no game screen to concede on"; return 1; }
+  overs=$(shown "Game Over Screen")
+  xdotool key Escape
+  sleep 0.4
+  press $((W / 2)) "$(answer_y 3 1)" Return "the battle menu's Concede"
+  sleep 0.4
+  press $((W / 2)) "$(answer_y 2 0)" Return "the question's Concede"
+  wait_shown "Game Over Screen" "$overs" 100 || { fail "game $1: the concession showed no game over screen"; return 1; }
+  [ "$(last_screen)" = "Game Over Screen" ] || fail "game $1: the concession went on to $(last_screen)"
+  grep -q "^winner = 2" "$(latest_status)" || fail "game $1: the concession of the first seat did not make player 2 the winner"
+  python3 "$frames" grab "$shots/g$1-conceded.png" > /dev/null
+  python3 "$frames" winner "$shots/g$1-conceded.png" "$X" "$Y" "$W" "$H" 2 ||
+    fail "game $1: the game over screen after the concession does not name player 2 the winner"
+  tell_second_seat "$1" "game $1 conceded"
+}
+
 # set_up_and_deploy GAME: on the set-up screen the Foundry and a limit of
 # 15 turns, the other choices as they stand (wipe-out, 20 points); then the
 # marines land on the blue squares and the greys on the green ones.
@@ -377,6 +429,7 @@ hotseat_road() {
   set_up_and_deploy "game 1" || { stop_program; return 1; }
   play 1 || { stop_program; return 1; }
   check_game_over 1
+  tell_second_seat 1 "game 1"
   first_turns=$(status_turn "$(latest_status)")
   [ "$first_turns" -gt 6 ] || fail "game 1 ended at turn $first_turns: fewer than six turns of orders"
   if [ "$road_games" = first ]; then
@@ -428,6 +481,7 @@ hotseat_road() {
   [ "$went_on_to" -eq $((closed_at + 2)) ] ||
     fail "game 2 was continued at turn $closed_at and went on to turn $went_on_to, not $((closed_at + 2))"
   note "game 2: continued at turn $closed_at, went on to turn $went_on_to"
+  concede_at_seat 2
   stop_program
   return "$failures"
 }

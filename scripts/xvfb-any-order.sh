@@ -6,8 +6,10 @@
 # 0. The first run's language screen: Escape asks, Return takes English.
 # 1. A hot-seat game on the Foundry: both sides deploy, and the first seat
 #    gives the game up from the battle's menu while its first turn plays
-#    back; both seats see the last turn, the game over screen names the
-#    second player the winner; its Main Menu.
+#    back; at once (no splash screen, no playback) the game over screen
+#    names the second player the winner; its Continue hands the seat on,
+#    and the second seat's game over screen names the same winner; its
+#    Main Menu.
 # 2. The tutorial menu, lesson 1 by its key, played as its notes ask (the
 #    marines, two grunts on the squares it rings, the orders, a grunt moved,
 #    the orders sent) to its end, which returns to the tutorial menu; its

@@ -12,7 +12,8 @@
 # 2. A second game of the same set-up, closed after its third turn, then the
 #    program started again, "Hot Seat" pressed and the question it asks
 #    answered by a click on "Continue the saved game"; the game is played
-#    on for two turns. With GAMES "first", the first game alone (CI plays
+#    on for two turns, then the first seat concedes it from the battle's
+#    menu. With GAMES "first", the first game alone (CI plays
 #    the second on one display only: the continuation is the same file work
 #    on both, and a game costs minutes of a small machine's cores).
 #
@@ -22,7 +23,9 @@
 # by the unit's health bar), the first turn none, as its deployment has not
 # yet placed them; the other side no more than it has units alive; the
 # second seat sees no order line of the first; the game over screen names
-# the winner of the status file. Every check that fails is told, and the
+# the winner of the status file, to each seat in turn (the first hands the
+# seat on from it); after the concession it names the second player at
+# once, with no playback and no hand-over before it. Every check that fails is told, and the
 # road goes on where it can, so that one run tells all that fails.
 # Usage: scripts/xvfb-hotseat-game.sh [BUILD_DIR] [DISPLAY_TYPE] [both|first]
 # DVX_ROAD_SHOTS=folder keeps the frames there.

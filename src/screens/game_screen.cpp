@@ -9,7 +9,7 @@
 #include "display/unit_visual_hooks.h"
 #include "display/visuals/visual.h"
 #include "display/visuals/visual_node.h"
-#include "screens/message_dialogue.h"
+#include "screens/game_over_screen.h"
 #include "screens/screen_manager.h"
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
@@ -19,6 +19,7 @@
 #include "sim/game_record.h"
 #include "sim/projectile.h"
 #include "sim/turn_simulator.h"
+#include "sim/victory.h"
 #include "sim/world.h"
 #include "sim/world_effect.h"
 #include "ui/button.h"
@@ -34,7 +35,6 @@
 
 const char* const TGameScreen::kScreenName = "Game Screen";
 const char* const TGameScreen::kConfirmationName = "ConfirmationID";
-const char* const TGameScreen::kBattleOverText = "@671";
 
 namespace {
 
@@ -178,21 +178,26 @@ void TGameScreen::KeepStillPicture() {
   pictureStill_ = still;
 }
 
-// A campaign's mission ends with the computer's turn: the player watches
-// how it ended before being told whether it was won or lost. A seat of a
-// game between people plays the last turn back itself and is told at its
-// end that the battle is over, before it passes the game on.
+// Whoever watches the turn that ended the battle sees how it ended, and is
+// then told who won, why and the scores. A battle given up ended as it
+// stood: there is nothing to watch, and the player is told at once.
 void TGameScreen::StartEnding() {
+  if (EndedByConcession()) {
+    gameOverPending_ = true;
+    return;
+  }
   showingEnding_ = true;
   endingReachedAt_ = -1.0;
-  if (LeavesAtTheEnding()) GetShownSession()->GetTurnClock().Start();
+  if (StartsEndingByItself()) GetShownSession()->GetTurnClock().Start();
 }
 
-bool TGameScreen::LeavesAtTheEnding() { return TGame::Instance()->GetModeNumber() == kSinglePlayerMode; }
+bool TGameScreen::StartsEndingByItself() { return TGame::Instance()->GetModeNumber() == kSinglePlayerMode; }
 
-void TGameScreen::TellEnding() {
-  showingEnding_ = false;
-  ShowInterfaceMessage(kBattleOverText, CentredDialoguePositions({-200, -50, 200, 50, -180, -40, 180, 10, 0, 10, 0, 14}));
+bool TGameScreen::EndedByConcession() {
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  if (record == nullptr || !record->IsGameOver()) return false;
+  const int32_t reason = record->GetEndReason();
+  return reason == kReasonConceded || reason == kReasonOpponentConceded;
 }
 
 void TGameScreen::WatchEnding() {
@@ -207,11 +212,7 @@ void TGameScreen::WatchEnding() {
   const double now = TSystemClock::Instance()->GetSeconds();
   if (endingReachedAt_ < 0.0) endingReachedAt_ = now;
   if (now - endingReachedAt_ < kEndingHoldSeconds) return;
-  if (LeavesAtTheEnding()) {
-    gameOverPending_ = true;
-  } else {
-    TellEnding();
-  }
+  gameOverPending_ = true;
 }
 
 void TGameScreen::Leave() {
@@ -221,8 +222,7 @@ void TGameScreen::Leave() {
   if (leavingFor_.empty()) {
     if (gameOverPending_) {
       FinishTurnPlayback();
-      TGameMode* mode = TGame::Instance()->GetCurrentMode();
-      leavingFor_ = mode != nullptr && mode->SeatNextForGameEnd() ? "Splash Screen" : "Game Over Screen";
+      leavingFor_ = TGameOverScreen::kScreenName;
     } else {
       leavingFor_ = FinishTurn();
     }

@@ -30,8 +30,6 @@ class TGameScreen : public TMapViewScreen {
   static const char* const kScreenName;
   // The name of the finish confirmation while it is part of the screen.
   static const char* const kConfirmationName;
-  // What a seat that watched the last turn to its end is told.
-  static const char* const kBattleOverText;
 
   enum TMode : int32_t { kResults = 0, kOrders = 1, kTestOrders = 2 };
   enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };
@@ -39,8 +37,8 @@ class TGameScreen : public TMapViewScreen {
   static constexpr int32_t kVisionSteps = 5;
   // The height of an aim point that means there is nothing to aim at.
   static constexpr float kNoAimHeight = -100.0f;
-  // The turn that ended a campaign's mission plays back by itself; its
-  // last moment stays this long before the game-over screen follows.
+  // The last moment of the turn that ended the battle stays this long
+  // before the game-over screen follows.
   static constexpr double kEndingHoldSeconds = 2.0;
   // The keys the screen reads itself: D lets the selected unit go, tab
   // selects the next unit, B redraws the units. Held at a click, control
@@ -132,7 +130,7 @@ class TGameScreen : public TMapViewScreen {
   bool IsModeChangePending() const { return modeChangePending_; }
   bool IsFinishPending() const { return finishPending_; }
   bool IsGameOverPending() const { return gameOverPending_; }
-  // The turn that ended a campaign's mission is being played back.
+  // The turn that ended the battle is being played back.
   bool IsShowingEnding() const { return showingEnding_; }
   bool IsWarpMode() const { return warpMode_; }
   bool IsVisionChecking() const { return visionChecking_; }
@@ -205,14 +203,14 @@ class TGameScreen : public TMapViewScreen {
   // The label of an order button that its condition hides goes with it.
   void ShowOrderLabels();
   bool IsGameOver() const;
-  // The playback of a mission's last turn: started with the screen, and
+  // The playback of a battle's last turn: started with the screen, and
   // once it has stood at its end for the hold, the game-over screen.
   void StartEnding();
   void WatchEnding();
-  // Against the computer the ending leads on by itself; between people the
-  // seat is told and passes the game on itself.
-  static bool LeavesAtTheEnding();
-  void TellEnding();
+  // Against the computer the last turn plays by itself.
+  static bool StartsEndingByItself();
+  // The battle ended because a side gave it up.
+  static bool EndedByConcession();
   bool HasSelectedUnit() const;
   // Selected and of a warp gunner's type.
   bool SelectedIsWarpGunner() const;

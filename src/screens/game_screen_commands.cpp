@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/version_info.h"
 #include "display/colour.h"
@@ -19,6 +20,7 @@
 #include "session/tutorial_mode.h"
 #include "sim/game_record.h"
 #include "session/hot_seat_mode.h"
+#include "session/screen_host.h"
 #include "session/tutorial_mode.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
@@ -283,10 +285,11 @@ void TGameScreen::GameMenu() {
   }
   ClearPreview();
   rightHeld_ = false;
-  TScreenManager::Instance()->ShowChoiceDialogue(
-      InterfaceQuestion("@385"), {{"@386", [] { TGame::Instance()->InitialScreen(); }},
-                                  {"@387", [this] { AskConcession(); }},
-                                  {"@388", std::function<void()>()}});
+  std::vector<TScreenHost::TChoice> choices = {{"@386", [] { TGame::Instance()->InitialScreen(); }}};
+  // A battle that is over is no more to be given up.
+  if (!IsGameOver()) choices.push_back({"@387", [this] { AskConcession(); }});
+  choices.push_back({"@388", std::function<void()>()});
+  TScreenManager::Instance()->ShowChoiceDialogue(InterfaceQuestion("@385"), choices);
 }
 
 void TGameScreen::AskConcession() {

@@ -7,6 +7,7 @@
 #include "screens/bounty_screen.h"
 #include "screens/choose_race_screen.h"
 #include "screens/deployment_screen.h"
+#include "screens/game_over_screen.h"
 #include "screens/game_screen.h"
 #include "screens/intro_screen.h"
 #include "screens/language_selection_screen.h"
@@ -43,8 +44,8 @@ Maker Named() {
 }
 
 // In the order the names are compared.
-const std::array<TScreenClass, 18>& ScreenClasses() {
-  static const std::array<TScreenClass, 18> classes = {{
+const std::array<TScreenClass, 19>& ScreenClasses() {
+  static const std::array<TScreenClass, 19> classes = {{
       {"Choose Race Screen", Fixed<TChooseRaceScreen>()},
       {"Deployment Screen", Fixed<TDeploymentScreen>()},
       {"Game Screen", Fixed<TGameScreen>()},
@@ -63,6 +64,7 @@ const std::array<TScreenClass, 18>& ScreenClasses() {
       {"Bounty Screen", Fixed<TBountyScreen>()},
       {"Settings Screen", Fixed<TSettingsScreen>()},
       {"Scenario Screen", Fixed<TScenarioScreen>()},
+      {"Game Over Screen", Fixed<TGameOverScreen>()},
   }};
   return classes;
 }

@@ -246,6 +246,9 @@ class TGame : private TKeyListener, private TMouseListener {
     std::string game;
     std::string keptFile;
     bool ordersDone = false;
+    // The battle is over: who won, as the game-over screen says it.
+    bool over = false;
+    std::string result;
   };
   void LeaveMailGame();
   void OfferMailGameOnIntro();

@@ -240,6 +240,11 @@ void TGame::InitialScreen() {
   } else if (mode == kReceivedGameMode) {
     LeaveMailGame();
   } else {
+    // Each player at the machine is told the end on his own seat before
+    // the game is left.
+    TScreenHost* host = GetScreenHost();
+    const bool toldOfEnd = host != nullptr && host->GetScreenName() == TScreenHost::kGameOverScreen;
+    if (mode == kHotSeatMode && toldOfEnd && mode_->SeatNextForGameEnd()) return;
     // Leaving a hot-seat game ends it.
     if (mode == kHotSeatMode) SwitchMode(kFrontEndMode);
     RequestScreen("Intro Screen");
@@ -253,6 +258,8 @@ void TGame::LeaveMailGame() {
     // Saved or sent, the turn's orders file stands in the orders folder.
     mailGameLeft_.ordersDone = session->HaveOrdersBeenSaved() || FileExists(session->OrdersFileName());
     if (FileExists(session->KeptTurnFileName())) mailGameLeft_.keptFile = session->KeptTurnFileName();
+    mailGameLeft_.over = session->GetGameRecord().IsGameOver();
+    if (mailGameLeft_.over) mailGameLeft_.result = TrimText(session->ResultText());
   }
   SwitchMode(kFrontEndMode);
   RequestScreen("Intro Screen");
@@ -266,6 +273,14 @@ void TGame::OfferMailGameOnIntro() {
   const TMailGameLeft left = std::exchange(mailGameLeft_, TMailGameLeft());
   const std::string kept = "The game by e-mail \"" + left.game + "\" is kept on this machine. ";
   const std::string later = "run the program on the newest turn file of the game again";
+  if (left.over) {
+    // Nothing more comes for a game that is over: its files only show the end.
+    const bool closed = !left.result.empty() && left.result.back() == '.';
+    host->ShowChoiceDialogue("The game by e-mail \"" + left.game + "\" is over. " + left.result +
+                                 (closed ? "" : ".") + " Its turn files open on how it ended.",
+                             {{"OK", nullptr}});
+    return;
+  }
   if (left.ordersDone || left.keptFile.empty()) {
     host->ShowChoiceDialogue(kept + "It goes on when the game server sends its next turn: " + later + " then.",
                              {{"OK", nullptr}});

@@ -55,11 +55,13 @@ class TGameMode {
   // Whether sent orders go out from the orders screen, by mail or saved for
   // mailing, rather than being finished as the player sends them.
   virtual bool SendsOrdersFromOrdersScreen() const { return false; }
-  // The seated player leaves the playback of the turn that ended the game:
-  // when a player at this machine has yet to see that turn, the mode seats
-  // him and answers true (his playback comes next); otherwise false, and
-  // the game's end is shown.
+  // The seated player leaves the news that the battle is over: when a
+  // player at this machine has yet to be told, the mode seats him and
+  // answers true (his turn to learn it comes next); otherwise false, and
+  // the game is left.
   virtual bool SeatNextForGameEnd() { return false; }
+  // Whether SeatNextForGameEnd would seat another player now.
+  virtual bool HasSeatToTellOfEnd() const { return false; }
   // Starts the mode's lessons afresh (the tutorial); the other modes have
   // nothing to reset.
   virtual void Reset() {}

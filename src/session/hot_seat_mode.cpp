@@ -137,6 +137,8 @@ void THotSeatMode::SetBattlesKeepEvents(bool keep) {
 void THotSeatMode::DestroySessions() {
   server_.reset();
   sessions_.clear();
+  // Fresh sessions hold a turn no seat has been told the end of.
+  toldOfEnd_.clear();
 }
 
 TBattleSession& THotSeatMode::GetSideSession(int32_t side) const { return *sessions_.at(static_cast<std::size_t>(side)); }
@@ -486,7 +488,7 @@ bool THotSeatMode::LoadResults(const std::string& folder, const std::string& suf
   return first && second;
 }
 
-bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
+bool THotSeatMode::ExchangeTurn(const std::string& gameId, int32_t conceding) {
   failure_.clear();
   const std::string folder = GameFolderPath(gameId);
   const int32_t turn = server_->GetTurnClock().GetTurn();
@@ -520,8 +522,14 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId) {
   }
   if (!computed) failure_ = problem;
   // Without a new turn there is no seat to hand on: the game screen takes
-  // the orders anew.
-  RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
+  // the orders anew. A concession hands no seat on and plays nothing back:
+  // the side that gave up learns at once that the other won.
+  if (computed && conceding >= 0) {
+    SetCurrentSide(conceding);
+    RequestScreen(TScreenHost::kGameOverScreen);
+  } else {
+    RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
+  }
   // The sessions the old screen showed are gone, whether the turn was
   // computed or not: it must not see another frame.
   if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
@@ -544,12 +552,24 @@ std::string THotSeatMode::ScreenAfterOrders() const {
   return modeNumber_ == kHotSeatMode ? kSeatScreen : TGameMode::ScreenAfterOrders();
 }
 
+int32_t THotSeatMode::SeatToTellOfEnd() const {
+  if (modeNumber_ != kHotSeatMode || HasSideController()) return -1;
+  const int32_t seated = TSides::Instance()->GetCurrentSide();
+  for (int32_t side = 0; side < GetSessionCount(); ++side) {
+    const bool told = static_cast<std::size_t>(side) < toldOfEnd_.size() && toldOfEnd_[static_cast<std::size_t>(side)];
+    if (side != seated && !told) return side;
+  }
+  return -1;
+}
+
 bool THotSeatMode::SeatNextForGameEnd() {
-  if (modeNumber_ != kHotSeatMode || HasSideController()) return false;
-  const int32_t next = TSides::Instance()->GetCurrentSide() + 1;
-  if (next >= GetSessionCount()) return false;
+  const int32_t next = SeatToTellOfEnd();
+  if (next < 0) return false;
+  toldOfEnd_.resize(static_cast<std::size_t>(GetSessionCount()), false);
+  toldOfEnd_.at(static_cast<std::size_t>(TSides::Instance()->GetCurrentSide())) = true;
   SetCurrentSide(next);
   AfterTurnChange();
+  RequestScreen(kSeatScreen);
   return true;
 }
 

@@ -76,17 +76,20 @@ class THotSeatMode : public TGameMode {
   // Computes the first turn into the game folder and loads both sides.
   bool StartLocalGame(const std::string& gameId, const std::string& setup);
   // Computes one turn from both sides' orders files and reloads both sides.
-  bool ExchangeTurn(const std::string& gameId);
+  // With the side that conceded, that side is seated on the game-over
+  // screen rather than the seat handed on.
+  bool ExchangeTurn(const std::string& gameId, int32_t conceding = -1);
   // The map of the current record's choice: the record's own when the data
   // has it, else one picked at random among the non-tutorial maps; empty
   // (with GetFailure) when there is none to pick.
   std::string ChooseMap();
   // Back to the front end.
   void ExitScenario() override;
-  // Two people at one machine both see the last turn played back: the first
-  // side hands the seat on. A side played by a controller has no one to show
-  // it to.
+  // Two people at one machine are each told the end of the battle on their
+  // own seat: the seat told first hands it on to the other. A side played
+  // by a controller has no one to tell.
   bool SeatNextForGameEnd() override;
+  bool HasSeatToTellOfEnd() const override { return SeatToTellOfEnd() >= 0; }
   // Two people at one machine hand the seat on between their deployments
   // and their orders; the tutorial and the campaign go on with the one player.
   std::string ScreenAfterDeployment() const override;
@@ -104,9 +107,10 @@ class THotSeatMode : public TGameMode {
   // second's when the first side's orders of that turn are stored. False,
   // with GetFailure, when there is no game to continue.
   bool ContinueSavedGame();
-  // The seated side gives the game up; the next frame sends its orders with
-  // the concession (and empty ones for a second side that has not moved)
-  // and computes the turn, which ends the game with the opponent the winner.
+  // The seated side gives the game up; the next frame sends the concession
+  // without its unsent orders (and no orders for a second side that has not
+  // moved) and computes the turn, which ends the game with the opponent the
+  // winner; the conceding seat is shown the end at once.
   void Concede() { concedePending_ = true; }
   bool IsConcessionPending() const { return concedePending_; }
 
@@ -183,6 +187,9 @@ class THotSeatMode : public TGameMode {
   bool CurrentOrdersStored() const;
   void OnOrdersSent();
   void CarryOutConcession();
+  // A side other than the seated one not yet told that the battle is over;
+  // -1 when there is none (or no one at this machine to tell).
+  int32_t SeatToTellOfEnd() const;
   // The seat screen on show is made again for the side now seated.
   void RemakeSeatScreen();
   // The stop a session failure asked for: back to the menu, told why.
@@ -205,6 +212,8 @@ class THotSeatMode : public TGameMode {
   bool computing_ = false;
   bool opponentMoving_ = false;
   bool concedePending_ = false;
+  // By side: the seat has been told that the battle is over.
+  std::vector<bool> toldOfEnd_;
   // A turn plays back by the real clock, not by the frames drawn.
   TPlaybackPace pace_;
   std::vector<std::unique_ptr<TBattleSession>> sessions_;

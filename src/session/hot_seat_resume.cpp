@@ -17,6 +17,7 @@
 #include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "units/order_list.h"
 #include "world/sides.h"
 
 namespace {
@@ -111,9 +112,9 @@ void THotSeatMode::CarryOutConcession() {
   concedePending_ = false;
   const int32_t conceding = TSides::Instance()->GetCurrentSide();
   GetSideSession(conceding).GetGameRecord().SetConceded(true);
-  // The sides still to move this turn send what they have: the conceding
-  // side its orders with the concession, a second side that has not moved
-  // none.
+  // The sides still to move this turn send no orders: the conceding side
+  // only the concession, a second side that has not moved nothing. Orders
+  // given and not sent are not carried out; the battle ends as it stands.
   for (int32_t side = conceding; side < GetSessionCount(); ++side) {
     SetCurrentSide(side);
     TBattleSession& session = GetSideSession(side);
@@ -123,6 +124,7 @@ void THotSeatMode::CarryOutConcession() {
     // give them that turn's number.
     const bool atOrders = session.IsTurnCommitted() && session.GetTurnClock().GetTurn() == session.GetTurn() + 1;
     if (!atOrders) session.PlayClientTurn();
+    session.GetOrderList().Clear();
     if (!session.FinishOrders(true) || !CurrentOrdersStored()) {
       SetCurrentSide(conceding);
       Fail("the orders of side " + IntToString(side + 1) + " could not be stored: " + session.GetFailure());
@@ -130,7 +132,7 @@ void THotSeatMode::CarryOutConcession() {
     }
   }
   TSessionMute mute;
-  ExchangeTurn(kGameId);
+  ExchangeTurn(kGameId, conceding);
   opponentMoving_ = false;
   AfterTurnChange();
 }

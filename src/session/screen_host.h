@@ -17,6 +17,9 @@
 
 class TScreenHost {
  public:
+  // The screen that tells a player how a battle ended: the game modes and
+  // the battle screen ask for it by this name.
+  static constexpr const char* kGameOverScreen = "Game Over Screen";
   // Box, box extent, text, text extent, button and label, in that order.
   using DialoguePositions = std::array<TScreenPosition, 6>;
 

@@ -1,9 +1,11 @@
 // The players' orders as the server takes them: each orders file must come
 // from the player of its place, and only what that player may order reaches
 // the simulation.
+#include <algorithm>
 #include <string>
 
 #include "app/data_stream.h"
+#include "app/game_data.h"
 #include "app/text_utils.h"
 #include "display/bounding_box.h"
 #include "session/landing_rule.h"
@@ -33,6 +35,13 @@ namespace {
 constexpr float kReactionsInOrdersBelow = 2.089f;
 
 bool IsDeploy(const TOrder& order) { return order.Name() == TDeployOrder::kName; }
+
+// A name a player may sign his orders with: one line of printable text, no
+// longer than an account keeps.
+bool IsSignature(const std::string& name) {
+  if (name.empty() || name.size() > TPlayerData::kMaxNameLength) return false;
+  return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
 
 }  // namespace
 
@@ -64,6 +73,11 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
   record.SetPlatformText(sent.GetPlatformText());
   record.SetLanguageText(sent.GetLanguageText());
   record.SetConceded(sent.IsConceded());
+  // A set-up may name the players by their races only: the name a player
+  // signs his orders with is the one his opponent reads from then on.
+  if (IsSignature(sent.GetPlayerName())) {
+    if (TScenarioValues* values = sim.GetScenario()->GetPlayer(player)) values->name = sent.GetPlayerName();
+  }
 
   orders_.clear();
   if (!TOrderList::ReadOrders(orders_, sim.GetResolver(), mappers_->GetMapper(player), stream)) {

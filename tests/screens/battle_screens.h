@@ -35,8 +35,9 @@ constexpr const char* kBattle = "infantry";
 // The folder of the server's game, removed when the test program ends.
 class TServerGameFolder {
  public:
-  // With turns, each turn is then computed from the scripted orders.
-  explicit TServerGameFolder(int32_t turns = 0) {
+  // With turns, each turn is then computed from the scripted orders; with a
+  // turn limit, the game ends there.
+  explicit TServerGameFolder(int32_t turns = 0, int32_t turnLimit = 0) {
     std::string pattern = (fs::temp_directory_path() / "dvx-battle-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
@@ -44,7 +45,7 @@ class TServerGameFolder {
     fs::copy(DVX_DATA_DIR, path_, fs::copy_options::recursive);
     fs::current_path(path_);
     std::string error;
-    made_ = server_game::NewGame(kBattle, error);
+    made_ = server_game::NewGame(kBattle, error, turnLimit);
     for (int32_t turn = 1; made_ && turn <= turns; ++turn) made_ = server_game::PlayTurn(kBattle, turn, error);
     error_ = error;
     fs::current_path(previous);
@@ -58,6 +59,7 @@ class TServerGameFolder {
   std::string ResultsFile(int32_t player, int32_t turn = 0) const {
     return (path_ / server_game::FileOf(kBattle, "results" + std::to_string(player + 1), turn)).string();
   }
+  std::string StatusFile(int32_t turn) const { return (path_ / server_game::FileOf(kBattle, "status", turn)).string(); }
 
  private:
   fs::path path_;
@@ -76,6 +78,12 @@ inline const TServerGameFolder& ServerGame() {
 // The server's game played two turns, made on first use as ServerGame is.
 inline const TServerGameFolder& TwoTurnGame() {
   static const TServerGameFolder game(2);
+  return game;
+}
+
+// The server's game ended by its turn limit with its second turn.
+inline const TServerGameFolder& FinishedGame() {
+  static const TServerGameFolder game(2, 2);
   return game;
 }
 
@@ -141,19 +149,20 @@ inline std::vector<TVector3> SpacedDeployPoints(TBattleSession& session) {
   return spaced;
 }
 
-// The results of turn 2 of a game of two turns, opened as they reach the
-// player's machine: the game of turn 1 rebuilt from its stored results and
+// Player p's file of the turn opened as the player opens it on his
+// machine: the game of the turn before rebuilt from its stored results and
 // that turn closed on the game screen (the orders key), then the file of
-// turn 2 opened, which shows on a new game screen. False, with the reason
+// the turn opened, which shows on a new game screen. False, with the reason
 // as a test failure, when any step fails.
-inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
+inline bool OpenTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game, int32_t player,
+                     int32_t turn) {
   EXPECT_TRUE(game.IsMade()) << game.GetError();
   if (!game.IsMade()) return false;
   harness.Frame();
   const fs::path games = harness.Folder().Path() / "Games";
   fs::create_directories(games);
-  for (int32_t turn = 0; turn <= 1; ++turn) {
-    const fs::path results = game.ResultsFile(0, turn);
+  for (int32_t before = 0; before < turn; ++before) {
+    const fs::path results = game.ResultsFile(player, before);
     fs::copy_file(results, games / results.filename());
   }
   TGame& program = *TGame::Instance();
@@ -164,11 +173,16 @@ inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServe
   harness.Press('O');
   harness.Frame();
   EXPECT_TRUE(program.GetSession()->IsTurnCommitted());
-  if (!program.SetMode(kReceivedGameMode, game.ResultsFile(0, 2))) return false;
+  if (!program.SetMode(kReceivedGameMode, game.ResultsFile(player, turn))) return false;
   EXPECT_EQ(program.GetSession()->GetFailure(), "");
-  EXPECT_EQ(program.GetSession()->GetTurn(), 2);
+  EXPECT_EQ(program.GetSession()->GetTurn(), turn);
   harness.Frame(2);
   return program.GetSession()->GetFailure().empty() && harness.ScreenName() == "Game Screen";
+}
+
+// Player 1's file of turn 2 opened on the game of turn 1.
+inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
+  return OpenTurn(harness, game, 0, 2);
 }
 
 }  // namespace battle_screens

@@ -1,7 +1,10 @@
 // A hot-seat game given up from the battle's menu at each moment the menu
 // offers it: either seat, while its turn plays back or while it gives its
-// orders. The turn is computed with the concession, the other player wins,
-// and only the orders of the turn after the played-back one are stored.
+// orders. The battle ends at once: the conceding seat is told on the spot
+// that the other player won, the orders it had not sent are not carried
+// out, and nothing is played back; the other player is told the same when
+// the seat comes to him. Only the orders of the turn after the played-back
+// one are stored.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +19,9 @@
 #include "sim/game_record.h"
 #include "support/local_game_files.h"
 #include "support/screen_harness.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order_list.h"
 #include "world/sides.h"
 
 namespace {
@@ -47,7 +53,18 @@ class ConcessionTest : public ::testing::TestWithParam<TMoment> {
   hot_seat_screens::TSeats seats_{h_};
 };
 
-TEST_P(ConcessionTest, TheGameEndsWithTheOtherPlayerTheWinner) {
+// The seated player's first living unit; null when he has none.
+const Combatant* FirstOwnUnit() {
+  const TBattleSession& session = hot_seat_screens::Seated();
+  const TCombatantList& units = session.GetWorld().GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == session.GetPlayerNumber()) return unit;
+  }
+  return nullptr;
+}
+
+TEST_P(ConcessionTest, TheGameEndsAtOnceWithTheOtherPlayerTheWinner) {
   const TMoment& moment = GetParam();
   h_.Frame();
   ASSERT_NO_FATAL_FAILURE(seats_.StartNewGame());
@@ -60,9 +77,24 @@ TEST_P(ConcessionTest, TheGameEndsWithTheOtherPlayerTheWinner) {
   ASSERT_NO_FATAL_FAILURE(moment.playingBack ? seats_.OpenPlayback() : seats_.OpenOrders());
   ASSERT_EQ(TSides::Instance()->GetCurrentSide(), moment.seat);
   ASSERT_EQ(h_.Manager().IsQuestionShown(), false);
+  // On its orders the seat has sent a unit walking before it gives up.
+  int32_t walkerId = -1;
+  TVector3 stood;
+  if (!moment.playingBack) {
+    const Combatant* walker = FirstOwnUnit();
+    ASSERT_NE(walker, nullptr);
+    walkerId = walker->GetId();
+    stood = walker->Position();
+    h_.ClickWorld(TVector3(stood.x + 0.1f, stood.y + 0.1f, 0.0f));
+    h_.Frame();
+    h_.ClickWorld(TVector3(stood.x + 0.1f, stood.y - 3.9f, 0.0f));
+    h_.Frame();
+    ASSERT_TRUE(hot_seat_screens::Seated().GetOrderList().HasOrders(walkerId));
+  }
   const TFolderFiles before = ReadGameFolder();
   h_.Press(platform::VK_ESCAPE);
   h_.Frame();
+  ASSERT_TRUE(h_.Drew("Concede"));
   ASSERT_NO_FATAL_FAILURE(seats_.Answer(1));
   ASSERT_TRUE(h_.Drew("Concede the battle?"));
   ASSERT_NO_FATAL_FAILURE(seats_.Answer(0));
@@ -86,7 +118,36 @@ TEST_P(ConcessionTest, TheGameEndsWithTheOtherPlayerTheWinner) {
   const std::string status = after.count("status_G00000001_T2.dvx") != 0 ? after.at("status_G00000001_T2.dvx") : "";
   EXPECT_NE(status.find("gameover = t\n"), std::string::npos) << status;
   EXPECT_NE(status.find("winner = " + std::to_string(2 - moment.seat) + "\n"), std::string::npos) << status;
-  EXPECT_EQ(h_.ScreenName(), "Splash Screen");
+
+  // No hand-over and no playback: the conceding seat reads the end.
+  const std::string winner = "Winner: Player " + std::to_string(2 - moment.seat);
+  EXPECT_EQ(h_.ScreenName(), "Game Over Screen");
+  EXPECT_EQ(TSides::Instance()->GetCurrentSide(), moment.seat);
+  h_.Frame();
+  EXPECT_TRUE(h_.Drew(winner)) << winner;
+  EXPECT_TRUE(h_.Drew("The defeated side conceded the game."));
+  // The walk it gave and did not send was not carried out.
+  if (walkerId >= 0) {
+    const auto* stays =
+        dynamic_cast<const Combatant*>(hot_seat_screens::Seated().GetWorld().GetUnits().FindById(walkerId));
+    ASSERT_NE(stays, nullptr);
+    EXPECT_NEAR(stays->Position().x, stood.x, 0.01f);
+    EXPECT_NEAR(stays->Position().y, stood.y, 0.01f);
+  }
+
+  // The other player comes to the screen and is told the same at once.
+  ASSERT_TRUE(h_.ClickElement("MainMenu"));
+  h_.Frame(2);
+  ASSERT_EQ(h_.ScreenName(), "Splash Screen");
+  EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 1 - moment.seat);
+  ASSERT_TRUE(h_.ClickElement("Continue"));
+  h_.Frame(3);
+  ASSERT_EQ(h_.ScreenName(), "Game Over Screen");
+  h_.Frame();
+  EXPECT_TRUE(h_.Drew(winner)) << winner;
+  ASSERT_TRUE(h_.ClickElement("MainMenu"));
+  h_.Frame(2);
+  EXPECT_EQ(h_.ScreenName(), "Intro Screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ConcessionTest, ::testing::ValuesIn(kMoments),

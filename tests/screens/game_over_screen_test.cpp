@@ -1,8 +1,9 @@
-// The end of a hot-seat game as the seated player meets it: the turn that
-// ends the game is played back, the orders key leads to the game-over
-// screen, and that screen says who won, why, and the scores the status
-// file of the turn holds, in English and in German. A side that gives the
-// game up with its orders loses it in that turn.
+// The end of a hot-seat game as the players meet it: the turn that ends the
+// game is played back, the orders key leads the seated player to the
+// game-over screen, which says who won, why, and the scores the status file
+// of the turn holds, in English and in German; from there the seat passes to
+// the other player, who is told the same on his own seat before the game is
+// left. A side that gives the game up with its orders loses it in that turn.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,33 +52,41 @@ struct TEnding {
   int32_t reasons[2];
   const char* result;
   const char* reason;
-  // As the second seat reads it: the Game Over screen follows its playback.
-  const char* players;
-  const char* scoreLabels[2];
+  // The players' names and the word between them, in the language.
+  const char* names[2];
+  const char* versus;
 };
+
+// The label of the game-over screen's button: the first seat hands the game
+// on, the second leaves it.
+const char* LeaveLabel(const std::string& language, int32_t seat) {
+  if (language == "DEU") return seat == 0 ? "Weiter" : "Hauptmen\xFC";
+  return seat == 0 ? "Continue" : "Main Menu";
+}
 
 const TEnding kEndings[] = {
     {"WipedOutENG", "ENG", "WipeOut", 15, kMarines, {}, -1, "winner = 1", {1, 7}, "Winner: Player 1",
-     "The defeated force was wiped out.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
+     "The defeated force was wiped out.", {"Player 1", "Player 2"}, "versus"},
     {"WipedOutDEU", "DEU", "WipeOut", 15, kMarines, {}, -1, "winner = 1", {1, 7}, "Sieger: Spieler 1",
-     "Die unterlegene Truppe wurde ausgel\xF6scht.", "Spieler 2 gegen Spieler 1", {"Spieler 1: ", "Spieler 2: "}},
+     "Die unterlegene Truppe wurde ausgel\xF6scht.", {"Spieler 1", "Spieler 2"}, "gegen"},
+    {"FirstSeatWipedOutENG", "ENG", "WipeOut", 15, {}, kGreys, -1, "winner = 2", {7, 1}, "Winner: Player 2",
+     "The defeated force was wiped out.", {"Player 1", "Player 2"}, "versus"},
+    {"FirstSeatWipedOutDEU", "DEU", "WipeOut", 15, {}, kGreys, -1, "winner = 2", {7, 1}, "Sieger: Spieler 2",
+     "Die unterlegene Truppe wurde ausgel\xF6scht.", {"Spieler 1", "Spieler 2"}, "gegen"},
     {"HeadquartersLostENG", "ENG", "HQ", 15, kMarinesWithHeadquarters, kGreys, -1, "winner = 1", {10, 13},
-     "Winner: Player 1",
-     "The defeated side lost its headquarters.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
+     "Winner: Player 1", "The defeated side lost its headquarters.", {"Player 1", "Player 2"}, "versus"},
     {"HeadquartersLostDEU", "DEU", "HQ", 15, kMarinesWithHeadquarters, kGreys, -1, "winner = 1", {10, 13},
-     "Sieger: Spieler 1",
-     "Die unterlegene Seite hat ihr Hauptquartier verloren.", "Spieler 2 gegen Spieler 1",
-     {"Spieler 1: ", "Spieler 2: "}},
+     "Sieger: Spieler 1", "Die unterlegene Seite hat ihr Hauptquartier verloren.", {"Spieler 1", "Spieler 2"},
+     "gegen"},
     {"TurnLimitENG", "ENG", "WipeOut", 1, kMarines, kGreys, -1, "winner =  d", {6, 6}, "The game is drawn.",
-     "The turn limit was reached with the scores level.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
+     "The turn limit was reached with the scores level.", {"Player 1", "Player 2"}, "versus"},
     {"TurnLimitDEU", "DEU", "WipeOut", 1, kMarines, kGreys, -1, "winner =  d", {6, 6},
-     "Das Spiel endet unentschieden.",
-     "Das Zuglimit wurde erreicht, die Punktzahlen sind gleich.", "Spieler 2 gegen Spieler 1",
-     {"Spieler 1: ", "Spieler 2: "}},
+     "Das Spiel endet unentschieden.", "Das Zuglimit wurde erreicht, die Punktzahlen sind gleich.",
+     {"Spieler 1", "Spieler 2"}, "gegen"},
     {"ConcessionENG", "ENG", "WipeOut", 15, kMarines, kGreys, 1, "winner = 1", {14, 15}, "Winner: Player 1",
-     "The defeated side conceded the game.", "Player 2 versus Player 1", {"Player 1: ", "Player 2: "}},
+     "The defeated side conceded the game.", {"Player 1", "Player 2"}, "versus"},
     {"ConcessionDEU", "DEU", "WipeOut", 15, kMarines, kGreys, 1, "winner = 1", {14, 15}, "Sieger: Spieler 1",
-     "Die unterlegene Seite hat aufgegeben.", "Spieler 2 gegen Spieler 1", {"Spieler 1: ", "Spieler 2: "}},
+     "Die unterlegene Seite hat aufgegeben.", {"Spieler 1", "Spieler 2"}, "gegen"},
 };
 
 std::string ReadText(const fs::path& path) {
@@ -157,28 +166,38 @@ TEST_P(GameOverScreenTest, TheGameOverScreenNamesTheWinnerTheReasonAndTheScores)
 
   ScreenHarness& h = *harness_;
   h.Frame();
-  ASSERT_EQ(h.ScreenName(), "Splash Screen");
-  ASSERT_TRUE(h.ClickElement("Continue"));
-  h.Frame(2);
-  ASSERT_EQ(h.ScreenName(), "Game Screen");
-  // The first player turns to his orders: the game is over, and the second
-  // seat is handed the turn that ended it before both are told.
-  h.Press('O');
-  h.Frame(3);
-  ASSERT_EQ(h.ScreenName(), "Splash Screen");
-  ASSERT_TRUE(h.ClickElement("Continue"));
-  h.Frame(2);
-  ASSERT_EQ(h.ScreenName(), "Game Screen");
-  h.Press('O');
-  h.Frame(3);
-  ASSERT_EQ(h.ScreenName(), "Game Over Screen");
-  h.Frame(2);
-  EXPECT_TRUE(h.Drew(ending.result));
-  EXPECT_TRUE(h.Drew(ending.reason));
-  EXPECT_TRUE(h.Drew(ending.players));
-  for (int32_t side = 0; side < 2; ++side) {
-    EXPECT_TRUE(h.Drew(ending.scoreLabels[side] + scores[side])) << ending.scoreLabels[side] << scores[side];
+  // Each seat in turn: the turn that ended the game, the orders key, and
+  // the end as that seat reads it.
+  for (int32_t seat = 0; seat < 2; ++seat) {
+    SCOPED_TRACE("seat " + std::to_string(seat + 1));
+    ASSERT_EQ(h.ScreenName(), "Splash Screen");
+    ASSERT_TRUE(h.ClickElement("Continue"));
+    h.Frame(3);
+    // A game given up has no last turn to watch: the end is told at once.
+    if (ending.conceding < 0) {
+      ASSERT_EQ(h.ScreenName(), "Game Screen");
+      ASSERT_EQ(driver_->Side(), seat);
+      h.Press('O');
+      h.Frame(3);
+    }
+    ASSERT_EQ(h.ScreenName(), "Game Over Screen");
+    ASSERT_EQ(driver_->Side(), seat);
+    h.Frame(2);
+    EXPECT_TRUE(h.Drew(ending.result));
+    EXPECT_TRUE(h.Drew(ending.reason));
+    const std::string players =
+        std::string(ending.names[seat]) + " " + ending.versus + " " + ending.names[1 - seat];
+    EXPECT_TRUE(h.Drew(players)) << players;
+    for (int32_t side = 0; side < 2; ++side) {
+      const std::string score = std::string(ending.names[side]) + ": " + scores[side];
+      EXPECT_TRUE(h.Drew(score)) << score;
+    }
+    EXPECT_TRUE(h.Drew(LeaveLabel(ending.language, seat)));
+    EXPECT_FALSE(h.Drew(LeaveLabel(ending.language, 1 - seat)));
+    ASSERT_TRUE(h.ClickElement("MainMenu"));
+    h.Frame(3);
   }
+  EXPECT_EQ(h.ScreenName(), "Intro Screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, GameOverScreenTest, ::testing::ValuesIn(kEndings),

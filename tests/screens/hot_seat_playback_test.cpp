@@ -25,6 +25,7 @@
 #include "display/visuals/visual_node.h"
 #include "platform/sdl_keys.h"
 #include "screens/game_screen.h"
+#include "screens/message_dialogue.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/hot_seat_game.h"
@@ -84,9 +85,28 @@ class HotSeatPlaybackTest : public ::testing::Test {
     ASSERT_EQ(mode_->GetFailure(), "");
   }
 
-  // The splash screen's Continue: the game screen opens on the playback.
+  // A game that ends with turn 2: both seats play turn 1 back and give
+  // their orders; then the first seat opens the turn that ended the game.
+  void OpenTheLastTurn() {
+    ASSERT_NO_FATAL_FAILURE(StartAndDeploy(2));
+    for (int32_t side = 0; side < 2; ++side) {
+      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+      ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
+    }
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    ASSERT_EQ(driver_->Side(), 0);
+    ASSERT_TRUE(TGame::Instance()->GetGameRecord()->IsGameOver());
+  }
+
+  // The splash screen's Continue: the game screen opens on the playback. A
+  // seat told that the game is over hands the seat on from there first.
   void ContinueToPlayback() {
     harness_.Frame();
+    if (harness_.ScreenName() == "Game Over Screen") {
+      ASSERT_TRUE(harness_.ClickElement("MainMenu"));
+      harness_.Frame(2);
+    }
     ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
     ASSERT_TRUE(harness_.ClickElement("Continue"));
     harness_.Frame(2);
@@ -378,20 +398,16 @@ TEST_F(HotSeatPlaybackTest, AUnitThatDiedIsNoUnitToPick) {
 }
 
 TEST_F(HotSeatPlaybackTest, BothSeatsSeeTheTurnThatEndedTheGame) {
-  // The game ends with turn 2.
-  ASSERT_NO_FATAL_FAILURE(StartAndDeploy(2));
-  for (int32_t side = 0; side < 2; ++side) {
-    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
-    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
-    ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
-  }
-  ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
-  ASSERT_EQ(driver_->Side(), 0);
-  ASSERT_TRUE(TGame::Instance()->GetGameRecord()->IsGameOver());
+  ASSERT_NO_FATAL_FAILURE(OpenTheLastTurn());
   ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
   harness_.Press('S');
   harness_.Frame(2);
-  // The second seat's turn to watch comes first.
+  // The first seat is told the end, then hands the seat on for the second
+  // seat's turn to watch.
+  ASSERT_EQ(harness_.ScreenName(), "Game Over Screen");
+  ASSERT_EQ(driver_->Side(), 0);
+  ASSERT_TRUE(harness_.ClickElement("MainMenu"));
+  harness_.Frame(2);
   ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
   ASSERT_EQ(driver_->Side(), 1);
   ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
@@ -409,8 +425,8 @@ TEST_F(HotSeatPlaybackTest, BothSeatsSeeTheTurnThatEndedTheGame) {
   EXPECT_EQ(driver_->Side(), 1);
 }
 
-// Each seat that plays the last turn back to its end is told there that the
-// battle is over, before anything it presses passes the game on; a seat
+// Each seat that plays the last turn back to its end is shown there who won,
+// why and the scores, before anything it presses passes the game on; a seat
 // that goes on before the end is not held up.
 TEST_F(HotSeatPlaybackTest, TheSeatThatWatchesTheLastTurnIsToldAtItsEnd) {
   ASSERT_NO_FATAL_FAILURE(StartAndDeploy(2));
@@ -418,29 +434,49 @@ TEST_F(HotSeatPlaybackTest, TheSeatThatWatchesTheLastTurnIsToldAtItsEnd) {
     ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
     harness_.Frame(static_cast<int32_t>(3.0 * TGameScreen::kEndingHoldSeconds * 30.0));
-    EXPECT_FALSE(harness_.Drew("The battle is over.")) << "told in a turn that did not end the game, side " << side;
+    EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName) << "told in a turn that did not end the game";
     ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(2));
   }
-  const char* const after[] = {"Splash Screen", "Game Over Screen"};
+  const char* const after[] = {"Splash Screen", "Intro Screen"};
   for (int32_t side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
     ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
     ASSERT_EQ(driver_->Side(), side);
     ASSERT_TRUE(TGame::Instance()->GetGameRecord()->IsGameOver());
     harness_.Frame();
-    EXPECT_FALSE(harness_.Drew("The battle is over.")) << "told before the playback";
+    EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName) << "told before the playback";
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
     // The last moment stands for the hold, then the seat is told.
     harness_.Frame(static_cast<int32_t>(1.5 * TGameScreen::kEndingHoldSeconds * 30.0));
-    EXPECT_TRUE(harness_.Drew("The battle is over."));
-    EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName) << "the seat reads it before the game goes on";
-    ASSERT_TRUE(harness_.ClickElement("Dialogue"));
-    harness_.Frame(2);
-    EXPECT_FALSE(harness_.Drew("The battle is over.")) << "told once";
-    harness_.Press('S');
+    EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
+    EXPECT_EQ(driver_->Side(), side);
+    // The scripted orders leave the first side ahead when the limit comes.
+    EXPECT_TRUE(harness_.Drew("The turn limit was reached: the higher score won."));
+    EXPECT_TRUE(harness_.Drew("Winner: Player 1"));
+    ASSERT_TRUE(harness_.ClickElement("MainMenu"));
     harness_.Frame(2);
     EXPECT_EQ(harness_.ScreenName(), after[side]);
   }
+}
+
+// On a battle that is over the menu offers no concession, and the orders
+// key gives no orders: it tells the seat how the battle ended.
+TEST_F(HotSeatPlaybackTest, AFinishedBattleOffersNoConcessionAndNoOrders) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLastTurn());
+  harness_.Press(platform::VK_ESCAPE);
+  harness_.Frame();
+  ASSERT_TRUE(harness_.Manager().IsQuestionShown());
+  EXPECT_TRUE(harness_.Drew("Leave the battle"));
+  EXPECT_FALSE(harness_.Drew("Concede"));
+  // Its last answer goes back to the battle.
+  ASSERT_TRUE(harness_.ClickElement(ChoiceButtonName(1)));
+  harness_.Frame(2);
+  ASSERT_FALSE(harness_.Manager().IsQuestionShown());
+  ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  harness_.Press('O');
+  harness_.Frame(3);
+  EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
+  EXPECT_EQ(driver_->Side(), 0);
 }
 
 // At a game's first turn the seats' units are placed only as it plays: the
@@ -537,7 +573,8 @@ TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
       harness_.Press('O');
       harness_.Frame(2);
       // The turn that ended the game leads to its end instead of orders.
-      if (harness_.ScreenName() == TGameScreen::kScreenName) sparks += litEffects("in the orders");
+      if (harness_.ScreenName() != TGameScreen::kScreenName) continue;
+      sparks += litEffects("in the orders");
       const std::set<const TVisual*> drawn = drawnNow();
       const TWorld& world = driver_->Session().GetWorld();
       for (int32_t i = 0; i < world.GetProjectiles().Count(); ++i) {

@@ -346,19 +346,13 @@ TEST_F(HotSeatResumeTest, EscapeOnTheBattleOffersToLeaveTheGameForLaterOrToConce
   EXPECT_NE(status.find("winner = 2\n"), std::string::npos) << status;
   EXPECT_NE(status.find("reason1 = 15\n"), std::string::npos) << status;
   EXPECT_NE(status.find("reason2 = 14\n"), std::string::npos) << status;
-  EXPECT_EQ(H().ScreenName(), "Splash Screen");
-  ASSERT_TRUE(H().ClickElement("Continue"));
-  H().Frame(3);
-  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
-  // The orders key of a game that is over hands the last turn to the other
-  // seat, and then leads to the game's end.
-  H().Press('O');
+  // The conceding seat is told at once; it hands the seat on, and the
+  // other seat is told as it comes to the screen.
+  ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+  ASSERT_TRUE(H().ClickElement("MainMenu"));
   H().Frame(3);
   ASSERT_EQ(H().ScreenName(), "Splash Screen");
   ASSERT_TRUE(H().ClickElement("Continue"));
-  H().Frame(3);
-  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
-  H().Press('O');
   H().Frame(3);
   EXPECT_EQ(H().ScreenName(), "Game Over Screen");
   // And the front end has no game to offer any more.

@@ -428,8 +428,12 @@ TEST_F(HotSeatThroughScreensTest, AGameFoughtToItsEndByClicksLeavesTheFilesOfThe
         if (!goesOn) {
           ASSERT_EQ(side, 0) << "the game ends when its turn is played back to the first seat";
           endedAt = turn;
-          // The second seat is shown the turn that ended the game too, and
-          // then both are told how it ended.
+          // The first seat is told how it ended and hands the seat on: the
+          // second seat is shown the turn that ended the game too, and told.
+          ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+          ASSERT_EQ(SeatedSide(), 0);
+          ASSERT_TRUE(H().ClickElement("MainMenu"));
+          H().Frame(2);
           ASSERT_EQ(SeatedSide(), 1);
           ASSERT_FALSE(FightTurn(turn));
           break;

@@ -65,11 +65,14 @@ class ModeHandoverTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(seats_.Answer(0));
     h_.Frame(2);
     ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
-    for (int32_t seat = 0; seat < 2; ++seat) {
-      ASSERT_NO_FATAL_FAILURE(seats_.OpenPlayback());
-      h_.Press('O');
-      h_.Frame(3);
-    }
+    // The conceding seat is told at once; it hands the seat on, and the
+    // other seat is told as it comes to the screen.
+    ASSERT_EQ(h_.ScreenName(), "Game Over Screen");
+    ASSERT_TRUE(h_.ClickElement("MainMenu"));
+    h_.Frame(2);
+    ASSERT_EQ(h_.ScreenName(), "Splash Screen");
+    ASSERT_TRUE(h_.ClickElement("Continue"));
+    h_.Frame(3);
     ASSERT_EQ(h_.ScreenName(), "Game Over Screen");
     ASSERT_TRUE(h_.ClickElement("MainMenu"));
     h_.Frame(3);

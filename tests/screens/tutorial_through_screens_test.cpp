@@ -34,6 +34,7 @@
 #include "session/game.h"
 #include "session/tutorial_mode.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
 #include "sim/world.h"
 #include "support/local_game_files.h"
 #include "support/sanitizer_sample.h"
@@ -324,6 +325,67 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysToItsEndWithTheKeysInPlaceOfThe
     EXPECT_NE(std::find(keyed.begin(), keyed.end(), "Hold"), keyed.end());
   }
 }
+
+// The last lesson's battle runs to its end: the player plays the turn that
+// ended it back, and is then told who won, why and both scores, in his
+// language.
+struct TLessonEnd {
+  const char* language;
+  const char* result;
+  const char* reason;
+  const char* players;
+  const char* scores[2];
+};
+
+void PrintTo(const TLessonEnd& end, std::ostream* out) { *out << end.language; }
+
+class LessonEndTest : public ::testing::TestWithParam<TLessonEnd> {};
+
+TEST_P(LessonEndTest, TheLastLessonEndsOnGameOverWithTheWinnerTheReasonAndTheScores) {
+  const TLessonEnd& end = GetParam();
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + end.language +
+                       "\n  WindowWidth = 1024\n  WindowHeight = 768\n";
+  ScreenHarness harness(setup);
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(4));
+  const auto lastTurnShown = [&harness] {
+    const TGameRecord* record = TGame::Instance()->GetGameRecord();
+    return harness.ScreenName() == "Game Screen" && !harness.Manager().IsSwitchPending() && Side() == 0 &&
+           !Tutorial()->IsComputing() && record != nullptr && record->IsGameOver();
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, lastTurnShown);
+  ASSERT_TRUE(lastTurnShown()) << "the battle did not end (" << played.lastScreen << ")";
+  // Played, the last turn runs to its end, which stands; then the end is told.
+  harness.Frame(2);
+  ASSERT_TRUE(harness.ClickElement("Play"));
+  for (int32_t frame = 0; frame < 900 && harness.ScreenName() != "Game Over Screen"; ++frame) harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), "Game Over Screen");
+  harness.Frame(2);
+  EXPECT_TRUE(harness.Drew(end.result)) << end.result;
+  EXPECT_TRUE(harness.Drew(end.reason)) << end.reason;
+  EXPECT_TRUE(harness.Drew(end.players)) << end.players;
+  for (const char* score : end.scores) EXPECT_TRUE(harness.Drew(score)) << score;
+  // Its button leads back to the lessons.
+  ASSERT_TRUE(harness.ClickElement("MainMenu"));
+  harness.Frame(3);
+  EXPECT_EQ(harness.ScreenName(), kMenu);
+}
+
+// The player's orders of these tests leave both forces whole through the
+// lesson's three turns: its turn limit ends it, drawn.
+const TLessonEnd kLessonEnds[] = {
+    {"ENG", "The game is drawn.", "The turn limit was reached with the scores level.", "Marines versus Machina",
+     {"Marines: 0", "Machina: 0"}},
+    {"DEU", "Das Spiel endet unentschieden.", "Das Zuglimit wurde erreicht, die Punktzahlen sind gleich.",
+     "Marines gegen Machina", {"Marines: 0", "Machina: 0"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, LessonEndTest, ::testing::ValuesIn(kLessonEnds),
+                         [](const ::testing::TestParamInfo<TLessonEnd>& info) {
+                           return std::string(info.param.language);
+                         });
 
 // At any step a lesson can be left for the tutorial menu: Escape asks first,
 // Escape again stays, and the answer to leave brings the menu, from which

@@ -477,6 +477,35 @@ TEST_F(ServerBattleTest, DroppedOrdersPassUnlessTheBattleRefusesThem) {
 // How the game stands after the first turn, by what each side deployed: the
 // status text's game-over and winner lines, the end reasons, and the game-over
 // fields of each player's results record.
+// A set-up may name the players by their races only: the name a player signs
+// his orders with is the one both players' turn files carry from then on; a
+// file signed with no name, or with one no account could hold, leaves the
+// set-up's.
+TEST_F(ServerBattleTest, TheTurnFilesNameEachPlayerAsHeSignedHisOrders) {
+  struct TCase {
+    const char* signature;
+    const char* named;
+  };
+  const TCase cases[] = {
+      {"Anna", "Anna"},
+      {"", "Marines"},
+      {"Two\nlines", "Marines"},
+      {"A name far longer than any account keeps", "Marines"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.signature);
+    ASSERT_NO_FATAL_FAILURE(FirstTurnWithForgedRecord(0, [&c](TGameRecord& record) { record.SetPlayerName(c.signature); }));
+    for (int32_t player = 0; player < 2; ++player) {
+      TDataStream results;
+      ASSERT_TRUE(results.LoadFromFile(server_game::FileOf("infantry", "results" + std::to_string(player + 1), 1)));
+      TGameRecord record;
+      ASSERT_TRUE(record.Load(results));
+      EXPECT_EQ(player == 0 ? record.GetPlayerName() : record.GetOpponentName(), c.named) << "player " << player + 1;
+      EXPECT_EQ(player == 0 ? record.GetOpponentName() : record.GetPlayerName(), "Machina") << "player " << player + 1;
+    }
+  }
+}
+
 TEST_F(ServerBattleTest, TheStatusAndResultsTellHowTheGameStands) {
   struct Case {
     int32_t grunts[2];

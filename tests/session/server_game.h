@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,10 +45,20 @@ inline std::string OrdersFile(int32_t player, int32_t turn) {
   return "orders" + std::to_string(player + 1) + "_T" + std::to_string(turn) + ".dvx";
 }
 
-inline bool NewGame(const std::string& battle, std::string& error) {
+// With a turn limit, the set-up's own limit is replaced by it.
+inline bool NewGame(const std::string& battle, std::string& error, int32_t turnLimit = 0) {
   fs::create_directories(Folder(0));
   const std::string setup = "start_" + battle + ".cfg";
   fs::copy_file(SetupSource(battle), setup, fs::copy_options::overwrite_existing);
+  if (turnLimit > 0) {
+    std::ifstream in(setup);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("turnLimit", 0) != 0) text += line + "\n";
+    }
+    in.close();
+    std::ofstream(setup, std::ios::trunc) << text << "turnLimit = " << turnLimit << "\n";
+  }
   TServerBattle server;
   if (server.ProcessFile({setup, Folder(0)})) return true;
   error = server.GetError();
