@@ -122,7 +122,8 @@ void TMapFileSet::Recover(const std::string& mapBase) {
   std::vector<std::string> removed;
   if (FileExists(listPath) && list.Load(listPath) && ReadList(list.Text(), named, removed)) {
     for (const std::string& extension : named) {
-      if (FileExists(mapBase + extension + kPartEnd)) platform::RenameFile(mapBase + extension + kPartEnd, mapBase + extension);
+      const std::string part = mapBase + extension + kPartEnd;
+      if (FileExists(part)) platform::RenameFile(part, mapBase + extension);
     }
     for (const std::string& extension : removed) RemoveFile(mapBase + extension);
   }

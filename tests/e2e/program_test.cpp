@@ -292,7 +292,8 @@ TEST_F(ProgramTest, AnUnreadableAccountIsToldAtExitAndTheRunEndsWell) {
   std::string newer = whole;
   const std::size_t tag = newer.find(kVersionTag);
   ASSERT_NE(tag, std::string::npos);
-  newer.replace(tag, std::string(kVersionTag).size(), std::string("Vorhelm-9-99").substr(0, std::string(kVersionTag).size()));
+  const std::size_t length = std::string(kVersionTag).size();
+  newer.replace(tag, length, std::string("Vorhelm-9-99").substr(0, length));
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"one byte short", whole.substr(0, whole.size() - 1)},
       {"a newer version's", newer},

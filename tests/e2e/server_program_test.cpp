@@ -435,7 +435,8 @@ TEST_F(ServerProgramTest, ValuesThatMakeNoGameAreRefusedAtSetUp) {
     SCOPED_TRACE(name);
     const std::vector<char> input = Bytes(crafted / name);
     ASSERT_FALSE(input.empty());
-    std::ofstream("start_x.cfg", std::ios::binary).write(input.data() + 1, static_cast<std::streamsize>(input.size() - 1));
+    std::ofstream("start_x.cfg", std::ios::binary)
+        .write(input.data() + 1, static_cast<std::streamsize>(input.size() - 1));
     fs::remove_all("out");
     fs::create_directories("out");
     EXPECT_EQ(Serve({"start_x.cfg", "out"}), 1);

@@ -114,7 +114,8 @@ TEST_F(DesignerSavesTest, ASaveOnAFullDiskNamesEachFileAndKeepsTheOldOnes) {
   ASSERT_TRUE(harness_.Manager().IsDialogueShown());
   const std::string told = "The map files " + PathOf(".map") + ", " + PathOf(".ara") + " and " + PathOf(".nde") +
                            " could not be written: the disk is full";
-  EXPECT_NE(TMessageStream::Instance()->GetText().find(told), std::string::npos) << TMessageStream::Instance()->GetText();
+  const std::string messages = TMessageStream::Instance()->GetText();
+  EXPECT_NE(messages.find(told), std::string::npos) << messages;
   EXPECT_EQ(MapFiles(), before);
 }
 
