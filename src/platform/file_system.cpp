@@ -96,6 +96,23 @@ std::string MakeTemporaryName(const std::string& target) {
   return target + ".tmp" + std::to_string(getpid()) + "." + std::to_string(++counter);
 }
 
+// The writer's process of a temporary MakeTemporaryName made; 0 for any
+// other name.
+pid_t TemporaryWriter(const std::string& name) {
+  const std::size_t at = name.rfind(".tmp");
+  if (at == std::string::npos || at == 0) return 0;
+  const std::size_t dot = name.find('.', at + 4);
+  if (dot == std::string::npos || dot == at + 4 || dot + 1 == name.size()) return 0;
+  const std::string process = name.substr(at + 4, dot - at - 4);
+  if (process.size() > 9 || process.find_first_not_of("0123456789") != std::string::npos ||
+      name.find_first_not_of("0123456789", dot + 1) != std::string::npos) {
+    return 0;
+  }
+  return static_cast<pid_t>(std::stol(process));
+}
+
+bool IsProcessRunning(pid_t process) { return kill(process, 0) == 0 || errno == EPERM; }
+
 }  // namespace
 
 std::string ResolvePath(std::string_view gamePath) {
@@ -372,6 +389,34 @@ bool ReadWholeFile(std::string_view gamePath, std::vector<uint8_t>& bytes) {
 bool WriteWholeFile(std::string_view gamePath, const void* data, std::size_t size) {
   AtomicFileWriter writer(gamePath);
   return writer.IsOpen() && writer.Write(data, size) && writer.Commit();
+}
+
+namespace {
+
+int32_t RemoveDeadTemporariesOnDisk(const std::string& folder, int32_t depth) {
+  std::vector<std::string> names;
+  if (ReadFolderNames(folder, names) != 0) return 0;
+  int32_t removed = 0;
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    bool found = false;
+    const struct stat info = StatOrZero(path, found);
+    if (!found) continue;
+    if (S_ISDIR(info.st_mode)) {
+      if (depth > 0) removed += RemoveDeadTemporariesOnDisk(path, depth - 1);
+      continue;
+    }
+    const pid_t writer = TemporaryWriter(name);
+    if (S_ISREG(info.st_mode) && writer > 0 && !IsProcessRunning(writer) && unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace
+
+int32_t RemoveDeadWritersTemporaries(std::string_view gamePath, int32_t depth) {
+  return RemoveDeadTemporariesOnDisk(ResolvePath(gamePath), depth);
 }
 
 }  // namespace platform

@@ -67,6 +67,12 @@ class AtomicFileWriter {
   bool failed_ = false;
 };
 
+// Removes what saves of processes no longer running left in the folder, and
+// in its subfolders down to `depth` levels: the temporaries
+// "<name>.tmp<process>.<count>" their writers never renamed. Those of running
+// processes are theirs to finish. The count removed.
+int32_t RemoveDeadWritersTemporaries(std::string_view gamePath, int32_t depth);
+
 // Why the last file save of this thread failed (an errno value: the open,
 // a write or the commit), 0 when it did not fail. Callers that tell the
 // player why a save failed read it right after the failure.

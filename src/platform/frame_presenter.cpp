@@ -85,6 +85,9 @@ bool FramePresenter::Present(const uint32_t* pixels, int32_t width, int32_t heig
   lastWidth_ = width;
   lastHeight_ = height;
 
+  // A window destroyed took the surface its renderer drew on: nothing is
+  // shown any more.
+  if (impl_ && GetSdlWindow(window_) == nullptr) impl_.reset();
   bool shown = true;
   if (impl_) {
     if (impl_->width != width || impl_->height != height) impl_->MakeTexture(width, height);

@@ -20,6 +20,7 @@
 #include "app/unit_test_registry.h"
 #include "display/arttools/art_tool_command.h"
 #include "display/mapview/map_view_hooks.h"
+#include "platform/file_system.h"
 #include "session/game_mode.h"
 #include "session/languages.h"
 #include "session/mail_message.h"
@@ -72,6 +73,20 @@ void RenderRunningGame() {
   if (GameCell()) GameCell()->Render();
 }
 
+// The temporaries that saves of killed runs left in the game's folders.
+void RemoveKilledSavesTemporaries() {
+  // A save writes a temporary beside its file and renames it; a run killed
+  // in between leaves the temporary, which nothing else would ever remove.
+  // The folders the game saves in, each as deep as its files lie: the
+  // account, the settings and the documents; a game's turn files and
+  // orders; a mission level's game folder.
+  const std::pair<const char*, int32_t> folders[] = {
+      {".", 0}, {"Configs", 0}, {"VorhelmDocs", 0}, {"Games", 2}, {"SinglePlayer", 4}};
+  int32_t removed = 0;
+  for (const auto& [folder, depth] : folders) removed += platform::RemoveDeadWritersTemporaries(folder, depth);
+  if (removed > 0) WriteLog("Removed " + IntToString(removed) + " temporary files of saves cut short\n");
+}
+
 }  // namespace
 
 TGame* TGame::Instance() {
@@ -93,6 +108,7 @@ TGame::TGame()
 TGame::~TGame() = default;
 
 void TGame::Init(const TCommandLine* commandLine) {
+  RemoveKilledSavesTemporaries();
   // The trigger file asks for one art generation; it goes first so that the
   // next start runs normally even when the generation fails.
   if (FileExists(kArtTriggerFile)) {
@@ -327,7 +343,9 @@ int RunningExitStatus() { return GameCell() ? GameCell()->GetExitStatus() : 0; }
 
 void DestroySingletons() {
   // The screens go while the game object still lives: the intro screen saves
-  // the account of the game object as it goes.
+  // the account of the game object as it goes. What it says then is not
+  // drawn: the screens are going, and the window may be gone.
+  TMessageStream::Instance()->SetRedraw(nullptr);
   if (TScreenHost* host = GetScreenHost()) host->FreeScreens();
   TGame::DestroyInstance();
   DestroyGameDataConfig();

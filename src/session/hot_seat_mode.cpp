@@ -332,6 +332,10 @@ void THotSeatMode::ResetAfterFailure() {
   computing_ = false;
   opponentMoving_ = false;
   concedePending_ = false;
+  // A game stopped while the computer played left its thinking panel up and
+  // the drawing off: the player must see why the game stopped, and answer.
+  SetDrawEnabled(true);
+  controllerMute_.reset();
   DestroySessions();
   CreateSessions();
   SetCurrentSide(0);
@@ -510,6 +514,9 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId, int32_t conceding) {
   }
   const bool computed = Compute({folder + "gamestate" + lastSuffix, orders1, orders2, folder});
   const bool noRoom = !computed && LastSaveFoundNoRoom();
+  // A computation that failed midway left the server battle past the last
+  // whole turn; the next try computes from that turn again.
+  if (!computed) server_->GetTurnClock().SetTurn(turn);
   // When the turn could not be computed both sides take up the last turn
   // again, so that their orders can be given anew.
   const std::string suffix = computed ? server_->TurnFileSuffix() : lastSuffix;

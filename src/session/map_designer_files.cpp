@@ -10,11 +10,13 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/log.h"
+#include "app/save_failure.h"
 #include "app/version_info.h"
 #include "display/bounding_box.h"
 #include "session/battle_session.h"
 #include "session/designer_node_graph.h"
 #include "session/map_designer_mode.h"
+#include "session/map_file_set.h"
 #include "session/turn_files.h"
 #include "sim/world.h"
 #include "world/map.h"
@@ -141,6 +143,8 @@ bool TMapDesignerMode::LoadMapSet(const std::string& name) {
   }
   TWorld& world = session_->GetWorld();
   unreadFiles_.clear();
+  // A save cut short is finished, or its parts cleared, before the map reads.
+  TMapFileSet::Recover(MapFilePath(""));
   if (!world.LoadMapFileKeepView(MapFilePath(".map"))) {
     Report("The map " + MapFilePath(".map") + " could not be opened.");
     return false;
@@ -157,15 +161,12 @@ bool TMapDesignerMode::LoadMapSet(const std::string& name) {
   return whole;
 }
 
-bool TMapDesignerMode::RemoveEmptied(const std::string& extension) const {
+bool TMapDesignerMode::IsEmptiedFile(const std::string& extension) const {
   // A map whose last point, area or node was removed has no such file: an
   // old one left behind would bring them back when the map is next opened
-  // or played.
-  // A file that could not be read is kept for whoever may mend it.
+  // or played. A file that could not be read is kept for whoever may mend it.
   const std::string path = MapFilePath(extension);
-  if (!FileExists(path) || unreadFiles_.count(path) != 0 || RemoveFile(path)) return true;
-  Report("The emptied map file " + path + " could not be removed.");
-  return false;
+  return FileExists(path) && unreadFiles_.count(path) == 0;
 }
 
 bool TMapDesignerMode::SaveMap() {
@@ -174,16 +175,19 @@ bool TMapDesignerMode::SaveMap() {
     return false;
   }
   CreateFolder(GetMapPath());
-  bool saved = true;
-  const auto save = [&](TDataStream& stream, const std::string& extension) {
-    if (stream.SaveToFile(MapFilePath(extension))) return;
-    Report("The map file " + MapFilePath(extension) + " could not be written.");
-    saved = false;
+  TMapFileSet::Recover(MapFilePath(""));
+  TMapFileSet set(MapFilePath(""));
+  std::vector<std::string> failed;
+  const auto written = [&](bool ok, const std::string& extension) {
+    if (!ok) failed.push_back(MapFilePath(extension));
   };
-  if (!SaveMapFile(MapFilePath(".map"), session_->GetWorld().GetMap(), kVersionTag)) {
-    Report("The map file " + MapFilePath(".map") + " could not be written.");
-    saved = false;
-  }
+  const auto save = [&](TDataStream& stream, const std::string& extension) {
+    written(stream.SaveToFile(set.Stage(extension)), extension);
+  };
+  const auto emptied = [&](const std::string& extension) {
+    if (IsEmptiedFile(extension)) set.Remove(extension);
+  };
+  written(SaveMapFile(set.Stage(".map"), session_->GetWorld().GetMap(), kVersionTag), ".map");
   TDataStream lists(kVersionTag);
   WritePointLists(lists);
   save(lists, ".ara");
@@ -194,27 +198,42 @@ bool TMapDesignerMode::SaveMap() {
     WritePoints(points);
     save(points, ".pts");
   } else {
-    saved = RemoveEmptied(".pts") && saved;
+    emptied(".pts");
   }
   if (areas_->Count() > 0) {
     TDataStream areas(kVersionTag);
     areas_->Save(areas);
     save(areas, ".vsn");
   } else {
-    saved = RemoveEmptied(".vsn") && saved;
+    emptied(".vsn");
   }
   // Nodes added here would be lost without their file; a map whose graph
   // was never opened keeps the file it has.
   if (nodeGraph_ != nullptr && nodeGraph_->NodeCount() > 0) {
-    if (!nodeGraph_->Save(MapFilePath(".nde"))) {
-      Report("The map file " + MapFilePath(".nde") + " could not be written.");
-      saved = false;
-    }
+    written(nodeGraph_->Save(set.Stage(".nde")), ".nde");
   } else if (nodeGraph_ != nullptr) {
-    saved = RemoveEmptied(".nde") && saved;
+    emptied(".nde");
   }
-  if (saved) RememberSavedState();
-  return saved;
+  if (!failed.empty()) {
+    // The reason is read before the parts are removed.
+    const std::string reason = LastSaveNoRoomReason();
+    set.Discard();
+    std::string files;
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+      files += (i == 0 ? "" : i + 1 == failed.size() ? " and " : ", ") + failed[i];
+    }
+    Report((failed.size() == 1 ? "The map file " + files + " could not be written"
+                               : "The map files " + files + " could not be written") +
+           reason + "; the map's files are kept as they were.");
+    return false;
+  }
+  std::vector<std::string> problems;
+  if (!set.Commit(problems)) {
+    for (const std::string& problem : problems) Report(problem);
+    return false;
+  }
+  RememberSavedState();
+  return true;
 }
 
 // --- what the files hold -----------------------------------------------------------------

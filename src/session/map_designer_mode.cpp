@@ -1,6 +1,7 @@
 // The designer's frame, its start screen's values, a new or opened map, and
 // the deployment boxes and areas drawn over it.
 #include "session/map_designer_mode.h"
+#include "session/map_file_set.h"
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +297,9 @@ bool TMapDesignerMode::CreateMap() {
     Report("The map name \"" + mapName_ + "\" is not a plain file name.");
     return false;
   }
+  // A save cut short is finished, or its parts cleared, before the map is
+  // looked for.
+  TMapFileSet::Recover(MapFilePath(""));
   const bool made = FileExists(MapFilePath(".map")) ? LoadMapSet(mapName_) : MakeNewMap();
   // What did not read of an opened map is no work of the player's.
   if (mapLoaded_) RememberSavedState();

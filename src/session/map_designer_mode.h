@@ -232,9 +232,9 @@ class TMapDesignerMode : public TGameMode {
   std::string GraphFingerprint() const;
   // The map as it stands is the one its files hold.
   void RememberSavedState();
-  // Removes the map's file of the extension when it is there; false (said)
-  // when it stays.
-  bool RemoveEmptied(const std::string& extension) const;
+  // Whether the map's file of the extension stands and goes with a save
+  // that empties it (one that did not read stays).
+  bool IsEmptiedFile(const std::string& extension) const;
 
   std::vector<std::unique_ptr<TAreaList>> pointLists_;
   std::unique_ptr<TBattleSession> session_;

@@ -75,9 +75,11 @@ bool TooLargeForText(const std::string& file) {
   return platform::GetFileSize(file, size) && size > kMaxTextFileBytes;
 }
 
-// Why a file did not load: missing, or there but not a readable game file.
+// Why a file did not load: missing, a folder, too large, or there but not a
+// readable game file.
 std::string Unreadable(const std::string& file, const std::string& kind) {
-  if (!FileExists(file)) return "Unable to open file " + file;
+  const std::string unopenable = UnopenableFileText(file);
+  if (!unopenable.empty()) return unopenable;
   return "the " + kind + " " + file + " is damaged (it does not read as a game file)";
 }
 
@@ -130,6 +132,13 @@ bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
     staged_->Discard();
     return Fail("the log could not be written; no file of the run was given its name");
   }
+  if (refuseForeignFiles_) {
+    const std::string foreign = ForeignFilesReason();
+    if (!foreign.empty()) {
+      staged_->Discard();
+      return Fail(foreign);
+    }
+  }
   if (!staged_->Commit()) return Fail("the output files could not be given their names in " + outputFolder_);
   return true;
 }
@@ -145,6 +154,44 @@ bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
       return Fail("the output folder " + shown + " cannot be written");
   }
   RecoverStagedFiles(outputFolder_);
+  return true;
+}
+
+std::string TServerBattle::ForeignFilesReason() const {
+  const std::string shown = outputFolder_.empty() ? std::string("./") : outputFolder_;
+  std::vector<std::string> names;
+  if (platform::ListDirectory(outputFolder_.empty() ? "." : outputFolder_, names) != 0) return std::string();
+  const int32_t written = GetSimulator().GetClock().GetTurn() - 1;
+  for (const std::string& name : names) {
+    TTurnFileName file;
+    if (!ParseTurnFileName(name, file)) continue;
+    if (file.game != GetName()) {
+      return "the output folder " + shown + " holds the files of another game (" + QuotedExcerpt(name) +
+             "); it is not written over";
+    }
+    if (file.turn > written) {
+      return "the output folder " + shown + " holds a later turn of the game " + GetName() + " (" + name +
+             ") than turn " + IntToString(written) + "; it is not written over";
+    }
+    if (file.kind == "gamestate" && !IsSameGame(outputFolder_ + name)) {
+      return "the output folder " + shown + " holds the files of another game named " + GetName() + " (" + name +
+             " has another map or other players); it is not written over";
+    }
+  }
+  return std::string();
+}
+
+bool TServerBattle::IsSameGame(const std::string& gamestateFile) const {
+  TDataStream stream;
+  if (!stream.LoadFromFile(gamestateFile)) return false;
+  const auto count = static_cast<int32_t>(stream.ReadInt());
+  if (stream.HasFailed() || count != static_cast<int32_t>(records_.size())) return false;
+  for (const auto& ours : records_) {
+    TGameRecord theirs;
+    if (!theirs.Load(stream) || theirs.GetMap() != ours->GetMap() || theirs.GetPlayerName() != ours->GetPlayerName()) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -66,6 +66,10 @@ class TServerBattle : public TBattle {
   // Whether a computation whose log lost a line gives its files no names:
   // the game server's setting, whose log is the only account of a run.
   void SetRefuseLostLog(bool refuse) { refuseLostLog_ = refuse; }
+  // Whether an output folder that holds another game's turn files, or a
+  // later turn of this game, fails the computation before its files take
+  // their names: the game server's setting, whose callers name the folder.
+  void SetRefuseForeignFiles(bool refuse) { refuseForeignFiles_ = refuse; }
   // Where the files go; a separator is added when missing.
   void SetOutputFolder(const std::string& folder);
   const std::string& GetOutputFolder() const { return outputFolder_; }
@@ -110,6 +114,12 @@ class TServerBattle : public TBattle {
   // killed run left there; false when another run holds it.
   bool TakeOutputFolder(platform::FolderLock& lock);
   bool SaveStream(TDataStream& stream, const std::string& name);
+  // Why the output folder's turn files are not this computation's to
+  // replace (another game's, a later turn of this one); empty when they are.
+  std::string ForeignFilesReason() const;
+  // Whether a gamestate's game records are those of this game: the same
+  // map and the same players.
+  bool IsSameGame(const std::string& gamestateFile) const;
   // The start vision and the deployment squares of a new game.
   // The map's deployment areas, one list for each player; the reason they
   // make no playable game, empty when they do.
@@ -147,6 +157,7 @@ class TServerBattle : public TBattle {
   int32_t revealMode_ = kRevealAll;
   bool refuseDropped_ = false;
   bool refuseLostLog_ = false;
+  bool refuseForeignFiles_ = false;
   std::string outputFolder_;
   std::string error_;
   std::vector<std::string> dropped_;

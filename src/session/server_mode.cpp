@@ -45,6 +45,7 @@ void TServerMode::Enter() {
   // fails the turn rather than vanishing from it.
   battle_->SetRefuseDroppedOrders(true);
   battle_->SetRefuseLostLog(true);
+  battle_->SetRefuseForeignFiles(true);
   if (!battle_->ProcessFile(FileList(argument_))) failure_ = battle_->GetError();
 }
 

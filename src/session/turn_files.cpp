@@ -43,8 +43,20 @@ std::string FileNamePart(const std::string& path) {
 
 bool NamesNewGame(const std::string& firstName) { return ContainsText(FileNamePart(firstName), "start_"); }
 
-std::string UnloadableFileText(const std::string& path) {
+std::string UnopenableFileText(const std::string& path) {
   if (IsPathAbsent(path)) return "Unable to open file " + path;
+  if (FolderExists(path)) return "The file " + path + " is not a file: it is a folder.";
+  std::uintmax_t size = 0;
+  if (platform::GetFileSize(path, size) && size > kMaxDataFileBytes) {
+    return "The file " + path + " is too large to be a game file (more than " +
+           IntToString(static_cast<int32_t>(kMaxDataFileBytes >> 20)) + " MiB).";
+  }
+  return std::string();
+}
+
+std::string UnloadableFileText(const std::string& path) {
+  const std::string unopenable = UnopenableFileText(path);
+  if (!unopenable.empty()) return unopenable;
   return "The file " + path + " is damaged: it does not read as a game file.";
 }
 
@@ -77,6 +89,27 @@ std::string UnitCountText(const std::map<std::string, int32_t>& counts) {
     text += type + ";" + IntToString(count);
   }
   return text;
+}
+
+bool ParseTurnFileName(const std::string& name, TTurnFileName& parsed) {
+  static const std::string kExtension = ".dvx";
+  const std::size_t game = name.find("_G");
+  const std::size_t turn = name.rfind("_T");
+  if (game == std::string::npos || turn == std::string::npos || turn <= game + 2 ||
+      name.size() <= turn + 2 + kExtension.size() ||
+      name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
+    return false;
+  }
+  const std::string kind = name.substr(0, game);
+  const bool results = kind.size() > 7 && kind.compare(0, 7, "results") == 0 &&
+                       kind.find_first_not_of("0123456789", 7) == std::string::npos;
+  if (!results && kind != "gamestate" && kind != "status") return false;
+  const std::string digits = name.substr(turn + 2, name.size() - kExtension.size() - turn - 2);
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  parsed.kind = kind;
+  parsed.game = name.substr(game + 2, turn - game - 2);
+  parsed.turn = StringToInt(digits);
+  return true;
 }
 
 TStagedFiles::~TStagedFiles() { Discard(); }

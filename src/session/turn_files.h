@@ -30,8 +30,12 @@ std::string FileNamePart(const std::string& path);
 bool NamesNewGame(const std::string& firstName);
 
 // Why a game file did not load: "Unable to open file" and its name when it
-// is not there, else that it is damaged (cut short or no game file).
+// is not there, that it is a folder, that it is larger than a game file may
+// be, else that it is damaged (cut short or no game file).
 std::string UnloadableFileText(const std::string& path);
+// The same for a file that could not be opened as a game file at all
+// (missing, a folder, too large); empty for one that is there to be read.
+std::string UnopenableFileText(const std::string& path);
 
 // A version tag a player's program may ask its results in: "Vorhelm-" then
 // two numbers, between the oldest version this program reads and its own.
@@ -43,6 +47,16 @@ std::string StatusValue(const std::string& value);
 
 // Unit type name ";" count, in ascending name order, ", " between entries.
 std::string UnitCountText(const std::map<std::string, int32_t>& counts);
+
+// A turn file's name taken apart: "results1_Gduel_T3.dvx" is kind
+// "results1", game "duel", turn 3. False for any other name (a staged file,
+// the lock, the caller's own files).
+struct TTurnFileName {
+  std::string kind;
+  std::string game;
+  int32_t turn = 0;
+};
+bool ParseTurnFileName(const std::string& name, TTurnFileName& parsed);
 
 // The lock file a computation holds in its output folder while it works
 // there, so that two runs never write one folder's files at once.

@@ -102,11 +102,51 @@ std::string MissingKeyMessage(const std::string& key) {
   return "[GameStart] set-up text rejected: the key \"" + key + "\" is missing";
 }
 
-// Empty when the key's value lies in 1..most, else why the text is refused.
-std::string OutOfRangeMessage(const std::string& key, int32_t value, int32_t most) {
+// Whether the text is a whole number in decimal: a sign at most, then digits
+// only, blanks around them allowed.
+bool IsWholeNumber(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return false;
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  std::size_t at = first;
+  if (text[at] == '+' || text[at] == '-') ++at;
+  if (at > last) return false;
+  for (; at <= last; ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+  }
+  return true;
+}
+
+// Reads the key's value as a whole number from 1 to most; empty when it is
+// one, else why the text is refused (missing, no whole number such as "nan"
+// or "2.5", out of range).
+std::string ReadCount(TConfigParser& parser, const std::string& key, int32_t most, int32_t& value) {
+  std::string text;
+  if (!parser.GetString(key, text)) return MissingKeyMessage(key);
+  const std::string range = "1 to " + std::to_string(most);
+  if (!IsWholeNumber(text)) {
+    return "[GameStart] set-up text rejected: the key \"" + key + "\" is \"" + text + "\", not a whole number from " +
+           range;
+  }
+  value = StringToInt(text);
   if (value >= 1 && value <= most) return std::string();
-  return "[GameStart] set-up text rejected: the key \"" + key + "\" is " + std::to_string(value) + ", not 1 to " +
-         std::to_string(most);
+  return "[GameStart] set-up text rejected: the key \"" + key + "\" is " + std::to_string(value) + ", not " + range;
+}
+
+// Empty when the race is "any" or the race of a unit type of the game data,
+// else why the text is refused.
+std::string UnknownRaceMessage(const std::string& key, const std::string& race, const TUnitTypeList& unitTypes) {
+  // Without unit data there is no race to judge the name by.
+  if (race == TScenario::kAnyRace || unitTypes.Count() == 0) return std::string();
+  std::string known(TScenario::kAnyRace);
+  for (int32_t i = 0; i < unitTypes.Count(); ++i) {
+    const TUnitType* type = unitTypes.At(i);
+    if (type == nullptr) continue;
+    if (type->GetRace() == race) return std::string();
+    if (!ContainsText(" " + known + ",", " " + type->GetRace() + ",")) known += ", " + type->GetRace();
+  }
+  return "[GameStart] set-up text rejected: the key \"" + key + "\" is \"" + race + "\", not a race of the game (" +
+         known + ")";
 }
 
 }  // namespace
@@ -172,9 +212,13 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
     return nullptr;
   }
   std::string typeName;
-  std::unique_ptr<TScenario> scenario;
-  if (parser.GetString("scenario", typeName)) scenario = CreateByType(typeName);
-  if (!scenario) return ParseOldForm(parser);
+  if (!parser.GetString("scenario", typeName)) return ParseOldForm(parser);
+  std::unique_ptr<TScenario> scenario = CreateByType(typeName);
+  // A game of rules nobody asked for is no game of this set-up.
+  if (!scenario) {
+    Reject("[GameStart] set-up text rejected: the key \"scenario\" is \"" + typeName + "\", not WipeOut or HQ", error);
+    return nullptr;
+  }
 
   std::string message;
   if (!scenario->ParseNewForm(parser, unitTypes, message)) {
@@ -200,15 +244,15 @@ std::unique_ptr<TScenario> TScenario::ParseOldForm(TConfigParser& parser) {
 
 bool TScenario::ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTypes, std::string& error) {
   // The writers always write these; a text without them describes no game.
-  if (!parser.GetInt("turnLimit", turnLimit_)) {
-    error = MissingKeyMessage("turnLimit");
-    return false;
-  }
-  error = OutOfRangeMessage("turnLimit", turnLimit_, kMaxTurnLimit);
+  error = ReadCount(parser, "turnLimit", kMaxTurnLimit, turnLimit_);
   if (!error.empty()) return false;
   parser.GetString("map", mapName_);
   parser.GetString("scenarioName", scenarioName_);
   if (!ParsePlayers(parser, error)) return false;
+  for (std::size_t player = 0; player < players_.size(); ++player) {
+    error = UnknownRaceMessage(PlayerKey("race", static_cast<int32_t>(player) + 1), players_[player]->race, unitTypes);
+    if (!error.empty()) return false;
+  }
   ParseUnitLimits(parser, unitTypes);
   return true;
 }
@@ -224,12 +268,7 @@ bool TScenario::ParsePlayers(TConfigParser& parser, std::string& error) {
     }
     for (const auto& [stem, field] : {std::pair{"forcePoints", &values->forcePoints},
                                       std::pair{"maxFPPerUnit", &values->maxFPPerUnit}}) {
-      const std::string key = PlayerKey(stem, number);
-      if (!parser.GetInt(key, *field)) {
-        error = MissingKeyMessage(key);
-        return false;
-      }
-      error = OutOfRangeMessage(key, *field, kMaxForcePoints);
+      error = ReadCount(parser, PlayerKey(stem, number), kMaxForcePoints, *field);
       if (!error.empty()) return false;
     }
     values->race = std::string(kAnyRace);

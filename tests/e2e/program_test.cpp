@@ -273,12 +273,59 @@ TEST_F(ProgramTest, UnreadableSettingsAreKept) {
   EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("could not be read"), std::string::npos);
 }
 
-// A folder where nothing can be written ends the run with a failure.
+// A folder where nothing can be written ends the run with a failure status,
+// not a crash: the account that could not be saved is told as the screens
+// go, after the window.
 TEST_F(ProgramTest, AFolderThatTakesNoWritesFailsTheRun) {
   const std::string general = ReadInProgramFolder("Configs/General.cfg");
-  EXPECT_NE(RunAs(program_.string(), {}, {}, true), 0);
+  EXPECT_EQ(RunAs(program_.string(), {}, {}, true), 1);
   EXPECT_FALSE(fs::exists(folder_.Path() / "bin/Configs/UserData.cfg"));
   EXPECT_EQ(ReadInProgramFolder("Configs/General.cfg"), general);
+}
+
+// An account file that cannot be read is kept, and the run that says so
+// as it ends (its screens going, its window gone) ends well.
+TEST_F(ProgramTest, AnUnreadableAccountIsToldAtExitAndTheRunEndsWell) {
+  WriteSettings();
+  ASSERT_NO_FATAL_FAILURE(WriteAccount());
+  const std::string whole = ReadInProgramFolder("player.dat");
+  std::string newer = whole;
+  const std::size_t tag = newer.find(kVersionTag);
+  ASSERT_NE(tag, std::string::npos);
+  const std::size_t length = std::string(kVersionTag).size();
+  newer.replace(tag, length, std::string("Vorhelm-9-99").substr(0, length));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"one byte short", whole.substr(0, whole.size() - 1)},
+      {"a newer version's", newer},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    folder_.Write("bin/player.dat", bytes);
+    EXPECT_EQ(Run({}), 0) << errors_;
+    EXPECT_NE(errors_.find("could not be read"), std::string::npos) << errors_;
+    EXPECT_EQ(ReadInProgramFolder("player.dat"), bytes);
+  }
+}
+
+// The temporaries that saves of killed runs left are removed at the next
+// start; those of a run still going are left to it.
+TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = ".tmp" + std::to_string(gone) + ".1";
+  const std::string running = ".tmp" + std::to_string(getpid()) + ".2";
+  const std::vector<std::string> left = {"player.dat" + dead, "Configs/UserData.cfg" + dead,
+                                         "Games/00000001/events1_G00000001_T3.dvx" + dead,
+                                         "Games/00000001/Orders/orders1_G00000001_T3.dvx" + dead};
+  const std::vector<std::string> kept = {"player.dat" + running, "Games/00000001/events1_G00000001_T3.dvx" + running,
+                                         "Games/00000001/notes.tmp.txt", "Configs/Weapons.cfg.tmp12x.1"};
+  for (const std::string& file : left) folder_.Write("bin/" + file, "cut short");
+  for (const std::string& file : kept) folder_.Write("bin/" + file, "not the run's");
+  ASSERT_EQ(Run({}), 0) << errors_;
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / file)) << file;
+  for (const std::string& file : kept) EXPECT_EQ(ReadInProgramFolder(file), "not the run's") << file;
 }
 
 // A link planted in the log's place is not followed.

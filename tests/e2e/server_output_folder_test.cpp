@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -187,15 +188,57 @@ TEST_F(ServerOutputFolderTest, WhatKilledRunsLeftIsSetRightByTheNextRun) {
   folder_.Write("out/gamestate_Gother_T5.dvx.part.tmp77.1", "cut short");
   folder_.Write("out/notes.txt", "the caller's own");
 
-  fs::copy_file(server_game::SetupSource(kBattle), "start_duel.cfg");
-  ASSERT_EQ(Serve({"start_duel.cfg", "out"}), 0) << error_;
+  ASSERT_EQ(Serve(FirstTurnInto("out")), 0) << error_;
 
   std::set<std::string> expected = SetOf(kBattle, 1);
-  const std::set<std::string> duel = SetOf("duel", 0);
-  expected.insert(duel.begin(), duel.end());
   expected.insert("notes.txt");
   EXPECT_EQ(Names("out"), expected);
   ExpectGoldenFirstTurn("out");
+}
+
+// A folder holding another game's files, or a later turn of the game, is
+// not the run's to write: the run says why, fails, and leaves every file as
+// it was. The same turn of the same game is computed again over its files.
+TEST_F(ServerOutputFolderTest, AFolderOfAnotherGameOrALaterTurnIsRefused) {
+  PrepareFirstTurn();
+  if (HasFatalFailure()) return;
+  fs::create_directories("T1");
+  ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
+  // Another game of the same name: the armour battle's set-up under the
+  // infantry battle's name.
+  fs::create_directories("other");
+  fs::copy_file(server_game::SetupSource("armour"), "other/start_" + std::string(kBattle) + ".cfg");
+  fs::copy_file(server_game::SetupSource(kBattle), "start_duel.cfg");
+  struct TCase {
+    const char* name;
+    std::vector<std::string> run;
+    std::string reason;
+  };
+  const std::string t0 = (folder_.Path() / "T0").string() + "/";
+  const std::string t1 = (folder_.Path() / "T1").string() + "/";
+  const TCase cases[] = {
+      {"another game's name", {"start_duel.cfg", "T1"},
+       "the output folder " + t1 + " holds the files of another game (gamestate_Ginfantry_T1.dvx)"},
+      {"a later turn", {std::string("start_") + kBattle + ".cfg", "T1"},
+       "the output folder " + t1 + " holds a later turn of the game infantry (gamestate_Ginfantry_T1.dvx) than turn 0"},
+      {"another game of the name",
+       {"other/start_" + std::string(kBattle) + ".cfg", "T0"},
+       "the output folder " + t0 + " holds the files of another game named infantry (gamestate_Ginfantry_T0.dvx has "
+       "another map or other players)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = c.run.back();
+    std::map<std::string, std::vector<char>> before;
+    for (const std::string& name : Names(folder)) before[name] = Bytes(fs::path(folder) / name);
+    EXPECT_EQ(Serve(c.run), 1);
+    EXPECT_NE(error_.find(c.reason), std::string::npos) << error_;
+    std::map<std::string, std::vector<char>> after;
+    for (const std::string& name : Names(folder)) after[name] = Bytes(fs::path(folder) / name);
+    EXPECT_TRUE(after == before);
+  }
+  ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
+  ExpectGoldenFirstTurn("T1");
 }
 
 // A log on a full disk: the run says so and fails, and gives no file its

@@ -420,6 +420,31 @@ TEST_F(ServerProgramTest, AreasThatMakeNoPlayableGameAreRefusedAtSetUp) {
   EXPECT_EQ(Serve({"start_x.cfg", "out"}), 0) << error_;
 }
 
+// Set-ups whose values make no game are refused with the value that is
+// wrong, and write nothing. They are kept with the fuzz inputs of the game
+// set-up (a version byte, then the text).
+TEST_F(ServerProgramTest, ValuesThatMakeNoGameAreRefusedAtSetUp) {
+  const fs::path crafted = fs::path(DVX_TEST_FIXTURES) / ".." / ".." / "fuzz" / "regressions" / "fuzz_game_setup";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"force-points-nan", "the key \"forcePoints1\" is \"nan\", not a whole number from 1 to 1000"},
+      {"force-points-inf", "the key \"forcePoints1\" is \"inf\", not a whole number from 1 to 1000"},
+      {"race-unknown", "the key \"race1\" is \"Dragons\", not a race of the game (any, "},
+      {"scenario-unknown", "the key \"scenario\" is \"KingOfTheHill\", not WipeOut or HQ"},
+  };
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    const std::vector<char> input = Bytes(crafted / name);
+    ASSERT_FALSE(input.empty());
+    std::ofstream("start_x.cfg", std::ios::binary)
+        .write(input.data() + 1, static_cast<std::streamsize>(input.size() - 1));
+    fs::remove_all("out");
+    fs::create_directories("out");
+    EXPECT_EQ(Serve({"start_x.cfg", "out"}), 1);
+    EXPECT_NE(error_.find(reason), std::string::npos) << error_;
+    EXPECT_TRUE(fs::is_empty("out"));
+  }
+}
+
 TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   NewGame();
   if (HasFatalFailure()) return;

@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "display/map_view.h"
 #include "platform/sdl_events.h"
+#include "platform/sdl_keys.h"
 #include "platform/window.h"
 #include "program/game_application.h"
 #include "program/mission_runner.h"
@@ -107,6 +108,32 @@ TEST_F(SinglePlayerTurnsTest, AFullDiskDuringATurnIsToldAndTheLevelPlaysOnOnceTh
   const TMissionOutcome outcome = again.Run(5);
   EXPECT_EQ(outcome.failure, "");
   EXPECT_TRUE(outcome.over || again.Turn() == 5) << again.Turn();
+}
+
+// A full disk while the computer plays its turn stops the game as a full
+// disk does in every mode: the player is told over the campaign menu, and
+// the thinking panel the computer played behind goes, so that the question
+// shows and answers the player's keys.
+TEST_F(SinglePlayerTurnsTest, AFullDiskWhileTheComputerPlaysIsToldOverTheMenu) {
+  TMissionRunner runner(TMissionSetup{});
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  ASSERT_EQ(runner.Run(2).failure, "");
+  ASSERT_EQ(runner.SeatedSide(), 1);
+  TScreenHost* host = GetScreenHost();
+  ASSERT_NE(host, nullptr);
+  {
+    NoFileGrowth full;
+    for (int32_t frame = 0; frame < 3000 && !host->IsQuestionShown(); ++frame) runner.ProgramFrame();
+  }
+  ASSERT_TRUE(host->IsQuestionShown()) << CurrentScreenName();
+  EXPECT_EQ(CurrentScreenName(), "Play");
+  EXPECT_TRUE(TGame::Instance()->GetCurrentMode()->IsDrawEnabled());
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+  SendToWindow(platform::WM_KEYDOWN, platform::VK_RETURN);
+  SendToWindow(platform::WM_KEYUP, platform::VK_RETURN);
+  runner.ProgramFrame();
+  EXPECT_FALSE(host->IsQuestionShown());
+  EXPECT_EQ(CurrentScreenName(), "Play");
 }
 
 }  // namespace

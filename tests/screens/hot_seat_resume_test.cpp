@@ -6,6 +6,7 @@
 // yes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -487,6 +488,68 @@ TEST_F(HotSeatResumeTest, AFullDiskDuringATurnIsToldAndTheTurnIsPlayedOnceThereI
   ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
   H().Press('S');
   H().Frame(2);
+  EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
+  EXPECT_EQ(H().ScreenName(), "Splash Screen");
+  ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
+}
+
+// A disk that has room for the orders but not for the turn's files: the
+// players are told that the disk is full and the game stays at the last
+// whole turn; once there is room the orders are given and sent again, and
+// the turn is computed from that whole turn, as the game played without a
+// break computed it.
+TEST_F(HotSeatResumeTest, AFullDiskMetByTheTurnIsComputedAgainFromTheLastWholeTurn) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  // The turn's files end as the second seat's orders of the turn do.
+  const std::string secondOrders = "Orders/orders2_";
+  std::string turnSuffix;
+  for (const auto& [name, bytes] : played.afterThirdTurn) {
+    if (name.rfind(secondOrders, 0) == 0 && played.midThirdTurn.count(name) == 0) {
+      turnSuffix = name.substr(secondOrders.size());
+    }
+  }
+  ASSERT_FALSE(turnSuffix.empty());
+  // Room for the largest orders file, none for the smallest results or
+  // gamestate file of the computed turn.
+  std::size_t orders = 0;
+  std::size_t turnFiles = SIZE_MAX;
+  for (const auto& [name, bytes] : played.afterThirdTurn) {
+    if (name.rfind("Orders/", 0) == 0) orders = std::max(orders, bytes.size());
+    for (const char* kind : {"results1_", "results2_", "gamestate_"}) {
+      if (name == kind + turnSuffix) turnFiles = std::min(turnFiles, bytes.size());
+    }
+  }
+  ASSERT_LT(orders, turnFiles);
+  Start(WithGameFolder(played.midThirdTurn));
+  ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+  ASSERT_EQ(SeatedSide(), 1);
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  const TFolderFiles before = ReadGameFolder();
+  {
+    NoFileGrowth nearlyFull(orders);
+    ASSERT_NO_FATAL_FAILURE(GiveShownOrders());
+    H().Frame(2);
+  }
+  EXPECT_FALSE(TGame::Instance()->IsQuitting());
+  ASSERT_TRUE(QuestionShown()) << H().ScreenName();
+  EXPECT_TRUE(H().Drew("The disk is full")) << TMessageStream::Instance()->GetText();
+  const TFolderFiles stopped = ReadGameFolder();
+  ExpectKeeps(stopped, before);
+  EXPECT_EQ(stopped.count("results1_" + turnSuffix), 0U);
+  EXPECT_EQ(stopped.count(secondOrders + turnSuffix), 1U) << "the orders were stored";
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_FALSE(QuestionShown());
+
+  // The first seat gives its orders of the turn again on the game screen,
+  // then hands the seat on.
+  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+  ASSERT_EQ(SeatedSide(), 0);
+  H().Press('O');
+  H().Frame(2);
+  ASSERT_NO_FATAL_FAILURE(GiveShownOrders());
+  ASSERT_EQ(SeatedSide(), 1);
+  ASSERT_NO_FATAL_FAILURE(GiveTurnOrders());
   EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
   EXPECT_EQ(H().ScreenName(), "Splash Screen");
   ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);

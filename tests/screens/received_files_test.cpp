@@ -125,8 +125,16 @@ TEST_F(ReceivedFilesTest, AFileThatDoesNotReadIsToldOverTheIntroScreen) {
     fs::path file;
     std::string reason;
   };
+  // Larger than any game file: a sparse file takes no room on the disk.
+  const fs::path large = keep_.Path() / "results1_Glarge_T2.dvx";
+  std::ofstream(large, std::ios::binary) << "Vorhelm";
+  fs::resize_file(large, 70u * 1024u * 1024u);
+  const fs::path folder = keep_.Path() / "results1_Gfolder_T2.dvx";
+  fs::create_directories(folder);
   const TCase cases[] = {
       {"words", damaged, "The file " + damaged.string() + " is damaged: it does not read as a game file."},
+      {"too large", large, "The file " + large.string() + " is too large to be a game file (more than 64 MiB)."},
+      {"a folder", folder, "The file " + folder.string() + " is not a file: it is a folder."},
       {"cut short", cut, "The file " + cut.string() + " is damaged: it does not read as a game file."},
       {"missing", keep_.Path() / "gone.dvx", "Unable to open file " + (keep_.Path() / "gone.dvx").string()},
   };

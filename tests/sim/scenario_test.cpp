@@ -109,11 +109,8 @@ TEST_F(ScenarioTest, SampleNewFormHQTextWithUnitLimits) {
   EXPECT_EQ(maximum, (TUnitLimits{{"Splatter", 4}}));
 }
 
-TEST_F(ScenarioTest, OldFormAndUnknownTypeGiveDefaultWipeOut) {
-  const std::string unknownType =
-      "# unknown rules\n[GameStart]\nscenario = KingOfTheHill\nmap = Foundry\nplayer1 = Anna\nplayer2 = Bors\n"
-      "forcePoints1 = 99\nturnLimit = 5\n";
-  for (const std::string& text : {ReadSample("GameStart Old.cfg"), unknownType}) {
+TEST_F(ScenarioTest, OldFormGivesDefaultWipeOut) {
+  for (const std::string& text : {ReadSample("GameStart Old.cfg")}) {
     std::unique_ptr<TScenario> scenario = Parse(text);
     ASSERT_NE(scenario, nullptr);
     EXPECT_EQ(scenario->TypeName(), "WipeOut");
@@ -139,7 +136,7 @@ TEST_F(ScenarioTest, ThirdPlayerIsReadWithoutUnitLimits) {
   const std::string text =
       "# three players\n[GameStart]\nscenario = WipeOut\nmap = Maps/Arena\nplayer1 = A\nplayer2 = B\nplayer3 = C\n"
       "forcePoints1 = 10\nforcePoints2 = 11\nforcePoints3 = 12\nmaxFPPerUnit1 = 4\nmaxFPPerUnit2 = 5\n"
-      "maxFPPerUnit3 = 6\nrace3 = grey\nTrooperMin1 = 1\nBomb DroneMax2 = 2\nTrooperMin3 = 3\nTrooperMax3 = 3\n"
+      "maxFPPerUnit3 = 6\nrace3 = spwn\nTrooperMin1 = 1\nBomb DroneMax2 = 2\nTrooperMin3 = 3\nTrooperMax3 = 3\n"
       "turnLimit = 12\n";
   std::unique_ptr<TScenario> scenario = Parse(text);
   ASSERT_NE(scenario, nullptr);
@@ -147,7 +144,7 @@ TEST_F(ScenarioTest, ThirdPlayerIsReadWithoutUnitLimits) {
   EXPECT_EQ(scenario->GetPlayerName(2), "C");
   EXPECT_EQ(scenario->GetForcePoints(2), 12);
   EXPECT_EQ(scenario->GetMaxFPPerUnit(2), 6);
-  EXPECT_EQ(scenario->GetRace(2), "grey");
+  EXPECT_EQ(scenario->GetRace(2), "spwn");
   EXPECT_EQ(scenario->GetPlayer(0)->Get("Trooper"), 1);
   EXPECT_EQ(scenario->GetPlayer(1)->GetSecond("Bomb Drone"), 2);
   EXPECT_TRUE(scenario->GetPlayer(2)->minUnits.empty());
