@@ -141,12 +141,10 @@ inline std::vector<TVector3> SpacedDeployPoints(TBattleSession& session) {
   return spaced;
 }
 
-// The results of turn 2 of a game of two turns, opened as they reach the
-// player's machine: the game of turn 1 rebuilt from its stored results and
-// that turn closed on the game screen (the orders key), then the file of
-// turn 2 opened, which shows on a new game screen. False, with the reason
-// as a test failure, when any step fails.
-inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
+// The game of turn 1 rebuilt from its stored results, as the player's
+// machine takes it up: the first played turn on the game screen. False,
+// with the reason as a test failure, when any step fails.
+inline bool OpenFirstPlayedTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
   EXPECT_TRUE(game.IsMade()) << game.GetError();
   if (!game.IsMade()) return false;
   harness.Frame();
@@ -161,6 +159,17 @@ inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServe
   EXPECT_EQ(program.GetSession()->GetFailure(), "");
   harness.Frame(2);
   EXPECT_EQ(harness.ScreenName(), "Game Screen");
+  return program.GetSession()->GetFailure().empty() && harness.ScreenName() == "Game Screen";
+}
+
+// The results of turn 2 of a game of two turns, opened as they reach the
+// player's machine: the first played turn taken up and closed on the game
+// screen (the orders key), then the file of turn 2 opened, which shows on a
+// new game screen. False, with the reason as a test failure, when any step
+// fails.
+inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
+  if (!OpenFirstPlayedTurn(harness, game)) return false;
+  TGame& program = *TGame::Instance();
   harness.Press('O');
   harness.Frame();
   EXPECT_TRUE(program.GetSession()->IsTurnCommitted());
