@@ -249,6 +249,29 @@ lesson_one() {
   wait_shown "Intro Screen" "$intros" || fail "the tutorial menu's Main Menu led to no intro screen"
 }
 
+# mission_playback_plays TURN: no key is pressed; the turn plays by
+# itself, the first one on the force it lands, the second with the units
+# walking as they were ordered.
+mission_playback_plays() {
+  park_mouse
+  if [ "$1" = 1 ]; then
+    await_own_force "mission-t1" red 5
+  else
+    look "mission-t$1-playback"
+    playback_moves "mission-t$1-playback"
+  fi
+}
+
+# mission_walk_orders: each unit of the player's in view ordered back from
+# where it landed, so that the next turn shows them walking.
+mission_walk_orders() {
+  xdotool key Tab
+  sleep 0.3
+  look mission-t1-units
+  give_orders mission-t1-units red 1
+  park_mouse
+}
+
 # 3. The first mission deployed, two turns played, left with Escape.
 mission_two_turns() {
   note "single player: the first mission, two turns, left"
@@ -274,14 +297,15 @@ mission_two_turns() {
   wait_shown "Game Screen" "$games" 900 || { fail "the mission: no game screen after the landing"; return 1; }
   for turn in 1 2; do
     [ "$(last_screen)" = "Game Screen" ] || fail "the mission: turn $turn shows $(last_screen), not the game screen"
-    # The turn is played back (P) to its end: the force landed in the
-    # first turn stands on the map by then, and the view is on it.
-    xdotool key p
-    sleep 11
+    mission_playback_plays "$turn"
+    # To its end: the force landed in the first turn stands on the map by
+    # then, and the view is on it.
+    sleep 10
     look "mission-t$turn"
     [ "$reds" -gt 0 ] || fail "the mission: no unit of the player's is seen at the end of turn $turn's playback"
     press $((W / 2 - 132)) $((H - 102)) o "the mission's Orders"
     sleep 0.4
+    [ "$turn" != 1 ] || mission_walk_orders
     before=$(processed)
     press $((W / 2 + 256)) $((H - 74)) s "the mission's Send"
     sleep 0.4

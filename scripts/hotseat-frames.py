@@ -28,6 +28,10 @@
       "SIDE X Y PIXELS WIDTH HEIGHT".
   hotseat-frames.py orders FRAME.png X0 Y0 X1 Y1
       prints the number of pixels of order lines in a saved frame.
+  hotseat-frames.py moved BEFORE.png AFTER.png X0 Y0 X1 Y1
+      compares two saved frames inside the box: "changed C atunits U",
+      the pixels that differ and how many of them lie on a unit of either
+      frame (its body above the ring at its feet).
 """
 import ctypes
 import ctypes.util
@@ -451,7 +455,43 @@ def read_text(frame, box):
         os.unlink(grey.name)
 
 
+# A unit's picture about the ring at its feet: as wide as the ring, and
+# up to a unit's height above it.
+UNIT_HALF_WIDTH = 30
+UNIT_ABOVE_RING = 80
+UNIT_BELOW_RING = 16
+
+
+def moved(before, after, box):
+    """(pixels that differ in the box, those of them on a unit's picture
+    in either frame): a unit that walks changes pixels where it stood and
+    where it stands; a frame drawn again unchanged changes none."""
+    width, height, rows_a = before
+    _, _, rows_b = after
+    x0, y0, x1, y1 = box
+    x0, y0, x1, y1 = max(0, x0), max(0, y0), min(width, x1), min(height, y1)
+    units = unit_marks(read_map(before, box)[0]) + unit_marks(read_map(after, box)[0])
+    changed = at_units = 0
+    for y in range(y0, y1):
+        row_a, row_b = rows_a[y], rows_b[y]
+        if row_a[3 * x0:3 * x1] == row_b[3 * x0:3 * x1]:
+            continue
+        near = [ux for _, ux, uy in units if -UNIT_ABOVE_RING <= y - uy <= UNIT_BELOW_RING]
+        for x in range(x0, x1):
+            if row_a[3 * x:3 * x + 3] == row_b[3 * x:3 * x + 3]:
+                continue
+            changed += 1
+            if any(abs(x - ux) <= UNIT_HALF_WIDTH for ux in near):
+                at_units += 1
+    return changed, at_units
+
+
 def main(argv):
+    if len(argv) == 8 and argv[1] == "moved":
+        box = tuple(int(v) for v in argv[4:8])
+        changed, at_units = moved(read_png(argv[2]), read_png(argv[3]), box)
+        print("changed", changed, "atunits", at_units)
+        return 0
     box = tuple(int(v) for v in argv[3:7]) if len(argv) >= 7 else None
     if len(argv) == 3 and argv[1] == "grab":
         return 0 if grab(argv[2]) else 1

@@ -229,6 +229,32 @@ give_orders() {
   done
 }
 
+# await_own_force NAME SIDE COUNT: the turn plays by itself, and the view
+# opens on the seat's own force: at the first turn, as its landing places
+# them, at least COUNT units of the side's colour come into view within a
+# few seconds, without a key or a click.
+await_own_force() {
+  for try in $(seq 1 12); do
+    look "$1-landing"
+    if [ "$2" = red ]; then seen=$reds; else seen=$blues; fi
+    [ "$seen" -ge "$3" ] && { note "$1: $seen own units in view after $try looks"; return 0; }
+    sleep 0.3
+  done
+  fail "$1: the first turn's playback shows $seen of the seat's own units, not $3 (it did not play, or the view is elsewhere)"
+}
+
+# playback_moves NAME: a second after the frame NAME.png, another of the
+# same playback: the turn plays by itself, so where a unit walks the two
+# differ.
+playback_moves() {
+  sleep 1
+  python3 "$frames" grab "$shots/$1-later.png" > /dev/null
+  # shellcheck disable=SC2046
+  set -- "$1" $(python3 "$frames" moved "$shots/$1.png" "$shots/$1-later.png" $(map_box)) - - - -
+  note "$1: a second on, $3 pixels of the map changed, $5 of them on units"
+  [ "$5" != - ] && [ "$5" -ge 40 ] || fail "$1: the playback stands still ($3 pixels changed, $5 on units, a second apart)"
+}
+
 processed() { grep -c "^Processed Turn\$" "$log" 2>/dev/null || true; }
 last_screen() { grep "^Screen shown: " "$log" | tail -n 1 | sed 's/^Screen shown: //'; }
 # Whether a splash screen was shown after the last computed turn was loaded.
@@ -279,6 +305,7 @@ play() {
       press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
       park_mouse
       wait_shown "Game Screen" "$games" 100 || { fail "$name: no game screen"; return 1; }
+      [ "$turn" -ne 1 ] || await_own_force "$name" "$own" $((deployed_units - 1))
       look "$name-playback"
       if [ "$own" = red ]; then mine=$reds; theirs=$blues; alive_mine=$alive_red; alive_theirs=$alive_blue
       else mine=$blues; theirs=$reds; alive_mine=$alive_blue; alive_theirs=$alive_red; fi
@@ -287,14 +314,14 @@ play() {
       # one ring: one more is a unit drawn twice, or a fallen one drawn
       # standing. A wall the unit stands behind may hide one ring, never
       # two. The other side's units may stand out of sight, never more.
-      # The first turn starts before its deployment places any unit.
-      if [ "$turn" -eq 1 ]; then alive_mine=0 alive_theirs=0; fi
       [ "$mine" -le "$alive_mine" ] && [ "$mine" -ge $((alive_mine - 1)) ] ||
         fail "$name: at the start of the playback $mine $own marks show for the seat's own $alive_mine units alive"
       [ "$theirs" -le "$alive_theirs" ] ||
         fail "$name: at the start of the playback $theirs $other marks show for $alive_theirs units of the other side alive"
       [ "$seat" = 1 ] || [ "$orders" -eq 0 ] ||
         fail "$name: the second seat's playback shows $orders pixels of order lines (the first seat's orders)"
+      # The opening orders of the first turn walk every unit in the second.
+      [ "$turn" -ne 2 ] || playback_moves "$name-playback"
       overs=$(shown "Game Over Screen")
       press $((W / 2 - 132)) $((H - 102)) o "the game screen's Orders"
       park_mouse

@@ -15,7 +15,8 @@
 #    the orders sent) to its end, which returns to the tutorial menu; its
 #    Main Menu.
 # 3. "Single Player", the first mission: a force placed and sent, two turns
-#    played back (P) and given orders (the orders opened and sent), then
+#    played back, each by itself (the first lands the force in view, the
+#    second walks the units ordered back in the first's orders), then
 #    Escape and "Leave" back to the campaign menu, and Escape to the intro
 #    screen.
 # 4. The designer: the map "Abbey" made, a deployment box for each side
@@ -27,7 +28,7 @@
 # The checks read the log (the screens shown, the turns computed, no turn
 # that could not be computed, the lesson's directions not held) and the
 # frames (the game over screen's winner, the units of the mission on its
-# game screen). Every check that fails is told and the road goes on where
+# game screen, two frames of its playback a second apart). Every check that fails is told and the road goes on where
 # it can.
 # Usage: scripts/xvfb-any-order.sh [BUILD_DIR]
 # DVX_ROAD_SHOTS=folder keeps the frames there.

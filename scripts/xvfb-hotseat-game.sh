@@ -20,8 +20,9 @@
 # The frames are read from the screen (scripts/hotseat-frames.py): at the
 # start of each playback every own unit alive shows exactly one ring at its
 # feet (red for side 1, blue for side 2; a ring hidden under smoke is found
-# by the unit's health bar), the first turn none, as its deployment has not
-# yet placed them; the other side no more than it has units alive; the
+# by the unit's health bar); the first turn plays by itself and lands the
+# seat's own units in view; in the second two frames a second apart differ
+# where the units walk; the other side no more than it has units alive; the
 # second seat sees no order line of the first; the game over screen names
 # the winner of the status file, to each seat in turn (the first hands the
 # seat on from it); after the concession it names the second player at

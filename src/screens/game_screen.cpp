@@ -145,7 +145,10 @@ void TGameScreen::StartMode() {
   TTurnClock& clock = session.GetTurnClock();
   switch (mode_) {
     case kResults:
+      // Whoever opens a turn, or asks for it again, watches it play from
+      // its start; pausing and slower speeds are the player's own choice.
       session.ReplayLatestTurn();
+      clock.Start();
       if (IsGameOver()) StartEnding();
       break;
     case kOrders:
@@ -188,7 +191,6 @@ void TGameScreen::StartEnding() {
   }
   showingEnding_ = true;
   endingReachedAt_ = -1.0;
-  if (StartsEndingByItself()) GetShownSession()->GetTurnClock().Start();
 }
 
 bool TGameScreen::StartsEndingByItself() { return TGame::Instance()->GetModeNumber() == kSinglePlayerMode; }

@@ -214,6 +214,9 @@ void TBattleSession::RewindToNextTurn() {
   // Every unit takes up the reaction settings it had at the turn's start.
   GetReactionManager().RestoreSaved();
   GetEventList().RewindToTurn(turn_ + 1);
+  for (std::size_t side = 0; side < turnEndScores_.size(); ++side) {
+    record_->SetSideValue(turnEndScores_[side], static_cast<int32_t>(side));
+  }
 }
 
 void TBattleSession::PrepareNextTurn() {
@@ -244,6 +247,7 @@ void TBattleSession::PlayClientTurn() {
   world.GetExplosions().DropDueHits(clock.GetTime());
   world.GetGooExplosions().DropDueHits(clock.GetTime());
   world.TakeSnapshot();
+  turnEndScores_ = record_->GetScores();
   GetReactionManager().SaveCopy();
   GetSpecialEffects().TakeSnapshot();
   SaveGameState();

@@ -307,6 +307,10 @@ class TBattleSession : public TBattle {
   int32_t loadedGameStateTurn_ = -1;
   std::unique_ptr<TGameRecord> record_;
   bool turnCommitted_ = false;
+  // The scores as the run of the turn left them: a replay of the turn sets
+  // the record's scores back with the turn's events, and the orders of the
+  // next turn start from the end of the turn, wherever the replay stood.
+  std::vector<float> turnEndScores_;
   std::vector<std::string> orderFilter_;
   TOrderCheck orderCheck_;
   std::string gamesFolder_ = kGamesFolder;

@@ -194,7 +194,6 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   // What was refused before the lesson is no concern of its.
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
-  playedTurn_ = -1;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
@@ -251,7 +250,6 @@ void TTutorialMode::RunScript() {
   if (!IsPlayersTurn()) return;
   HoldUnaskedLandings();
   TellRefusals();
-  PlayNewTurn();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
   // The dialogues' texts are the tutorial's own.
   GetStringTable()->EnsureSection(tutorial_script::LanguageSection(tutorial_));
@@ -298,20 +296,6 @@ void TTutorialMode::HoldEarlySend(bool landingDue) {
     host->SetElementActive(kSendLanding, true);
     sendHeld_ = false;
   }
-}
-
-void TTutorialMode::PlayNewTurn() {
-  const TScreenHost* host = GetScreenHost();
-  if (!battleStarted_ || host == nullptr || !IsGameScreenShown() || host->IsGameScreenGivingOrders()) return;
-  TTurnClock& clock = GetCurrentSession().GetTurnClock();
-  if (clock.GetTurn() == playedTurn_) return;
-  // The screen may stop the clock again as it takes the turn over: the
-  // turn counts as played once it is seen running.
-  if (!clock.IsPaused()) {
-    playedTurn_ = clock.GetTurn();
-    return;
-  }
-  if (clock.IsAtTurnStart()) clock.Start();
 }
 
 void TTutorialMode::TellRefusals() {

@@ -104,9 +104,6 @@ class TTutorialMode : public THotSeatMode {
   void DeleteHighlights();
   void HighlightElement(const std::string& name);
   void HighlightPoint(const std::string& point);
-  // A turn come back to the battle screen plays at once: the notes speak of
-  // what the units do in it.
-  void PlayNewTurn();
   // Whether a lesson's battle is on one of its screens (not the menu).
   bool IsInLesson() const;
   // The Escape key let go on a lesson's screen with no question open.
@@ -140,8 +137,6 @@ class TTutorialMode : public THotSeatMode {
   bool battleStarted_ = false;
   std::string dialogueNode_ = kDialogueNode;
   uint64_t seenRefusals_ = 0;
-  // The last turn PlayNewTurn saw on the battle screen; -1 for none.
-  int32_t playedTurn_ = -1;
   // The step the refusal line was shown at; -1 for none.
   int32_t refusalStep_ = -1;
   // The step whose missing fields the log has told; -1 for none.

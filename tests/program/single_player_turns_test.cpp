@@ -1,8 +1,9 @@
 // A mission's turns as the player meets them at the window: a close while
 // the computer plans its turn ends the program at once (the planning writes
 // nothing a close would cut short, and the level is taken up again from the
-// last turn's files), and the zoom the player chose holds from one turn's
-// game screen to the next.
+// last turn's files), the zoom the player chose holds from one turn's
+// game screen to the next, and each turn plays by itself on the player's
+// force.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,17 +22,37 @@
 #include "session/screen_host.h"
 #include "session/game.h"
 #include "session/game_mode.h"
+#include "session/battle_session.h"
+#include "sim/clock.h"
 #include "ui/widget.h"
 #include "program_window.h"
 #include "support/game_folder_test.h"
 #include "support/no_file_growth.h"
+#include "support/own_force_view.h"
 
 namespace {
 
 using program_window::CurrentScreenName;
 using program_window::SendToWindow;
 
-class SinglePlayerTurnsTest : public GameFolderTest {};
+class SinglePlayerTurnsTest : public GameFolderTest {
+ protected:
+  // The player's game screen of the turn (the server's turn, which the
+  // player's playback shows one less of), before the stand-in player acts
+  // on it: while the computer is seated nobody at the machine acts.
+  static bool FrameToPlayersGameScreen(TMissionRunner& runner, int32_t turn) {
+    for (int32_t frame = 0; frame < 2000 && !runner.IsOver(); ++frame) {
+      if (runner.Turn() == turn && runner.SeatedSide() == 0) break;
+      if (runner.SeatedSide() == 1) {
+        runner.ProgramFrame();
+      } else {
+        runner.Frame();
+      }
+    }
+    for (int32_t frame = 0; frame < 20 && CurrentScreenName() != "Game Screen"; ++frame) runner.ProgramFrame();
+    return runner.Turn() == turn && runner.SeatedSide() == 0 && CurrentScreenName() == "Game Screen";
+  }
+};
 
 TEST_F(SinglePlayerTurnsTest, TheFirstCloseDuringTheComputersTurnEndsTheProgram) {
   TMissionRunner runner(TMissionSetup{});
@@ -51,17 +72,7 @@ TEST_F(SinglePlayerTurnsTest, TheFirstCloseDuringTheComputersTurnEndsTheProgram)
 TEST_F(SinglePlayerTurnsTest, TheZoomThePlayerChoseHoldsOnTheNextTurn) {
   TMissionRunner runner(TMissionSetup{});
   ASSERT_TRUE(runner.Start()) << runner.GetFailure();
-  // The player's game screen of the turn, before the stand-in player acts
-  // on it.
-  const auto frameToPlayersGameScreen = [&runner](int32_t turn) {
-    for (int32_t frame = 0; frame < 2000 && !runner.IsOver(); ++frame) {
-      if (runner.Turn() == turn && runner.SeatedSide() == 0) break;
-      runner.Frame();
-    }
-    for (int32_t frame = 0; frame < 20 && CurrentScreenName() != "Game Screen"; ++frame) runner.ProgramFrame();
-    return runner.Turn() == turn && runner.SeatedSide() == 0 && CurrentScreenName() == "Game Screen";
-  };
-  ASSERT_TRUE(frameToPlayersGameScreen(2));
+  ASSERT_TRUE(FrameToPlayersGameScreen(runner, 2));
   runner.ProgramFrame();
   const float standard = TMapView::Instance()->GetZoom();
   // The screen's own zoom command, as its "-" key and its button run it.
@@ -74,9 +85,32 @@ TEST_F(SinglePlayerTurnsTest, TheZoomThePlayerChoseHoldsOnTheNextTurn) {
 
   // The turn goes to the computer and comes back on a new game screen.
   ASSERT_EQ(runner.Run(2).failure, "");
-  ASSERT_TRUE(frameToPlayersGameScreen(3));
+  ASSERT_TRUE(FrameToPlayersGameScreen(runner, 3));
   runner.ProgramFrame();
   EXPECT_EQ(TMapView::Instance()->GetZoom(), chosen);
+}
+
+// Each of the player's turns plays by itself as its game screen opens, at
+// the normal speed, the view on the player's force: at the first turn on
+// the force its landing places.
+TEST_F(SinglePlayerTurnsTest, EachTurnPlaysByItselfOnThePlayersForce) {
+  TMissionRunner runner(TMissionSetup{});
+  ASSERT_TRUE(runner.Start()) << runner.GetFailure();
+  for (const int32_t turn : {2, 3}) {
+    SCOPED_TRACE("the playback of turn " + std::to_string(turn - 1));
+    ASSERT_TRUE(FrameToPlayersGameScreen(runner, turn));
+    for (int32_t frame = 0; frame < 3; ++frame) runner.ProgramFrame();
+    const TBattleSession& session = *TGame::Instance()->GetSession();
+    const TTurnClock& clock = session.GetTurnClock();
+    EXPECT_EQ(clock.GetTurn(), turn - 1);
+    EXPECT_FLOAT_EQ(clock.GetRate(), clock.GetSpeed());
+    EXPECT_TRUE(own_force_view::ViewIsOnOwnForce(session));
+    // A second of the runner's frames plays a second of the turn.
+    const float before = clock.GetTime();
+    for (int32_t frame = 0; frame < 30; ++frame) runner.ProgramFrame();
+    EXPECT_NEAR(clock.GetTime() - before, clock.GetSpeed(), 0.01f);
+    if (turn == 2) ASSERT_EQ(runner.Run(2).failure, "");
+  }
 }
 
 // A full disk while a mission turn is computed does not end the program:

@@ -149,20 +149,18 @@ inline std::vector<TVector3> SpacedDeployPoints(TBattleSession& session) {
   return spaced;
 }
 
-// Player p's file of the turn opened as the player opens it on his
-// machine: the game of the turn before rebuilt from its stored results and
-// that turn closed on the game screen (the orders key), then the file of
-// the turn opened, which shows on a new game screen. False, with the reason
-// as a test failure, when any step fails.
-inline bool OpenTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game, int32_t player,
-                     int32_t turn) {
+// Player p's game up to the given turn rebuilt from its stored results, as
+// the player's machine takes it up: that turn played on the game screen.
+// False, with the reason as a test failure, when any step fails.
+inline bool OpenPlayedTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game, int32_t player,
+                           int32_t last) {
   EXPECT_TRUE(game.IsMade()) << game.GetError();
   if (!game.IsMade()) return false;
   harness.Frame();
   const fs::path games = harness.Folder().Path() / "Games";
   fs::create_directories(games);
-  for (int32_t before = 0; before < turn; ++before) {
-    const fs::path results = game.ResultsFile(player, before);
+  for (int32_t turn = 0; turn <= last; ++turn) {
+    const fs::path results = game.ResultsFile(player, turn);
     fs::copy_file(results, games / results.filename());
   }
   TGame& program = *TGame::Instance();
@@ -170,6 +168,23 @@ inline bool OpenTurn(testing_screens::ScreenHarness& harness, const TServerGameF
   EXPECT_EQ(program.GetSession()->GetFailure(), "");
   harness.Frame(2);
   EXPECT_EQ(harness.ScreenName(), "Game Screen");
+  return program.GetSession()->GetFailure().empty() && harness.ScreenName() == "Game Screen";
+}
+
+// Player 1's game of turn 1 rebuilt: the first played turn on the game screen.
+inline bool OpenFirstPlayedTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
+  return OpenPlayedTurn(harness, game, 0, 1);
+}
+
+// Player p's file of the turn opened as the player opens it on his
+// machine: the game of the turn before rebuilt from its stored results and
+// that turn closed on the game screen (the orders key), then the file of
+// the turn opened, which shows on a new game screen. False, with the reason
+// as a test failure, when any step fails.
+inline bool OpenTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game, int32_t player,
+                     int32_t turn) {
+  if (!OpenPlayedTurn(harness, game, player, turn - 1)) return false;
+  TGame& program = *TGame::Instance();
   harness.Press('O');
   harness.Frame();
   EXPECT_TRUE(program.GetSession()->IsTurnCommitted());

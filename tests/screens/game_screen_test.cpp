@@ -32,6 +32,7 @@
 #include "sim/turn_simulator.h"
 #include "session/playback_pace.h"
 #include "support/frame_clock.h"
+#include "support/own_force_view.h"
 #include "sim/world.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
@@ -121,6 +122,19 @@ class GameScreenTest : public ::testing::Test {
     return Session().GetCombatantList().GetSelected();
   }
 
+  // The received turn stands a frame or two past its start and plays at the
+  // normal speed: ten frames play ten frames' time.
+  void ExpectPlayingFromItsStart() {
+    const float start = 2 * TTurnClock::kTurnLength;
+    EXPECT_EQ(Clock().GetTurn(), 2);
+    EXPECT_GE(Clock().GetTime(), start);
+    EXPECT_LT(Clock().GetTime(), start + 0.2f);
+    EXPECT_FLOAT_EQ(Clock().GetRate(), Clock().GetSpeed());
+    const float before = Clock().GetTime();
+    harness_.Frame(10);
+    EXPECT_NEAR(Clock().GetTime() - before, 10 * kFrameStep * Clock().GetSpeed(), 0.004f);
+  }
+
   std::vector<std::string> OrdersOf(int32_t unitId) {
     std::vector<std::string> names;
     for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
@@ -139,15 +153,8 @@ TEST_F(GameScreenTest, AReceivedLaterTurnPlaysBackFromItsStartOverThePlayersUnit
   EXPECT_EQ(Clock().GetTurn(), 2);
   EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
   EXPECT_FALSE(Session().IsTurnCommitted());
-  // The turn waits at its start until the player lets it play.
-  const float start = Clock().GetTime();
-  EXPECT_FLOAT_EQ(start, 2 * TTurnClock::kTurnLength);
-  EXPECT_TRUE(Pressed("Pause"));
-  harness_.Frame(3);
-  EXPECT_EQ(Clock().GetTime(), start);
-  ASSERT_TRUE(harness_.ClickElement("Play"));
-  harness_.Frame(10);
-  EXPECT_GT(Clock().GetTime(), start);
+  // Nothing pressed, the turn plays.
+  ExpectPlayingFromItsStart();
   // The panel shows its state: results lit, the speed at full.
   EXPECT_TRUE(Pressed("Results"));
   EXPECT_FALSE(Pressed("Orders"));
@@ -156,10 +163,60 @@ TEST_F(GameScreenTest, AReceivedLaterTurnPlaysBackFromItsStartOverThePlayersUnit
   EXPECT_TRUE(harness_.Drew("2/"));
 }
 
+// R, or the panel's Results, plays the received turn again from its start,
+// whatever the player did meanwhile.
+TEST_F(GameScreenTest, ResultsPlaysTheTurnAgainFromItsStart) {
+  struct TCase {
+    const char* meanwhile;
+    std::vector<const char*> clicks;
+    // The R key, or else the panel's Results.
+    bool byKey;
+  };
+  const TCase cases[] = {
+      {"paused midway", {"Pause"}, true},
+      {"stepped back a turn, at a quarter speed", {"PreviousTurn", "PreviousTurn", "QuarterPlay"}, true},
+      {"turned to the orders", {"Orders"}, true},
+      {"turned to the orders, then the panel's Results", {"Orders"}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    harness_.Frame(20);
+    for (const char* click : c.clicks) {
+      ASSERT_TRUE(harness_.ClickElement(click));
+      harness_.Frame();
+    }
+    ASSERT_FALSE(Clock().GetTurn() == 2 && Clock().GetRate() == Clock().GetSpeed()) << "nothing to set back";
+    if (c.byKey) {
+      PressKey('R');
+    } else {
+      ASSERT_TRUE(harness_.ClickElement("Results"));
+    }
+    harness_.Frame();
+    EXPECT_EQ(screen_->GetMode(), TGameScreen::kResults);
+    ExpectPlayingFromItsStart();
+  }
+}
+
+// The first played turn of a game, as the player's machine takes the game
+// up: nothing pressed, the turn plays, its landing places the player's
+// units and the view goes to them.
+TEST(GameScreenFirstTurnTest, TheFirstTurnPlaysByItselfAndTheViewGoesToThePlayersLanding) {
+  const battle_screens::TServerGameFolder& game = TwoTurnGame();
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  ASSERT_TRUE(battle_screens::OpenFirstPlayedTurn(harness, game));
+  harness.Frame(3);
+  const TBattleSession& session = *TGame::Instance()->GetSession();
+  const TTurnClock& clock = session.GetTurnClock();
+  EXPECT_EQ(clock.GetTurn(), 1);
+  EXPECT_GT(clock.GetTime(), TTurnClock::kTurnLength);
+  EXPECT_FLOAT_EQ(clock.GetRate(), clock.GetSpeed());
+  EXPECT_TRUE(own_force_view::ViewIsOnOwnForce(session));
+}
+
 TEST_F(GameScreenTest, APlayedBackTurnWaitsAtItsEndUntilThePlayerTurnsToTheOrders) {
   // A fast clock plays the turn out in a few frames.
   Clock().SetSpeed(40.0f);
-  ASSERT_TRUE(harness_.ClickElement("Play"));
+  PressKey('P');
   harness_.Frame(12);
   EXPECT_TRUE(Clock().IsPaused());
   EXPECT_EQ(Clock().GetTurn(), 2);

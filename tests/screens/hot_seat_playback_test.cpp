@@ -39,6 +39,7 @@
 #include "sim/world.h"
 #include "sim/world_effect.h"
 #include "support/hot_seat_driver.h"
+#include "support/own_force_view.h"
 #include "support/screen_harness.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
@@ -113,6 +114,20 @@ class HotSeatPlaybackTest : public ::testing::Test {
     ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
   }
 
+  // The playback, which started by itself, paused and stepped back to the
+  // turn's start: the world the seat's turn starts from, standing still.
+  void PauseAtTheTurnStart() {
+    // A frame for the panel to show the turn playing.
+    harness_.Frame();
+    ASSERT_TRUE(harness_.ClickElement("Pause"));
+    harness_.Frame();
+    ASSERT_FALSE(driver_->Session().GetTurnClock().IsAtTurnStart()) << "the turn did not play";
+    ASSERT_TRUE(harness_.ClickElement("PreviousTurn"));
+    harness_.Frame();
+    const TTurnClock& clock = driver_->Session().GetTurnClock();
+    ASSERT_TRUE(clock.IsAtTurnStart()) << clock.GetTime() << " at the rate " << clock.GetRate();
+  }
+
   // The orders key, the script's orders for the seated side, then the
   // finish key. What the side saw while giving the orders is kept.
   void GiveOrdersAndFinish(int32_t turn) {
@@ -122,6 +137,18 @@ class HotSeatPlaybackTest : public ::testing::Test {
     hot_seat_game::GiveOrders(*driver_, turn);
     harness_.Press('S');
     harness_.Frame(2);
+  }
+
+  // Both seats watch each turn to its end and give the script's orders for
+  // the next, through the given turn.
+  void PlayTurnsThrough(int32_t lastTurn) {
+    for (int32_t turn = 1; turn <= lastTurn; ++turn) {
+      for (int32_t side = 0; side < 2; ++side) {
+        ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+        ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+        ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
+      }
+    }
   }
 
   // The play button, then frames until the shown clock stops at the end of
@@ -235,6 +262,7 @@ TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItO
       SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
       ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
       ASSERT_EQ(driver_->Side(), side);
+      ASSERT_NO_FATAL_FAILURE(PauseAtTheTurnStart());
       if (turn == 1) {
         // The first turn starts before any unit stands on the map.
         EXPECT_EQ(DrawnUnits(), TUnitMarks());
@@ -280,6 +308,8 @@ TEST_F(HotSeatPlaybackTest, ATurnPlaysBackInTenSecondsOnSlowAndFastDisplays) {
     ASSERT_EQ(driver_->Side(), side);
     FrameClock::SetFramesPerSecond(rates[side]);
     harness_.Frame();
+    // The turn again from its start, at this display's pace.
+    harness_.Press('R');
     int32_t frames = 0;
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(&frames));
     EXPECT_NEAR(frames, 10 * rates[side], 2);
@@ -331,15 +361,10 @@ TEST_F(HotSeatPlaybackTest, TheZoomChosenByTheKeysHoldsOnTheNextGameScreen) {
 
 TEST_F(HotSeatPlaybackTest, TheStepBackButtonsShowTheWorldAsItWasThen) {
   ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
-  for (int32_t turn = 1; turn <= 2; ++turn) {
-    for (int32_t side = 0; side < 2; ++side) {
-      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
-      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
-      ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayTurnsThrough(2));
   // Turn 3 of the first side: its grunts walk up.
   ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  ASSERT_NO_FATAL_FAILURE(PauseAtTheTurnStart());
   const TUnitMarks start = seenAtOrders_[0];
   ASSERT_EQ(DrawnUnits(), start);
   ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
@@ -370,13 +395,7 @@ TEST_F(HotSeatPlaybackTest, TheStepBackButtonsShowTheWorldAsItWasThen) {
 
 TEST_F(HotSeatPlaybackTest, AUnitThatDiedIsNoUnitToPick) {
   ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
-  for (int32_t turn = 1; turn <= 2; ++turn) {
-    for (int32_t side = 0; side < 2; ++side) {
-      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
-      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
-      ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(PlayTurnsThrough(2));
   ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
   ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
   ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(4));
@@ -411,6 +430,7 @@ TEST_F(HotSeatPlaybackTest, BothSeatsSeeTheTurnThatEndedTheGame) {
   ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
   ASSERT_EQ(driver_->Side(), 1);
   ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+  ASSERT_NO_FATAL_FAILURE(PauseAtTheTurnStart());
   auto* screen = dynamic_cast<TGameScreen*>(&harness_.Screen());
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->GetMode(), TGameScreen::kResults);
@@ -480,31 +500,19 @@ TEST_F(HotSeatPlaybackTest, AFinishedBattleOffersNoConcessionAndNoOrders) {
 }
 
 // At a game's first turn the seats' units are placed only as it plays: the
-// view goes to each seat's own force when it first stands on the map, and
-// a seat whose units stand already opens on them.
+// view goes to each seat's own force as its landing places it, and a seat
+// whose units stand already opens on them.
 TEST_F(HotSeatPlaybackTest, EachSeatLooksAtItsOwnForceFromTheFirstTurn) {
   ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
   auto expectOnOwnForce = [this](const char* when) {
-    const TBattleSession& session = driver_->Session();
-    const TCombatantList& units = session.GetWorld().GetUnits();
-    float x = 0.0f;
-    float y = 0.0f;
-    int32_t count = 0;
-    for (int32_t i = 0; i < units.Count(); ++i) {
-      const Combatant* unit = units.UnitAt(i);
-      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != session.GetPlayerNumber()) continue;
-      x += unit->Position().x;
-      y += unit->Position().y;
-      ++count;
-    }
-    ASSERT_GT(count, 0) << when;
-    TVector3 centre;
-    TMapView::Instance()->GetCamera().GetViewCentre(centre);
-    EXPECT_NEAR(centre.x, x / static_cast<float>(count), 1.0f) << when << ", side " << driver_->Side();
-    EXPECT_NEAR(centre.y, y / static_cast<float>(count), 1.0f) << when << ", side " << driver_->Side();
+    EXPECT_TRUE(own_force_view::ViewIsOnOwnForce(driver_->Session())) << when << ", side " << driver_->Side();
   };
   for (int32_t side = 0; side < 2; ++side) {
     ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    // Nothing pressed: the turn plays, its landing places the units, and
+    // the view is on them.
+    harness_.Frame(3);
+    expectOnOwnForce("the first turn's playback");
     ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
     harness_.Press('O');
     harness_.Frame(2);
@@ -515,6 +523,65 @@ TEST_F(HotSeatPlaybackTest, EachSeatLooksAtItsOwnForceFromTheFirstTurn) {
   }
   ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
   expectOnOwnForce("the second turn's playback");
+}
+
+// Each seat's turn plays by itself from its start at the normal speed, at
+// every turn; paused or not, R plays it again from its start.
+TEST_F(HotSeatPlaybackTest, EachSeatsTurnPlaysByItselfAndRPlaysItAgainFromItsStart) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  const TTurnClock* clock = nullptr;
+  // A second of frames plays a second of the turn.
+  const auto expectPlaying = [this, &clock](const char* when) {
+    EXPECT_FLOAT_EQ(clock->GetRate(), clock->GetSpeed()) << when;
+    const float before = clock->GetTime();
+    harness_.Frame(testing_clock::FrameClock::kFramesPerSecond);
+    EXPECT_NEAR(clock->GetTime() - before, clock->GetSpeed(), 0.01f) << when;
+  };
+  for (int32_t turn = 1; turn <= 3; ++turn) {
+    for (int32_t side = 0; side < 2; ++side) {
+      SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(side + 1));
+      ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      clock = &driver_->Session().GetTurnClock();
+      const float start = static_cast<float>(turn) * TTurnClock::kTurnLength;
+      EXPECT_GT(clock->GetTime(), start) << "the turn waits at its start";
+      expectPlaying("as the screen opens");
+      for (const bool paused : {true, false}) {
+        if (paused) {
+          ASSERT_TRUE(harness_.ClickElement("Pause"));
+          harness_.Frame();
+        }
+        harness_.Press('R');
+        harness_.Frame();
+        EXPECT_EQ(clock->GetTurn(), turn);
+        EXPECT_LT(clock->GetTime() - start, 0.1f) << "R from " << (paused ? "a pause" : "the playing turn");
+        expectPlaying(paused ? "after R in a pause" : "after R");
+      }
+      ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
+      ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
+    }
+  }
+}
+
+// Orders turned to from the middle of a playback start from the turn's end,
+// the game's scores too, which the turn's events set as it plays: in turn 3
+// two units of each side die.
+TEST_F(HotSeatPlaybackTest, OrdersFromTheMiddleOfAPlaybackKeepTheScoresOfTheTurnsEnd) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  ASSERT_NO_FATAL_FAILURE(PlayTurnsThrough(2));
+  const TWorld& computed = mode_->GetServerBattle().GetWorld();
+  const std::vector<float> turnEnd = {computed.GetScore(0), computed.GetScore(1)};
+  ASSERT_GT(turnEnd[0] + turnEnd[1], 0.0f) << "nobody scored in the turn";
+  for (int32_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE("side " + std::to_string(side + 1));
+    ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+    harness_.Frame(5);
+    harness_.Press('O');
+    harness_.Frame(2);
+    EXPECT_EQ(driver_->Session().GetGameRecord().GetScores(), turnEnd);
+    hot_seat_game::GiveOrders(*driver_, 4);
+    harness_.Press('S');
+    harness_.Frame(2);
+  }
 }
 
 // Between two turns the picture stands still: a shot still flying when the
@@ -550,6 +617,7 @@ TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
     for (int32_t side = 0; side < 2; ++side) {
       SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(side));
       ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
+      ASSERT_NO_FATAL_FAILURE(PauseAtTheTurnStart());
       sparks += litEffects("at the playback's start");
       const TWorld& atStart = driver_->Session().GetWorld();
       std::map<int32_t, TVector3> flying;

@@ -593,4 +593,29 @@ TEST_P(TutorialThroughScreensTest, EachTurnThatComesBackPlaysUnderItsNote) {
   EXPECT_GT(clock.GetTime(), before) << "the turn waits paused under a note that speaks of it";
 }
 
+// The last lesson's directions end with its first orders; its battle goes on
+// to its end as any other, and each turn that comes back plays by itself.
+TEST(LastLessonTest, ATurnThatComesBackAfterTheDirectionsPlaysByItself) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(4));
+  const auto backAfterTheDirections = [&harness] {
+    const TTutorialMode* mode = Tutorial();
+    if (mode == nullptr || mode->GetStep() < static_cast<int32_t>(mode->GetScriptLines().size())) return false;
+    if (Side() != 0 || mode->IsComputing() || harness.ScreenName() != "Game Screen") return false;
+    const auto* screen = dynamic_cast<const TGameScreen*>(&harness.Screen());
+    return screen != nullptr && screen->GetMode() == TGameScreen::kResults && !screen->IsModeChangePending() &&
+           TGame::Instance()->GetSession()->GetTurnClock().GetTurn() >= 2;
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, backAfterTheDirections);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(backAfterTheDirections()) << "stopped on the " << played.lastScreen;
+  const TTurnClock& clock = TGame::Instance()->GetSession()->GetTurnClock();
+  const float before = clock.GetTime();
+  harness.Frame(10);
+  EXPECT_FLOAT_EQ(clock.GetRate(), clock.GetSpeed());
+  EXPECT_GT(clock.GetTime(), before) << "the turn waits at its start";
+}
+
 }  // namespace
