@@ -193,8 +193,6 @@ void TGameScreen::StartEnding() {
   endingReachedAt_ = -1.0;
 }
 
-bool TGameScreen::StartsEndingByItself() { return TGame::Instance()->GetModeNumber() == kSinglePlayerMode; }
-
 bool TGameScreen::EndedByConcession() {
   const TGameRecord* record = TGame::Instance()->GetGameRecord();
   if (record == nullptr || !record->IsGameOver()) return false;

@@ -207,8 +207,6 @@ class TGameScreen : public TMapViewScreen {
   // once it has stood at its end for the hold, the game-over screen.
   void StartEnding();
   void WatchEnding();
-  // Against the computer the last turn plays by itself.
-  static bool StartsEndingByItself();
   // The battle ended because a side gave it up.
   static bool EndedByConcession();
   bool HasSelectedUnit() const;
