@@ -43,9 +43,17 @@ std::string FileNamePart(const std::string& path) {
 
 bool NamesNewGame(const std::string& firstName) { return ContainsText(FileNamePart(firstName), "start_"); }
 
+std::string FullShownPath(const std::string& gamePath) {
+  const std::string shown = ShownPath(gamePath);
+  if (!shown.empty() && shown.front() == '/') return shown;
+  const std::string folder = platform::GetCurrentDirectory();
+  return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + shown;
+}
+
 std::string UnloadableFileText(const std::string& path) {
-  if (IsPathAbsent(path)) return "Unable to open file " + path;
-  return "The file " + path + " is damaged: it does not read as a game file.";
+  // Told in the player's own form of the path, never the game's inner one.
+  if (IsPathAbsent(path)) return "Unable to open file " + ShownPath(path);
+  return "The file " + ShownPath(path) + " is damaged: it does not read as a game file.";
 }
 
 bool IsAcceptedVersionTag(const std::string& tag) {
