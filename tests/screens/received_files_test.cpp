@@ -256,6 +256,19 @@ TEST_F(ReceivedFilesTest, UnsentOrdersAreToldUntilTheyAreSent) {
   EXPECT_FALSE(H().Manager().IsDialogueShown());
 }
 
+// Rebuild Games with no packed game to rebuild says what it looked for and
+// where, instead of an empty box.
+TEST_F(ReceivedFilesTest, RebuildGamesWithNothingToRebuildSaysSo) {
+  Run("");
+  ASSERT_EQ(H().ScreenName(), kIntro);
+  ASSERT_TRUE(H().ClickElement("RebuildGames"));
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), "Rebuild Games");
+  EXPECT_TRUE(DrewWrapped(H(), "There is no game to rebuild: no turn files of a packed game (DVX_G<game>_T00.dvx and "
+                               "on) lie in"))
+      << H().DrawnJoined();
+}
+
 // Game files that are no turn of a player, and a later turn of a game whose
 // start never reached this machine: each is named for what it is, in the
 // player's form of its path, and nothing is left behind.
