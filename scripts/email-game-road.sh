@@ -162,12 +162,23 @@ check_mail_message() {
   [ "$body" = "$2" ] || fail "the mail's message reads \"$body\", not \"$2\""
 }
 
+# type_slowly TEXT: a character at a time, each given time to arrive: xdotool
+# types a letter the keyboard map lacks (an umlaut) by mapping it onto a
+# spare key for the moment, and the next such letter must not take that key
+# before the program has read the first.
+type_slowly() {
+  printf '%s' "$1" | python3 -c 'import sys; [print(c) for c in sys.stdin.read()]' | while IFS= read -r c; do
+    xdotool type --delay 20 -- "${c:- }"
+    sleep 0.3
+  done
+}
+
 # finish_orders PLAYER mail|save WHAT [MESSAGE]: on the Send Orders screen,
 # the message (else a greeting) typed and the orders mailed or saved.
 finish_orders() {
   wait_shown "Send Orders Screen" 0 || { fail "$1 ($3): no Send Orders screen"; stop_program; return 1; }
   press $((W / 2 - 200)) $((H / 2 - 44)) Tab "$1 ($3): the message box"
-  xdotool type --delay 20 "${4:-Greetings from $1}"
+  type_slowly "${4:-Greetings from $1}"
   if [ "$2" = mail ]; then
     press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 ($3): Send"
     wait_shown "Sent Orders Ok Screen" 0 || fail "$1 ($3): the orders mail did not go"
@@ -248,12 +259,19 @@ resend_orders() {
   before=$(mail_count)
   start_player "$1"
   wait_intro || { fail "$1: the intro screen never showed"; stop_program; return 1; }
+  # The game waits for the orders of its next turn: a plain start offers it.
+  sleep 0.5
+  text=$(read_box "$1-start-offer")
+  note "$1: the intro screen reads: $text"
+  read_in "$text" "Continue it now" || fail "$1: a plain start does not offer the game waiting for orders"
+  press $((W / 2)) "$(answer_y 2 1)" Escape "$1: the offer's Later"
+  sleep 0.3
   press $((W / 2 + 156)) $((H / 2 - 67)) g "$1: the intro screen's Turn Requests"
   wait_shown "Game Manager" 0 || { fail "$1: no Turn Requests screen"; stop_program; return 1; }
   press $((W / 2 - 60)) $((H / 2 - 68)) Tab "$1: the game box"
   xdotool type --delay 20 "$game"
   press $((W / 2)) $((H / 2 + 10)) r "$1: Resend Orders"
-  wait_shown "Game Manager Sent OK" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
+  wait_shown "Orders Resent Screen" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
   python3 "$frames" grab "$shots/resend.png" > /dev/null
   stop_program
   [ "$(mail_count)" -gt "$before" ] || { fail "the resent mail did not reach the SMTP server"; return 1; }
