@@ -134,6 +134,17 @@ first_turn() {
 # centred).
 answer_y() { echo $((H / 2 - (90 + 40 * $1) / 2 + 80 + 40 * $2 + 12)); }
 
+# later_on_offer PLAYER SHOT WHAT: the intro screen offers the game to be
+# continued (read from the frame SHOT); its Later is pressed.
+later_on_offer() {
+  sleep 0.5
+  text=$(read_box "$1-$2-offer")
+  note "$1: the intro screen reads: $text"
+  read_in "$text" "Continue it now" || fail "$1: $3 is not offered on the intro screen"
+  press $((W / 2)) "$(answer_y 2 1)" Escape "$1: the offer's Later"
+  sleep 0.3
+}
+
 # leave_first_turn PLAYER FILE: the first turn opened and left on the race
 # choice before any orders (Escape, "Leave the battle", then "Later" on the
 # intro screen's offer), the program ended; nothing of the turn is played.
@@ -145,12 +156,7 @@ leave_first_turn() {
   python3 "$frames" grab "$shots/$1-leave-question.png" > /dev/null
   press $((W / 2)) "$(answer_y 2 0)" Return "$1: the question's Leave the battle"
   wait_shown "Intro Screen" 0 || { fail "$1: leaving the race choice did not lead to the intro screen"; stop_program; return 1; }
-  sleep 0.5
-  text=$(read_box "$1-left-offer")
-  note "$1: the intro screen reads: $text"
-  read_in "$text" "Continue it now" || fail "$1: the game left is not offered on the intro screen"
-  press $((W / 2)) "$(answer_y 2 1)" Escape "$1: the offer's Later"
-  sleep 0.3
+  later_on_offer "$1" left "the game left"
   stop_program
   [ ! -e "$base/$1/Games/$game/Orders/orders1_G${game}_T1.dvx" ] || fail "$1: orders were written for a turn left"
 }
@@ -260,12 +266,7 @@ resend_orders() {
   start_player "$1"
   wait_intro || { fail "$1: the intro screen never showed"; stop_program; return 1; }
   # The game waits for the orders of its next turn: a plain start offers it.
-  sleep 0.5
-  text=$(read_box "$1-start-offer")
-  note "$1: the intro screen reads: $text"
-  read_in "$text" "Continue it now" || fail "$1: a plain start does not offer the game waiting for orders"
-  press $((W / 2)) "$(answer_y 2 1)" Escape "$1: the offer's Later"
-  sleep 0.3
+  later_on_offer "$1" start "the game waiting for orders at a plain start"
   press $((W / 2 + 156)) $((H / 2 - 67)) g "$1: the intro screen's Turn Requests"
   wait_shown "Game Manager" 0 || { fail "$1: no Turn Requests screen"; stop_program; return 1; }
   press $((W / 2 - 60)) $((H / 2 - 68)) Tab "$1: the game box"
