@@ -121,20 +121,70 @@ land() {
 }
 
 # The first turn: the race, the units landed, the orders sent or saved.
-# first_turn PLAYER FILE RACE_X RACE_KEY SLOT_X SLOT_KEY COLOUR HOW
+# first_turn PLAYER FILE RACE_X RACE_KEY SLOT_X SLOT_KEY COLOUR HOW [MESSAGE]
 first_turn() {
   start_player "$1" "$2"
   wait_shown "Choose Race Screen" 0 || { fail "$1: $2 shows no race choice"; stop_program; return 1; }
   land "$3" "$4" "$5" "$6" "$7" "$1" || { stop_program; return 1; }
-  finish_orders "$1" "$8" "first turn"
+  finish_orders "$1" "$8" "first turn" "${9:-}"
 }
 
-# finish_orders PLAYER mail|save WHAT: on the Send Orders screen, a message
-# typed and the orders mailed or saved.
+# answer_y ANSWERS N: the height of a question's answer N (from 0) of that
+# many (the buttons stand 40 apart under the 80 of the text, the box
+# centred).
+answer_y() { echo $((H / 2 - (90 + 40 * $1) / 2 + 80 + 40 * $2 + 12)); }
+
+# later_on_offer PLAYER SHOT WHAT: the intro screen offers the game to be
+# continued (read from the frame SHOT); its Later is pressed.
+later_on_offer() {
+  sleep 0.5
+  text=$(read_box "$1-$2-offer")
+  note "$1: the intro screen reads: $text"
+  read_in "$text" "Continue it now" || fail "$1: $3 is not offered on the intro screen"
+  press $((W / 2)) "$(answer_y 2 1)" Escape "$1: the offer's Later"
+  sleep 0.3
+}
+
+# leave_first_turn PLAYER FILE: the first turn opened and left on the race
+# choice before any orders (Escape, "Leave the battle", then "Later" on the
+# intro screen's offer), the program ended; nothing of the turn is played.
+leave_first_turn() {
+  start_player "$1" "$2"
+  wait_shown "Choose Race Screen" 0 || { fail "$1: $2 shows no race choice"; stop_program; return 1; }
+  xdotool key Escape
+  sleep 0.5
+  python3 "$frames" grab "$shots/$1-leave-question.png" > /dev/null
+  press $((W / 2)) "$(answer_y 2 0)" Return "$1: the question's Leave the battle"
+  wait_shown "Intro Screen" 0 || { fail "$1: leaving the race choice did not lead to the intro screen"; stop_program; return 1; }
+  later_on_offer "$1" left "the game left"
+  stop_program
+  [ ! -e "$base/$1/Games/$game/Orders/orders1_G${game}_T1.dvx" ] || fail "$1: orders were written for a turn left"
+}
+
+# The message of the player's mail read back with Python's email parser, as
+# a mail reader shows it: MAIL TEXT.
+check_mail_message() {
+  body=$(PYTHONIOENCODING=utf-8 /usr/bin/python3 "$reader" "$1" | sed -n 's/^@body	//p')
+  [ "$body" = "$2" ] || fail "the mail's message reads \"$body\", not \"$2\""
+}
+
+# type_slowly TEXT: a character at a time, each given time to arrive: xdotool
+# types a letter the keyboard map lacks (an umlaut) by mapping it onto a
+# spare key for the moment, and the next such letter must not take that key
+# before the program has read the first.
+type_slowly() {
+  printf '%s' "$1" | python3 -c 'import sys; [print(c) for c in sys.stdin.read()]' | while IFS= read -r c; do
+    xdotool type --delay 20 -- "${c:- }"
+    sleep 0.3
+  done
+}
+
+# finish_orders PLAYER mail|save WHAT [MESSAGE]: on the Send Orders screen,
+# the message (else a greeting) typed and the orders mailed or saved.
 finish_orders() {
   wait_shown "Send Orders Screen" 0 || { fail "$1 ($3): no Send Orders screen"; stop_program; return 1; }
   press $((W / 2 - 200)) $((H / 2 - 44)) Tab "$1 ($3): the message box"
-  xdotool type --delay 20 "Greetings from $1"
+  type_slowly "${4:-Greetings from $1}"
   if [ "$2" = mail ]; then
     press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 ($3): Send"
     wait_shown "Sent Orders Ok Screen" 0 || fail "$1 ($3): the orders mail did not go"
@@ -215,12 +265,14 @@ resend_orders() {
   before=$(mail_count)
   start_player "$1"
   wait_intro || { fail "$1: the intro screen never showed"; stop_program; return 1; }
+  # The game waits for the orders of its next turn: a plain start offers it.
+  later_on_offer "$1" start "the game waiting for orders at a plain start"
   press $((W / 2 + 156)) $((H / 2 - 67)) g "$1: the intro screen's Turn Requests"
   wait_shown "Game Manager" 0 || { fail "$1: no Turn Requests screen"; stop_program; return 1; }
   press $((W / 2 - 60)) $((H / 2 - 68)) Tab "$1: the game box"
   xdotool type --delay 20 "$game"
   press $((W / 2)) $((H / 2 + 10)) r "$1: Resend Orders"
-  wait_shown "Game Manager Sent OK" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
+  wait_shown "Orders Resent Screen" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
   python3 "$frames" grab "$shots/resend.png" > /dev/null
   stop_program
   [ "$(mail_count)" -gt "$before" ] || { fail "the resent mail did not reach the SMTP server"; return 1; }
@@ -296,9 +348,15 @@ email_game_road() {
   set_account p1 "Ann Lee" "ann@example.org" || return "$failures"
   set_account p2 "Bo Brown" "bo@example.org" || return "$failures"
 
+  note "turn 0: the first turn left before its orders, then opened again"
+  leave_first_turn p1 "$base/server/T0/results1_G${game}_T0.dvx"
+
   note "turn 0: the landings"
-  first_turn p1 "$base/server/T0/results1_G${game}_T0.dvx" -210 1 -90 1 blue mail || return "$failures"
+  # A message beyond ASCII reads the same in a mail reader.
+  greeting="Grüße aus Köln, p1"
+  first_turn p1 "$base/server/T0/results1_G${game}_T0.dvx" -210 1 -90 1 blue mail "$greeting" || return "$failures"
   orders_for_server p1 1 mail
+  check_mail_message "$(ls -t "$base/mails"/*.eml | head -n 1)" "$greeting"
   first_turn p2 "$base/server/T0/results2_G${game}_T0.dvx" -70 2 -90 1 green save || return "$failures"
   orders_for_server p2 1 save
   server_turn 1
@@ -321,6 +379,7 @@ email_game_road() {
   refused p1 "$base/server/T1/results1_G${game}_T1.dvx" "Already played this turn"
   refused p1 "$damaged" "is damaged: it does not read as a game file"
   refused p1 "$base/server/T2/results2_G${game}_T2.dvx" "was not opened" "this turn is for the other player"
+  refused p1 "$base/server/orders1_G${game}_T1.dvx" "was not opened" "is an orders file"
 
   note "Resend Orders"
   resend_orders p1 2

@@ -8,7 +8,10 @@
 #    account into the intro screen, then opens the first-turn file with
 #    `dvx FILE`, chooses the race, lands four units on the squares and
 #    mails the orders to an SMTP server on loopback (player 1, with a
-#    message) or saves them (player 2).
+#    message beyond ASCII, read back from the mail with Python's email
+#    parser as the same text) or saves them (player 2). Player 1 first
+#    leaves the first turn on the race choice (the intro screen offers the
+#    game), then opens the same file again and lands.
 # 3. The server computes the turn from the orders mailed (taken from the
 #    SMTP server's store) and saved; each player opens the new turn file,
 #    watches it played back, gives orders by clicks and mails or saves
@@ -18,7 +21,7 @@
 #    manager opens it (an old turn, a damaged file, the other side's file):
 #    the reason is read from the message box over the intro screen
 #    (tesseract), OK leaves the player on the intro screen, and the games
-#    folder is left as it was.
+#    folder is left as it was; an orders file is named as one.
 # 5. Turn Requests -> Resend Orders for "pb": the newest orders mail again,
 #    read back from the SMTP server's store (its subject, message and the
 #    attachment's name).

@@ -11,6 +11,7 @@
 #include "display/arttools/art_tool_command.h"
 #include "platform/file_system.h"
 #include "program/game_application.h"
+#include "program/program_usage.h"
 #include "screens/screen_manager_host.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
@@ -30,6 +31,13 @@ std::string LateEntryOption(int argc, const char* const* argv) {
   return std::string();
 }
 
+std::vector<std::string> ArgumentsOf(int argc, const char* const* argv) {
+  const TCommandLine line = TCommandLine::FromArguments(argc, argv);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < line.Count(); ++i) arguments.push_back(line.At(i));
+  return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +51,19 @@ int main(int argc, char** argv) {
   // Derives the 2D art and its definitions from the 3D set in a data folder.
   if (argc > 1 && std::string(argv[1]) == "--arttool") {
     return RunArtToolCommand(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  // A question about the command line is answered before anything is
+  // started or written.
+  std::string unknown;
+  switch (UsageRequestOf(ArgumentsOf(argc, argv), unknown)) {
+    case EUsageRequest::kHelp:
+      std::cout << ProgramUsage();
+      return 0;
+    case EUsageRequest::kUnknownOption:
+      std::cerr << "dvx: unknown option " << unknown << "\n" << ProgramUsage();
+      return 2;
+    case EUsageRequest::kRun:
+      break;
   }
   if (const std::string late = LateEntryOption(argc, argv); !late.empty()) {
     std::cerr << "dvx: " << late << " must be the first argument\n"

@@ -10,6 +10,7 @@
 #include "session/web_interface.h"
 
 const char* const TBountyScreen::kScreenName = "Bounty Screen";
+const char* const TBountyScreen::kSentScreen = "Invitation Sent Screen";
 const char* const TBountyScreen::kSignUpPath = "/ViskSubs/TrialSub/TrialSubForm?refer=";
 
 namespace {
@@ -53,7 +54,7 @@ bool TBountyScreen::SendBountyChallenge() {
   TMessageStream* messages = TMessageStream::Instance();
   if (mail->SendTo(game->GetPlayerData().emailAddress, address_)) {
     messages->Write("Invitation sent to " + address_ + "\n");
-    TScreenManager::Instance()->RequestScreen("Sent Ok Screen");
+    TScreenManager::Instance()->RequestScreen(kSentScreen);
     return true;
   }
   // The mail client says nothing of a mail to a friend: the player hears

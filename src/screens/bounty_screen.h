@@ -13,6 +13,8 @@ class TBountyScreen : public TScreen {
  public:
   static constexpr std::string_view kTypeName = "TBountyScreen";
   static const char* const kScreenName;
+  // Says that the invitation went, not a challenge.
+  static const char* const kSentScreen;
   // The sign-up form on the service's web server; the referrer follows.
   static const char* const kSignUpPath;
 
@@ -24,7 +26,7 @@ class TBountyScreen : public TScreen {
   // Each 0; the texts go to the mail client as they are, unchecked.
   int SetBountyAddress(const std::string& text);
   int SetBountyMessage(const std::string& text);
-  // Mails the invitation from the player's address; "Sent Ok Screen" once it
+  // Mails the invitation from the player's address; kSentScreen once it
   // went, else the player stays here with the reason in the message box.
   bool SendBountyChallenge();
 

@@ -4,6 +4,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/log.h"
 #include "app/message_box.h"
 #include "app/message_stream.h"
 #include "app/text_utils.h"
@@ -20,6 +21,7 @@
 #include "session/server_requests.h"
 #include "session/session_mute.h"
 #include "session/smtp_session.h"
+#include "session/turn_files.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
@@ -296,21 +298,11 @@ bool TBattleSession::SendOrders() {
   // by the server from the file.
   mail->SetBody(record_->GetMessage());
   mail->SetSubject(mail::OrdersSubject(GetName(), GetTurnClock().GetTurn(), GetPlayerNumber() + 1));
-  return mail->SendGameMail(game->GetPlayerData().emailAddress);
+  if (!mail->SendGameMail(game->GetPlayerData().emailAddress)) return false;
+  if (!MarkOrdersSent(fileName)) WriteLog("The orders went, but their mark " + OrdersSentMarkName(fileName) +
+                                          " could not be written\n");
+  return true;
 }
-
-namespace {
-
-// A path from the root of the file system, for a player who looks for the
-// file outside the program.
-std::string FullShownPath(const std::string& gamePath) {
-  const std::string shown = ShownPath(gamePath);
-  if (!shown.empty() && shown.front() == '/') return shown;
-  const std::string folder = platform::GetCurrentDirectory();
-  return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + shown;
-}
-
-}  // namespace
 
 bool TBattleSession::SaveOrders() {
   TDataStream stream(kVersionTag);

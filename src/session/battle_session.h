@@ -292,6 +292,9 @@ class TBattleSession : public TBattle {
   // A turn file for the side that another player plays is refused before
   // anything of the game folder changes.
   bool RefuseOtherPlayersTurn(const std::string& fileName);
+  // A later turn of a game whose turns before it were never opened here
+  // cannot follow on from them: refused before the game folder is made.
+  bool RefuseTurnWithoutItsStart(const std::string& fileName);
   void KeepTurnFile(const std::string& fileName);
 
   bool ordersSent_ = false;
@@ -332,6 +335,9 @@ class TBattleSession : public TBattle {
 
 // A game id that may name a folder: 1 to 32 of A-Z, a-z, 0-9, "_" and "-".
 bool IsGameFolderName(const std::string& name);
+// The copy of the last turn file received for a game by e-mail, in its game
+// folder (which ends in a separator).
+std::string KeptTurnFilePath(const std::string& gameFolder, const std::string& game);
 
 // The value shown: v rounded up to a whole number, a fraction of 0.0001 or
 // less counting as none.

@@ -17,6 +17,10 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_rebuild.h"
+#include "session/mail_message.h"
+#include "session/orders_file.h"
+#include "session/server_requests.h"
+#include "session/smtp_session.h"
 #include "session/session_mute.h"
 #include "session/turn_file_reader.h"
 #include "session/turn_files.h"
@@ -50,6 +54,43 @@ bool NamesAsOpponent(const TGameRecord& record, const std::string& address) {
 }
 
 std::string SideText(int32_t side) { return "player " + IntToString(side + 1); }
+
+// The game server's own file of a game: the records of both players, then
+// the game's name.
+bool IsServerGameState(const std::string& path) {
+  TDataStream stream;
+  if (!stream.LoadFromFile(path)) return false;
+  const int64_t records = stream.ReadInt();
+  if (stream.HasFailed() || records < 1 || records > 2) return false;
+  for (int64_t i = 0; i < records; ++i) {
+    TGameRecord record;
+    if (!record.Load(stream)) return false;
+  }
+  const std::string game = stream.ReadString();
+  return !stream.HasFailed() && IsGameFolderName(game);
+}
+
+// What a game file that holds no player's turn is, and what to do with it;
+// empty when it is none of the game's files.
+std::string OtherGameFileKind(const std::string& path) {
+  const std::string address = mail::WithoutAngleBrackets(TGame::Instance()->GetMailSender()->GetOrdersMailbox());
+  TDataStream stream;
+  if (stream.LoadFromFile(path)) {
+    const std::string action = RequestValue(stream.ReadString(), "actionReq");
+    if (action == "orders") {
+      return "it is an orders file: send it to the game server, as an attachment to " + address +
+             ". The game server mails back the turn files to open here.";
+    }
+    if (!stream.HasFailed() && !action.empty()) {
+      return "it is a request to the game server: send it as an attachment to " + address + ".";
+    }
+  }
+  if (IsServerGameState(path)) {
+    return "it is the game server's own record of the game, which stays with the game server. Open the results "
+           "file of your side that the game server mails you.";
+  }
+  return std::string();
+}
 
 }  // namespace
 
@@ -110,11 +151,18 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
     RequestScreen("Rebuild Games");
     return UnpackGame(stream);
   }
-  if (!ReadTurnHeader(stream)) return false;
+  if (!ReadTurnHeader(stream)) {
+    // A game file of another kind is named for what it is.
+    const std::string kind = OtherGameFileKind(fileName);
+    if (!kind.empty()) Fail("The file " + ShownPath(fileName) + " was not opened: " + kind, false);
+    return false;
+  }
   if (RefuseOtherPlayersTurn(fileName)) return false;
+  const std::string tag = stream.ReadString();
+  // Refused before the game folder is made: a refusal leaves nothing behind.
+  if (tag == kNextTurnTag && RefuseTurnWithoutItsStart(fileName)) return false;
   openingKeptTurn_ = ShownPath(fileName) == ShownPath(KeptTurnFileName());
   if (!CreateFolders()) return Fail("Could not create the folders of the game " + GetName(), true);
-  const std::string tag = stream.ReadString();
   if (tag == kFirstTurnTag) {
     const bool played = ProcessFirstTurn(stream);
     if (played) KeepTurnFile(fileName);
@@ -154,10 +202,13 @@ bool TBattleSession::ProcessFirstTurn(TDataStream& stream) {
   if (RunningGameMode() == kReceivedGameMode) {
     if (FileExists(EventsFileName())) {
       if (!OpenEvents()) return false;
-      // Turn 0 played here once stands in the events: its file is not
-      // played over it again, unless the game is taken up from its kept
-      // copy before a later turn came.
-      if (GetEventList().GetTurnCount() > (openingKeptTurn_ ? 1 : 0)) return FailShown("Already played this turn");
+      // Turn 0 stands in the events once it was opened here, but it is
+      // played only once its orders were written (saved, or sent): until
+      // then its file takes the player back to the race choice, where the
+      // first turn was left.
+      const int32_t played = GetEventList().GetTurnCount();
+      const bool ordersWritten = FileExists(::OrdersFileName(OrdersFolder(), GetPlayerNumber(), GetName(), turn_ + 1));
+      if (played > 1 || (played == 1 && ordersWritten)) return FailShown("Already played this turn");
     }
     GetEventList().Clear();
     WriteBounty(*record_);
@@ -260,7 +311,11 @@ bool TBattleSession::SaveTurnEvents() {
   return true;
 }
 
-std::string TBattleSession::KeptTurnFileName() const { return GameFolder() + "received_G" + GetName() + ".dvx"; }
+std::string KeptTurnFilePath(const std::string& gameFolder, const std::string& game) {
+  return gameFolder + "received_G" + game + ".dvx";
+}
+
+std::string TBattleSession::KeptTurnFileName() const { return KeptTurnFilePath(GameFolder(), GetName()); }
 
 int32_t TBattleSession::SideOfGameFolder() const {
   TDataStream kept;
@@ -284,6 +339,23 @@ bool TBattleSession::RefuseOtherPlayersTurn(const std::string& fileName) {
                        SideText(side) + " of the game " + GetName() + ")";
   if (played >= 0 && played != side) reason += "; " + SideText(played) + " plays the game here";
   Fail(reason + ".", false);
+  return true;
+}
+
+bool TBattleSession::RefuseTurnWithoutItsStart(const std::string& fileName) {
+  if (RunningGameMode() != kReceivedGameMode || FileExists(GameStateFileName(turn_))) return false;
+  const std::string refused = "The file " + ShownPath(fileName) + " was not opened: it is turn " +
+                              IntToString(turn_) + " of the game " + GetName() + ", and ";
+  const std::string allTurns = "or ask the game server for all turns of the game (Turn Requests).";
+  if (!FolderExists(GameFolder())) {
+    Fail(refused + "the first turn of this game has not reached this machine. Open the game's first turn file "
+                   "first, " + allTurns,
+         false);
+  } else {
+    Fail(refused + "the turn before it has not been opened on this machine. Open the game's turn files in their "
+                   "order, " + allTurns,
+         false);
+  }
   return true;
 }
 

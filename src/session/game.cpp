@@ -176,7 +176,7 @@ void TGame::Update() {
   ApplyPendingSwitch();
   if (hotSeatOnStart_) OfferHotSeatGameOnStart();
   if (!refusalToTell_.empty()) TellRefusalOnIntro();
-  if (!mailGameLeft_.game.empty()) OfferMailGameOnIntro();
+  if (!mailGamesToTell_.empty()) OfferMailGameOnIntro();
   if (!fileToOpen_.empty()) OpenReceivedFile(std::exchange(fileToOpen_, std::string()));
   TellNotices();
   if (!IsModeAtWork()) quitAllowed_ = false;

@@ -12,6 +12,7 @@
 #include "app/game_data.h"
 #include "app/key_map.h"
 #include "app/mouse.h"
+#include "session/mail_games.h"
 #include "session/screen_host.h"
 
 class TBattleSession;
@@ -241,18 +242,17 @@ class TGame : private TKeyListener, private TMouseListener {
   // Why a received file was refused, told once the intro screen is up.
   void TellRefusalOnIntro();
   std::string refusalToTell_;
-  // A game by e-mail left for the intro screen, which then leads back to it.
-  struct TMailGameLeft {
-    std::string game;
-    std::string keptFile;
-    bool ordersDone = false;
-    // The battle is over: who won, as the game-over screen says it.
-    bool over = false;
-    std::string result;
-  };
+  // Games by e-mail the intro screen tells of, one at a time: the game just
+  // left, or at a plain start each whose orders are to be given or sent.
   void LeaveMailGame();
   void OfferMailGameOnIntro();
-  TMailGameLeft mailGameLeft_;
+  // A game that is over: the player hears how it ended.
+  void TellMailGameOver(const TMailGameState& game);
+  // Orders written but never sent: the player hears how to send them.
+  void TellUnsentOrders(const TMailGameState& game);
+  // Orders still to give: the game is offered to be continued.
+  void OfferGameAwaitingOrders(const TMailGameState& game);
+  std::vector<TMailGameState> mailGamesToTell_;
   // A game file to open once the frame is over (the answer of a question).
   std::string fileToOpen_;
   // The command line's own start (the designer, a hot-seat game, a game

@@ -19,9 +19,11 @@
 #include "session/game_mode.h"
 #include "session/hot_seat_mode.h"
 #include "session/languages.h"
+#include "session/mail_message.h"
 #include "session/screen_host.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
+#include "session/turn_files.h"
 #include "session/web_interface.h"
 #include "sim/game_record.h"
 
@@ -76,7 +78,14 @@ void TGame::StartFrontEnd() {
   }
   // The first run has no user settings yet: the player chooses a language
   // before anything else is shown in one.
-  RequestScreen(LoadLanguageSetting() ? "Language Selection" : "Intro Screen");
+  if (LoadLanguageSetting()) {
+    RequestScreen("Language Selection");
+    return;
+  }
+  RequestScreen("Intro Screen");
+  // Nothing of a game by e-mail is forgotten between runs: orders to give,
+  // or orders written that never went.
+  mailGamesToTell_ = MailGamesWaitingForThePlayer();
 }
 
 void TGame::ReturnToFrontEnd() {
@@ -252,43 +261,72 @@ void TGame::InitialScreen() {
 }
 
 void TGame::LeaveMailGame() {
-  mailGameLeft_ = TMailGameLeft();
+  mailGamesToTell_.clear();
   if (const TBattleSession* session = GetSession(); session != nullptr && !session->GetName().empty()) {
-    mailGameLeft_.game = session->GetName();
-    // Saved or sent, the turn's orders file stands in the orders folder.
-    mailGameLeft_.ordersDone = session->HaveOrdersBeenSaved() || FileExists(session->OrdersFileName());
-    if (FileExists(session->KeptTurnFileName())) mailGameLeft_.keptFile = session->KeptTurnFileName();
-    mailGameLeft_.over = session->GetGameRecord().IsGameOver();
-    if (mailGameLeft_.over) mailGameLeft_.result = TrimText(session->ResultText());
+    TMailGameState game = LookAtMailGame(session->GetName());
+    // The battle is over: who won, as the game-over screen says it.
+    game.over = game.over || session->GetGameRecord().IsGameOver();
+    if (game.over) game.result = TrimText(session->ResultText());
+    mailGamesToTell_.push_back(std::move(game));
   }
   SwitchMode(kFrontEndMode);
   RequestScreen("Intro Screen");
 }
 
+namespace {
+
+std::string KeptText(const std::string& game) { return "The game by e-mail \"" + game + "\" is kept on this machine. "; }
+
+const char* const kRunOnNewestFile = "run the program on the newest turn file of the game again";
+
+}  // namespace
+
 // The game stays in its folder on this machine: the player is offered to go
 // on with it, or told how it goes on.
 void TGame::OfferMailGameOnIntro() {
   TScreenHost* host = GetScreenHost();
-  if (host == nullptr || host->GetScreenName() != "Intro Screen" || GetModeNumber() != kFrontEndMode) return;
-  const TMailGameLeft left = std::exchange(mailGameLeft_, TMailGameLeft());
-  const std::string kept = "The game by e-mail \"" + left.game + "\" is kept on this machine. ";
-  const std::string later = "run the program on the newest turn file of the game again";
-  if (left.over) {
-    // Nothing more comes for a game that is over: its files only show the end.
-    const bool closed = !left.result.empty() && left.result.back() == '.';
-    host->ShowChoiceDialogue("The game by e-mail \"" + left.game + "\" is over. " + left.result +
-                                 (closed ? "" : ".") + " Its turn files open on how it ended.",
-                             {{"OK", nullptr}});
+  if (host == nullptr || host->GetScreenName() != "Intro Screen" || GetModeNumber() != kFrontEndMode ||
+      host->IsQuestionShown()) {
     return;
   }
-  if (left.ordersDone || left.keptFile.empty()) {
-    host->ShowChoiceDialogue(kept + "It goes on when the game server sends its next turn: " + later + " then.",
+  const TMailGameState game = mailGamesToTell_.front();
+  mailGamesToTell_.erase(mailGamesToTell_.begin());
+  if (game.over) {
+    TellMailGameOver(game);
+  } else if (game.HasUnsentOrders()) {
+    TellUnsentOrders(game);
+  } else if (game.AwaitsOrders()) {
+    OfferGameAwaitingOrders(game);
+  } else {
+    host->ShowChoiceDialogue(KeptText(game.game) + "It goes on when the game server sends its next turn: " +
+                                 kRunOnNewestFile + " then.",
                              {{"OK", nullptr}});
-    return;
   }
-  host->ShowChoiceDialogue(kept + "Continue it now? Later, " + later + ".",
-                           {{"Continue the game", [this, file = left.keptFile] { fileToOpen_ = file; }},
-                            {"Later", nullptr}});
+}
+
+// Nothing more comes for a game that is over: its files only show the end.
+void TGame::TellMailGameOver(const TMailGameState& game) {
+  const bool closed = !game.result.empty() && game.result.back() == '.';
+  GetScreenHost()->ShowChoiceDialogue("The game by e-mail \"" + game.game + "\" is over. " + game.result +
+                                          (game.result.empty() || closed ? "" : ".") +
+                                          " Its turn files open on how it ended.",
+                                      {{"OK", nullptr}});
+}
+
+void TGame::TellUnsentOrders(const TMailGameState& game) {
+  const std::string address = mail::WithoutAngleBrackets(mailSender_->GetOrdersMailbox());
+  GetScreenHost()->ShowChoiceDialogue(
+      "The orders of turn " + std::to_string(game.ordersTurn) + " of the game by e-mail \"" + game.game +
+          "\" were not sent to the game server. Send them with Turn Requests: type " + game.game +
+          " and press Resend Orders. Or mail the file " + FullShownPath(game.ordersFile) + " as an attachment to " +
+          address + " yourself.",
+      {{"OK", nullptr}});
+}
+
+void TGame::OfferGameAwaitingOrders(const TMailGameState& game) {
+  GetScreenHost()->ShowChoiceDialogue(KeptText(game.game) + "Continue it now? Later, " + kRunOnNewestFile + ".",
+                                      {{"Continue the game", [this, file = game.keptFile] { fileToOpen_ = file; }},
+                                       {"Later", nullptr}});
 }
 
 // --- web pages --------------------------------------------------------------------------

@@ -162,6 +162,11 @@ bool TBattleSession::RebuildGames() {
     RebuildGame(gameId);
     return true;
   }
+  // An empty box would leave the player guessing what was looked for.
+  TMessageStream::Instance()->Write("There is no game to rebuild: no turn files of a packed game (" +
+                                    StoredTurnFileName("<game>", 0) + " and on) lie in " +
+                                    FullShownPath(gamesFolder_) +
+                                    ". A game by e-mail kept on this machine goes on from its newest turn file.\n");
   return false;
 }
 

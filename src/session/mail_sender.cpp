@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "app/log.h"
 #include "app/message_stream.h"
 #include "app/settings_store.h"
 #include "app/text_utils.h"
@@ -40,6 +41,12 @@ void WalkRegistryKeys(const TRegistryKey& key, int depth, std::vector<std::strin
     if (!subKey.readable) continue;
     WalkRegistryKeys(subKey, depth + 1, found);
   }
+}
+
+std::string ServerNames(const std::vector<std::string>& servers) {
+  std::string names;
+  for (const std::string& server : servers) names += (names.empty() ? "" : ", ") + server;
+  return names;
 }
 
 bool CanReadFile(const std::string& path) {
@@ -133,33 +140,69 @@ void TMailSender::ClearMessage() {
   attachmentFile_.clear();
 }
 
-bool TMailSender::TryServer(std::size_t index, const std::string& from, const std::string& to, bool report) {
+void TMailSender::ForgetAttempts() {
+  firstFailure_.clear();
+  otherServersTried_.clear();
+  timeLimitText_.clear();
+  reported_.clear();
+}
+
+void TMailSender::TakeBackAttempts() {
+  if (reported_.empty()) return;
+  WriteLog("The mail did not go:\n" + reported_);
   TMessageStream* messages = TMessageStream::Instance();
-  if (report) messages->Write("Attempting to connect to mail server:\n" + servers_[index] + "\n");
+  const std::string text = messages->GetText();
+  // Only while nothing came after them, and none of them was dropped.
+  if (text.size() < reported_.size() || text.compare(text.size() - reported_.size(), std::string::npos, reported_) != 0) {
+    return;
+  }
+  messages->Clear();
+  messages->Write(text.substr(0, text.size() - reported_.size()));
+}
+
+void TMailSender::Report(const std::string& text) {
+  reported_ += text;
+  TMessageStream::Instance()->Write(text);
+}
+
+bool TMailSender::TryServer(std::size_t index, const std::string& from, const std::string& to, bool report) {
+  if (report) Report("Attempting to connect to mail server:\n" + servers_[index] + "\n");
   std::string error = Connect(servers_[index], from);
   if (!error.empty()) {
     Close();
-    if (firstFailure_.empty()) firstFailure_ = servers_[index] + ": " + error;
-    if (report) messages->Write("Connection error: " + error + "\n");
+    NoteFailure(servers_[index], error);
+    if (report) Report("Connection error: " + error + "\n");
     return false;
   }
-  if (report) messages->Write("Connection succeeded.\n");
+  if (report) Report("Connection succeeded.\n");
   error = Send(from, to);
   if (error.empty()) {
-    if (report) messages->Write("Mail sent successfully");
+    if (report) Report("Mail sent successfully");
     return true;
   }
   Close();
-  if (firstFailure_.empty()) firstFailure_ = servers_[index] + ": " + error;
-  if (report) messages->Write("Sending error: " + error + "\n");
+  NoteFailure(servers_[index], error);
+  if (report) Report("Sending error: " + error + "\n");
   return false;
 }
 
-// The reason stands on the last line, where the message box shows it, even
-// when later guesses at a server failed after it; each attempt is above.
+void TMailSender::NoteFailure(const std::string& server, const std::string& error) {
+  if (firstFailure_.empty()) {
+    firstFailure_ = server + ": " + error;
+  } else {
+    otherServersTried_.push_back(server);
+  }
+}
+
+// The first server tried is the player's own choice, or the game server:
+// its answer is the reason, and it comes first; the guesses tried after it
+// are only named, their answers are in the log.
 std::string TMailSender::NotSentText() const {
-  const std::string reason = firstFailure_.empty() ? std::string() : "The mail did not go. " + firstFailure_ + "\n";
-  return reason + "Try again, or save the file and mail it yourself.\n";
+  std::string text = firstFailure_.empty() ? std::string() : "The mail did not go. " + firstFailure_ + "\n";
+  if (!otherServersTried_.empty()) {
+    text += "The other servers tried did not take it either: " + ServerNames(otherServersTried_) + ".\n";
+  }
+  return text + timeLimitText_ + "Try again, or save the file and mail it yourself.\n";
 }
 
 namespace {
@@ -185,14 +228,13 @@ bool TMailSender::TryServers(const std::string& from, const std::string* to, boo
   if (report) messages->ShowTip(wait);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs_);
   SetDeadline(deadline);
-  firstFailure_.clear();
+  ForgetAttempts();
   bool sent = false;
   for (std::size_t i = 0; i < servers_.size() && !sent; ++i) {
     // A server given less than this is no real try.
     if (deadline - std::chrono::steady_clock::now() < std::chrono::milliseconds(kLeastServerTimeMs)) {
-      if (report) {
-        messages->Write("Sending error: no mail server took the mail within " + SecondsText(timeLimitMs_) + "\n");
-      }
+      timeLimitText_ = "No mail server took the mail within " + SecondsText(timeLimitMs_) + ".\n";
+      if (report) Report("Sending error: no mail server took the mail within " + SecondsText(timeLimitMs_) + "\n");
       break;
     }
     sent = TryServer(i, from, to != nullptr ? *to : recipients_[i], report);
@@ -205,7 +247,7 @@ bool TMailSender::TryServers(const std::string& from, const std::string* to, boo
 bool TMailSender::SendGameMail(const std::string& from) {
   TMessageStream* messages = TMessageStream::Instance();
   bool sent = false;
-  firstFailure_.clear();
+  ForgetAttempts();
   if (!CheckAddress(from)) {
     messages->Write("Sending error: invalid sender address\n");
   } else if (!attachmentFile_.empty() && !CanReadFile(attachmentFile_)) {
@@ -215,11 +257,13 @@ bool TMailSender::SendGameMail(const std::string& from) {
     sent = TryServers(from, nullptr, true);
   }
   if (!sent) {
-    // The servers after the first are guesses: the first one's answer is
-    // the reason the player most needs, and it stays in view with the end.
+    // The attempts as they went give way to what the player needs: the
+    // reason first, and it stays in view with the end. They stay in the log.
+    TakeBackAttempts();
     messages->Write(NotSentText());
     Close();
   }
+  reported_.clear();
   ClearMessage();
   return sent;
 }

@@ -111,14 +111,25 @@ class TMailSender {
   // Tries the servers in order until one takes the mail or the time limit
   // is reached.
   bool TryServers(const std::string& from, const std::string* to, bool report);
-  // The last line of a mail that did not go.
+  // What stands in place of the attempts of a mail that did not go.
   std::string NotSentText() const;
+  // Written to the messages and kept, to be taken back for the summary.
+  void Report(const std::string& text);
+  void ForgetAttempts();
+  // The attempts go from the messages to the log.
+  void TakeBackAttempts();
+  void NoteFailure(const std::string& server, const std::string& error);
 
   std::string ordersMailbox_;
   std::string gameServerHost_;
   TSettingsStore* settings_ = nullptr;
   int timeLimitMs_ = kDefaultTimeLimitMs;
-  // What the first server tried answered, in the last mail that failed.
+  // What the first server tried answered, in the last mail that failed,
+  // the servers tried after it, and whether the time limit ended the tries.
   std::string firstFailure_;
+  std::vector<std::string> otherServersTried_;
+  std::string timeLimitText_;
+  // The attempts written to the messages during the last game mail.
+  std::string reported_;
   TRegistryKey registrySoftware_;
 };

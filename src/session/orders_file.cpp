@@ -1,6 +1,7 @@
 #include "session/orders_file.h"
 
 #include "app/data_stream.h"
+#include "app/files.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "session/server_requests.h"
@@ -31,3 +32,18 @@ bool ReadOrdersHead(TDataStream& stream, std::string& request, TGameRecord& reco
   if (stream.HasFailed()) return false;
   return record.Load(stream) && !stream.HasFailed();
 }
+
+std::string OrdersSentMarkName(const std::string& ordersFile) {
+  const std::string ending = ".dvx";
+  const bool dvx = ordersFile.size() >= ending.size() &&
+                   LowerCase(ordersFile.substr(ordersFile.size() - ending.size())) == ending;
+  return (dvx ? ordersFile.substr(0, ordersFile.size() - ending.size()) : ordersFile) + ".sent";
+}
+
+bool MarkOrdersSent(const std::string& ordersFile) {
+  TTextBuffer mark;
+  mark.Append("Mailed to the game server.\n");
+  return mark.Save(OrdersSentMarkName(ordersFile));
+}
+
+bool WereOrdersSent(const std::string& ordersFile) { return FileExists(OrdersSentMarkName(ordersFile)); }

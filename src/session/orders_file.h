@@ -30,3 +30,10 @@ bool SaveOrdersFile(const std::string& path, const TGameRecord& record, const TO
 // stream; the stream then stands at the orders. False when either does not
 // read.
 bool ReadOrdersHead(TDataStream& stream, std::string& request, TGameRecord& record);
+
+// Orders mailed to the game server leave a mark beside their file: the same
+// name ending in ".sent" for ".dvx". Orders saved to be mailed by hand, or
+// whose mail did not go, have none, so the player can be told they wait.
+std::string OrdersSentMarkName(const std::string& ordersFile);
+bool MarkOrdersSent(const std::string& ordersFile);
+bool WereOrdersSent(const std::string& ordersFile);

@@ -7,6 +7,8 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "app/text_utils.h"
+#include "maillib/mail_compose.h"
+#include "platform/text_encoding.h"
 #include "session/mail_message.h"
 
 namespace {
@@ -19,6 +21,9 @@ const char* const kDefaultSubject = "Drannoc Vorhelm game";
 // The name an attachment goes under when its file's own name cannot stand
 // in a header.
 const char* const kDefaultAttachmentName = "game.dvx";
+// Longer lines go quoted-printable: SMTP carries no line of more than 998
+// characters.
+constexpr std::size_t kLongestPlainLine = 998;
 
 // The attached file's own name (the orders file of a game and turn says
 // which), without its folders; quotes, backslashes and control characters
@@ -32,6 +37,35 @@ std::string AttachmentName(const std::string& path) {
     if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') clean += c;
   }
   return clean.empty() ? kDefaultAttachmentName : clean;
+}
+
+// The domain a message id is made unique in: the sender's, without the
+// sender's own name (an id holds one "@").
+std::string MessageIdDomain(const std::string& from) {
+  const std::size_t at = from.rfind('@');
+  return at == std::string::npos ? from : from.substr(at + 1);
+}
+
+// The text part of a message: the game's text in UTF-8, which mail readers
+// expect, labelled so; a text that is not plain ASCII, or has lines too long
+// for SMTP, goes quoted-printable so that the mail stays 7-bit throughout.
+std::string TextPart(const std::string& body) {
+  const std::string utf8 = platform::Windows1252ToUtf8(body);
+  bool plain = true;
+  std::size_t lineLength = 0;
+  for (const char c : utf8) {
+    lineLength = (c == '\n' || c == '\r') ? 0 : lineLength + 1;
+    if (static_cast<unsigned char>(c) >= 0x80 || lineLength > kLongestPlainLine) plain = false;
+  }
+  std::string part = std::string("Content-Type: text/plain;") + kCrLf + "  charset=\"utf-8\"" + kCrLf;
+  if (plain) return part + "Content-Transfer-Encoding: 7bit" + kCrLf + kCrLf + mail::ToCrLfLines(utf8) + kCrLf;
+  part += std::string("Content-Transfer-Encoding: quoted-printable") + kCrLf + kCrLf;
+  maillib::TLineMakerSettings settings;
+  settings.format = maillib::kFormatQuoted;
+  maillib::TMailLineMaker lines(mail::ToCrLfLines(utf8), settings);
+  std::string line;
+  while (lines.Next(line)) part += line + kCrLf;
+  return part;
 }
 
 // The command word that a trace shows ("MAIL", "RCPT" ...), never its
@@ -243,7 +277,7 @@ bool TSmtpSession::BuildMessage(const std::string& from, const std::string& to, 
   std::vector<uint8_t> attachment;
   if (!attachmentFile_.empty() && !ReadAttachment(attachment)) return false;
 
-  const std::string messageId = "<" + mail::RandomMailChars(random_) + "@" + from + ">";
+  const std::string messageId = "<" + mail::RandomMailChars(random_) + "@" + MessageIdDomain(from) + ">";
   const std::string boundary = "BOUND-" + mail::RandomMailChars(random_);
   const std::string delimiter = "--" + boundary + kCrLf;
 
@@ -257,16 +291,10 @@ bool TSmtpSession::BuildMessage(const std::string& from, const std::string& to, 
   // A file goes along with the text, not as another form of it.
   message += std::string("Content-Type: multipart/") + (attachment.empty() ? "alternative;" : "mixed;") + kCrLf;
   message += "  boundary=" + boundary + kCrLf;
-  message += std::string("Content-Transfer-Encoding: 8bit") + kCrLf;
+  // Every part is 7-bit: the text plain or quoted-printable, the file base64.
+  message += std::string("Content-Transfer-Encoding: 7bit") + kCrLf;
   message += kCrLf;
-  if (!body_.empty()) {
-    message += delimiter;
-    message += std::string("Content-Type: text/plain;") + kCrLf;
-    message += std::string("  charset=\"us-ascii\"") + kCrLf;
-    message += std::string("Content-Transfer-Encoding: 8bit") + kCrLf;
-    message += kCrLf;
-    message += mail::ToCrLfLines(body_) + kCrLf;
-  }
+  if (!body_.empty()) message += delimiter + TextPart(body_);
   if (!attachment.empty()) {
     const std::string name = AttachmentName(attachmentFile_);
     message += delimiter;

@@ -43,12 +43,21 @@ std::string FileNamePart(const std::string& path) {
 
 bool NamesNewGame(const std::string& firstName) { return ContainsText(FileNamePart(firstName), "start_"); }
 
+std::string FullShownPath(const std::string& gamePath) {
+  const std::string shown = ShownPath(gamePath);
+  if (!shown.empty() && shown.front() == '/') return shown;
+  const std::string folder = platform::GetCurrentDirectory();
+  return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + shown;
+}
+
+// Told in the player's own form of the path, never the game's inner one.
 std::string UnopenableFileText(const std::string& path) {
-  if (IsPathAbsent(path)) return "Unable to open file " + path;
-  if (FolderExists(path)) return "The file " + path + " is not a file: it is a folder.";
+  const std::string shown = ShownPath(path);
+  if (IsPathAbsent(path)) return "Unable to open file " + shown;
+  if (FolderExists(path)) return "The file " + shown + " is not a file: it is a folder.";
   std::uintmax_t size = 0;
   if (platform::GetFileSize(path, size) && size > kMaxDataFileBytes) {
-    return "The file " + path + " is too large to be a game file (more than " +
+    return "The file " + shown + " is too large to be a game file (more than " +
            IntToString(static_cast<int32_t>(kMaxDataFileBytes >> 20)) + " MiB).";
   }
   return std::string();
@@ -57,7 +66,7 @@ std::string UnopenableFileText(const std::string& path) {
 std::string UnloadableFileText(const std::string& path) {
   const std::string unopenable = UnopenableFileText(path);
   if (!unopenable.empty()) return unopenable;
-  return "The file " + path + " is damaged: it does not read as a game file.";
+  return "The file " + ShownPath(path) + " is damaged: it does not read as a game file.";
 }
 
 bool IsAcceptedVersionTag(const std::string& tag) {

@@ -24,6 +24,10 @@ std::string MapFilePath(const std::string& mapName, const std::string& extension
 // The last part of a path: what follows the last "/" or "\".
 std::string FileNamePart(const std::string& path);
 
+// A game path as the player finds it from the root of the file system, for
+// a player who looks for the file outside the program.
+std::string FullShownPath(const std::string& gamePath);
+
 // Whether the list's first name is a new game's set-up ("start_" in its
 // file name; the folders it lies in do not count, so a game server working
 // under a folder such as "restart_games" still computes turns).

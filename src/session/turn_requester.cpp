@@ -11,6 +11,7 @@
 #include "app/version_info.h"
 #include "session/game.h"
 #include "session/mail_message.h"
+#include "session/orders_file.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
 #include "session/turn_files.h"
@@ -129,13 +130,13 @@ bool TTurnRequester::WriteRequest(const TRequestKind& kind, const std::string& g
   return true;
 }
 
-bool TTurnRequester::MailFromPlayer() {
+bool TTurnRequester::MailFromPlayer(const char* sentScreen) {
   TGame* game = TGame::Instance();
   if (!game->GetMailSender()->SendGameMail(game->GetPlayerData().emailAddress)) return false;
   // The mail client's own words stay in the message stream when it failed;
   // the player is taken on only when the mail went.
   TMessageStream::Instance()->DetachView();
-  game->RequestScreen(kSentScreen);
+  game->RequestScreen(sentScreen);
   return true;
 }
 
@@ -148,7 +149,7 @@ bool TTurnRequester::MailRequest(const TRequestKind& kind) {
     Tell(std::string("Could not save \"") + kind.fileName + "\" to send it.\n");
     return false;
   }
-  return MailFromPlayer();
+  return MailFromPlayer(kSentScreen);
 }
 
 bool TTurnRequester::SaveRequest(const TRequestKind& kind) {
@@ -198,7 +199,9 @@ bool TTurnRequester::SendGameRequest() {
   mail->AttachFile(path);
   mail->SetBody(RequestValue(stream.ReadString(), "message"));
   mail->SetSubject(mail::OrdersSubject(game, TurnNumberOf(fileName), PlayerNumberOf(fileName)));
-  return MailFromPlayer();
+  if (!MailFromPlayer(kResentScreen)) return false;
+  if (!MarkOrdersSent(path)) WriteLog("The orders went again, but their mark could not be written: " + path + "\n");
+  return true;
 }
 
 std::string TTurnRequester::FindLatestTurnFile(const std::vector<std::string>& names) {

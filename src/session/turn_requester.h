@@ -16,6 +16,8 @@ class TTurnRequester {
   static constexpr const char* kLastTurnFile = "DVX Last Turn Request.dvx";
   static constexpr const char* kAllTurnsFile = "DVX All Turns Request.dvx";
   static constexpr const char* kSentScreen = "Game Manager Sent OK";
+  // Says that orders went again, not a request for turns.
+  static constexpr const char* kResentScreen = "Orders Resent Screen";
   // The game server numbers the games it names itself with eight digits;
   // a game named from its start file keeps that name.
   static constexpr std::size_t kGameNumberLength = 8;
@@ -38,7 +40,8 @@ class TTurnRequester {
   // told the path, whether it was saved or not.
   bool SaveLastTurnRequest();
   bool SaveAllTurnsRequest();
-  // Mails the orders file of the newest turn of the game again.
+  // Mails the orders file of the newest turn of the game again; the file is
+  // marked sent once the mail went.
   bool SendGameRequest();
 
   // The game the id names, as its folder in the games folder names it: the
@@ -70,8 +73,9 @@ class TTurnRequester {
   bool WriteRequest(const TRequestKind& kind, const std::string& game, TDataStream& stream) const;
   bool MailRequest(const TRequestKind& kind);
   bool SaveRequest(const TRequestKind& kind);
-  // Mails the attachment set on the game's mail client from the player.
-  static bool MailFromPlayer();
+  // Mails the attachment set on the game's mail client from the player; the
+  // screen follows a mail that went.
+  static bool MailFromPlayer(const char* sentScreen);
 
   std::string gameId_;
 };

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,50 @@ TEST_F(ProgramTest, NoWorkingDirectoryStaysInTheStartFolder) {
   ASSERT_EQ(Run({"noworkingdirectory"}), 0);
   EXPECT_EQ(folder_.Read("VorhelmDocs/DVX.log"), StartUpTrace());
   EXPECT_FALSE(fs::exists(folder_.Path() / "bin/VorhelmDocs/DVX.log"));
+}
+
+// A newcomer's first command answers at once with every form the command
+// line takes; a word the program does not know is refused with the same
+// text. Neither starts the game or writes a file.
+TEST_F(ProgramTest, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt) {
+  struct TCase {
+    std::vector<std::string> arguments;
+    int status;
+    bool onStandardOutput;
+  };
+  const TCase cases[] = {
+      {{"--help"}, 0, true},
+      {{"-h"}, 0, true},
+      {{"hotseat", "--help"}, 0, true},
+      {{"--frobnicate"}, 2, false},
+      {{"logging", "-x"}, 2, false},
+  };
+  const auto filesUnder = [](const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  TTempFolder outputs;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const std::vector<std::string> before = filesUnder(folder_.Path());
+    const fs::path output = outputs.Path() / "stdout.txt";
+    const fs::path errors = outputs.Path() / "stderr.txt";
+    // Without the frame limit a run that does not answer would hang here.
+    const int status = test_program::RunHeadless(program_.string(), c.arguments, folder_.Path(), errors, {},
+                                                 [&output] { std::freopen(output.c_str(), "w", stdout); });
+    EXPECT_EQ(status, c.status);
+    const std::string shown = outputs.Read(c.onStandardOutput ? "stdout.txt" : "stderr.txt");
+    const std::string other = outputs.Read(c.onStandardOutput ? "stderr.txt" : "stdout.txt");
+    for (const char* form : {"usage: dvx", "hotseat", "designer", "--server", "buildgame", "results1_G", "seed=N",
+                             "emailaddress=ADDRESS", "noworkingdirectory", "--help"}) {
+      EXPECT_NE(shown.find(form), std::string::npos) << form << " in:\n" << shown;
+    }
+    EXPECT_EQ(other.find("usage: dvx"), std::string::npos) << other;
+    if (!c.onStandardOutput) EXPECT_NE(shown.find("unknown option " + c.arguments.back()), std::string::npos);
+    EXPECT_EQ(filesUnder(folder_.Path()), before);
+  }
 }
 
 TEST_F(ProgramTest, ReferralIsWrittenAndTheProgramExits) {

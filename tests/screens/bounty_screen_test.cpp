@@ -58,9 +58,12 @@ TEST(BountyScreenTest, TheInvitationGoesToTheFriendWithTheSignUpLinkNamingThePla
     OpenAndFill(harness, "bo@example.net", c.message);
     ASSERT_TRUE(harness.ClickElement("Send"));
     harness.Frame();
-    EXPECT_EQ(harness.ScreenName(), "Sent Ok Screen");
+    EXPECT_EQ(harness.ScreenName(), "Invitation Sent Screen");
     ASSERT_EQ(server.MailCount(), 1) << Messages();
     EXPECT_EQ(BodyText(server.Mail(1)), c.body);
+    // The confirmation names what was sent: an invitation, not a challenge.
+    EXPECT_TRUE(harness.Drew("Invitation Sent"));
+    EXPECT_FALSE(harness.Drew("Challenge Sent"));
     const std::string envelope = server.Envelope(1);
     EXPECT_NE(envelope.find("\"rcpt_tos\": [\"bo@example.net\"]"), std::string::npos) << envelope;
     EXPECT_NE(envelope.find("\"mail_from\": \"ann@example.org\""), std::string::npos) << envelope;
@@ -86,7 +89,7 @@ TEST(BountyScreenTest, ARefusedInvitationIsToldAndTheNextPressSendsItAgain) {
   PointMailAt(taking.Port());
   ASSERT_TRUE(harness.ClickElement("Send"));
   harness.Frame();
-  EXPECT_EQ(harness.ScreenName(), "Sent Ok Screen");
+  EXPECT_EQ(harness.ScreenName(), "Invitation Sent Screen");
   ASSERT_EQ(taking.MailCount(), 1);
   EXPECT_EQ(BodyText(taking.Mail(1)), std::string("Join me\r\n") + kLink);
 }

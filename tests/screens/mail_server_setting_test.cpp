@@ -92,9 +92,9 @@ TEST_F(MailServerSettingTest, EachFailureIsToldInPlainWords) {
     std::string logged;
   };
   const TCase cases[] = {
-      {closed, "Connection error: Couldn't connect to server " + closed + ": the connection was refused (nothing answers on that port)",
+      {closed, "Couldn't connect to server " + closed + ": the connection was refused (nothing answers on that port)",
        "Failed to connect to server: the connection was refused"},
-      {"nowhere.invalid", "Connection error: Couldn't get host nowhere.invalid: no host of that name was found",
+      {"nowhere.invalid", "Couldn't get host nowhere.invalid: no host of that name was found",
        "Failed to get Host nowhere.invalid: no host of that name was found"},
   };
   for (const TCase& c : cases) {
@@ -102,8 +102,13 @@ TEST_F(MailServerSettingTest, EachFailureIsToldInPlainWords) {
     ChooseMailServer(c.server);
     SendChallenge();
     EXPECT_EQ(harness_.ScreenName(), "Send Screen");
-    EXPECT_TRUE(Contains(Messages(), "Attempting to connect to mail server:\n" + c.server + "\n" + c.told + "\n"))
+    // The server of the settings is told first, before the guesses tried
+    // after it; the attempts as they went are in the log.
+    EXPECT_EQ(Messages().find("The mail did not go. " + c.server + ": " + c.told + "\n"
+                              "The other servers tried did not take it either: "),
+              0u)
         << Messages();
+    EXPECT_FALSE(Contains(Messages(), "Attempting to connect")) << Messages();
     if (!c.logged.empty()) EXPECT_TRUE(Contains(Log(), c.logged)) << Log();
     harness_.Manager().RequestScreen(TIntroScreen::kScreenName);
     harness_.Frame();

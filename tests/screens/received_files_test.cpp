@@ -4,6 +4,7 @@
 // game folder is left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "app/data_stream.h"
 #include "app/message_stream.h"
 #include "battle_screens.h"
+#include "mail_screen_support.h"
 #include "platform/sdl_keys.h"
 #include "screens/message_dialogue.h"
 #include "session/battle_session.h"
@@ -55,6 +57,16 @@ bool DrewWrapped(const ScreenHarness& harness, const std::string& text) {
   return joined.find(text) != std::string::npos;
 }
 
+// The same where the box may cut a long word (a path) to wrap it: blanks
+// do not count.
+bool DrewIgnoringBlanks(const ScreenHarness& harness, const std::string& text) {
+  const auto withoutBlanks = [](std::string words) {
+    words.erase(std::remove(words.begin(), words.end(), ' '), words.end());
+    return words;
+  };
+  return withoutBlanks(harness.DrawnJoined()).find(withoutBlanks(text)) != std::string::npos;
+}
+
 class ReceivedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,13 +77,14 @@ class ReceivedFilesTest : public ::testing::Test {
     ASSERT_TRUE(later.IsMade()) << later.GetError();
   }
 
-  // The program run on the file, with the account of player 1 and the games
-  // folder left by an earlier run (none when empty).
+  // The program run on the file (a plain start without one), with the
+  // account of player 1 and the games folder left by an earlier run (none
+  // when empty).
   void Run(const std::string& file, const fs::path& gamesFrom = fs::path()) {
     harness_.reset();
     HarnessSetup setup = battle_screens::ShippedInterface();
     setup.playerFile = testing_screens::AccountFile("Ann", "ann@example.org", "secret");
-    setup.arguments = {file};
+    if (!file.empty()) setup.arguments = {file};
     if (!gamesFrom.empty()) {
       setup.prepare = [gamesFrom](TTempFolder& folder) {
         fs::copy(gamesFrom, folder.Path() / "Games", fs::copy_options::recursive);
@@ -145,10 +158,164 @@ TEST_F(ReceivedFilesTest, AFileThatDoesNotReadIsToldOverTheIntroScreen) {
   }
 }
 
+// A turn is played once its orders are written: opened again after that, its
+// file is refused and the game is kept as it was.
 TEST_F(ReceivedFilesTest, ATurnAlreadyPlayedIsToldOverTheIntroScreenAndTheGameIsKept) {
-  const fs::path games = PlayedFirstTurn();
+  PlayedFirstTurn();
+  H().Manager().RequestScreen("Send Orders Screen");
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame();
+  const fs::path games = keep_.Path() / "saved";
+  fs::copy(Games(), games, fs::copy_options::recursive);
+  ASSERT_TRUE(fs::exists(games / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx"));
   Run(battle_screens::ServerGame().ResultsFile(0), games);
   ExpectRefusedOnIntro("Already played this turn", FilesUnder(games));
+}
+
+// A first turn left on the race choice, before any orders were written, is
+// no turn played: its file opens it again, and a plain start of the program
+// offers it.
+TEST_F(ReceivedFilesTest, AFirstTurnLeftBeforeItsOrdersIsTakenUpAgain) {
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+  H().Press(platform::VK_ESCAPE);
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
+  H().Frame(3);
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), kIntro);
+  const fs::path games = keep_.Path() / "left";
+  fs::copy(Games(), games, fs::copy_options::recursive);
+
+  // The same file again, as the offer said.
+  Run(battle_screens::ServerGame().ResultsFile(0), games);
+  EXPECT_EQ(H().ScreenName(), "Choose Race Screen");
+  EXPECT_FALSE(H().Manager().IsDialogueShown());
+  EXPECT_EQ(TGame::Instance()->GetExitStatus(), 0);
+
+  // A plain start offers the game; going on with it lands on the race choice.
+  Run("", games);
+  ASSERT_EQ(H().ScreenName(), kIntro);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  EXPECT_TRUE(DrewWrapped(H(), "The game by e-mail \"infantry\" is kept on this machine. Continue it now?"));
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), "Choose Race Screen");
+  ASSERT_NE(TGame::Instance()->GetSession(), nullptr);
+  EXPECT_EQ(TGame::Instance()->GetSession()->GetFailure(), "");
+}
+
+// Orders whose mail did not go and that were saved are not forgotten: the
+// intro screen says which turn's orders wait and how to send them, at once
+// and at every start, until Resend Orders has sent them.
+TEST_F(ReceivedFilesTest, UnsentOrdersAreToldUntilTheyAreSent) {
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  mail_screens::PointMailAt(0);
+  H().Manager().RequestScreen("Send Orders Screen");
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("Send"));
+  H().Frame();
+  ASSERT_EQ(H().ScreenName(), "Send Orders Screen") << "the mail did not go";
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("MainMenu"));
+  H().Frame(3);
+  const fs::path orders =
+      fs::canonical(H().Folder().Path()) / "Games" / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx";
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  EXPECT_TRUE(DrewIgnoringBlanks(H(), "The orders of turn 1 of the game by e-mail \"infantry\" were not sent to the "
+                                      "game server. Send them with Turn Requests: type infantry and press Resend "
+                                      "Orders. Or mail the file " + orders.string() +
+                                      " as an attachment to orders@vorhelm.example.net yourself."))
+      << H().DrawnJoined();
+  EXPECT_FALSE(DrewWrapped(H(), "It goes on when the game server sends its next turn"));
+  H().Press(platform::VK_RETURN);
+  H().Frame(2);
+  const fs::path games = keep_.Path() / "unsent";
+  fs::copy(Games(), games, fs::copy_options::recursive);
+
+  // The next start says it again.
+  Run("", games);
+  ASSERT_EQ(H().ScreenName(), kIntro);
+  EXPECT_TRUE(DrewWrapped(H(), "The orders of turn 1 of the game by e-mail \"infantry\" were not sent"));
+  H().Press(platform::VK_RETURN);
+  H().Frame(2);
+  EXPECT_FALSE(H().Manager().IsDialogueShown());
+
+  // Resend Orders sends them; the next start has nothing to tell.
+  mail_screens::TLoopbackMail server(H(), "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  mail_screens::PointMailAt(server.Port());
+  ASSERT_TRUE(H().ClickElement("GameManager"));
+  H().Frame();
+  ASSERT_EQ(H().ScreenName(), "Game Manager");
+  ASSERT_TRUE(H().ClickElement("GameId"));
+  H().Type("infantry");
+  ASSERT_TRUE(H().ClickElement("DoResend"));
+  H().Frame(2);
+  EXPECT_EQ(H().ScreenName(), "Orders Resent Screen");
+  EXPECT_EQ(server.MailCount(), 1);
+  const fs::path sent = keep_.Path() / "sent";
+  fs::copy(Games(), sent, fs::copy_options::recursive);
+  Run("", sent);
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  EXPECT_FALSE(H().Manager().IsDialogueShown());
+}
+
+// Rebuild Games with no packed game to rebuild says what it looked for and
+// where, instead of an empty box.
+TEST_F(ReceivedFilesTest, RebuildGamesWithNothingToRebuildSaysSo) {
+  Run("");
+  ASSERT_EQ(H().ScreenName(), kIntro);
+  ASSERT_TRUE(H().ClickElement("RebuildGames"));
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), "Rebuild Games");
+  EXPECT_TRUE(DrewWrapped(H(), "There is no game to rebuild: no turn files of a packed game (DVX_G<game>_T00.dvx and "
+                               "on) lie in"))
+      << H().DrawnJoined();
+}
+
+// Game files that are no turn of a player, and a later turn of a game whose
+// start never reached this machine: each is named for what it is, in the
+// player's form of its path, and nothing is left behind.
+TEST_F(ReceivedFilesTest, FilesThatAreNoTurnOfThisMachineSayWhatTheyAre) {
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  H().Manager().RequestScreen("Send Orders Screen");
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame();
+  const fs::path orders = keep_.Path() / "orders1_Ginfantry_T1.dvx";
+  fs::copy(Games() / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx", orders);
+  const fs::path gameState = fs::path(battle_screens::TwoTurnGame().ResultsFile(0, 1)).parent_path() /
+                             "gamestate_Ginfantry_T1.dvx";
+  ASSERT_TRUE(fs::exists(gameState));
+  struct TCase {
+    const char* name;
+    std::string file;
+    std::string reason;
+  };
+  // What follows the file's path, which the box may cut where it wraps it.
+  const TCase cases[] = {
+      {"an orders file", orders.string(),
+       "was not opened: it is an orders file: send it to the game server, as an attachment to "
+       "orders@vorhelm.example.net."},
+      {"the server's game state", gameState.string(), "was not opened: it is the game server's own record of the game"},
+      {"turn 1 of a game never started here", battle_screens::TwoTurnGame().ResultsFile(0, 1),
+       "was not opened: it is turn 1 of the game infantry, and the first turn of this game has not reached this "
+       "machine."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.file);
+    const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
+    EXPECT_NE(log.find("The file " + c.file + " was not opened: The file " + c.file + " " + c.reason),
+              std::string::npos)
+        << log;
+    ExpectRefusedOnIntro(c.reason, {});
+    EXPECT_FALSE(fs::exists(Games() / "infantry")) << "nothing is left behind";
+  }
 }
 
 // Player 1 opens player 2's turn in his own copy of the game: nothing of
@@ -204,7 +371,7 @@ TEST_F(ReceivedFilesTest, ATurnThatNamesThisAccountAsTheOpponentIsRefused) {
 }
 
 // Saved orders are told by their whole path, with the address they go to;
-// the main menu then says how the game goes on.
+// the main menu then says that they still have to go to the game server.
 TEST_F(ReceivedFilesTest, SavedOrdersTellTheirWholePathAndWhereToMailThem) {
   Run(battle_screens::ServerGame().ResultsFile(0));
   H().Manager().RequestScreen("Send Orders Screen");
@@ -220,11 +387,12 @@ TEST_F(ReceivedFilesTest, SavedOrdersTellTheirWholePathAndWhereToMailThem) {
   EXPECT_NE(messages.find("Orders saved as: " + orders.string() + "\n"), std::string::npos) << messages;
   EXPECT_NE(messages.find("Mail this file as an attachment to orders@vorhelm.example.net.\n"), std::string::npos)
       << messages;
-  // With the orders done the game waits for the server's next turn.
+  // Saved is not sent: the game server has not got them.
   ASSERT_TRUE(H().ClickElement("MainMenu"));
   H().Frame(3);
   EXPECT_EQ(H().ScreenName(), kIntro);
-  EXPECT_TRUE(DrewWrapped(H(), "is kept on this machine. It goes on when the game server sends its next turn"));
+  EXPECT_TRUE(DrewWrapped(H(), "The orders of turn 1 of the game by e-mail \"infantry\" were not sent to the game "
+                               "server. Send them with Turn Requests"));
 }
 
 // "Leave the battle" in a game by e-mail: the intro screen offers the game,

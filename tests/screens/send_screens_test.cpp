@@ -88,7 +88,9 @@ TEST_F(SendScreenTest, ARefusedMailStaysWithTheReasonAndEachPressTriesAgain) {
     harness_.Frame();
     EXPECT_EQ(harness_.ScreenName(), "Send Screen");
     EXPECT_EQ(refusing.RefusalCount(), press);
-    EXPECT_TRUE(Contains(Messages(), "Sending error: Error response to RCPT TO")) << Messages();
+    EXPECT_TRUE(Contains(Messages(), std::string("The mail did not go. ") + TMailSender::kDefaultGameServerHost +
+                                         ": Error response to RCPT TO"))
+        << Messages();
     EXPECT_NE(harness_.DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
         << "the reason shows in the screen's message box";
     EXPECT_FALSE(static_cast<TSendScreen&>(harness_.Screen()).IsSendRequested());
@@ -262,7 +264,9 @@ TEST_F(SendOrdersScreenTest, ARefusedMailStaysAndCancelStillReturns) {
   Harness().Frame();
   EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
   EXPECT_EQ(refusing.RefusalCount(), 1);
-  EXPECT_TRUE(Contains(Messages(), "Sending error: Error response to RCPT TO")) << Messages();
+  EXPECT_TRUE(Contains(Messages(), std::string("The mail did not go. ") + TMailSender::kDefaultGameServerHost +
+                                         ": Error response to RCPT TO"))
+        << Messages();
   EXPECT_FALSE(Screen().AreOrdersDone());
   EXPECT_TRUE(Shown(TSendOrdersScreen::kCancelGroup));
   ASSERT_TRUE(Harness().ClickElement("Cancel"));

@@ -124,7 +124,8 @@ TEST_F(TurnRequestsTest, ARefusedRequestStaysWithTheReason) {
   Press("RequestLastTurn");
   EXPECT_EQ(refusing.RefusalCount(), 1);
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
-  EXPECT_TRUE(Contains(Messages(), "Sending error:")) << Messages();
+  EXPECT_TRUE(Contains(Messages(), std::string("The mail did not go. ") + TMailSender::kDefaultGameServerHost + ": "))
+      << Messages();
   EXPECT_NE(harness_.DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
       << "the reason shows in the screen's message box";
 }
@@ -204,7 +205,11 @@ TEST_F(TurnRequestsTest, ResendMailsTheOrdersOfTheNewestTurn) {
   TypeGameId("42");
   Press("DoResend");
   ASSERT_EQ(server.MailCount(), 1) << Messages();
-  EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
+  // The confirmation names what was sent: the orders, not a request.
+  EXPECT_EQ(harness_.ScreenName(), "Orders Resent Screen");
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("Orders Sent Again"));
+  EXPECT_FALSE(harness_.Drew("Request Sent"));
   EXPECT_EQ(request_reader::Read(MailPath("mails", 1), false).at("turn"), "12");
 }
 
@@ -220,7 +225,7 @@ TEST_F(TurnRequestsTest, ResendFindsAGameNamedFromItsStartFile) {
   Press("DoResend");
   ASSERT_EQ(server.MailCount(), 1) << Messages();
   EXPECT_FALSE(Contains(Messages(), "000000pb")) << Messages();
-  EXPECT_EQ(harness_.ScreenName(), "Game Manager Sent OK");
+  EXPECT_EQ(harness_.ScreenName(), "Orders Resent Screen");
   // The mail says what the first one said: the game, the turn, the player
   // and the message the orders carry.
   const auto mail = request_reader::Read(MailPath("mails", 1), false);

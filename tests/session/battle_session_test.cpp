@@ -224,8 +224,9 @@ TEST_F(BattleSessionTest, ResultsOpenedAgainReplayWithoutReadingTheirEventsTwice
 }
 
 // The received-game mode, as the program opens a file: a first-turn file
-// opened a second time is refused, and every refusal is told once (on
-// standard error; the screens show it over the intro screen), logged, and
+// opened again once its orders were written is refused, and every refusal
+// is told once (on standard error; the screens show it over the intro
+// screen), logged, and
 // leaves the program in the front end with a failure status for the run.
 TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndReportsEveryRefusal) {
   std::string error;
@@ -235,6 +236,9 @@ TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndRepo
   ASSERT_EQ(TGame::Instance()->GetModeFailure(), "");
   EXPECT_EQ(TGame::Instance()->GetExitStatus(), 0);
   EXPECT_FALSE(TGame::Instance()->IsQuitting());
+  // The turn is played once its orders are written.
+  ASSERT_NE(TGame::Instance()->GetSession(), nullptr);
+  ASSERT_TRUE(TGame::Instance()->GetSession()->FinishOrders(false));
 
   struct TCase {
     const char* name;
@@ -242,7 +246,7 @@ TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndRepo
     std::string failure;
   };
   const TCase cases[] = {
-      {"the first turn again", Results(0, 0), "Already played this turn"},
+      {"the first turn again, its orders saved", Results(0, 0), "Already played this turn"},
       {"a path in the game id", "forged.dvx", "The turn file names no valid game."},
       {"missing", "nothing_here.dvx", "Unable to open file nothing_here.dvx (looked for in " + fs::current_path().string() + ")"},
   };

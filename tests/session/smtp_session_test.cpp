@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <regex>
 #include <string>
@@ -67,7 +68,7 @@ TReceivedMail CheckHeaders(const std::string& data, const std::string& from, con
       "Message-Id: <[A-Za-z0-9]{40}@([^\r\n]*)>\r\n"
       "Content-Type: multipart/" + multipart + ";\r\n"
       "  boundary=(BOUND-[A-Za-z0-9]{40})\r\n"
-      "Content-Transfer-Encoding: 8bit\r\n"
+      "Content-Transfer-Encoding: 7bit\r\n"
       "\r\n");
   std::smatch match;
   TReceivedMail mail;
@@ -78,15 +79,16 @@ TReceivedMail CheckHeaders(const std::string& data, const std::string& from, con
   EXPECT_EQ(match[1].str(), from);
   EXPECT_EQ(match[2].str(), to);
   EXPECT_EQ(match[3].str(), subject);
-  EXPECT_EQ(match[4].str(), from);
+  // The id is made unique in the sender's domain: one "@" in it.
+  EXPECT_EQ(match[4].str(), from.substr(from.find('@') + 1));
   mail.boundary = match[5].str();
   mail.rest = match.suffix().str();
   return mail;
 }
 
 std::string TextPart(const std::string& boundary, const std::string& body) {
-  return "--" + boundary + "\r\nContent-Type: text/plain;\r\n  charset=\"us-ascii\"\r\n" +
-         "Content-Transfer-Encoding: 8bit\r\n\r\n" + body + "\r\n";
+  return "--" + boundary + "\r\nContent-Type: text/plain;\r\n  charset=\"utf-8\"\r\n" +
+         "Content-Transfer-Encoding: 7bit\r\n\r\n" + body + "\r\n";
 }
 
 std::string AttachmentHead(const std::string& name) {
@@ -333,7 +335,10 @@ TEST_F(SmtpSessionTest, FailingServersGiveTheirErrors) {
     EXPECT_FALSE(session_.SendGameMail(kPlayer));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     const std::string messages = Messages();
-    EXPECT_NE(messages.find("Sending error: " + test.error + "\n"), std::string::npos)
+    // The first server's answer comes first; the guesses after it are named.
+    EXPECT_EQ(messages.find("The mail did not go. game.test: " + test.error + "\n"
+                            "The other servers tried did not take it either: smtp.example.org, mail.example.org.\n"),
+              0u)
         << test.script.back().substr(0, 40) << "\n" << messages;
     EXPECT_EQ(messages.find("Mail sent successfully"), std::string::npos);
     EXPECT_NE(messages.find("Try again, or save the file and mail it yourself.\n"),
@@ -359,12 +364,11 @@ TEST_F(SmtpSessionTest, ServersThatDoNotAnswerAreGivenUpAtTheMailsTimeLimit) {
   EXPECT_FALSE(session_.SendGameMail(kPlayer));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
   const std::string messages = Messages();
-  EXPECT_NE(messages.find("Sending error: Bad greeting received: Failed to receive data properly from server: there "
-                          "was no answer in time (timed out)\n"),
+  EXPECT_NE(messages.find("The mail did not go. game.test: Bad greeting received: Failed to receive data properly "
+                          "from server: there was no answer in time (timed out)\n"),
             std::string::npos)
       << messages;
-  EXPECT_NE(messages.find("Sending error: no mail server took the mail within 2 seconds\n"), std::string::npos)
-      << messages;
+  EXPECT_NE(messages.find("No mail server took the mail within 2 seconds.\n"), std::string::npos) << messages;
   EXPECT_EQ(third.Connections(), 0);
   // The wait shown while the mail went is gone with it.
   EXPECT_EQ(messages.find("Please wait"), std::string::npos) << messages;
@@ -478,6 +482,58 @@ TEST_F(SmtpSessionTest, TextMailsFailOverQuietly) {
   const TReceivedMail mail = CheckHeaders(StoredMail(1), kPlayer, "friend@example.net", kTextOnly);
   EXPECT_EQ(mail.rest, TextPart(mail.boundary, "See you on the field.") + "--" + mail.boundary + "--\r\n\r\n");
   EXPECT_NE(StoredEnvelope(1).find("\"rcpt_tos\": [\"friend@example.net\"]"), std::string::npos);
+}
+
+// A text typed with letters beyond ASCII (Windows-1252 in the game) reads
+// the same in a mail reader: Python's email package, which decodes by the
+// part's own labels, gives back the text in UTF-8. Every line of the mail
+// stays 7-bit and short.
+TEST_F(SmtpSessionTest, TextsBeyondAsciiReadTheSameInAMailReader) {
+  auto server = StartCaptureServer();
+  ASSERT_TRUE(server->IsRunning());
+  session_.SetServerEndpoint("game.test", "127.0.0.1", server->Port());
+  folder_.WriteBytes("orders.dvx", SampleBytes(100));
+  struct TCase {
+    std::string typed;  // as the game holds it
+    std::string read;   // UTF-8, as the reader shows it, lines joined by LF
+    const char* encoding;
+  };
+  const std::string longLine(150, 'x');
+  const TCase cases[] = {
+      {"Gr\xFC\xDF" "e K\xF6ln", "Gr\xC3\xBC\xC3\x9F" "e K\xC3\xB6ln", "quoted-printable"},
+      {"Komm spielen, J\xFCrgen\n= 5 \x80\n.", "Komm spielen, J\xC3\xBCrgen\n= 5 \xE2\x82\xAC\n.", "quoted-printable"},
+      {longLine + "\xE9" + longLine, longLine + "\xC3\xA9" + longLine, "quoted-printable"},
+      {"Plain words.", "Plain words.", "7bit"},
+  };
+  int stored = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.read);
+    session_.AttachFile("orders.dvx");
+    session_.SetBody(c.typed);
+    ASSERT_TRUE(session_.SendGameMail(kPlayer)) << Messages();
+    const std::string data = StoredMail(++stored);
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      ASSERT_LT(static_cast<unsigned char>(data[i]), 0x80u) << "byte " << i;
+      if (data[i] != '\n') continue;
+      EXPECT_LE(i - lineStart, 78u) << data.substr(lineStart, i - lineStart);
+      lineStart = i + 1;
+    }
+    const std::string mail = folder_.Path("store/" + std::to_string(stored) + ".eml").string();
+    const std::string text = folder_.Path("text.txt").string();
+    const std::string command =
+        "/usr/bin/python3 -c 'import email, email.policy, sys\n"
+        "m = email.message_from_bytes(open(sys.argv[1], \"rb\").read(), policy=email.policy.default)\n"
+        "t = [p for p in m.walk() if p.get_content_type() == \"text/plain\"][0]\n"
+        "open(sys.argv[2], \"w\", encoding=\"utf-8\", newline=\"\").write("
+        "t.get_content_charset() + \" \" + t[\"Content-Transfer-Encoding\"] + \"\\n\" + t.get_content())' '" +
+        mail + "' '" + text + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string read = folder_.Read("text.txt");
+    for (std::size_t at = read.find("\r\n"); at != std::string::npos; at = read.find("\r\n")) read.erase(at, 1);
+    while (!read.empty() && read.back() == '\n') read.pop_back();
+    EXPECT_EQ(read, std::string("utf-8 ") + c.encoding + "\n" + c.read);
+  }
 }
 
 // A large file goes out in many partial sends and arrives whole.

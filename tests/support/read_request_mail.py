@@ -7,9 +7,9 @@ file is the game's data stream: a header (version tag, name, compression
 flag, body size) and a body whose first string is the request text. Prints
 the request's "key = value" lines as "key<TAB>value" lines, with the
 attachment's file name under "@filename", the subject under "@subject",
-the mail's content type under "@type" and its plain text part (line ends
-as LF, on one line with "\\n" between lines) under "@body" when read from a
-mail.
+the mail's content type under "@type" and its plain text part (decoded by
+its charset and transfer encoding, line ends as LF, on one line with "\\n"
+between lines) under "@body" when read from a mail.
 """
 import argparse
 import email
@@ -74,7 +74,8 @@ def main():
         texts = [part for part in message.walk()
                  if part.get_content_type() == "text/plain" and not part.get_filename()]
         if texts:
-            body = texts[0].get_payload(decode=True).decode("cp1252")
+            # As a mail reader shows it: decoded by the part's own labels.
+            body = texts[0].get_content()
             result["@body"] = body.replace("\r\n", "\n").rstrip("\n").replace("\n", "\\n")
         data = attachments[0].get_payload(decode=True)
     result.update(fields(request_text(data)))

@@ -50,7 +50,8 @@ const char* const kFrontEndSections[] = {
     "Game Over Screen",    "Sent Ok Screen",      "Sent Orders Ok Screen", "Game Manager Sent OK",
     "Campaign Screen Help", "MissingInfoScreen",  "Map Designer Start",   "Rebuild Games",
     "Send Free Challenge", "Generate Art",        "Send Screen",          "Send Orders Screen",
-    "Bounty Screen",        "Language Selection",  "Play"};
+    "Bounty Screen",        "Language Selection",  "Play",                 "Invitation Sent Screen",
+    "Orders Resent Screen"};
 
 // The pictures and text styles that windows built in code use.
 const char* const kCodeBuiltLooks[] = {"Centred_Button", "LongCentre_Button", "Tiny_button", "Radio_button",
