@@ -132,7 +132,8 @@ std::string TGameScreen::VisionReport() const {
     eggs += object->TypeName() == Egg::kTypeName ? 1 : 0;
   }
   std::string text = GetStringTable()->TranslateIn(kHintSection, kVisionReport);
-  text = ReplaceAll(text, "%n", unit->GetName());
+  // An unnamed unit goes by its type.
+  text = ReplaceAll(text, "%n", unit->GetName().empty() ? unit->GetType().GetDisplayName() : unit->GetName());
   text = ReplaceAll(text, "%u", IntToString(units));
   text = ReplaceAll(text, "%d", IntToString(dumps));
   return ReplaceAll(text, "%e", IntToString(eggs));

@@ -21,5 +21,5 @@ std::string RoundsFigure(const TWeapon& weapon) {
 std::string NameOnMap(const Combatant& unit) {
   const TWeapon* weapon = unit.GetWeapon();
   if (weapon == nullptr || !weapon->IsLowOnAmmunition()) return unit.GetName();
-  return unit.GetName() + " " + RoundsFigure(*weapon);
+  return unit.GetName().empty() ? RoundsFigure(*weapon) : unit.GetName() + " " + RoundsFigure(*weapon);
 }

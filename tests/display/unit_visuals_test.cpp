@@ -174,12 +174,15 @@ float FigureHeight(const std::string& typeName) {
 }
 
 // The health bar stands just over the head of the figure it belongs to,
-// small or tall, rather than at one height for every type.
+// small or tall, rather than at one height for every type: clear of the
+// head with the bars under it at half zoom too, where a bar keeps its
+// thickness and the figure halves.
 TEST_P(UnitVisualsTest, TheHealthBarStandsJustAboveItsFigure) {
   LoadBattle();
   // A height unit is this many pixels up the screen.
   constexpr float kPixelsPerHeight = 40.0f;
-  constexpr float kMostGap = 14.0f;
+  constexpr float kLeastGap = 10.0f;
+  constexpr float kMostGap = 18.0f;
   for (Combatant* unit : units_) {
     const std::string type = unit->GetType().GetName();
     SCOPED_TRACE(type);
@@ -188,7 +191,7 @@ TEST_P(UnitVisualsTest, TheHealthBarStandsJustAboveItsFigure) {
     const TVisual* bar = unit->GetAnimator().GetHealthBar();
     ASSERT_NE(bar, nullptr);
     const float above = bar->GetPositionObject()->z * kPixelsPerHeight;
-    EXPECT_GE(above, figure);
+    EXPECT_GE(above, figure + kLeastGap);
     EXPECT_LE(above, figure + kMostGap);
   }
 }

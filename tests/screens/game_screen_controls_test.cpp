@@ -293,7 +293,9 @@ TEST_F(GameScreenControlsTest, ShowingWhatTheSelectedUnitCanSeeTellsItOnTheHelpL
   const Combatant* unit = SelectForOrders();
   ASSERT_NE(unit, nullptr);
   restOnGround();
-  const std::string told = unit->GetName() + " can see enemy units: ";
+  // The battle's units bear no names: the line names the unit's type.
+  ASSERT_EQ(unit->GetName(), "");
+  const std::string told = unit->GetType().GetDisplayName() + " can see enemy units: ";
   harness_.Frame(TGameScreen::kVisionSteps);
   ASSERT_EQ(hint.GetText().rfind(told, 0), 0u) << hint.GetText();
   int units = -1;
