@@ -180,12 +180,14 @@ const std::vector<std::string>& TStringTable::StandInLanguages() const {
   if (standInLanguages_) return *standInLanguages_;
   std::vector<std::string>& languages = standInLanguages_.emplace();
   if (language_ != kDefaultLanguage) languages.push_back(kDefaultLanguage);
+  // English, as the game ships it, before any other language: an English
+  // player whose file is damaged keeps reading English.
+  languages.push_back(kBuiltInLanguage);
   std::vector<std::string> folders;
   ListFolder(GetLanguagesFolder(), folders);
   for (const std::string& folder : folders) {
     if (IsPlainLanguageName(folder) && folder != language_ && folder != kDefaultLanguage) languages.push_back(folder);
   }
-  languages.push_back(kBuiltInLanguage);
   return languages;
 }
 

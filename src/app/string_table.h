@@ -96,8 +96,8 @@ class TStringTable {
   void ReportUnread(const TStringTableSection& section, const TStringTableSection* standIn);
   std::string LookUp(const std::string& name, const TStringTableSection& section, int32_t number) const;
   std::unique_ptr<TStringTableSection> ReadSection(const std::string& name, const std::string& language) const;
-  // The languages that stand in for the chosen one: English first, then
-  // every other language folder, then the game's own English.
+  // The languages that stand in for the chosen one: English's file first,
+  // then the game's own English, then every other language folder.
   const std::vector<std::string>& StandInLanguages() const;
   // The section's file in that language, read once.
   const TStringTableSection& StandInSection(const std::string& name, const std::string& language) const;

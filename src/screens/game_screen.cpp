@@ -10,6 +10,8 @@
 #include "display/visuals/visual.h"
 #include "display/visuals/visual_node.h"
 #include "screens/game_over_screen.h"
+#include "screens/message_dialogue.h"
+#include "screens/rounds_text.h"
 #include "screens/screen_manager.h"
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
@@ -42,6 +44,9 @@ namespace {
 // centred under it: at any zoom the name stays under the unit, however
 // small the unit is drawn.
 constexpr int32_t kHoverNameDrop = 8;
+// The help line's left end, from the middle of the screen: the panel's
+// left edge.
+constexpr float kHintLeft = -312.0f;
 
 std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
   return std::make_unique<TText>(std::string(), position, std::string(), true, "^2");
@@ -92,11 +97,15 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   TVector3 origin(0.0f, 0.0f, 0.0f);
   markers_ = std::make_unique<TCompoundVisual>(&origin, true);
   roundsMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
+  turnEndMark_ = std::make_unique<TCompoundVisual>(&origin, true);
+  seenMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   LoadOwnSection();
   auto selectedName = MakeName(TScreenPosition(0.0f, 0.0f));
   auto hoverName = MakeName(TScreenPosition(20.0f, 20.0f));
-  // Just above the panel, at its left edge: inside the window at every size.
-  auto hintLine = MakeName(TScreenPosition(-312.0f, -140.0f, "CentrePosX", "RelPosY"));
+  // Just above the panel, starting at its left edge: inside the window at
+  // every size.
+  auto hintLine = std::make_unique<TText>(std::string(), TScreenPosition(kHintLeft, -140.0f, "CentrePosX", "RelPosY"),
+                                          std::string(), false, "^2");
   selectedName_ = selectedName.get();
   hoverName_ = hoverName.get();
   hintLine_ = hintLine.get();
@@ -109,6 +118,8 @@ TGameScreen::~TGameScreen() {
   ClearPreview();
   markers_.reset();
   roundsMarks_.reset();
+  turnEndMark_.reset();
+  seenMarks_.reset();
   shownHighlights_.clear();
   pendingHighlights_.clear();
 }
@@ -141,6 +152,7 @@ void TGameScreen::Think() {
 }
 
 void TGameScreen::StartMode() {
+  walkNoticeUnit_ = -1;
   TBattleSession& session = *GetShownSession();
   TTurnClock& clock = session.GetTurnClock();
   switch (mode_) {
@@ -260,6 +272,8 @@ void TGameScreen::Draw() {
     markers_->Render();
   }
   DrawRoundsMarks();
+  DrawTurnEndMark();
+  DrawSeenMarks();
   DrawHitChance();
   TNode::Draw();
 }
@@ -280,6 +294,7 @@ void TGameScreen::Update() {
 void TGameScreen::HandleKeys() {
   if (dialogueShown_) {
     if (TWidget* dialogue = FindByName(kConfirmationName)) dialogue->HandleKeys();
+    if (IsCancelKeyReleased()) CancelFinish();
     return;
   }
   TMapViewScreen::HandleKeys();
@@ -348,10 +363,11 @@ void TGameScreen::ShowSelectedName() {
     selectedName_->SetText(std::string());
     return;
   }
-  if (selectedName_->GetText() != unit->GetName()) selectedName_->SetText(unit->GetName());
+  const std::string name = NameOnMap(*unit);
+  if (selectedName_->GetText() != name) selectedName_->SetText(name);
   PlaceUnderUnit(*selectedName_, *unit);
   // Under the mouse the hover name already stands in the same place.
-  const bool sameAsHover = hoverName_->GetText() == unit->GetName() &&
+  const bool sameAsHover = hoverName_->GetText() == name &&
                            hoverName_->ScreenPosition().x == selectedName_->ScreenPosition().x &&
                            hoverName_->ScreenPosition().y == selectedName_->ScreenPosition().y;
   if (sameAsHover) {
@@ -399,7 +415,8 @@ void TGameScreen::ShowHoverName() {
     hoverName_->SetText(std::string());
     return;
   }
-  hoverName_->SetText(unit->GetName());
+  const std::string name = NameOnMap(*unit);
+  if (hoverName_->GetText() != name) hoverName_->SetText(name);
   PlaceUnderUnit(*hoverName_, *unit);
 }
 

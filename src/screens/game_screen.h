@@ -159,6 +159,14 @@ class TGameScreen : public TMapViewScreen {
   const std::string& GetHitChanceText() const { return hitChanceText_; }
   // The marks over the player's units out of rounds drawn in the last frame.
   int32_t GetRoundsMarkCount() const;
+  // (game_screen_walks.cpp)
+  // Where the selected unit stops when the turn ends, in orders mode while
+  // its planned walk runs past the turn's end; none otherwise.
+  std::optional<TVector3> TurnEndStop() const;
+  // The marks of that place drawn in the last frame; 0 without the visuals.
+  int32_t GetTurnEndMarkCount() const;
+  // The marks under what the selected unit sees, drawn in the last frame.
+  int32_t GetSeenMarkCount() const;
 
  private:
   using TRefList = std::vector<std::unique_ptr<TObjectRef>>;
@@ -232,7 +240,27 @@ class TGameScreen : public TMapViewScreen {
   void DrawFirePreview();
   void DrawHitChance();
   // (game_screen_rounds.cpp)
+  // The marks of one kind drawn over the map this frame, one at each point;
+  // none without the visuals to draw them.
+  static void DrawMarks(TCompoundVisual& marks, const char* visualName, const std::vector<TVector3>& points);
   void DrawRoundsMarks();
+  // (game_screen_walks.cpp)
+  // After an order by the mouse: the help line tells of a walk given that
+  // runs past the turn's end, while the mouse stays there.
+  void NoteWalkPastTurn();
+  void ForgetWalkNoticeAwayFromIt();
+  // The telling: how long the orders take against the turn, and where the
+  // unit stops; empty when there is nothing to tell.
+  std::string WalkNotice() const;
+  void DrawTurnEndMark();
+  // The help line's text cut at a word to the room it has on the screen.
+  void FitHintLine(const std::string& text);
+  // While vision checking is on: what the selected unit sees, counted from
+  // the highlight set shown, or that a unit must be selected first.
+  std::string VisionReport() const;
+  // The units, dumps and eggs of the highlight set shown.
+  std::vector<const TGameObject*> SeenMovers() const;
+  void DrawSeenMarks();
 
   int32_t mode_ = kResults;
   int32_t fireMode_ = kFireDirect;
@@ -246,6 +274,13 @@ class TGameScreen : public TMapViewScreen {
   double endingReachedAt_ = -1.0;
   std::unique_ptr<TCompoundVisual> markers_;
   std::unique_ptr<TCompoundVisual> roundsMarks_;
+  std::unique_ptr<TCompoundVisual> turnEndMark_;
+  std::unique_ptr<TCompoundVisual> seenMarks_;
+  // The unit whose walk past the turn's end the help line tells of; -1 for
+  // none.
+  int32_t walkNoticeUnit_ = -1;
+  // Where the mouse gave that walk.
+  TVector3 walkNoticeAt_;
   std::unique_ptr<TShotPreview> preview_;
   int32_t previewHitId_ = -1;
   // The world the hit belongs to, and the game mode's serial then: a screen
@@ -258,6 +293,8 @@ class TGameScreen : public TMapViewScreen {
   TRefList shownHighlights_;
   TRefList pendingHighlights_;
   int32_t visionStep_ = 0;
+  // The unit whose highlight set is shown; -1 before a set is gathered.
+  int32_t visionSetUnit_ = -1;
   bool dialogueShown_ = false;
   // The player's units were not yet on the map when the screen opened; the
   // camera as it was left then.
@@ -272,6 +309,8 @@ class TGameScreen : public TMapViewScreen {
   TText* selectedName_ = nullptr;
   TText* hoverName_ = nullptr;
   TText* hintLine_ = nullptr;
+  // The help line's whole text, before any cut to fit.
+  std::string shownHint_;
   // The screen that follows once the turn is closed; empty while the
   // screen stays.
   std::string leavingFor_;

@@ -255,6 +255,7 @@ void TGameScreen::StepVisionHighlights() {
   Combatant* unit = session.GetCombatantList().GetSelected();
   if (!visionChecking_ || unit == nullptr) {
     ResetVisionHighlights();
+    visionSetUnit_ = -1;
     return;
   }
   if (visionStep_ == 0) pendingHighlights_.clear();
@@ -267,6 +268,7 @@ void TGameScreen::StepVisionHighlights() {
   }
   if (++visionStep_ < kVisionSteps) return;
   visionStep_ = 0;
+  visionSetUnit_ = unit->GetId();
   for (const auto& ref : shownHighlights_) Highlight(*ref, nullptr, 0.0f);
   shownHighlights_.clear();
   for (const auto& ref : pendingHighlights_) shownHighlights_.push_back(std::make_unique<TObjectRef>(*ref));

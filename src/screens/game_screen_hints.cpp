@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/string_table.h"
+#include "app/text_utils.h"
+#include "display/map_view.h"
 #include "display/interface_cursor.h"
 #include "screens/game_screen.h"
 #include "session/battle_session.h"
@@ -21,6 +24,8 @@
 #include "units/combatant_list.h"
 #include "units/order_list.h"
 #include "world/ammo_dump.h"
+#include "world/egg.h"
+#include "world/object_ref.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/unit_type.h"
@@ -38,6 +43,11 @@ constexpr const char* kHintChaseOrAttack = "@1425";
 constexpr const char* kHintWalkOrFire = "@1426";
 constexpr const char* kHintUseOrFire = "@1427";
 constexpr const char* kAttackWarning = "@1391";
+constexpr const char* kVisionReport = "@2772";
+constexpr const char* kVisionWithoutUnit = "@2773";
+// On the ground under each unit, dump and egg the selected unit sees: the
+// tints of vision checking do not reach every display's pictures.
+constexpr const char* kSeenMarkName = "HighlightMap";
 
 // The tooltip of the button the mouse rests on, looked for through the
 // screen's nodes; empty when none.
@@ -67,16 +77,83 @@ const char* OwnObjectHint(const TGameObject& target) {
 }  // namespace
 
 void TGameScreen::ShowHint() {
-  // Looked up in the interface texts by name: a lesson or a mission makes
-  // its own section the current one.
-  std::string text = IsUnderMouse() ? HoveredTooltip(*this) : GetStringTable()->TranslateIn(kHintSection, ClickHint());
-  if (!IsUnderMouse()) {
-    if (const std::optional<TUnfiredReason> reason = AttackWarning()) {
-      text += " " + GetStringTable()->TranslateIn(kHintSection, kAttackWarning) + " " +
-              TBattleSession::UnfiredReasonText(*reason);
-    }
+  if (IsUnderMouse()) {
+    FitHintLine(HoveredTooltip(*this));
+    return;
   }
-  if (text != hintLine_->GetText()) hintLine_->SetText(text);
+  // One message at a time, the most pressing first: the walk just given
+  // runs past the turn's end; what the selected unit sees, while the player
+  // asks for it; an attack here would not fire; what a click does. Looked up
+  // in the interface texts by name: a lesson or a mission makes its own
+  // section the current one.
+  ForgetWalkNoticeAwayFromIt();
+  for (const std::string& told : {WalkNotice(), VisionReport()}) {
+    if (told.empty()) continue;
+    FitHintLine(told);
+    return;
+  }
+  if (const std::optional<TUnfiredReason> reason = AttackWarning()) {
+    FitHintLine(GetStringTable()->TranslateIn(kHintSection, kAttackWarning) + " " +
+                TBattleSession::UnfiredReasonText(*reason));
+    return;
+  }
+  FitHintLine(GetStringTable()->TranslateIn(kHintSection, ClickHint()));
+}
+
+std::vector<const TGameObject*> TGameScreen::SeenMovers() const {
+  std::vector<const TGameObject*> seen;
+  if (!visionChecking_) return seen;
+  for (const auto& ref : shownHighlights_) {
+    const TGameObject* object = ref->Resolve();
+    if (object != nullptr && !object->IsMapTile()) seen.push_back(object);
+  }
+  return seen;
+}
+
+void TGameScreen::DrawSeenMarks() {
+  std::vector<TVector3> points;
+  for (const TGameObject* object : SeenMovers()) points.push_back(object->Position());
+  DrawMarks(*seenMarks_, kSeenMarkName, points);
+}
+
+std::string TGameScreen::VisionReport() const {
+  const TBattleSession* session = GetShownSession();
+  if (!visionChecking_ || session == nullptr) return std::string();
+  const Combatant* unit = session->GetCombatantList().GetSelected();
+  if (unit == nullptr) return GetStringTable()->TranslateIn(kHintSection, kVisionWithoutUnit);
+  // Told once the first set of the unit is gathered.
+  if (visionSetUnit_ != unit->GetId()) return std::string();
+  int32_t units = 0;
+  int32_t dumps = 0;
+  int32_t eggs = 0;
+  for (const TGameObject* object : SeenMovers()) {
+    units += object->TypeName() == Combatant::kTypeName ? 1 : 0;
+    dumps += object->TypeName() == AmmoDump::kTypeName ? 1 : 0;
+    eggs += object->TypeName() == Egg::kTypeName ? 1 : 0;
+  }
+  std::string text = GetStringTable()->TranslateIn(kHintSection, kVisionReport);
+  // An unnamed unit goes by its type.
+  text = ReplaceAll(text, "%n", unit->GetName().empty() ? unit->GetType().GetDisplayName() : unit->GetName());
+  text = ReplaceAll(text, "%u", IntToString(units));
+  text = ReplaceAll(text, "%d", IntToString(dumps));
+  return ReplaceAll(text, "%e", IntToString(eggs));
+}
+
+void TGameScreen::FitHintLine(const std::string& text) {
+  if (text == shownHint_) return;
+  shownHint_ = text;
+  hintLine_->SetText(text);
+  if (!TMapView::Exists()) return;
+  const float room = static_cast<float>(TMapView::Instance()->GetScreenWidth()) - hintLine_->ScreenPosition().x -
+                     hintLine_->ScreenPosition().x;
+  // A text too long for the line loses its last words, never its start.
+  std::string cut = text;
+  while (hintLine_->GetWidth() > room) {
+    const std::size_t space = cut.find_last_of(' ');
+    if (space == std::string::npos || space == 0) break;
+    cut.erase(space);
+    hintLine_->SetText(cut + "...");
+  }
 }
 
 std::string TGameScreen::ClickHint() const {

@@ -89,7 +89,10 @@ void TGameScreen::HandleMouse() {
     return;
   }
   if (mode_ == kOrders) {
-    if (HasSelectedUnit()) GiveOrderAtCursor(event);
+    if (HasSelectedUnit()) {
+      GiveOrderAtCursor(event);
+      NoteWalkPastTurn();
+    }
   } else if (IsRelease(event) && HasSelectedUnit()) {
     // During playback the first click only turns to the orders.
     SetOrders();

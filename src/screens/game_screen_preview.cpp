@@ -47,6 +47,8 @@ constexpr float kSamePlace = 0.001f;
 // The label stands left of and below the object's screen point.
 constexpr int32_t kLabelLeft = 30;
 constexpr int32_t kLabelDrop = 15;
+// What the finish confirmation asks.
+constexpr const char* kFinishQuestion = "@2770";
 
 TScreenPosition Centred(float x, float y) { return TScreenPosition(x, y, "CentrePosX", "CentrePosY"); }
 
@@ -205,8 +207,10 @@ void TGameScreen::ShowFinishConfirmation() {
   ClearPreview();
   rightHeld_ = false;
   auto dialogue = std::make_unique<TNode>(kConfirmationName);
-  dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), Centred(-150.0f, -75.0f), Centred(150.0f, 75.0f),
+  dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), Centred(-170.0f, -110.0f), Centred(170.0f, 75.0f),
                                                       "ResizeBox"));
+  // The question above its two answers.
+  dialogue->AddChild(std::make_unique<TText>(std::string(), Centred(0.0f, -80.0f), kFinishQuestion, true, "^2"));
   dialogue->AddChild(std::make_unique<TButton>("ConfirmFinish", Centred(0.0f, -35.0f), "LongCentre_Button",
                                                MakeCallbackCommand(this, &TGameScreen::ConfirmFinish), std::string()));
   dialogue->AddChild(std::make_unique<TText>(std::string(), Centred(0.0f, -31.0f), "@375", true, "^3"));

@@ -1,8 +1,10 @@
-// The mark over each of the player's units that is out of rounds: drawn
-// every frame over the map, in every mode, so that a unit that runs dry
-// while a turn plays back shows it at once.
+// The marks drawn over the map each frame. Over each of the player's units
+// that is out of rounds, in every mode, so that a unit that runs dry while
+// a turn plays back shows it at once.
 #include <memory>
+#include <vector>
 
+#include "display/visuals/visual.h"
 #include "display/visuals/visual_library.h"
 #include "display/visuals/visual_node.h"
 #include "display/visual_registry.h"
@@ -11,30 +13,49 @@
 #include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "world/unit_visual_state.h"
 
 namespace {
 
 constexpr const char* kRoundsMarkName = "OutOfRounds";
 constexpr const char* kInterfaceSet = "Interface";
-// Above the head of a standing figure: the mark's middle this high over
-// the unit's foot.
+// The mark's middle this high over the unit's health bar, which stands
+// just over the figure's head, small or tall; over the foot for a unit drawn
+// without one.
+constexpr float kAboveHealthBar = 0.45f;
 constexpr float kRoundsMarkHeight = 1.8f;
+
+float MarkHeight(const Combatant& unit) {
+  const TVisual* bar = unit.GetAnimator().GetHealthBar();
+  return bar != nullptr ? bar->GetPositionObject()->z + kAboveHealthBar : kRoundsMarkHeight;
+}
 
 }  // namespace
 
-void TGameScreen::DrawRoundsMarks() {
-  while (roundsMarks_->GetChildCount() > 0) {
-    roundsMarks_->RemoveChild(roundsMarks_->GetChild(roundsMarks_->GetChildCount() - 1));
-  }
-  TBattleSession* session = GetShownSession();
+void TGameScreen::DrawMarks(TCompoundVisual& marks, const char* visualName, const std::vector<TVector3>& points) {
+  while (marks.GetChildCount() > 0) marks.RemoveChild(marks.GetChild(marks.GetChildCount() - 1));
   TVisualLibrary* library = MapVisualLibrary();
-  if (session == nullptr || library == nullptr || modeChangePending_) return;
-  for (const Combatant* unit : session->GetWorld().GetUnits().OutOfRounds(session->GetPlayerNumber())) {
-    TVector3 over = unit->Position();
-    over.z += kRoundsMarkHeight;
-    roundsMarks_->AddChild(library->BuildVisual(&over, true, kRoundsMarkName, kInterfaceSet, nullptr));
+  if (library == nullptr) return;
+  for (const TVector3& point : points) {
+    TVector3 at = point;
+    marks.AddChild(library->BuildVisual(&at, true, visualName, kInterfaceSet, nullptr));
   }
-  roundsMarks_->Render();
+  marks.Render();
+}
+
+void TGameScreen::DrawRoundsMarks() {
+  std::vector<TVector3> points;
+  TBattleSession* session = GetShownSession();
+  if (session != nullptr && !modeChangePending_) {
+    for (const Combatant* unit : session->GetWorld().GetUnits().OutOfRounds(session->GetPlayerNumber())) {
+      TVector3 over = unit->Position();
+      over.z += MarkHeight(*unit);
+      points.push_back(over);
+    }
+  }
+  DrawMarks(*roundsMarks_, kRoundsMarkName, points);
 }
 
 int32_t TGameScreen::GetRoundsMarkCount() const { return roundsMarks_->GetChildCount(); }
+
+int32_t TGameScreen::GetSeenMarkCount() const { return seenMarks_->GetChildCount(); }

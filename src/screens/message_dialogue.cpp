@@ -94,6 +94,8 @@ TScreenPosition QuestionPoint(float x, float y) { return TScreenPosition(x, y, "
 
 }  // namespace
 
+bool IsCancelKeyReleased() { return GetKeyMap()->IsKeyReleased(TKey("esc", false)); }
+
 std::string ChoiceButtonName(std::size_t choice) { return "Choice" + std::to_string(choice + 1); }
 
 std::unique_ptr<TNode> BuildChoiceDialogue(const std::string& text, const std::vector<std::string>& labels,
@@ -152,7 +154,7 @@ void TScreenManager::Answer(std::size_t choice) {
 
 void TScreenManager::HandleDialogueKeys() {
   if (!dialogueShown_ || dialogueClosePending_) return;
-  const bool escape = GetKeyMap()->IsKeyReleased(TKey("esc", false));
+  const bool escape = IsCancelKeyReleased();
   const bool enter = GetKeyMap()->IsKeyReleased(TKey("return", false));
   if (!escape && !enter) return;
   // A message has only its OK: either key gives it.

@@ -28,6 +28,10 @@ TDialoguePositions CentredDialoguePositions(const std::array<float, 12>& coordin
 // of the language table) in the dialogue of the screen manager.
 void ShowInterfaceMessage(const std::string& textReference, const TDialoguePositions& positions);
 
+// Escape answers a dialogue as its Cancel (or last) button does, in every
+// dialogue of the screens.
+bool IsCancelKeyReleased();
+
 // The element name of a question's answer button (from 0): "Choice1" ...
 std::string ChoiceButtonName(std::size_t choice);
 

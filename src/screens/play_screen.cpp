@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
 #include "session/game_mode.h"
@@ -94,7 +95,7 @@ struct TBoundMode {
 
 std::unique_ptr<TCommand> DifficultyCommand(const TBoundMode& bound, int32_t difficulty) {
   auto command = MakeArgumentCommand<int32_t, int32_t>(TGame::Instance(), [bound](TGame* game, int32_t& level) {
-    if (TSinglePlayerMode* mode = bound.Live(game)) mode->SetDifficulty(level);
+    if (TSinglePlayerMode* mode = bound.Live(game)) mode->ChooseDifficulty(level);
     return int32_t{0};
   });
   command->SetArgument(difficulty);
@@ -157,6 +158,7 @@ void TPlayScreen::HandleKeys() {
     return;
   }
   if (TWidget* dialogue = FindByName(kConfirmationName)) dialogue->HandleKeys();
+  if (IsCancelKeyReleased()) closePending_ = true;
 }
 
 void TPlayScreen::Think() {

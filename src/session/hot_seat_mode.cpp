@@ -434,7 +434,9 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
   const bool started = [&] {
     const std::string folder = GameFolderPath(gameId);
     if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
-    const std::string setupFile = "start_" + gameId + ".dvx";
+    // With the game's own files: the program's folder may not be the
+    // player's to write in, and holds no game's files.
+    const std::string setupFile = folder + "start_" + gameId + ".dvx";
     TTextBuffer text;
     text.Append(setup);
     if (!text.Save(setupFile)) return Fail("Could not save " + setupFile);

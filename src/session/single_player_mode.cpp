@@ -18,6 +18,7 @@
 #include "display/mapview/map_camera.h"
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
+#include "session/difficulty_record.h"
 #include "session/game.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
@@ -155,13 +156,19 @@ TSinglePlayerMode::TSinglePlayerMode() : THotSeatMode(kSinglePlayerMode, kGamesF
 TSinglePlayerMode::~TSinglePlayerMode() = default;
 
 void TSinglePlayerMode::Enter() {
-  difficulty_ = TGame::Instance()->GetCampaignDifficulty();
+  difficulty_ = difficulty_record::Stored(kDifficulties, TGame::Instance()->GetCampaignDifficulty());
+  TGame::Instance()->SetCampaignDifficulty(difficulty_);
   SetSideController(MakeComputerPlayer());
 }
 
 void TSinglePlayerMode::SetDifficulty(int32_t difficulty) {
   difficulty_ = difficulty;
   TGame::Instance()->SetCampaignDifficulty(difficulty);
+}
+
+void TSinglePlayerMode::ChooseDifficulty(int32_t difficulty) {
+  SetDifficulty(difficulty);
+  difficulty_record::Store(difficulty);
 }
 
 void TSinglePlayerMode::Update() {

@@ -74,6 +74,8 @@ class TSinglePlayerMode : public THotSeatMode {
   // --- the campaign screens' operations ------------------------------------------
   // The choice holds for the menu's next visits in this run.
   void SetDifficulty(int32_t difficulty);
+  // The player's choice on the menu: set, and kept for the runs that follow.
+  void ChooseDifficulty(int32_t difficulty);
   bool IsDifficulty(int32_t difficulty) const { return difficulty_ == difficulty; }
   int32_t GetDifficulty() const { return difficulty_; }
   // A new game of the level of the scenario folder at the difficulty, up to

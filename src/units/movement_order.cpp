@@ -158,6 +158,13 @@ TVector3 TRouteOrder::EndPosition() const {
   return last != nullptr ? *last : TOrder::EndPosition();
 }
 
+TVector3 TRouteOrder::PositionAfter(float elapsed) const {
+  const Combatant* unit = GetUnit();
+  const std::optional<TVector3> point =
+      unit != nullptr ? route_->PointAfter(unit->GetType().GetSpeed(), elapsed) : std::nullopt;
+  return point ? *point : EndPosition();
+}
+
 void TRouteOrder::IdleRest(float now) {
   TOrder::IdleRest(now);
   Combatant* unit = GetUnit();

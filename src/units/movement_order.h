@@ -82,6 +82,8 @@ class TRouteOrder : public TOrder {
   int32_t TargetId() const override { return -1; }
   // The route's last point; where the order starts while there is no route.
   TVector3 EndPosition() const override;
+  // Along the route at the unit type's speed.
+  TVector3 PositionAfter(float elapsed) const override;
   // Also forgets what blocked the unit and clears its under way flag.
   void IdleRest(float now) override;
 

@@ -66,6 +66,8 @@ TVector3 TOrder::StartPosition() const {
 
 TVector3 TOrder::EndPosition() const { return StartPosition(); }
 
+TVector3 TOrder::PositionAfter(float /*elapsed*/) const { return EndPosition(); }
+
 bool TOrder::IsUnitValid() const { return unit_ != nullptr && unit_->IsValid(); }
 
 void TOrder::IdleRest(float now) {
@@ -273,6 +275,18 @@ bool TOrderChain::IsWalkingAt(float time) const {
 
 void TOrderChain::MarkReactionStart() {
   if (mark_ == nullptr) mark_ = Last();
+}
+
+TVector3 TOrderChain::PositionAt(float time) const {
+  float begins = 0.0f;
+  const TOrder* last = nullptr;
+  for (const TOrder* order = head_.get(); order != nullptr && order != mark_; order = order->Next()) {
+    const float ends = begins + order->PlannedTime();
+    if (time < ends) return order->PositionAfter(time - begins);
+    begins = ends;
+    last = order;
+  }
+  return last != nullptr ? last->EndPosition() : TVector3();
 }
 
 TVector3 TOrderChain::EndPosition() const {

@@ -74,6 +74,9 @@ class TOrder {
   virtual TVector3 StartPosition() const;
   // Where the unit stands when the order is done.
   virtual TVector3 EndPosition() const;
+  // Where the unit stands the time after the order began, by its plan; an
+  // order that does not walk leaves it where it ends.
+  virtual TVector3 PositionAfter(float elapsed) const;
   virtual bool IsUnitValid() const;
   // The last order of a chain lets its unit stand from the moment it ended.
   virtual void IdleRest(float now);
@@ -187,6 +190,9 @@ class TOrderChain {
   void MarkReactionStart();
   // Where the last order leaves the unit; the origin for an empty chain.
   TVector3 EndPosition() const;
+  // Where, by the planned times of the orders before the reaction mark
+  // counted from the first order's start, the unit stands at the time.
+  TVector3 PositionAt(float time) const;
 
  private:
   bool Holds(const TOrder* order) const;

@@ -167,6 +167,12 @@ std::optional<TVector3> TOrderList::EndPosition(int32_t unitId) const {
   return chain->EndPosition();
 }
 
+std::optional<TVector3> TOrderList::PositionAt(int32_t unitId, float time) const {
+  const TOrderChain* chain = FindChain(unitId);
+  if (chain == nullptr || chain->IsEmpty()) return std::nullopt;
+  return chain->PositionAt(time);
+}
+
 void TOrderList::RemoveOrder(TOrder* order) {
   if (order == nullptr) return;
   const int32_t index = FindChainIndex(order->GetUnitId());

@@ -77,6 +77,9 @@ class TOrderList {
   void MarkReactionStart(int32_t unitId);
   // Where the unit's orders leave it; none without a chain.
   std::optional<TVector3> EndPosition(int32_t unitId) const;
+  // Where its planned orders have the unit at the time counted from their
+  // start (see TOrderChain::PositionAt); none without a chain.
+  std::optional<TVector3> PositionAt(int32_t unitId, float time) const;
   // Deletes the order from its unit's chain (the chain goes when empty).
   void RemoveOrder(TOrder* order);
   TOrder* LastOrder(int32_t unitId) const;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -115,19 +116,41 @@ float TRoute::Length() const {
   return length;
 }
 
+namespace {
+
+// The time a unit of the speed takes from one route point to the next.
+float SegmentTime(const TVector3& from, const TVector3& to, float speed) {
+  const float segment = from.DistanceTo(to);
+  if (segment >= TRoute::kJumpLength) return TRoute::kJumpTime;
+  if (speed > 0.0f) return segment / speed;
+  return segment > 0.0f ? std::numeric_limits<float>::infinity() : 0.0f;
+}
+
+}  // namespace
+
 float TRoute::TravelTime(float speed) const {
   float time = 0.0f;
-  for (std::size_t i = 1; i < points_.size(); ++i) {
-    const float segment = points_[i - 1].DistanceTo(points_[i]);
-    if (segment >= kJumpLength) {
-      time += kJumpTime;
-    } else if (speed > 0.0f) {
-      time += segment / speed;
-    } else if (segment > 0.0f) {
-      return std::numeric_limits<float>::infinity();
-    }
-  }
+  for (std::size_t i = 1; i < points_.size(); ++i) time += SegmentTime(points_[i - 1], points_[i], speed);
   return time;
+}
+
+std::optional<TVector3> TRoute::PointAfter(float speed, float elapsed) const {
+  if (points_.empty()) return std::nullopt;
+  float time = 0.0f;
+  for (std::size_t i = 1; i < points_.size(); ++i) {
+    const TVector3& from = points_[i - 1];
+    const TVector3& to = points_[i];
+    const float segment = SegmentTime(from, to, speed);
+    if (elapsed < time + segment) {
+      // A jump lands only at its end.
+      if (from.DistanceTo(to) >= kJumpLength) return from;
+      const float share = (elapsed - time) / segment;
+      return TVector3(from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share,
+                      from.z + (to.z - from.z) * share);
+    }
+    time += segment;
+  }
+  return points_.back();
 }
 
 void TRoute::Clear() {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <utility>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,10 @@ class TRoute {
   // jump between Regenerators and takes 1.0. A unit that cannot move
   // (speed 0 or less) never finishes a walking segment.
   float TravelTime(float speed) const;
+  // Where a unit of the speed stands the time after it set out on the route
+  // (by the same reckoning), the last point once it is through; none for an
+  // empty route.
+  std::optional<TVector3> PointAfter(float speed, float elapsed) const;
   // Drops the points and the markers; the cursor returns to 0.
   void Clear();
 

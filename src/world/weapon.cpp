@@ -93,6 +93,11 @@ void TWeapon::SetAmmunition(float value) {
   }
 }
 
+bool TWeapon::IsLowOnAmmunition() const {
+  const int32_t maximum = GetMaxAmmunition();
+  return maximum > 0 && GetAmmunition() * 4 <= maximum;
+}
+
 float TWeapon::AmmunitionFraction() const {
   const int32_t maximum = GetMaxAmmunition();
   if (maximum <= 0) {

@@ -128,6 +128,9 @@ class TWeapon {
   // Ammunition over the maximum; 0 when the maximum is 0 or less.
   float AmmunitionFraction() const;
   bool HasAmmunition() const { return ammunition_ > 0.001f; }
+  // A magazine down to a quarter of its most or less (empty included); never
+  // for a weapon that carries no rounds.
+  bool IsLowOnAmmunition() const;
   // Enough rounds for one more shot.
   bool HoldsAShot() const { return GetAmmunition() >= GetAmmoPerShot(); }
   bool IsFull() const;

@@ -5,6 +5,7 @@
 // goes. Without a map view the same battle builds no visual at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/mouse.h"
 #include "display/colour.h"
+#include "display/image/tga_image.h"
 #include "display/interface_cursor.h"
 #include "display/map_mouse.h"
 #include "display/map_view.h"
@@ -149,6 +151,49 @@ TEST_P(UnitVisualsTest, EveryUnitHasItsCompositeWithTheControllersParts) {
 
   battle_.reset();
   EXPECT_EQ(Layer().EntryCount(), before);
+}
+
+// How far the figure of the type stands up from its foot on the screen, in
+// pixels: from the foot (0.85 of a 64-pixel cell down) to the highest
+// opaque pixel of any standing picture. -1 when the art cannot be read.
+float FigureHeight(const std::string& typeName) {
+  std::string art;
+  for (const char c : typeName) {
+    if (c != ' ') art += c;
+  }
+  TTgaImage image;
+  if (!image.Load("Art/Units/" + art + "Stand.tga") || image.GetBytesPerPixel() != 4) return -1.0f;
+  constexpr uint32_t kCell = 64;
+  uint32_t top = kCell;
+  for (uint32_t y = 0; y < image.GetHeight(); ++y) {
+    for (uint32_t x = 0; x < image.GetWidth(); ++x) {
+      if (image.GetChannel(x, y, 3) > 32) top = std::min(top, y % kCell);
+    }
+  }
+  return 0.85f * kCell - static_cast<float>(top);
+}
+
+// The health bar stands just over the head of the figure it belongs to,
+// small or tall, rather than at one height for every type: clear of the
+// head with the bars under it at half zoom too, where a bar keeps its
+// thickness and the figure halves.
+TEST_P(UnitVisualsTest, TheHealthBarStandsJustAboveItsFigure) {
+  LoadBattle();
+  // A height unit is this many pixels up the screen.
+  constexpr float kPixelsPerHeight = 40.0f;
+  constexpr float kLeastGap = 10.0f;
+  constexpr float kMostGap = 18.0f;
+  for (Combatant* unit : units_) {
+    const std::string type = unit->GetType().GetName();
+    SCOPED_TRACE(type);
+    const float figure = FigureHeight(type);
+    ASSERT_GT(figure, 0.0f);
+    const TVisual* bar = unit->GetAnimator().GetHealthBar();
+    ASSERT_NE(bar, nullptr);
+    const float above = bar->GetPositionObject()->z * kPixelsPerHeight;
+    EXPECT_GE(above, figure + kLeastGap);
+    EXPECT_LE(above, figure + kMostGap);
+  }
 }
 
 TEST_P(UnitVisualsTest, SightingAndCombatMarkersTakeTheReactionColours) {

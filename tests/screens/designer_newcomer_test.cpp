@@ -607,7 +607,7 @@ TEST_F(DesignerNewcomerTest, AMapMadeInTheDesignerIsChosenOnTheSetUpScreenAndPla
   }
   EXPECT_EQ(h.ScreenName(), "Splash Screen");
   // The game's set-up names the designed map.
-  std::ifstream setup("start_00000001.dvx");
+  std::ifstream setup(std::string(hot_seat_game::kFolder) + "start_00000001.dvx");
   std::stringstream text;
   text << setup.rdbuf();
   EXPECT_NE(text.str().find(std::string("map = Map\\") + name), std::string::npos) << text.str();

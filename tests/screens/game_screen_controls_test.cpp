@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -246,9 +247,9 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
     std::string expected;
   };
   const TCase cases[] = {
-      // The greys' line stands beyond the selected marine's reach.
-      {"an enemy", enemy->Position(),
-       "Left click: follow - Right click: attack The attack would not fire: out of reach"},
+      // The greys' line stands beyond the selected marine's reach: the
+      // warning alone, not run together with what a click does.
+      {"an enemy", enemy->Position(), "The attack would not fire: out of reach"},
       {"open ground", GroundNear(*unit), "Left click: walk here - Right click: fire here"},
       {"a friend", friendUnit->Position(),
        friendUnit->GetType().HasResupplyEnergy() ? "Left click: select - Right click: resupply from it"
@@ -263,6 +264,10 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
     harness_.Frame(2);
     EXPECT_EQ(hint.GetText(), c.expected) << c.what;
     EXPECT_TRUE(DrewExactly(c.expected)) << c.what;
+    // Drawn from its left end, inside the screen at both ends.
+    EXPECT_GE(hint.ScreenPosition().x, 0.0f) << c.what;
+    EXPECT_LE(hint.ScreenPosition().x + hint.GetWidth(), static_cast<float>(TMapView::Instance()->GetScreenWidth()))
+        << c.what;
   }
 }
 
@@ -324,6 +329,54 @@ TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnA
   ASSERT_GE(clock.GetTime(), clock.GetTimeLimit()) << "the test turn did not reach its end";
   EXPECT_EQ(Session().UnfiredAttacksText(), "");
   EXPECT_LT(grenadier->GetWeapon()->GetAmmunition(), rounds) << "the grenadier did not throw";
+}
+
+// "Show what the selected unit can see" answers on the screen in every
+// mode: without a selected unit the help line says to select one; with one,
+// once its sight is gathered, the line tells what it sees, and the button
+// again turns it off.
+TEST_F(GameScreenControlsTest, ShowingWhatTheSelectedUnitCanSeeTellsItOnTheHelpLine) {
+  const TText& hint = screen_->GetHintLine();
+  const Combatant* own = OtherUnit(nullptr, true);
+  ASSERT_NE(own, nullptr);
+  const TVector3 ground = GroundNear(*own);
+  const auto restOnGround = [&] {
+    TMapView::Instance()->CentreOn(ground);
+    harness_.Frame();
+    harness_.MoveMouseToWorld(ground);
+    harness_.Frame();
+  };
+  ASSERT_TRUE(harness_.ClickElement("Vision"));
+  harness_.Frame();
+  ASSERT_TRUE(screen_->IsVisionChecking());
+  restOnGround();
+  EXPECT_EQ(hint.GetText(), "Select one of your units first: this then shows what it can see.");
+
+  const Combatant* unit = SelectForOrders();
+  ASSERT_NE(unit, nullptr);
+  restOnGround();
+  // The battle's units bear no names: the line names the unit's type.
+  ASSERT_EQ(unit->GetName(), "");
+  const std::string told = unit->GetType().GetDisplayName() + " can see enemy units: ";
+  harness_.Frame(TGameScreen::kVisionSteps);
+  ASSERT_EQ(hint.GetText().rfind(told, 0), 0u) << hint.GetText();
+  int units = -1;
+  int dumps = -1;
+  int eggs = -1;
+  ASSERT_EQ(std::sscanf(hint.GetText().c_str() + told.size(), "%d, ammunition dumps: %d, eggs: %d.", &units, &dumps, &eggs),
+            3)
+      << hint.GetText();
+  EXPECT_TRUE(DrewExactly(hint.GetText()));
+  // Each of them marked on the ground, for the displays whose pictures take
+  // no tint.
+  EXPECT_EQ(screen_->GetSeenMarkCount(), units + dumps + eggs);
+
+  ASSERT_TRUE(harness_.ClickElement("Vision"));
+  harness_.Frame();
+  restOnGround();
+  EXPECT_FALSE(screen_->IsVisionChecking());
+  EXPECT_EQ(hint.GetText(), "Left click: walk here - Right click: fire here");
+  EXPECT_EQ(screen_->GetSeenMarkCount(), 0);
 }
 
 // --- the panel ----------------------------------------------------------------------------------

@@ -825,12 +825,27 @@ TEST_F(GameScreenAgainstTheComputerTest, TheSendKeyAsksBeforeTheTurnIsFinished) 
   EXPECT_TRUE(screen_->IsConfirmationShown());
   EXPECT_FALSE(screen_->IsFinishPending());
   EXPECT_TRUE(harness_.Drew("Finish turn"));
-  // Cancelled, the orders stay open.
-  ASSERT_TRUE(harness_.ClickElement("CancelFinish"));
-  harness_.Frame();
-  EXPECT_FALSE(screen_->IsConfirmationShown());
-  EXPECT_FALSE(screen_->IsFinishPending());
-  EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  // The box asks its question above its answers.
+  EXPECT_TRUE(harness_.Drew("Finish this turn with the orders given?"));
+  // Cancelled, by its button or by Escape, the orders stay open, and
+  // Escape does not go on to the battle's menu.
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    if (escape) {
+      harness_.Press('S');
+      harness_.Frame();
+      ASSERT_TRUE(screen_->IsConfirmationShown());
+      harness_.Press(platform::VK_ESCAPE);
+    } else {
+      ASSERT_TRUE(harness_.ClickElement("CancelFinish"));
+    }
+    harness_.Frame();
+    EXPECT_FALSE(screen_->IsConfirmationShown());
+    EXPECT_FALSE(screen_->IsFinishPending());
+    harness_.Frame();
+    EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    EXPECT_FALSE(harness_.Manager().IsQuestionShown());
+  }
   // Asked again and confirmed, the turn is finished.
   harness_.Press('S');
   harness_.Frame();

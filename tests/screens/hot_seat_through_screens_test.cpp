@@ -305,6 +305,10 @@ TEST_F(HotSeatThroughScreensTest, AGameFromTheIntroScreenLeavesTheFilesOfTheSame
     }
     ASSERT_EQ(H().ScreenName(), "Splash Screen");
     played = ReadGameFolder();
+    // The set-up the game started from lies with its files, not in the
+    // program's folder.
+    EXPECT_EQ(played.count("start_00000001.dvx"), 1U);
+    EXPECT_FALSE(std::filesystem::exists(H().Folder().Path("start_00000001.dvx")));
     orderTexts.push_back(OrdersBody(1, 1));
     orderTexts.push_back(OrdersBody(2, 1));
     for (int32_t turn = 2; turn <= kTurns + 1; ++turn) orderTexts.push_back(OrdersBody(2, turn));

@@ -82,10 +82,12 @@ TEST(LanguageFilesTest, AFileThatCannotBeReadIsToldOnTheFirstScreenAndItsLabelsR
        [](TTempFolder& folder) { std::filesystem::remove_all(folder.Path() / "Languages"); },
        {"Interface_ENG.cfg is missing; the texts are read from the game's own English texts instead"},
        "Issue a Challenge"},
+      // An English player keeps English: the game's own, not another
+      // language's file.
       {"no texts in it", "ENG",
        [](TTempFolder& folder) { folder.Write(kInterfaceENG, Crafted("no-texts-png-header.cfg")); },
-       {"Interface_ENG.cfg holds no texts; the texts are read from ", "Interface_DEU.cfg instead."},
-       "Herausfordern"},
+       {"Interface_ENG.cfg holds no texts; the texts are read from the game's own English texts instead"},
+       "Issue a Challenge"},
   };
   for (const UnreadCase& c : cases) {
     SCOPED_TRACE(c.name);

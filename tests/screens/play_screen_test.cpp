@@ -398,19 +398,39 @@ TEST_F(PlayScreenDialogueTest, AnOpenDialogueAloneHearsTheMouseAndTheKeys) {
   harness_.Frame();
   EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
   EXPECT_TRUE(Mode().IsDifficulty(1));
-  // The menu's escape key would leave for the front end.
+  // The menu's escape key would leave for the front end: with the dialogue
+  // open it answers as the dialogue's Cancel does.
   harness_.Press(kEscape);
   harness_.Frame(2);
   EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
   EXPECT_EQ(TGame::Instance()->GetModeNumber(), kSinglePlayerMode);
-
-  ClickDialogueButton(0.0f);
-  harness_.Frame();
   ASSERT_EQ(Dialogue(), nullptr);
+  EXPECT_TRUE(WonGameIsWhole());
   harness_.Press(kEscape);
   harness_.Frame(2);
   EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
   EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
+}
+
+// Escape is the Cancel of both questions: the mission under way and the won
+// one stay as they are, the menu stays, and hears the mouse again.
+TEST_F(PlayScreenDialogueTest, EscapeAnswersEitherQuestionAsItsCancel) {
+  OpenMenu();
+  for (const float row : {-80.0f, -50.0f}) {
+    SCOPED_TRACE(row);
+    ClickRow(0.0f, row);
+    harness_.Frame();
+    ASSERT_NE(Dialogue(), nullptr);
+    EXPECT_TRUE(harness_.Drew("Cancel"));
+    harness_.Press(kEscape);
+    harness_.Frame(2);
+    EXPECT_EQ(Dialogue(), nullptr);
+    EXPECT_FALSE(Menu().IsDialogueOpen());
+    EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kScreenName);
+    EXPECT_EQ(Menu().FindByName(TPlayScreen::kWaitName), nullptr);
+  }
+  EXPECT_TRUE(WonGameIsWhole());
+  EXPECT_TRUE(std::filesystem::exists(harness_.Folder().Path(Game(3, 3, 1) + "status_G00000001_T2.dvx")));
 }
 
 // The difficulty is chosen once: leaving the menu for the front end and
@@ -431,6 +451,45 @@ TEST_F(PlayScreenTest, TheDifficultyChosenHoldsOnTheNextVisitToTheMenu) {
   EXPECT_FALSE(DifficultySwitch(-130).IsPressed());
   // Level 2 was never played: the first rows start afresh.
   EXPECT_EQ(Rows(Menu())[0].state, TPlayScreen::kStateStart);
+}
+
+// The program run again after Normal was chosen opens the menu at Normal:
+// the mission under way at Normal shows as under way, and is taken up at
+// Normal.
+TEST(PlayScreenRerunTest, TheDifficultyChosenHoldsAfterTheProgramIsRunAgain) {
+  const auto openMenu = [](ScreenHarness& harness) {
+    harness.Frame(2);
+    ASSERT_TRUE(harness.ClickElement("PlayMenu"));
+    harness.Frame();
+    ASSERT_EQ(harness.ScreenName(), TPlayScreen::kScreenName);
+  };
+  HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.prepare = [](TTempFolder& folder) {
+    WriteCampaigns(folder);
+    Play(folder, Game(1, 1, 2), 2, kUnderWay);
+  };
+  std::string settings;
+  {
+    ScreenHarness first(setup);
+    ASSERT_NO_FATAL_FAILURE(openMenu(first));
+    auto& menu = dynamic_cast<TPlayScreen&>(first.Screen());
+    // Easy: scenario 1 was won at Easy.
+    EXPECT_EQ(Rows(menu)[0].state, TPlayScreen::kStateFinished);
+    TRadio* radio = nullptr;
+    for (std::size_t i = 0; i < menu.ChildCount() && radio == nullptr; ++i) radio = dynamic_cast<TRadio*>(menu.ChildAt(i));
+    ASSERT_NE(radio, nullptr);
+    TSwitch* normal = PlacedAt<TSwitch>(*radio, 0.0f, -205.0f);
+    ASSERT_NE(normal, nullptr);
+    first.Click(static_cast<int32_t>(normal->ScreenPosition().x) + 2, static_cast<int32_t>(normal->ScreenPosition().y) + 2);
+    first.Frame();
+    ASSERT_EQ(TPlayScreen::CurrentDifficulty(), 2);
+    settings = first.Folder().Read("Configs/UserData.cfg");
+  }
+  setup.userSettings = settings;
+  ScreenHarness again(setup);
+  ASSERT_NO_FATAL_FAILURE(openMenu(again));
+  EXPECT_EQ(TPlayScreen::CurrentDifficulty(), 2);
+  EXPECT_EQ(Rows(again.Screen())[0].state, TPlayScreen::kStateContinue);
 }
 
 // A click on a mission's title does what its round button does: a won

@@ -9,9 +9,12 @@
 // in the playback, as one whose unit was still on its way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "battle_screens.h"
 #include "app/string_table.h"
@@ -39,6 +42,13 @@ namespace {
 using testing_screens::ScreenHarness;
 
 std::string Interface(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
+
+// A figure with one decimal: "33.2".
+std::string OneDecimal(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
+}
 
 // A map point as the texts name it: "6, 18.5".
 std::string PlaceText(const TVector3& point) {
@@ -122,7 +132,14 @@ class RoundsScreenTest : public ::testing::Test {
     harness_.ClickWorld(TVector3(grenadier.Position().x, grenadier.Position().y, 0.0f));
     harness_.Frame();
     ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), &grenadier);
-    EXPECT_EQ(Shown("AmmoText"), std::to_string(left) + "/8");
+    // Two grenades of eight are a quarter: from there on the panel and the
+    // name under the grenadier show the figure in the warning colour.
+    const std::string figure = std::to_string(left) + "/8";
+    const bool low = left <= 2;
+    EXPECT_EQ(Shown("AmmoText"), (low ? "^R" : "") + figure);
+    const std::vector<std::string> marked = {"FaceR", "FaceR"};
+    const std::vector<std::string> plain = {"Face2"};
+    EXPECT_EQ(harness_.FacesOf(figure), low ? marked : plain);
     ASSERT_TRUE(harness_.ClickElement("FireTerrain"));
     harness_.Frame();
     const TVector3 ground(grenadier.Position().x + 0.5f, grenadier.Position().y + 3.5f, 0.0f);
@@ -228,7 +245,7 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
   EXPECT_EQ(screen.GetRoundsMarkCount(), 1);
   harness_.ClickWorld(TVector3(grenadier->Position().x, grenadier->Position().y, 0.0f));
   harness_.Frame();
-  EXPECT_EQ(Shown("AmmoText"), "0/8");
+  EXPECT_EQ(Shown("AmmoText"), "^R0/8");
 
   // Pointing where a right click fires with the empty grenadier says the
   // attack would not fire, and why (the enemy is out of this side's sight,
@@ -249,6 +266,17 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
   std::string told;
   for (int32_t i = 0; i < 400 && told.empty(); ++i) told = Shown("UnfiredAttacks");
   EXPECT_EQ(told, label + " " + Interface("@1388") + " " + Interface("@1387"));
+
+  // Back to the orders, the test's telling goes with the test; tried out
+  // again, the orders tell the same: every return to the orders starts the
+  // turn's reckoning of unfired attacks afresh.
+  harness_.Press('O');
+  harness_.Frame(2);
+  EXPECT_EQ(Shown("UnfiredAttacks"), "");
+  harness_.Press('T');
+  std::string toldAgain;
+  for (int32_t i = 0; i < 400 && toldAgain.empty(); ++i) toldAgain = Shown("UnfiredAttacks");
+  EXPECT_EQ(toldAgain, told);
 }
 
 // The first side's grenadier is sent to the far side of the Foundry, farther
@@ -283,11 +311,24 @@ TEST_F(RoundsScreenTest, AnAttackAfterAWalkLongerThanATurnIsToldAsStillOnItsWay)
   harness_.Frame(2);
   EXPECT_FALSE(harness_.Drew(Interface("@1391") + " " + Interface("@1389"))) << "no orders yet";
 
-  // Sent by a left click on the far square.
+  // Sent by a left click on the far square: the help line says at once
+  // that the walk outlasts the turn and where the grenadier stops, the
+  // place is marked on the map and the planned time is a warning.
   harness_.ClickWorld(far);
-  harness_.Frame();
-  ASSERT_GT(Seated().GetOrderList().PlannedTime(grenadier->GetId()), Seated().GetTurnClock().GetTurnLength())
-      << "the walk fits in a turn";
+  harness_.Frame(2);
+  const float planned = Seated().GetOrderList().PlannedTime(grenadier->GetId());
+  ASSERT_GT(planned, Seated().GetTurnClock().GetTurnLength()) << "the walk fits in a turn";
+  const auto& screen = dynamic_cast<const TGameScreen&>(harness_.Screen());
+  const std::optional<TVector3> stop = screen.TurnEndStop();
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_GT(stop->DistanceTo(landed), 1.0f);
+  EXPECT_GT(stop->DistanceTo(far), 1.0f);
+  const std::string told = "The orders take " + OneDecimal(planned) + " s, the turn 10.0 s: the walk stops at " +
+                           OneDecimal(stop->x) + ", " + OneDecimal(stop->y) + " (marked).";
+  EXPECT_EQ(screen.GetHintLine().GetText(), told);
+  EXPECT_TRUE(harness_.Drew(told)) << harness_.DrawnJoined();
+  EXPECT_EQ(screen.GetTurnEndMarkCount(), 1);
+  EXPECT_EQ(Shown("EstimatedTime"), "^R" + OneDecimal(planned));
   harness_.MoveMouseToWorld(ground);
   harness_.Frame(2);
   EXPECT_TRUE(harness_.Drew(Interface("@1391") + " " + Interface("@1389")));
@@ -300,18 +341,18 @@ TEST_F(RoundsScreenTest, AnAttackAfterAWalkLongerThanATurnIsToldAsStillOnItsWay)
   ASSERT_EQ(attacks, 1);
 
   ASSERT_NO_FATAL_FAILURE(SendWhileTheSecondSideWaitsAndPlayBack());
-  const std::string told = Shown("UnfiredAttacks");
+  const std::string unfired = Shown("UnfiredAttacks");
   grenadier = OwnUnit("Grenadier");
   ASSERT_NE(grenadier, nullptr);
-  // On its way: somewhere between where it landed and the far square.
-  EXPECT_GT(grenadier->Position().DistanceTo(landed), 1.0f);
-  EXPECT_GT(grenadier->Position().DistanceTo(far), 1.0f);
+  // On its way: where the screen said it would stop when the turn ends.
+  EXPECT_LT(grenadier->Position().DistanceTo(*stop), 0.75f)
+      << grenadier->Position().x << ", " << grenadier->Position().y;
   EXPECT_EQ(grenadier->GetWeapon()->GetAmmunition(), rounds);
   const std::string ending = ") " + Interface("@1388") + " " + Interface("@1389");
-  EXPECT_EQ(told.rfind("Grenadier (", 0), 0u) << told;
-  ASSERT_GE(told.size(), ending.size()) << told;
-  EXPECT_EQ(told.substr(told.size() - ending.size()), ending);
-  EXPECT_EQ(told.find('\n'), std::string::npos) << told;
+  EXPECT_EQ(unfired.rfind("Grenadier (", 0), 0u) << unfired;
+  ASSERT_GE(unfired.size(), ending.size()) << unfired;
+  EXPECT_EQ(unfired.substr(unfired.size() - ending.size()), ending);
+  EXPECT_EQ(unfired.find('\n'), std::string::npos) << unfired;
 
   // Each reason is told in words of its own.
   std::set<std::string> words;

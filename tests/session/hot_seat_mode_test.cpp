@@ -55,6 +55,8 @@ std::set<std::string> GameFiles(int32_t turns) {
     files.insert("Orders/" + FileOf("orders2", turn));
   }
   files.insert("Orders/" + FileOf("orders1", turns + 1));
+  // The set-up the game was started from.
+  files.insert("start_00000001.dvx");
   return files;
 }
 
@@ -64,7 +66,9 @@ TEST_F(HotSeatModeTest, AFourTurnGameLeavesTheGameFilesAndEachSideSeesWhatWasCom
   ASSERT_TRUE(driver.StartGame("Foundry", hot_seat_game::kForcePoints, hot_seat_game::kMaxPerUnit))
       << mode.GetFailure();
   EXPECT_EQ(mode.GetRequestedScreen(), "Choose Race Screen");
-  EXPECT_TRUE(fs::exists("start_00000001.dvx"));
+  // With the game's files, not in the program's folder.
+  EXPECT_TRUE(fs::exists(std::string(kFolder) + "start_00000001.dvx"));
+  EXPECT_FALSE(fs::exists("start_00000001.dvx"));
   for (int32_t side = 0; side < 2; ++side) {
     const TGameRecord& record = mode.GetSideSession(side).GetGameRecord();
     EXPECT_EQ(record.GetGameId(), THotSeatMode::kGameId);

@@ -211,7 +211,9 @@ TEST_F(SinglePlayerModeTest, ANewLevelReachesTheDeploymentWithItsSetUpWritten) {
       "[GameStart]\nscenario = WipeOut\nmap = Map\\Foundry\nplayer1 = Anna\nplayer2 = Bors\nforcePoints1 = 12\n"
       "forcePoints2 = 1000\nmaxFPPerUnit1 = 8\nmaxFPPerUnit2 = 4\nturnLimit = 12\nscenarioName = First Landing\n";
   EXPECT_EQ(mode.GetSetupText(), expected);
-  EXPECT_EQ(folder_.Read("start_00000001.dvx"), expected);
+  // With the level's game files, not in the program's folder.
+  EXPECT_EQ(folder_.Read(GameFolder(2) + "start_00000001.dvx"), expected);
+  EXPECT_FALSE(fs::exists("start_00000001.dvx"));
   EXPECT_EQ(screens_->requested, "Deployment Screen");
   EXPECT_EQ(mode.GetRequestedScreen(), "Deployment Screen");
   EXPECT_FALSE(fs::exists(GameFolder(2) + "results1_G00000001_T7.dvx"));

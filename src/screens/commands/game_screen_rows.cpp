@@ -6,6 +6,7 @@
 #include "app/text_utils.h"
 #include "screens/commands/screen_commands.h"
 #include "screens/game_screen.h"
+#include "screens/rounds_text.h"
 #include "session/battle_session.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
@@ -62,11 +63,14 @@ std::string TurnText(TBattleSession* session) {
 
 std::string TimeText(TBattleSession* session) { return FloatToString(session->GetTurnClock().GetTime(), 1); }
 
-// Empty without a selected unit.
+// Empty without a selected unit. Orders planned past the turn's end are
+// cut there: their time is shown as a warning.
 std::string EstimatedTime(TBattleSession* session) {
   const TCombatantList& units = session->GetCombatantList();
   if (units.GetSelected() == nullptr) return std::string();
-  return FloatToString(session->GetOrderList().PlannedTime(units.GetSelectedId()), 1);
+  const float planned = session->GetOrderList().PlannedTime(units.GetSelectedId());
+  const std::string figure = FloatToString(planned, 1);
+  return planned > session->GetTurnClock().GetTurnLength() ? AsWarning(figure) : figure;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "screens/commands/command_rows.h"
+#include "screens/rounds_text.h"
 #include "session/battle_session.h"
 #include "sim/game_record.h"
 #include "units/combatant.h"
@@ -37,13 +38,12 @@ int32_t CombatCode(TBattleSession* session) {
   return 0;
 }
 
-// The selected unit's weapon as ammunition left "/" its most; empty
-// without a selected armed unit.
+// The selected unit's weapon as ammunition left "/" its most, marked when
+// low; empty without a selected armed unit.
 std::string AmmoText(TBattleSession* session) {
   const Combatant* unit = session->GetCombatantList().GetSelected();
   if (unit == nullptr || unit->GetWeapon() == nullptr) return std::string();
-  const TWeapon& weapon = *unit->GetWeapon();
-  return IntToString(weapon.GetAmmunition()) + "/" + IntToString(weapon.GetMaxAmmunition());
+  return RoundsFigure(*unit->GetWeapon());
 }
 
 std::string ForceText(TBattleSession* session) { return IntToString(session->GetScenarioForcePoints()); }

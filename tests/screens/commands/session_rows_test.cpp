@@ -92,9 +92,18 @@ TEST_F(SessionRowsTest, TextsOfTheSelectedUnitAndTheRecord) {
   EXPECT_NE(session_->SelectedHealthText(), "");
   EXPECT_EQ(IntOf(*Run("SelectedType", TKind::kResult, TValue::kInt)), data.UnitTypeIndex("Grunt"));
 
-  units_[0]->GetWeapon()->SetAmmunition(0.0f);
+  // A grunt's magazine holds forty: ten or fewer rounds, a quarter, are
+  // shown in the red of the warnings.
+  ASSERT_EQ(weapon.GetMaxAmmunition(), 40);
+  const struct {
+    float rounds;
+    const char* text;
+  } magazines[] = {{40.0f, "40/40"}, {11.0f, "11/40"}, {10.0f, "^R10/40"}, {1.0f, "^R1/40"}, {0.0f, "^R0/40"}};
+  for (const auto& magazine : magazines) {
+    units_[0]->GetWeapon()->SetAmmunition(magazine.rounds);
+    EXPECT_EQ(TextOf(*Run("AmmoText", TKind::kResult, TValue::kText)), magazine.text);
+  }
   EXPECT_EQ(TextOf(*Run("OutOfAmmoText", TKind::kResult, TValue::kText)), Interface("@326"));
-  EXPECT_EQ(TextOf(*Run("AmmoText", TKind::kResult, TValue::kText)), "0/" + IntToString(weapon.GetMaxAmmunition()));
 
   session_->ClearSelection();
   EXPECT_EQ(IntOf(*Run("SelectedType", TKind::kResult, TValue::kInt)), data.GetUnitTypeCount());
