@@ -91,7 +91,12 @@ void TObjectList::Update(float time) {
 
 TGameObject* TObjectList::FindById(int32_t id) const {
   if (!byIdKnown_) FileIds();
-  const auto filed = byId_.find(id);
+  auto filed = byId_.find(id);
+  if (filed != byId_.end() && filed->second->GetId() != id) {
+    // Renumbered in the list: filed again under the ids the children hold.
+    FileIds();
+    filed = byId_.find(id);
+  }
   return filed != byId_.end() ? filed->second : nullptr;
 }
 

@@ -37,8 +37,8 @@ class TObjectList {
   // stays. A record that does not spawn is skipped (and logged); false then.
   virtual bool RestoreSnapshot(const TGameData& gameData);
   virtual void Update(float time);
-  // The first child with the id; null when none. Looked up by the id the
-  // child had when it joined the list: ids are given before that.
+  // The first child with the id; null when none. One renumbered in the list
+  // is found under its new id once a search met it under its old one.
   virtual TGameObject* FindById(int32_t id) const;
   // Moves whenever a child may have been deleted: an object found while it
   // stands still is alive still. Inline, as Count is: references ask it on

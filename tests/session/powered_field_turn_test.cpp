@@ -58,11 +58,12 @@ TEST_F(PoweredFieldTurnTest, ANewSurrogateLooksOnlyAtTheLinksItTakesOver) {
   ASSERT_GT(small.surrogates, 200);
   ASSERT_GT(large.surrogates, 3 * small.surrogates);
   // Each surrogate's links are looked at when it joins the list and again
-  // when a later one takes one of them over: a few each.
-  EXPECT_LE(large.linksExamined, 4u * static_cast<uint64_t>(large.surrogates));
-  // Four times the map, about four times the work (a walk of every
-  // surrogate for each new one is sixteen times).
-  EXPECT_LT(large.linksExamined, 6u * small.linksExamined);
+  // when a later one takes one of them over: a few for each, on any map (a
+  // walk of every surrogate for each new one looks at thousands each on the
+  // larger map, and more the larger the map).
+  for (const TTurnWork& work : {small, large}) {
+    EXPECT_LE(work.linksExamined, 2u * static_cast<uint64_t>(work.surrogates));
+  }
 }
 
 }  // namespace
