@@ -4,8 +4,7 @@
 // and every part that goes leaves a surrogate linked to its successor, so
 // the turn's surrogates, links, power registers and fields grow with the
 // map. Beside it the same turn on plain floor of the same size. The fitted
-// complexity ("BigO", N the map's squares) must stay at N log N or below,
-// and the largest map's turn within three times the plain one's.
+// complexity ("BigO", N the map's squares) must stay at N log N or below.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
