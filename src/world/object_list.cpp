@@ -41,7 +41,13 @@ void TObjectList::Forget(const TGameObject& child) {
     return;
   }
   const auto filed = byId_.find(child.GetId());
-  if (filed != byId_.end() && filed->second == &child) byId_.erase(filed);
+  if (filed != byId_.end() && filed->second == &child) {
+    byId_.erase(filed);
+    return;
+  }
+  // Renumbered since it was filed: its old id must not lead to it once it
+  // is gone.
+  byIdKnown_ = false;
 }
 
 void TObjectList::RemoveById(int32_t id) {

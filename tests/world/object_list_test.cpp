@@ -120,8 +120,13 @@ TEST_F(ObjectListTest, FindByIdFollowsTheChildrenThatComeAndGoAfterASearch) {
   EXPECT_EQ(list_.FindById(3), nullptr);
   EXPECT_EQ(list_.FindById(1), first);
 
-  list_.DeleteAll();
+  // One renumbered in the list and then deleted is found under neither id.
+  first->SetId(7);
+  list_.Remove(first);
   EXPECT_EQ(list_.FindById(1), nullptr);
+  EXPECT_EQ(list_.FindById(7), nullptr);
+
+  list_.DeleteAll();
   TTestCrate* again = AddCrate(1, 4.0f, 0.0f);
   EXPECT_EQ(list_.FindById(1), again);
 }
