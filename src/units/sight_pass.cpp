@@ -25,6 +25,19 @@
 
 namespace {
 
+// The ids the surrogates' links hold (a link's id is the id of the object
+// it resolves to), sorted.
+void GatherLinkedIds(const TWorld& world, std::vector<int32_t>& ids) {
+  ids.clear();
+  const TObjectList& surrogates = world.GetSurrogates();
+  for (int32_t i = 0; i < surrogates.Count(); ++i) {
+    const auto* surrogate = dynamic_cast<const Surrogate*>(surrogates.GetAt(i));
+    if (surrogate == nullptr) continue;
+    for (const auto& link : surrogate->GetLinks()) ids.push_back(link->GetId());
+  }
+  std::sort(ids.begin(), ids.end());
+}
+
 constexpr float kTolerance = 0.0001f;
 
 bool Differs(const TVector3& a, const TVector3& b) {
@@ -123,17 +136,17 @@ bool TSightResolver::IsMapAsleep() {
 // Locks change only between passes, but for one thing: a surrogate that is
 // seen unlocks the objects it links to. A list whose objects are all locked
 // when the pass begins, none of them linked to, stays locked through it, and
-// the units pass every object of it over.
+// the units pass every object of it over. The links are gathered only once
+// a locked object is met: most passes find every list awake at its first.
 void TSightResolver::FindSleepingLists() {
-  linkedIds_.clear();
-  const TObjectList& surrogates = world_->GetSurrogates();
-  for (int32_t i = 0; i < surrogates.Count(); ++i) {
-    const auto* surrogate = dynamic_cast<const Surrogate*>(surrogates.GetAt(i));
-    if (surrogate == nullptr) continue;
-    // A link's id is the id of the object it resolves to.
-    for (const auto& link : surrogate->GetLinks()) linkedIds_.push_back(link->GetId());
-  }
-  std::sort(linkedIds_.begin(), linkedIds_.end());
+  bool linksGathered = false;
+  const auto isLinked = [this, &linksGathered](int32_t id) {
+    if (!linksGathered) {
+      GatherLinkedIds(*world_, linkedIds_);
+      linksGathered = true;
+    }
+    return std::binary_search(linkedIds_.begin(), linkedIds_.end(), id);
+  };
   listAsleep_.assign(static_cast<std::size_t>(TWorld::GetListCount()), 0);
   for (int32_t l = 0; l < TWorld::GetListCount(); ++l) {
     if (l == TWorld::kMapList) continue;
@@ -142,8 +155,7 @@ void TSightResolver::FindSleepingLists() {
     for (int32_t i = 0; i < list.Count() && asleep; ++i) {
       const TGameObject* object = list.GetAt(i);
       if (object == nullptr) continue;
-      asleep = object->GetFlagSet().IsLocked() &&
-               !std::binary_search(linkedIds_.begin(), linkedIds_.end(), object->GetId());
+      asleep = object->GetFlagSet().IsLocked() && !isLinked(object->GetId());
     }
     listAsleep_[static_cast<std::size_t>(l)] = asleep ? 1 : 0;
   }
@@ -316,12 +328,7 @@ void TSightResolver::Step(float t) {
   }
 
   // What a side sees of a linked object it also sees of the surrogate.
-  const TObjectList& surrogates = world_->GetSurrogates();
-  for (int32_t side = 0; side < SideCount(); ++side) {
-    for (int32_t i = 0; i < surrogates.Count(); ++i) {
-      if (auto* surrogate = dynamic_cast<Surrogate*>(surrogates.GetAt(i))) surrogate->PullFlag(side);
-    }
-  }
+  for (int32_t side = 0; side < SideCount(); ++side) world_->GetSurrogates().PullFlagAll(side);
 
   ReportVisionChanges(t, mapAsleep);
   // Outside the pass no list is known to sleep.

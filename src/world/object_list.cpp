@@ -20,7 +20,34 @@ TObjectList::~TObjectList() {
 }
 
 void TObjectList::Add(std::unique_ptr<TGameObject> object) {
-  if (object != nullptr) children_.push_back(std::move(object));
+  if (object == nullptr) return;
+  if (byIdKnown_ && !byId_.emplace(object->GetId(), object.get()).second) idShared_ = true;
+  children_.push_back(std::move(object));
+}
+
+void TObjectList::FileIds() const {
+  byId_.clear();
+  bool shared = false;
+  for (const auto& child : children_) shared = !byId_.emplace(child->GetId(), child.get()).second || shared;
+  idShared_ = shared;
+  byIdKnown_ = true;
+}
+
+void TObjectList::Forget(const TGameObject& child) {
+  if (!byIdKnown_) return;
+  if (idShared_) {
+    // Another child of the id may come first now.
+    byIdKnown_ = false;
+    return;
+  }
+  const auto filed = byId_.find(child.GetId());
+  if (filed != byId_.end() && filed->second == &child) {
+    byId_.erase(filed);
+    return;
+  }
+  // Renumbered since it was filed: its old id must not lead to it once it
+  // is gone.
+  byIdKnown_ = false;
 }
 
 void TObjectList::RemoveById(int32_t id) {
@@ -28,6 +55,7 @@ void TObjectList::RemoveById(int32_t id) {
                                   [id](const std::unique_ptr<TGameObject>& child) { return child->GetId() == id; });
   if (found == children_.end()) return;
   ++removals_;
+  Forget(**found);
   children_.erase(found);
 }
 
@@ -37,12 +65,17 @@ void TObjectList::Remove(const TGameObject* object) {
   });
   if (found == children_.end()) return;
   ++removals_;
+  Forget(**found);
   children_.erase(found);
 }
 
 void TObjectList::RemoveEach(const std::unordered_set<const TGameObject*>& doomed) {
   if (doomed.empty()) return;
-  removals_ += std::erase_if(children_, [&doomed](const auto& child) { return doomed.count(child.get()) != 0; });
+  removals_ += std::erase_if(children_, [this, &doomed](const auto& child) {
+    if (doomed.count(child.get()) == 0) return false;
+    Forget(*child);
+    return true;
+  });
 }
 
 void TObjectList::TakeSnapshot() {
@@ -63,10 +96,14 @@ void TObjectList::Update(float time) {
 }
 
 TGameObject* TObjectList::FindById(int32_t id) const {
-  for (const auto& child : children_) {
-    if (child->GetId() == id) return child.get();
+  if (!byIdKnown_) FileIds();
+  auto filed = byId_.find(id);
+  if (filed != byId_.end() && filed->second->GetId() != id) {
+    // Renumbered in the list: filed again under the ids the children hold.
+    FileIds();
+    filed = byId_.find(id);
   }
-  return nullptr;
+  return filed != byId_.end() ? filed->second : nullptr;
 }
 
 void TObjectList::CollectInArea(std::vector<TGameObject*>& out, const TBoundingBox& box) const {
@@ -129,21 +166,19 @@ void TObjectList::EmitEffectsAll(TNewObjects& out, const TGameData& gameData, fl
 }
 
 void TObjectList::RemoveDestroyed() {
-  std::size_t i = 0;
-  while (i < children_.size()) {
-    if (children_[i]->IsDestroyed()) {
-      // The next child moves into this index and is tested in turn.
-      ++removals_;
-      children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
-    }
-  }
+  // One pass, each child asked once in order, the others keeping theirs.
+  removals_ += std::erase_if(children_, [this](const auto& child) {
+    if (!child->IsDestroyed()) return false;
+    Forget(*child);
+    return true;
+  });
 }
 
 void TObjectList::DeleteAll() {
   ++removals_;
   children_.clear();
+  byId_.clear();
+  byIdKnown_ = false;
 }
 
 void TObjectList::DeleteSnapshot() { snapshot_.clear(); }

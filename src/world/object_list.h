@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,6 +37,8 @@ class TObjectList {
   // stays. A record that does not spawn is skipped (and logged); false then.
   virtual bool RestoreSnapshot(const TGameData& gameData);
   virtual void Update(float time);
+  // The first child with the id; null when none. One renumbered in the list
+  // is found under its new id once a search met it under its old one.
   virtual TGameObject* FindById(int32_t id) const;
   // Moves whenever a child may have been deleted: an object found while it
   // stands still is alive still. Inline, as Count is: references ask it on
@@ -99,5 +102,13 @@ class TObjectList {
   bool spansLists_ = false;
   uint64_t removals_ = 0;
   std::vector<std::unique_ptr<TGameObject>> children_;
+  // The first child of each id, kept as children come and go once a search
+  // has asked for it; an id two children share makes a removal file them
+  // all again at the next search.
+  mutable std::unordered_map<int32_t, TGameObject*> byId_;
+  mutable bool byIdKnown_ = false;
+  mutable bool idShared_ = false;
+  void FileIds() const;
+  void Forget(const TGameObject& child);
   std::vector<std::unique_ptr<TGameObjectRecord>> snapshot_;
 };

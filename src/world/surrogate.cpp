@@ -158,21 +158,64 @@ bool SurrogateRecord::Save(TDataStream& stream, TIdMapper& idWriter, TStringList
 
 // --- TSurrogateList ----------------------------------------------------------
 
+namespace {
+
+bool HoldsLink(const Surrogate& surrogate, int32_t id) {
+  return std::any_of(surrogate.GetLinks().begin(), surrogate.GetLinks().end(),
+                     [id](const auto& link) { return link->GetId() == id; });
+}
+
+}  // namespace
+
 void TSurrogateList::Add(std::unique_ptr<TGameObject> object) {
   if (object == nullptr) return;
   Surrogate* added = AsSurrogate(object.get());
+  FileHolders();
   TObjectList::Add(std::move(object));
-  if (added == nullptr || added->KeptRecordId() == -1) return;
-  // A link to the object that just went now leads to what stands in for it.
-  const int32_t goneId = added->KeptRecordId();
-  const std::vector<TGameObject*> replacement = {added};
+  if (added == nullptr) return;
+  if (added->KeptRecordId() != -1) Relink(*added);
+  FileLinks(*added);
+}
+
+void TSurrogateList::FileHolders() {
+  if (holdersKnown_ && holdersAtRemovals_ == RemovalCount()) return;
+  holders_.clear();
   for (int32_t i = 0; i < Count(); ++i) {
-    Surrogate* other = AsSurrogate(GetAt(i));
-    if (other == nullptr || other == added) continue;
-    const bool linked = std::any_of(other->GetLinks().begin(), other->GetLinks().end(),
-                                    [goneId](const auto& link) { return link->GetId() == goneId; });
-    if (linked) other->ReplaceLink(goneId, replacement);
+    if (Surrogate* surrogate = AsSurrogate(GetAt(i))) FileLinks(*surrogate);
   }
+  holdersAtRemovals_ = RemovalCount();
+  holdersKnown_ = true;
+}
+
+void TSurrogateList::FileLinks(Surrogate& surrogate) {
+  linksExamined_ += surrogate.GetLinks().size();
+  for (const auto& link : surrogate.GetLinks()) holders_[link->GetId()].push_back(&surrogate);
+}
+
+void TSurrogateList::Relink(Surrogate& added) {
+  // A link to the object that just went now leads to what stands in for it.
+  const int32_t goneId = added.KeptRecordId();
+  const auto filed = holders_.find(goneId);
+  if (filed == holders_.end()) return;
+  std::vector<Surrogate*> holders = std::move(filed->second);
+  holders_.erase(filed);
+  // One filed twice (two links with the id) is relinked once, as a walk of
+  // the list would; which goes first changes nothing, each keeps its links.
+  std::sort(holders.begin(), holders.end());
+  holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+  const std::vector<TGameObject*> replacement = {&added};
+  std::vector<Surrogate*> stillHolding;
+  std::vector<Surrogate*> relinked;
+  for (Surrogate* holder : holders) {
+    linksExamined_ += holder->GetLinks().size();
+    if (!HoldsLink(*holder, goneId)) continue;
+    holder->ReplaceLink(goneId, replacement);
+    relinked.push_back(holder);
+    if (HoldsLink(*holder, goneId)) stillHolding.push_back(holder);
+  }
+  if (!stillHolding.empty()) holders_[goneId] = std::move(stillHolding);
+  std::vector<Surrogate*>& addedHolders = holders_[added.GetId()];
+  addedHolders.insert(addedHolders.end(), relinked.begin(), relinked.end());
 }
 
 void TSurrogateList::SetLinksOwnerAll(TObjectList* list) {

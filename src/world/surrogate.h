@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "world/game_object.h"
@@ -41,7 +42,8 @@ class Surrogate : public TGameObject {
   float GetRadius() const override;
   void GetAimPoint(TVector3& out) const override;
 
-  // The surrogate owns the reference.
+  // The surrogate owns the reference. Links are given before the surrogate
+  // joins its list, which files them by id then.
   void AddLink(std::unique_ptr<TObjectRef> reference);
   // Drops the link with the id and links each of the objects instead.
   void ReplaceLink(int32_t id, const std::vector<TGameObject*>& objects);
@@ -104,4 +106,22 @@ class TSurrogateList : public TObjectList {
 
   void SetLinksOwnerAll(TObjectList* list);
   void PullFlagAll(int32_t index);
+
+  // The links looked at so far to find those that a new surrogate takes
+  // over: the links of the surrogates linked to what it stands in for, and
+  // those of every surrogate once after the list deleted one.
+  uint64_t LinksExamined() const { return linksExamined_; }
+
+ private:
+  // The surrogates whose links hold an id, by that id (a surrogate may be
+  // filed under an id it no longer holds: it is asked again). Filed anew
+  // once the list has deleted a surrogate.
+  std::unordered_map<int32_t, std::vector<Surrogate*>> holders_;
+  uint64_t holdersAtRemovals_ = 0;
+  bool holdersKnown_ = false;
+  uint64_t linksExamined_ = 0;
+
+  void FileHolders();
+  void FileLinks(Surrogate& surrogate);
+  void Relink(Surrogate& added);
 };

@@ -102,6 +102,35 @@ TEST_F(ObjectListTest, AddFindAndRemoveByIdOrObject) {
   EXPECT_EQ(list_.GetAt(0)->GetId(), 2);
 }
 
+TEST_F(ObjectListTest, FindByIdFollowsTheChildrenThatComeAndGoAfterASearch) {
+  TTestCrate* first = AddCrate(1, 0.0f, 0.0f);
+  TTestCrate* second = AddCrate(2, 1.0f, 0.0f);
+  TTestCrate* third = AddCrate(2, 2.0f, 0.0f);
+  EXPECT_EQ(list_.FindById(2), second);
+  TTestCrate* late = AddCrate(3, 3.0f, 0.0f);
+  EXPECT_EQ(list_.FindById(3), late);
+
+  // The other child of a shared id comes first once the first has gone.
+  list_.Remove(second);
+  EXPECT_EQ(list_.FindById(2), third);
+  third->TakeDamage(100.0f);
+  list_.RemoveDestroyed();
+  EXPECT_EQ(list_.FindById(2), nullptr);
+  list_.RemoveById(3);
+  EXPECT_EQ(list_.FindById(3), nullptr);
+  EXPECT_EQ(list_.FindById(1), first);
+
+  // One renumbered in the list and then deleted is found under neither id.
+  first->SetId(7);
+  list_.Remove(first);
+  EXPECT_EQ(list_.FindById(1), nullptr);
+  EXPECT_EQ(list_.FindById(7), nullptr);
+
+  list_.DeleteAll();
+  TTestCrate* again = AddCrate(1, 4.0f, 0.0f);
+  EXPECT_EQ(list_.FindById(1), again);
+}
+
 TEST_F(ObjectListTest, CollectWithinRadiusIncludesTheExactDistance) {
   AddCrate(1, 3.0f, 4.0f);   // exactly 5 from the origin
   AddCrate(2, 3.0f, 4.01f);  // just outside

@@ -173,6 +173,43 @@ TEST_F(SurrogateTest, AddingASurrogateRelinksThoseLinkedToTheObjectItReplaces) {
   EXPECT_TRUE(second->TestFlag(0));
 }
 
+TEST_F(SurrogateTest, RelinkingReachesEveryHolderOnceAndOutlastsDeletions) {
+  TSurrogateList list;
+  // Surrogate ids are those the world would give: 20 links twice to the
+  // object 30, 21 once, 22 holds another link; 23 is seen by nobody.
+  const auto add = [&list, this](int32_t id, int32_t keptId, std::vector<int32_t> links, std::vector<int32_t> seenBy) {
+    auto surrogate = std::make_unique<Surrogate>(*DestroyedCrate(keptId, 0.0f, std::move(seenBy)));
+    surrogate->SetId(id);
+    for (int32_t link : links) surrogate->AddLink(std::make_unique<TObjectRef>(link, nullptr));
+    Surrogate* added = surrogate.get();
+    list.Add(std::move(surrogate));
+    return added;
+  };
+  const auto linkIds = [](const Surrogate& surrogate) {
+    std::vector<int32_t> ids;
+    for (const auto& link : surrogate.GetLinks()) ids.push_back(link->GetId());
+    return ids;
+  };
+  Surrogate* twice = add(20, 10, {30, 30}, {0});
+  Surrogate* once = add(21, 11, {30}, {0});
+  Surrogate* other = add(22, 12, {31}, {0});
+  add(23, 13, {30}, {});
+  // The unseen one goes before the object 30 does.
+  list.RemoveDestroyed();
+  ASSERT_EQ(list.Count(), 3);
+
+  add(24, 30, {}, {0});
+  EXPECT_EQ(linkIds(*twice), (std::vector<int32_t>{30, 24}));
+  EXPECT_EQ(linkIds(*once), (std::vector<int32_t>{24}));
+  EXPECT_EQ(linkIds(*other), (std::vector<int32_t>{31}));
+  // What stands in for the surrogate 24 takes its links over in turn, and a
+  // second stand-in for 30 takes the link left over.
+  add(25, 24, {}, {0});
+  add(26, 30, {}, {0});
+  EXPECT_EQ(linkIds(*twice), (std::vector<int32_t>{25, 26}));
+  EXPECT_EQ(linkIds(*once), (std::vector<int32_t>{25}));
+}
+
 TEST_F(SurrogateTest, SetLinksOwnerAllAndPullFlagAllReachEverySurrogate) {
   TTestList corpses;
   auto corpse = std::make_unique<TTestCrate>(TVector3(), "Crate", 5.0f, "Corpse");
