@@ -392,7 +392,9 @@ hot_seat_on_abbey() {
   wait_shown "Deployment Screen" "$deployments" || { fail "Abbey: the race key led to no deployment"; return 1; }
   escape_to_set_up "deployment screen" || return 1
   abbey_race_choice || return 1
-  grep -q "Map.Abbey" "$work/start_00000001.dvx" 2>/dev/null || fail "Abbey: the game was not set up on the map Abbey"
+  # A local game writes the set-up it starts from into its own folder.
+  find "$work/Games" -name "start_*.dvx" -exec grep -q "Map.Abbey" {} + 2>/dev/null ||
+    fail "Abbey: the game was not set up on the map Abbey"
   mids=$(shown "MidDeploySplash Screen")
   place_until_sent blue 1 1 "side 1 on Abbey" || return 1
   wait_shown "MidDeploySplash Screen" "$mids" || { fail "Abbey: no splash screen between the deployments"; return 1; }
