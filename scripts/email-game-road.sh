@@ -168,15 +168,18 @@ check_mail_message() {
   [ "$body" = "$2" ] || fail "the mail's message reads \"$body\", not \"$2\""
 }
 
-# type_slowly TEXT: a character at a time, each given time to arrive: xdotool
-# types a letter the keyboard map lacks (an umlaut) by mapping it onto a
-# spare key for the moment, and the next such letter must not take that key
-# before the program has read the first.
+# type_slowly TEXT: a character at a time, each given time to arrive, on a
+# German keyboard map, whose keys bear the umlauts: xdotool types a letter
+# the map lacks by binding it to a spare key for the moment and undoing it
+# at once, and a letter whose key is undone before the window reads it
+# never arrives (on a busy machine, one umlaut in a few).
 type_slowly() {
+  setxkbmap de
   printf '%s' "$1" | python3 -c 'import sys; [print(c) for c in sys.stdin.read()]' | while IFS= read -r c; do
     xdotool type --delay 20 -- "${c:- }"
     sleep 0.3
   done
+  setxkbmap us
 }
 
 # finish_orders PLAYER mail|save WHAT [MESSAGE]: on the Send Orders screen,

@@ -294,24 +294,35 @@ def join_split_rings(rings):
     return joined
 
 
+def bar_start(bar):
+    """Where a health bar's full length is centred: the bar shortens from the
+    right, so its left end is where it starts."""
+    return bar[1] - bar[4] // 2 + BAR_HALF, bar[2]
+
+
+def ring_beneath(bx, by, x, y):
+    """Whether a ring at (x, y) lies where the bar at (bx, by) has its unit's."""
+    return abs(x - bx) <= 30 and RING_BELOW[0] <= y - by <= RING_BELOW[1]
+
+
 def unit_marks(marks):
     """One (side, x, y) a unit: the rings; the rings of units standing close
     run together into one patch, wider and taller than a ring (44 x 18).
     A unit whose ring lies hidden (under smoke, behind a fallen unit) is
     found by its health bar over the patches of its side's colour."""
     units = []
+    bars = [bar_start(bar) for bar in marks if is_health_bar(bar)]
     for mark in join_split_rings([m for m in marks if m[0] != "bar" and is_ring(m)]):
         side, x, y, _, w, h = mark
-        units += [(side, x, y)] * max(1, round(w / 46), round(h / 18))
-    for bar in marks:
-        if not is_health_bar(bar):
-            continue
-        # The bar shortens from the right: its left end is where it starts.
-        bx = bar[1] - bar[4] // 2 + BAR_HALF
-        by = bar[2]
+        # A patch as tall as two rings is two units one behind the other
+        # only when two bars stand over it: a walker's armour drawn just
+        # under another's ring also makes it taller.
+        over = sum(1 for bx, by in bars if ring_beneath(bx, by, x, y))
+        units += [(side, x, y)] * max(1, round(w / 46), min(round(h / 18), max(1, over)))
+    for bx, by in bars:
 
         def beneath(x, y):
-            return abs(x - bx) <= 30 and RING_BELOW[0] <= y - by <= RING_BELOW[1]
+            return ring_beneath(bx, by, x, y)
 
         if any(beneath(x, y) for _, x, y in units):
             continue
