@@ -275,15 +275,16 @@ RING_BELOW = (40, 100)
 
 
 def join_split_rings(rings):
-    """A shot's flash drawn in front of a ring's middle leaves its two ends
-    as two narrow patches side by side at one height: one ring. Two rings
+    """A shot's flash, or a unit standing in front, drawn over a ring's
+    middle leaves its two ends as two narrow patches side by side at about
+    one height (the unit's armour may join one of them): one ring. Two rings
     that close would overlap and run together into one wide patch."""
     rings = sorted(rings, key=lambda m: (m[0], m[2], m[1]))
     joined = []
     for ring in rings:
         if joined:
             last = joined[-1]
-            if (last[0] == ring[0] and abs(last[2] - ring[2]) <= 4 and abs(last[1] - ring[1]) <= 40
+            if (last[0] == ring[0] and abs(last[2] - ring[2]) <= 8 and abs(last[1] - ring[1]) <= 40
                     and last[4] <= 30 and ring[4] <= 30):
                 left = min(last[1] - last[4] // 2, ring[1] - ring[4] // 2)
                 right = max(last[1] + last[4] // 2, ring[1] + ring[4] // 2)
