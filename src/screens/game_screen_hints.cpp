@@ -43,7 +43,7 @@ constexpr const char* kAttackWarning = "@1391";
 // screen's nodes; empty when none.
 std::string HoveredTooltip(TWidget& widget) {
   if (const auto* button = dynamic_cast<const TButton*>(&widget)) {
-    return button->IsHovered() ? button->GetTooltip() : std::string();
+    return button->IsHovered() && !button->IsHidden() ? button->GetTooltip() : std::string();
   }
   auto* node = dynamic_cast<TNode*>(&widget);
   if (node == nullptr || node->IsHidden()) return std::string();
