@@ -326,6 +326,8 @@ play() {
       press $((W / 2 - 132)) $((H - 102)) o "the game screen's Orders"
       park_mouse
       sleep 0.4
+      # A battle that is over shows no Orders button; its key tells the end.
+      wait_shown "Game Over Screen" "$overs" 3 || xdotool key o
       if wait_shown "Game Over Screen" "$overs" 3; then
         over=1
         look "g$game-gameover"
@@ -389,7 +391,8 @@ tell_second_seat() {
   park_mouse
   wait_shown "Game Screen" "$games" 100 || { fail "$2: no game screen for the second seat"; return 1; }
   if ! wait_shown "Game Over Screen" "$overs" 5; then
-    press $((W / 2 - 132)) $((H - 102)) o "the game screen's Orders"
+    # The battle is over: the panel has no Orders button, and its key tells the end.
+    xdotool key o
     park_mouse
     wait_shown "Game Over Screen" "$overs" 30 || { fail "$2: the second seat was not told the end"; return 1; }
   fi

@@ -147,6 +147,7 @@ void TGameScreen::Think() {
   ShowHoverName();
   ShowSelectedName();
   ShowOrderLabels();
+  ShowTurnButtons();
   ShowHint();
   if (warpMode_ && !SelectedIsWarpGunner()) warpMode_ = false;
 }
@@ -401,6 +402,23 @@ void TGameScreen::ShowOrderLabels() {
       label->Show();
     } else {
       label->Hide();
+    }
+  }
+}
+
+// A battle that is over has no turn left to order: its panel keeps the
+// playback alone, and nothing on it leads towards orders.
+void TGameScreen::ShowTurnButtons() {
+  static const char* const kTurnWidgets[] = {"Orders",          "OrdersLabel", "TestOrders",
+                                             "TestOrdersLabel", "SendOrders",  "SendOrdersLabel"};
+  const bool over = IsGameOver();
+  for (const char* name : kTurnWidgets) {
+    TWidget* widget = FindByName(name);
+    if (widget == nullptr) continue;
+    if (over) {
+      widget->Hide();
+    } else {
+      widget->Show();
     }
   }
 }

@@ -210,6 +210,7 @@ class TGameScreen : public TMapViewScreen {
   std::optional<TUnfiredReason> AttackWarning() const;
   // The label of an order button that its condition hides goes with it.
   void ShowOrderLabels();
+  void ShowTurnButtons();
   bool IsGameOver() const;
   // The playback of a battle's last turn: started with the screen, and
   // once it has stood at its end for the hold, the game-over screen.

@@ -53,7 +53,7 @@ constexpr const char* kSeenMarkName = "HighlightMap";
 // screen's nodes; empty when none.
 std::string HoveredTooltip(TWidget& widget) {
   if (const auto* button = dynamic_cast<const TButton*>(&widget)) {
-    return button->IsHovered() ? button->GetTooltip() : std::string();
+    return button->IsHovered() && !button->IsHidden() ? button->GetTooltip() : std::string();
   }
   auto* node = dynamic_cast<TNode*>(&widget);
   if (node == nullptr || node->IsHidden()) return std::string();

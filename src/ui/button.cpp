@@ -35,7 +35,9 @@ TButton::TButton(const std::string& name, const TScreenPosition& position, const
 
 TButton::~TButton() = default;
 
-void TButton::Draw() { picture_.Draw(); }
+void TButton::Draw() {
+  if (!IsHidden()) picture_.Draw();
+}
 
 void TButton::Update() {
   if (!IsActive()) {

@@ -23,6 +23,8 @@
 #include "session/server_game.h"
 #include "sim/world.h"
 #include "support/screen_harness.h"
+#include "ui/text_widgets.h"
+#include "ui/widget.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
 
@@ -198,6 +200,28 @@ inline bool OpenTurn(testing_screens::ScreenHarness& harness, const TServerGameF
 // Player 1's file of turn 2 opened on the game of turn 1.
 inline bool OpenSecondTurn(testing_screens::ScreenHarness& harness, const TServerGameFolder& game) {
   return OpenTurn(harness, game, 0, 2);
+}
+
+// Whether the game screen's last frame offers the playback and nothing that
+// leads to orders: Results and Play stand, while the Orders, Test and Send
+// buttons are hidden and their labels are not drawn.
+inline ::testing::AssertionResult PanelOffersOnlyThePlayback(testing_screens::ScreenHarness& harness) {
+  const std::vector<std::string> drawn = harness.DrawnTexts();
+  auto drew = [&drawn](const std::string& text) { return std::find(drawn.begin(), drawn.end(), text) != drawn.end(); };
+  for (const char* kept : {"Results", "Play"}) {
+    const TWidget* button = harness.Screen().FindByName(kept);
+    if (button == nullptr || button->IsHidden()) return ::testing::AssertionFailure() << kept << " is not shown";
+  }
+  const char* const gone[][2] = {
+      {"Orders", "OrdersLabel"}, {"TestOrders", "TestOrdersLabel"}, {"SendOrders", "SendOrdersLabel"}};
+  for (const auto& pair : gone) {
+    const TWidget* button = harness.Screen().FindByName(pair[0]);
+    const auto* label = dynamic_cast<const TText*>(harness.Screen().FindByName(pair[1]));
+    if (button == nullptr || label == nullptr) return ::testing::AssertionFailure() << "no " << pair[1];
+    if (!button->IsHidden()) return ::testing::AssertionFailure() << pair[0] << " is shown";
+    if (drew(label->GetText())) return ::testing::AssertionFailure() << "\"" << label->GetText() << "\" still drawn";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace battle_screens

@@ -499,6 +499,26 @@ TEST_F(HotSeatPlaybackTest, AFinishedBattleOffersNoConcessionAndNoOrders) {
   EXPECT_EQ(driver_->Side(), 0);
 }
 
+// A battle that is over has no turn left to order: its panel keeps only the
+// playback, a click where Orders, Test or Send stood gives no orders, and
+// the keys of the orders tell the seat how the battle ended.
+TEST_F(HotSeatPlaybackTest, AFinishedBattlesPanelOffersOnlyThePlayback) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLastTurn());
+  harness_.Frame();
+  EXPECT_TRUE(battle_screens::PanelOffersOnlyThePlayback(harness_));
+  for (const char* button : {"Orders", "TestOrders", "SendOrders"}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(harness_.ClickElement(button));
+    harness_.Frame(2);
+    ASSERT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+    EXPECT_EQ(dynamic_cast<TGameScreen&>(harness_.Screen()).GetMode(), TGameScreen::kResults);
+  }
+  harness_.Press('T');
+  harness_.Frame(3);
+  EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
+  EXPECT_EQ(driver_->Side(), 0);
+}
+
 // At a game's first turn the seats' units are placed only as it plays: the
 // view goes to each seat's own force as its landing places it, and a seat
 // whose units stand already opens on them.

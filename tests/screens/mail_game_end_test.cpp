@@ -131,6 +131,16 @@ TEST_P(MailGameEndTest, TheLastTurnEndsOnGameOverAndTheGameIsShownAsOver) {
   EXPECT_TRUE(h.Drew(result)) << result;
 }
 
+// Opened by either player, the last turn offers its playback and nothing
+// to order.
+TEST_P(MailGameEndTest, TheLastTurnsPanelOffersOnlyThePlayback) {
+  ScreenHarness& h = *harness_;
+  ASSERT_TRUE(battle_screens::OpenTurn(h, battle_screens::FinishedGame(), GetParam().player, 2));
+  h.Frame(2);
+  ASSERT_EQ(h.ScreenName(), "Game Screen");
+  EXPECT_TRUE(battle_screens::PanelOffersOnlyThePlayback(h));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sides, MailGameEndTest, ::testing::ValuesIn(kSides),
                          [](const ::testing::TestParamInfo<TSideOpening>& info) {
                            return std::string(info.param.name);

@@ -148,6 +148,16 @@ TEST_F(ButtonTest, DrawsItsPictureAtItsPositionAndFollowsRelayout) {
   EXPECT_EQ(at.y, 150.0f);
 }
 
+TEST_F(ButtonTest, AHiddenButtonDrawsNothingUntilShownAgain) {
+  TButton& button = MakeButton();
+  button.Hide();
+  input.Frame();
+  EXPECT_TRUE(journal.drawn.empty());
+  button.Show();
+  input.Frame();
+  EXPECT_EQ(journal.drawn, Strings({"up@100,100"}));
+}
+
 TEST_F(ButtonTest, GreyButtonShowsItsTooltipButIgnoresClicks) {
   interpreter.numbers["IsLocked"] = 1;
   auto& grey = Add(std::make_unique<TGreyButton>("Grey", TScreenPosition(100, 100), "Looks", Command("Launch"),
