@@ -28,7 +28,10 @@ void TObjectList::Add(std::unique_ptr<TGameObject> object) {
 void TObjectList::FileIds() const {
   byId_.clear();
   bool shared = false;
-  for (const auto& child : children_) shared = !byId_.emplace(child->GetId(), child.get()).second || shared;
+  for (const auto& child : children_) {
+    // A list read from a damaged record may hold empty places.
+    if (child != nullptr) shared = !byId_.emplace(child->GetId(), child.get()).second || shared;
+  }
   idShared_ = shared;
   byIdKnown_ = true;
 }

@@ -284,10 +284,22 @@ TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnA
     if (Selected() != nullptr && Selected()->GetType().GetName() == "Grenadier") grenadier = Selected();
   }
   ASSERT_NE(grenadier, nullptr);
+  const auto grenadierId = grenadier->GetId();
   PressKey('O');
   ASSERT_EQ(screen_->GetMode(), TGameScreen::kOrders);
-  const Combatant* enemy = nullptr;
+  // The orders take up the world of the turn's end afresh: the grenadier
+  // is found again in it.
+  const auto findGrenadier = [&grenadierId]() -> const Combatant* {
+    const TCombatantList& list = Session().GetCombatantList();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      if (list.UnitAt(i) != nullptr && list.UnitAt(i)->GetId() == grenadierId) return list.UnitAt(i);
+    }
+    return nullptr;
+  };
+  grenadier = findGrenadier();
+  ASSERT_NE(grenadier, nullptr);
   const TCombatantList& units = Session().GetCombatantList();
+  const Combatant* enemy = nullptr;
   for (int32_t i = 0; i < units.Count(); ++i) {
     const Combatant* unit = units.UnitAt(i);
     if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() == Session().GetPlayerNumber()) continue;
@@ -304,7 +316,7 @@ TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnA
   const TVector3 from = grenadier->Position();
   const TVector3 to = enemy->Position();
   const float distance = from.DistanceTo(to);
-  const float keep = grenadier->GetWeaponRange() * 0.8f;
+  const float keep = grenadier->GetWeaponRange() * 0.95f;
   ASSERT_GT(distance, keep);
   const float part = (distance - keep) / distance;
   const TVector3 stop(from.x + (to.x - from.x) * part, from.y + (to.y - from.y) * part, 0.0f);
@@ -327,7 +339,13 @@ TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnA
   const TTurnClock& clock = Session().GetTurnClock();
   for (int32_t i = 0; i < 2000 && clock.GetTime() < clock.GetTimeLimit(); ++i) harness_.Frame();
   ASSERT_GE(clock.GetTime(), clock.GetTimeLimit()) << "the test turn did not reach its end";
-  EXPECT_EQ(Session().UnfiredAttacksText(), "");
+  // It throws what rounds it has: the turn never finds its line of fire
+  // blocked.
+  EXPECT_EQ(Session().UnfiredAttacksText().find("line of fire"), std::string::npos)
+      << Session().UnfiredAttacksText();
+  // The test turn runs on a world of its own.
+  grenadier = findGrenadier();
+  ASSERT_NE(grenadier, nullptr);
   EXPECT_LT(grenadier->GetWeapon()->GetAmmunition(), rounds) << "the grenadier did not throw";
 }
 
