@@ -1,10 +1,11 @@
 // The deployment turn of a map covered with the outpost's powered field line
 // (tests/support/powered_field_map.h), at growing map sizes, as the game
-// server computes it from its files: the network switches all turn long,
-// and every part that goes leaves a surrogate linked to its successor, so
-// the turn's surrogates, links, power registers and fields grow with the
-// map. Beside it the same turn on plain floor of the same size. The fitted
-// complexity ("BigO", N the map's squares) must stay at N log N or below.
+// server computes it from its files. Every relay's field crosses a conduit
+// that feeds another block's relay: the network must settle, and the turn's
+// tiles, surrogates, power registers and fields grow with the map. Beside it
+// the same turn on plain floor of the same size, the measure it is held to.
+// The fitted complexity ("BigO", N the map's squares) must stay at N log N
+// or below.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -218,6 +218,9 @@ class TMap : public TObjectList {
   // along the conduits; null off the map, at an empty point, or on a closed
   // ring of conduits.
   TTerrainObject* FollowPowerLine(const TTerrainObject& start, int32_t direction) const;
+  // The top object at the point as a power line meets it: a conduit under a
+  // force field, else the top object.
+  TTerrainObject* PowerLineObjectAt(const TVector3& point) const;
   // The first relay post from the point in the direction, passing over
   // anything else; null at a point without objects.
   TTerrainObject* FindRelayInDirection(const TVector3& point, int32_t direction) const;

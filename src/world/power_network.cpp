@@ -30,6 +30,12 @@ bool NameHas(const TTerrainObject& object, const std::string& part) {
   return ContainsText(object.GetTypeName(), part);
 }
 
+// A force-field tile, the kind a relay raises and lowers; relay parts share
+// the field's material but stay.
+bool IsFieldTile(const TTerrainObject& object) {
+  return object.ActionName() == "forceField" && !NameHas(object, "relay");
+}
+
 // The field that runs along the direction: north-south or east-west.
 const char* FieldTypeName(int32_t direction) { return direction % 2 == 0 ? "field_001" : "field_000"; }
 
@@ -52,10 +58,21 @@ TVector3 TMap::DirectionStep(int32_t direction) {
 
 // --- power lines -------------------------------------------------------------
 
+// A field stands over the conduit it crosses without cutting it: were the
+// field in the line's way, a relay whose field crosses its own feed would
+// drop the field, regain its power and raise it again, tick after tick, each
+// time leaving new tiles and surrogates behind for the whole turn.
+TTerrainObject* TMap::PowerLineObjectAt(const TVector3& point) const {
+  TTerrainObject* top = TopObjectAt(point);
+  if (top == nullptr || !IsFieldTile(*top)) return top;
+  TTerrainObject* ground = ObjectAtPoint(point);
+  return ground != nullptr && ground->GetType().HasPowerConnection() ? ground : top;
+}
+
 TTerrainObject* TMap::FollowPowerLine(const TTerrainObject& start, int32_t direction) const {
   if (direction < 0 || direction >= kDirectionCount) return nullptr;
   TVector3 point = Moved(start.Position(), DirectionStep(direction), 1.0f);
-  TTerrainObject* reached = TopObjectAt(point);
+  TTerrainObject* reached = PowerLineObjectAt(point);
   // A line that enters a conduit the same way twice runs round a closed ring
   // and never reaches anything.
   std::set<std::pair<const TTerrainObject*, int32_t>> entered;
@@ -65,7 +82,7 @@ TTerrainObject* TMap::FollowPowerLine(const TTerrainObject& start, int32_t direc
     if (exit < 0) return reached;
     direction = exit;
     point = Moved(point, DirectionStep(direction), 1.0f);
-    reached = TopObjectAt(point);
+    reached = PowerLineObjectAt(point);
   }
   return reached;
 }
@@ -201,7 +218,7 @@ void TMap::RaiseField(const TVector3& from, const TVector3& to, int32_t directio
 void TMap::LowerField(const TVector3& from, const TVector3& to, int32_t direction) {
   WalkField(from, to, direction, [this](const TVector3& point) {
     TTerrainObject* top = TopObjectAt(point);
-    if (top == nullptr || top->ActionName() != "forceField" || NameHas(*top, "relay")) return;
+    if (top == nullptr || !IsFieldTile(*top)) return;
     top->MarkRemoved();
     MarkForRemoval(top);
   });

@@ -7,10 +7,9 @@
 //
 // (P a power control, C a power cell, R a relay post, f a force field, each
 // on floor; - | L J conduits) repeated over every row, and a game on it set
-// up to its deployment turn, as the game server would have it. Every relay
-// lies on another block's power line, so the fields the relays raise cut
-// lines and the network switches all turn long: each tick leaves surrogates
-// of the parts that went, linked to what replaced them.
+// up to its deployment turn, as the game server would have it. The fields
+// the relays raise between the blocks cross the conduits that feed the next
+// block's relays.
 //
 // Everything is written in the current folder, a copy of the data set.
 #pragma once

@@ -210,6 +210,28 @@ TEST_F(SurrogateTest, RelinkingReachesEveryHolderOnceAndOutlastsDeletions) {
   EXPECT_EQ(linkIds(*once), (std::vector<int32_t>{25}));
 }
 
+// A tile that goes again and again leaves a chain: each surrogate links to
+// the next one. Finding the holders of a link must look at those that hold
+// it, not at every surrogate of the turn, or a long turn stalls.
+TEST_F(SurrogateTest, ANewSurrogateLooksOnlyAtTheLinksItTakesOver) {
+  TSurrogateList list;
+  constexpr int32_t kChain = 3000;
+  std::vector<Surrogate*> chain;
+  for (int32_t k = 0; k < kChain; ++k) {
+    // The tile k went, replaced by the tile k + 1, which goes next.
+    auto surrogate = std::make_unique<Surrogate>(*DestroyedCrate(k, 0.0f, {0}));
+    surrogate->SetId(100000 + k);
+    surrogate->AddLink(std::make_unique<TObjectRef>(k + 1, nullptr));
+    chain.push_back(surrogate.get());
+    list.Add(std::move(surrogate));
+  }
+  for (int32_t k = 0; k + 1 < kChain; ++k) {
+    ASSERT_EQ(chain[static_cast<std::size_t>(k)]->GetLinks().size(), 1u);
+    EXPECT_EQ(chain[static_cast<std::size_t>(k)]->GetLinks()[0]->GetId(), 100000 + k + 1) << k;
+  }
+  EXPECT_LE(list.LinksExamined(), 2u * kChain);
+}
+
 TEST_F(SurrogateTest, SetLinksOwnerAllAndPullFlagAllReachEverySurrogate) {
   TTestList corpses;
   auto corpse = std::make_unique<TTestCrate>(TVector3(), "Crate", 5.0f, "Corpse");
