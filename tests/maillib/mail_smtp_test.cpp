@@ -366,7 +366,10 @@ TEST_F(MailSmtpTest, NonBlockingStatesOfEveryMessageShape) {
 TEST(MailSmtpFailures, ClosedSilentAndRefusingServers) {
   TMailLibrary library;
   ASSERT_EQ(library.Attach(1), 1);
-  library.IntegerParam(0, 2, 300);
+  // Replies wait long enough for a loaded machine; only the silent server
+  // is given a short wait, which it outlasts however slow the machine.
+  constexpr int32_t kReplyWait = 5000;
+  library.IntegerParam(0, 2, kReplyWait);
   library.IntegerParam(0, 3, 2000);
   library.IntegerParam(0, 13, 10);
   library.IntegerParam(0, 1, 1);
@@ -378,7 +381,9 @@ TEST(MailSmtpFailures, ClosedSilentAndRefusingServers) {
   {
     TScriptedServer server({"220 hi\r\n", "<silent>"});
     library.IntegerParam(0, 15, server.Port());
+    library.IntegerParam(0, 2, 300);
     EXPECT_EQ(library.SmtpConnect(0, "127.0.0.1", kFrom, nullptr), -8);
+    library.IntegerParam(0, 2, kReplyWait);
   }
   {
     TScriptedServer server({"220 hi\r\n", "250-first\r\n250 second\r\n", "250 ok\r\n", "451 try later\r\n"});
@@ -407,7 +412,7 @@ TEST(MailSmtpFailures, ClosedSilentAndRefusingServers) {
 TEST(MailSmtpFailures, FailedQuitStillEndsTheSession) {
   TMailLibrary library;
   ASSERT_EQ(library.Attach(1), 1);
-  library.IntegerParam(0, 2, 1000);
+  library.IntegerParam(0, 2, 5000);
   library.IntegerParam(0, 1, 1);
   TScriptedServer server({"220 hi\r\n", "250 hello\r\n", "<close>"});
   library.IntegerParam(0, 15, server.Port());
