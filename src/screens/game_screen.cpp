@@ -134,6 +134,7 @@ void TGameScreen::Think() {
     Relayout();
   }
   TMapViewScreen::Think();
+  thought_ = true;
   if (GetShownSession() == nullptr) return;
   if (modeChangePending_) {
     modeChangePending_ = false;

@@ -62,6 +62,10 @@ class TGameScreen : public TMapViewScreen {
   void HandleKeys() override;
   void Think() override;
   void OnShown() override;
+  // The battle is set to its turn by the screen's first think: until then
+  // a frame would show no turn, the view off the player's units and every
+  // button, and on a large map for a while.
+  bool IsReadyToDraw() const override { return thought_; }
 
   // The computer opponent reads it to know when its orders may be given.
   int32_t GetMode() const { return mode_; }
@@ -266,6 +270,7 @@ class TGameScreen : public TMapViewScreen {
   int32_t mode_ = kResults;
   int32_t fireMode_ = kFireDirect;
   bool modeChangePending_ = true;
+  bool thought_ = false;
   bool finishPending_ = false;
   bool gameOverPending_ = false;
   bool showingEnding_ = false;

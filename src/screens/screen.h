@@ -32,6 +32,9 @@ class TScreen : public TNode, public TAcceleratorOwner {
   virtual std::string_view GetTypeName() const { return kTypeName; }
   // Called once, right after the screen manager has put the screen on show.
   virtual void OnShown() {}
+  // Whether the screen has anything to show yet: a frame is not drawn while
+  // it has not, and the last one drawn stays up.
+  virtual bool IsReadyToDraw() const { return true; }
 
   // Loads the section into this screen with the interpreter making the
   // commands, then lays the screen out.

@@ -124,6 +124,8 @@ void TScreenManager::HandleKeys() {
 
 void TScreenManager::Draw() { currentScreen_->Draw(); }
 
+bool TScreenManager::IsReadyToDraw() const { return currentScreen_->IsReadyToDraw(); }
+
 void TScreenManager::Relayout() { currentScreen_->Relayout(); }
 
 void TScreenManager::CloseMessageDialogue() { dialogueClosePending_ = true; }

@@ -59,6 +59,7 @@ class TScreenManager {
   void Update();
   void HandleKeys();
   void Draw();
+  bool IsReadyToDraw() const;
   void Relayout();
 
   // Puts the dialogue over the current screen (replacing one already

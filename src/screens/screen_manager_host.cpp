@@ -91,6 +91,7 @@ class TScreenManagerHost final : public TScreenHost {
   void Update() override { TScreenManager::Instance()->Update(); }
   void HandleKeys() override { TScreenManager::Instance()->HandleKeys(); }
   void Draw() override { TScreenManager::Instance()->Draw(); }
+  bool IsReadyToDraw() const override { return TScreenManager::Instance()->IsReadyToDraw(); }
   void Relayout() override {
     if (TScreenManager::Exists()) TScreenManager::Instance()->Relayout();
   }

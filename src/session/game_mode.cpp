@@ -16,10 +16,12 @@ namespace {
 
 // One frame of the map view with the screen on show drawn over the battle.
 void DrawFrame(bool withBattle) {
+  TScreenHost* host = GetScreenHost();
+  if (host != nullptr && !host->IsReadyToDraw()) return;
   TMapView* mapView = TMapView::Instance();
   mapView->BeginFrame();
   if (withBattle) mapView->Draw();
-  if (TScreenHost* host = GetScreenHost()) host->Draw();
+  if (host != nullptr) host->Draw();
   mapView->DrawFps();
   mapView->EndFrame();
 }

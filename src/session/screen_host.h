@@ -36,6 +36,9 @@ class TScreenHost {
   virtual void HandleKeys() = 0;
   // Draws the screen on show into the frame that the map view has begun.
   virtual void Draw() = 0;
+  // False while the screen on show has nothing to show yet: no frame is
+  // drawn then, and the last one stays up.
+  virtual bool IsReadyToDraw() const { return true; }
   // The display changed size: the screen lays itself out again.
   virtual void Relayout() = 0;
   virtual void ShowMessageDialogue(const std::string& text, const DialoguePositions& positions) = 0;

@@ -121,10 +121,12 @@ void TTutorialMode::Update() {
 
 void TTutorialMode::Render() {
   if (!IsDrawEnabled() || !TMapView::Exists()) return;
+  TScreenHost* host = GetScreenHost();
+  if (host != nullptr && !host->IsReadyToDraw()) return;
   TMapView& view = *TMapView::Instance();
   view.BeginFrame();
   view.Draw();
-  if (TScreenHost* host = GetScreenHost()) host->Draw();
+  if (host != nullptr) host->Draw();
   view.DrawFps();
   // The highlights stand over the interface they point at.
   if (IsOnTutorialScreen()) {

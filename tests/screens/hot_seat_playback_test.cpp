@@ -253,6 +253,32 @@ class HotSeatPlaybackTest : public ::testing::Test {
   std::map<int32_t, TUnitMarks> seenAtOrders_;
 };
 
+// The game screen sets the battle to its turn in its first think. The frame
+// before it would show no turn, every button and a view off the seat's
+// units, and on a large map it stands for as long as the turn takes to
+// open: the first frame drawn comes after it.
+TEST_F(HotSeatPlaybackTest, TheGameScreensFirstFrameShowsTheTurnOnTheSeatsOwnForce) {
+  ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+  ASSERT_TRUE(harness_.ClickElement("Continue"));
+  for (int32_t frame = 0; frame < 4; ++frame) {
+    // A frame draws the screen that stood when it began.
+    const bool gameScreenDrawn = harness_.ScreenName() == TGameScreen::kScreenName;
+    harness_.Frame();
+    if (!gameScreenDrawn || harness_.DrawnTexts().empty()) continue;
+    std::string drawn;
+    for (const std::string& text : harness_.DrawnTexts()) drawn += "[" + text + "]";
+    // The map's name heads the turn; the marines' panel has no other
+    // race's buttons.
+    EXPECT_TRUE(harness_.Drew("Foundry")) << drawn;
+    for (const char* label : {"Shld+", "Egg", "Warp+"}) EXPECT_FALSE(harness_.Drew(label)) << label << " in " << drawn;
+    EXPECT_TRUE(own_force_view::ViewIsOnOwnForce(driver_->Session(), 2.0f));
+    return;
+  }
+  FAIL() << "the game screen was never drawn";
+}
+
 TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItOnce) {
   ASSERT_NO_FATAL_FAILURE(StartAndDeploy());
   // Turn 1 places the units; in turn 3 two units of each side die. Each
