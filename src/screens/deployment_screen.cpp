@@ -15,6 +15,8 @@
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "sim/game_record.h"
+#include "sim/scenario.h"
+#include "sim/turn_simulator.h"
 #include "sim/world.h"
 #include "ui/edit_box.h"
 #include "ui/text_widgets.h"
@@ -33,6 +35,9 @@ const char* const TDeploymentScreen::kHelpLineName = "DeployHelp";
 const char* const TDeploymentScreen::kSendRefusedName = "SendRefused";
 const char* const TDeploymentScreen::kTakenBackName = "TakenBack";
 const char* const TDeploymentScreen::kTakenBackTextName = "TakenBackText";
+const char* const TDeploymentScreen::kChoiceRefusedName = "ChoiceRefused";
+const char* const TDeploymentScreen::kChoiceRefusedTextName = "ChoiceRefusedText";
+const char* const TDeploymentScreen::kNoPointsTextName = "LandingNoPointsText";
 
 const char* TDeploymentScreen::LandingRefusedName(TLandingRefusal refusal) {
   switch (refusal) {
@@ -64,6 +69,15 @@ std::string PanelSlotName(int32_t slot) { return "DeployUnit" + IntToString(slot
 
 // What a click took back, and the force points it returned.
 constexpr const char* kTakenBackText = "@1125";
+// No unit can be bought any more; the points left against the cheapest.
+constexpr const char* kNoUnitLeftText = "@1123";
+constexpr const char* kPointsBuyNoUnitText = "@2782";
+// Why a unit type cannot be chosen, by the scenario's reason.
+constexpr const char* kOverUnitCapText = "@2783";
+constexpr const char* kOverPointsLeftText = "@2784";
+constexpr const char* kLimitReachedText = "@2785";
+constexpr const char* kPointsReservedText = "@2786";
+constexpr const char* kNotForSaleText = "@2787";
 
 std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
@@ -78,6 +92,12 @@ constexpr TLandingRefusal kLandingRefusals[] = {TLandingRefusal::kNotYourSquare,
 // A ghost that cannot land where it stands is drawn red.
 const TColour kRefusedTint(0.95f, 0.1f, 0.05f, 1.0f);
 constexpr float kRefusedTintStrength = -0.75f;
+
+// Sets the named text of the screen when it shows another.
+void SetLineText(TWidget& screen, const char* name, const std::string& text) {
+  auto* line = dynamic_cast<TText*>(screen.FindByName(name));
+  if (line != nullptr && line->GetText() != text) line->SetText(text);
+}
 
 void ShowElement(TWidget* element, bool shown) {
   if (element == nullptr) return;
@@ -191,6 +211,7 @@ void TDeploymentScreen::Update() {
   // What the last click was refused or took back is told until the next.
   toldRefusal_ = TLandingRefusal::kNone;
   toldTakeBack_.clear();
+  toldChoice_.clear();
   if (renameWindow_ != nullptr) {
     session->SelectAtPoint(point);
     FillRenameBox();
@@ -298,7 +319,77 @@ std::string TDeploymentScreen::UnitLimitText(int32_t n) const {
 int32_t TDeploymentScreen::SetDeploy(int32_t n) {
   // A place the panel does not show has no type of the race to choose.
   if (n < 0 || n >= slots_->ValidSlotCount()) return 0;
+  const int32_t slot = slots_->SlotForChoice(n);
+  if (slot >= 0 && (slot >= slots_->SlotCount() || !slots_->IsSelectableSlot(slot))) {
+    // The choice stays where it was; the panel says why.
+    PlayInterfaceSound("Error");
+    toldChoice_ = ChoiceRefusalText(slot);
+    toldRefusal_ = TLandingRefusal::kNone;
+    refusedAtPoints_.reset();
+    ShowPanelLine();
+    return 0;
+  }
+  toldChoice_.clear();
   return selection_->Select(n);
+}
+
+std::string TDeploymentScreen::ChoiceRefusalText(int32_t index) const {
+  const TBattleSession* session = GetShownSession();
+  const TGameData* data = GetShownGameData();
+  const TUnitType* type = TypeAt(index);
+  const TScenario* scenario = session != nullptr ? session->GetSimulator().GetScenario() : nullptr;
+  if (type == nullptr || data == nullptr || scenario == nullptr) return std::string();
+  const TScenarioValues* first = scenario->GetPlayer(0);
+  const std::string& name = type->GetName();
+  const char* reference = kPointsReservedText;
+  std::string most;
+  switch (scenario->BuyRefusal(index, TDeploymentSlots::PlayerRace(), *data)) {
+    case TBuyRefusal::kOtherRace:
+    case TBuyRefusal::kNotForSale:
+      reference = kNotForSaleText;
+      break;
+    case TBuyRefusal::kOverUnitCap:
+      reference = kOverUnitCapText;
+      most = first != nullptr ? IntToString(first->maxFPPerUnit) : std::string();
+      break;
+    case TBuyRefusal::kOverPointsLeft:
+      reference = kOverPointsLeftText;
+      break;
+    case TBuyRefusal::kLimitReached:
+      reference = kLimitReachedText;
+      most = first != nullptr ? IntToString(first->GetSecond(name)) : std::string();
+      break;
+    // Only the rule set's own reserve refuses it.
+    case TBuyRefusal::kNone:
+    case TBuyRefusal::kPointsReserved:
+      break;
+  }
+  std::string text = ReplaceAll(InterfaceText(reference), "%s", type->GetDisplayName());
+  text = ReplaceAll(text, "%c", IntToString(TScenario::CostOf(*type)));
+  text = ReplaceAll(text, "%m", most);
+  return ReplaceAll(text, "%p", IntToString(session->GetScenarioForcePoints()));
+}
+
+std::string TDeploymentScreen::NoPointsText() const {
+  const TBattleSession* session = GetShownSession();
+  const TGameData* data = GetShownGameData();
+  const TScenario* scenario = session != nullptr ? session->GetSimulator().GetScenario() : nullptr;
+  if (data == nullptr || scenario == nullptr) return InterfaceText(kNoUnitLeftText);
+  // The cheapest type the force could buy with points enough.
+  const TUnitType* cheapest = nullptr;
+  for (int32_t index = 0; index < data->GetUnitTypeCount(); ++index) {
+    if (!slots_->IsValidSlot(index)) continue;
+    const TBuyRefusal refusal = scenario->BuyRefusal(index, TDeploymentSlots::PlayerRace(), *data);
+    if (refusal != TBuyRefusal::kNone && refusal != TBuyRefusal::kOverPointsLeft) continue;
+    const TUnitType* type = data->GetUnitType(index);
+    if (cheapest == nullptr || TScenario::CostOf(*type) < TScenario::CostOf(*cheapest)) cheapest = type;
+  }
+  const int32_t points = session->GetScenarioForcePoints();
+  // Points would buy it: a limit of the game, not the points, keeps it.
+  if (cheapest == nullptr || TScenario::CostOf(*cheapest) <= points) return InterfaceText(kNoUnitLeftText);
+  std::string text = ReplaceAll(InterfaceText(kPointsBuyNoUnitText), "%p", IntToString(points));
+  text = ReplaceAll(text, "%s", cheapest->GetDisplayName());
+  return ReplaceAll(text, "%c", IntToString(TScenario::CostOf(*cheapest)));
 }
 
 int32_t TDeploymentScreen::GetDeploy(int32_t n) const { return selection_->SelectionState(n); }
@@ -343,12 +434,14 @@ void TDeploymentScreen::DeploymentSend() {
   PlayInterfaceSound("Error");
   refusedAtPoints_ = GetShownSession()->GetScenarioForcePoints();
   toldRefusal_ = TLandingRefusal::kNone;
+  toldChoice_.clear();
   ShowPanelLine();
 }
 
 void TDeploymentScreen::TellLandingRefusal(TLandingRefusal refusal) {
   PlayInterfaceSound("Error");
   toldRefusal_ = refusal;
+  toldChoice_.clear();
   refusedAtPoints_.reset();
   ShowPanelLine();
 }
@@ -356,15 +449,18 @@ void TDeploymentScreen::TellLandingRefusal(TLandingRefusal refusal) {
 void TDeploymentScreen::ShowPanelLine() {
   const bool sendRefused = refusedAtPoints_.has_value();
   const bool landingRefused = toldRefusal_ != TLandingRefusal::kNone;
-  const bool takenBack = !toldTakeBack_.empty() && !sendRefused && !landingRefused;
-  ShowElement(FindByName(kHelpLineName), !sendRefused && !landingRefused && !takenBack);
+  const bool choiceRefused = !toldChoice_.empty() && !sendRefused && !landingRefused;
+  const bool takenBack = !toldTakeBack_.empty() && !sendRefused && !landingRefused && !choiceRefused;
+  ShowElement(FindByName(kHelpLineName), !sendRefused && !landingRefused && !choiceRefused && !takenBack);
   ShowElement(FindByName(kSendRefusedName), sendRefused);
   for (const TLandingRefusal refusal : kLandingRefusals) {
     ShowElement(FindByName(LandingRefusedName(refusal)), refusal == toldRefusal_);
   }
+  if (toldRefusal_ == TLandingRefusal::kNoPointsLeft) SetLineText(*this, kNoPointsTextName, NoPointsText());
+  ShowElement(FindByName(kChoiceRefusedName), choiceRefused);
+  if (choiceRefused) SetLineText(*this, kChoiceRefusedTextName, toldChoice_);
   ShowElement(FindByName(kTakenBackName), takenBack);
-  auto* line = dynamic_cast<TText*>(FindByName(kTakenBackTextName));
-  if (takenBack && line != nullptr && line->GetText() != toldTakeBack_) line->SetText(toldTakeBack_);
+  if (takenBack) SetLineText(*this, kTakenBackTextName, toldTakeBack_);
 }
 
 void TDeploymentScreen::ForgetSendRefusal() {

@@ -66,6 +66,12 @@ class TDeploymentScreen : public TMapViewScreen {
   // The panel's line that tells what a click took back, and its text.
   static const char* const kTakenBackName;
   static const char* const kTakenBackTextName;
+  // The panel's line that tells why a unit type cannot be chosen, and its
+  // text.
+  static const char* const kChoiceRefusedName;
+  static const char* const kChoiceRefusedTextName;
+  // The text of the line that tells no unit can be bought any more.
+  static const char* const kNoPointsTextName;
   // The panel's lines that tell why a click landed nothing, by the refusal.
   static const char* LandingRefusedName(TLandingRefusal refusal);
   static const char* const kRenameWindowName;
@@ -132,6 +138,9 @@ class TDeploymentScreen : public TMapViewScreen {
   TLandingRefusal GetToldRefusal() const { return toldRefusal_; }
   // What the last click took back, as the panel tells it; empty for none.
   const std::string& GetToldTakeBack() const { return toldTakeBack_; }
+  // Why the type last asked for could not be chosen, as the panel tells
+  // it; empty for none.
+  const std::string& GetToldChoice() const { return toldChoice_; }
   // Whether some unit type the player may still buy has a square of the
   // player's where the cursor could put it.
   bool CanPlaceAnotherUnit();
@@ -173,9 +182,16 @@ class TDeploymentScreen : public TMapViewScreen {
   bool CanAffordOneOfTheFirstTypes() const;
   // The ghost's answer and tint where the cursor stands now.
   void JudgeGhost();
-  // The panel's line: the help, or why a send or a click was refused.
+  // The panel's line: the help, or why a send, a click or a choice was
+  // refused.
   void ShowPanelLine();
   void TellLandingRefusal(TLandingRefusal refusal);
+  // Why no unit lands for want of points: what the points left are against
+  // the cheapest unit the force may still buy.
+  std::string NoPointsText() const;
+  // Why the type at the table index cannot be chosen now, in the
+  // scenario's figures.
+  std::string ChoiceRefusalText(int32_t index) const;
   // The selected piece's Deploy order taken back, and the panel says which
   // piece and how many force points it returned.
   void TakeBackSelected();
@@ -199,6 +215,8 @@ class TDeploymentScreen : public TMapViewScreen {
   TLandingRefusal toldRefusal_ = TLandingRefusal::kNone;
   // What the last click took back, as the panel tells it; empty for none.
   std::string toldTakeBack_;
+  // Why the type last asked for could not be chosen; empty for none.
+  std::string toldChoice_;
   // A red cross over the square where the ghost cannot land: the 2D
   // display draws no tint. The place outlives the mark that follows it.
   TVector3 refusedAt_;

@@ -154,7 +154,7 @@ void TGameScreen::Think() {
 }
 
 void TGameScreen::StartMode() {
-  walkNoticeUnit_ = -1;
+  noticeUnit_ = -1;
   TBattleSession& session = *GetShownSession();
   TTurnClock& clock = session.GetTurnClock();
   switch (mode_) {

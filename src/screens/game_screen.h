@@ -21,8 +21,17 @@ class TCompoundVisual;
 class TGameObject;
 class TObjectRef;
 class TShotPreview;
+class TOrderList;
 class TText;
 enum class TUnfiredReason : int32_t;
+
+// The shots a unit's orders fire against its rounds: how many it is
+// ordered, how many find rounds, and whether one more would.
+struct TShotsOrdered {
+  int32_t ordered = 0;
+  int32_t withRounds = 0;
+  bool nextHasRounds = true;
+};
 
 class TGameScreen : public TMapViewScreen {
  public:
@@ -163,6 +172,10 @@ class TGameScreen : public TMapViewScreen {
   const std::string& GetHitChanceText() const { return hitChanceText_; }
   // The marks over the player's units out of rounds drawn in the last frame.
   int32_t GetRoundsMarkCount() const;
+  // The unit's orders, shot by shot from its rounds now: a resupply among
+  // them fills the magazine. A unit whose rounds recover, or whose weapon
+  // takes none, counts no shot.
+  static TShotsOrdered CountShotsOrdered(const TOrderList& orders, const Combatant& unit);
   // (game_screen_walks.cpp)
   // Where the selected unit stops when the turn ends, in orders mode while
   // its planned walk runs past the turn's end; none otherwise.
@@ -251,12 +264,16 @@ class TGameScreen : public TMapViewScreen {
   void DrawRoundsMarks();
   // (game_screen_walks.cpp)
   // After an order by the mouse: the help line tells of a walk given that
-  // runs past the turn's end, while the mouse stays there.
-  void NoteWalkPastTurn();
-  void ForgetWalkNoticeAwayFromIt();
+  // runs past the turn's end, or of an attack given beyond the unit's
+  // rounds, while the mouse stays there.
+  void NoteOrderGiven();
+  void ForgetOrderNoticeAwayFromIt();
   // The telling: how long the orders take against the turn, and where the
   // unit stops; empty when there is nothing to tell.
   std::string WalkNotice() const;
+  // The telling: how many of the attacks ordered find rounds; empty when
+  // there is nothing to tell.
+  std::string RoundsNotice() const;
   void DrawTurnEndMark();
   // The help line's text cut at a word to the room it has on the screen.
   void FitHintLine(const std::string& text);
@@ -282,11 +299,13 @@ class TGameScreen : public TMapViewScreen {
   std::unique_ptr<TCompoundVisual> roundsMarks_;
   std::unique_ptr<TCompoundVisual> turnEndMark_;
   std::unique_ptr<TCompoundVisual> seenMarks_;
-  // The unit whose walk past the turn's end the help line tells of; -1 for
-  // none.
-  int32_t walkNoticeUnit_ = -1;
-  // Where the mouse gave that walk.
-  TVector3 walkNoticeAt_;
+  // What the help line tells of the order just given, and of which unit
+  // (-1 for none).
+  enum class TOrderNotice { kWalkPastTurn, kShotsPastRounds };
+  TOrderNotice noticeKind_ = TOrderNotice::kWalkPastTurn;
+  int32_t noticeUnit_ = -1;
+  // Where the mouse gave that order.
+  TVector3 noticeAt_;
   std::unique_ptr<TShotPreview> preview_;
   int32_t previewHitId_ = -1;
   // The world the hit belongs to, and the game mode's serial then: a screen

@@ -82,12 +82,12 @@ void TGameScreen::ShowHint() {
     return;
   }
   // One message at a time, the most pressing first: the walk just given
-  // runs past the turn's end; what the selected unit sees, while the player
-  // asks for it; an attack here would not fire; what a click does. Looked up
-  // in the interface texts by name: a lesson or a mission makes its own
-  // section the current one.
-  ForgetWalkNoticeAwayFromIt();
-  for (const std::string& told : {WalkNotice(), VisionReport()}) {
+  // runs past the turn's end; the attack just given finds no rounds; what
+  // the selected unit sees, while the player asks for it; an attack here
+  // would not fire; what a click does. Looked up in the interface texts by
+  // name: a lesson or a mission makes its own section the current one.
+  ForgetOrderNoticeAwayFromIt();
+  for (const std::string& told : {WalkNotice(), RoundsNotice(), VisionReport()}) {
     if (told.empty()) continue;
     FitHintLine(told);
     return;
@@ -181,7 +181,15 @@ std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {
   TWorld& world = session->GetWorld();
   TGameObject* target = PickObjectAt(world, cursor->GetBottomPosition());
   if (target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber())) return std::nullopt;
-  if (!unit->HasRoundsForAShot() && !unit->GetType().HasRecovery()) return TUnfiredReason::kNoRounds;
+  // The rounds the orders given leave it: a shot after they are spent
+  // does not fire. Rounds that recover while the turn runs are not
+  // reckoned.
+  if (!unit->GetType().HasRecovery()) {
+    const bool rounds = unit->GetWeapon()->GetMaxAmmunition() > 0
+                            ? CountShotsOrdered(session->GetOrderList(), *unit).nextHasRounds
+                            : unit->HasRoundsForAShot();
+    if (!rounds) return TUnfiredReason::kNoRounds;
+  }
   // The attack would follow the unit's orders: a walk planned past the
   // turn's end leaves it no time to begin.
   if (session->GetOrderList().IsWalkingAt(unit->GetId(), session->GetTurnClock().GetTurnLength())) {

@@ -91,7 +91,7 @@ void TGameScreen::HandleMouse() {
   if (mode_ == kOrders) {
     if (HasSelectedUnit()) {
       GiveOrderAtCursor(event);
-      NoteWalkPastTurn();
+      NoteOrderGiven();
     }
   } else if (IsRelease(event) && HasSelectedUnit()) {
     // During playback the first click only turns to the orders.

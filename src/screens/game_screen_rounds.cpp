@@ -1,6 +1,8 @@
 // The marks drawn over the map each frame. Over each of the player's units
 // that is out of rounds, in every mode, so that a unit that runs dry while
-// a turn plays back shows it at once.
+// a turn plays back shows it at once. And the reckoning of the rounds a
+// unit's orders fire, so that an attack given beyond them is told when it
+// is given, not first when the turn is tried.
 #include <memory>
 #include <vector>
 
@@ -12,8 +14,15 @@
 #include "session/battle_session.h"
 #include "sim/world.h"
 #include "units/combatant.h"
+#include "units/attack_orders.h"
 #include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "units/psychic_orders.h"
+#include "units/resupply_orders.h"
+#include "world/unit_type.h"
 #include "world/unit_visual_state.h"
+#include "world/weapon.h"
 
 namespace {
 
@@ -59,3 +68,33 @@ void TGameScreen::DrawRoundsMarks() {
 int32_t TGameScreen::GetRoundsMarkCount() const { return roundsMarks_->GetChildCount(); }
 
 int32_t TGameScreen::GetSeenMarkCount() const { return seenMarks_->GetChildCount(); }
+
+TShotsOrdered TGameScreen::CountShotsOrdered(const TOrderList& orders, const Combatant& unit) {
+  TShotsOrdered shots;
+  const TWeapon* weapon = unit.GetWeapon();
+  // A close-combat weapon spends no rounds; one that recovers its rounds
+  // while the turn runs cannot be reckoned in advance.
+  if (weapon == nullptr || !weapon->IsRanged() || weapon->GetMaxAmmunition() <= 0 || unit.GetType().HasRecovery()) {
+    return shots;
+  }
+  int32_t rounds = weapon->GetAmmunition();
+  const int32_t perShot = weapon->GetAmmoPerShot();
+  for (const TOrder* order : orders.CollectOrders()) {
+    if (order->GetUnitId() != unit.GetId()) continue;
+    // Taken at a supplier on the way, the rounds are counted full again.
+    if (dynamic_cast<const TResupplyOrder*>(order) != nullptr) {
+      rounds = weapon->GetMaxAmmunition();
+      continue;
+    }
+    if (dynamic_cast<const TAttackOrder*>(order) == nullptr && dynamic_cast<const TPsychicStrikeOrder*>(order) == nullptr) {
+      continue;
+    }
+    ++shots.ordered;
+    if (rounds >= perShot) {
+      rounds -= perShot;
+      ++shots.withRounds;
+    }
+  }
+  shots.nextHasRounds = rounds >= perShot;
+  return shots;
+}

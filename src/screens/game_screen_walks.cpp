@@ -4,7 +4,8 @@
 // gives a walk that runs on at the turn's end, the help line says so, and
 // where the unit will stop, while the mouse stays where the walk was given;
 // that place is marked on the map while the unit is selected, and the
-// panel's planned time is shown in the warning colour.
+// panel's planned time is shown in the warning colour. An attack given
+// beyond the unit's rounds is told the same way.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +21,12 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "world/unit_type.h"
 
 namespace {
 
 constexpr const char* kWalkNotice = "@2771";
+constexpr const char* kRoundsNotice = "@2781";
 // The unit stops there: the mark of a Hold order, on the ground as the
 // route's end mark is.
 constexpr const char* kTurnEndMarkName = "HoldPoint";
@@ -47,39 +50,62 @@ std::optional<TVector3> TGameScreen::TurnEndStop() const {
   return orders.PositionAt(unit->GetId(), turnLength);
 }
 
-void TGameScreen::NoteWalkPastTurn() {
-  walkNoticeUnit_ = -1;
+void TGameScreen::NoteOrderGiven() {
+  noticeUnit_ = -1;
   const TBattleSession* session = GetShownSession();
   const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
   const TInterfaceCursor* cursor = GetCursor();
-  if (unit == nullptr || cursor == nullptr || !TurnEndStop()) return;
+  if (unit == nullptr || cursor == nullptr) return;
+  const TOrder* last = session->GetOrderList().LastOrder(unit->GetId());
+  if (last == nullptr) return;
   // Told of the walk just given, not of an attack that follows it (the
   // attack's own warning says it would not fire).
-  const TOrder* last = session->GetOrderList().LastOrder(unit->GetId());
-  if (last == nullptr || !last->IsWalkingOrder()) return;
-  walkNoticeUnit_ = unit->GetId();
-  walkNoticeAt_ = cursor->GetBottomPosition();
+  if (last->IsWalkingOrder() && TurnEndStop()) {
+    noticeKind_ = TOrderNotice::kWalkPastTurn;
+  } else if (const TShotsOrdered shots = CountShotsOrdered(session->GetOrderList(), *unit);
+             shots.withRounds < shots.ordered) {
+    noticeKind_ = TOrderNotice::kShotsPastRounds;
+  } else {
+    return;
+  }
+  noticeUnit_ = unit->GetId();
+  noticeAt_ = cursor->GetBottomPosition();
 }
 
-void TGameScreen::ForgetWalkNoticeAwayFromIt() {
+void TGameScreen::ForgetOrderNoticeAwayFromIt() {
   const TInterfaceCursor* cursor = GetCursor();
-  if (walkNoticeUnit_ >= 0 && (cursor == nullptr || cursor->GetBottomPosition().DistanceTo(walkNoticeAt_) > kNoticeReach)) {
-    walkNoticeUnit_ = -1;
+  if (noticeUnit_ >= 0 && (cursor == nullptr || cursor->GetBottomPosition().DistanceTo(noticeAt_) > kNoticeReach)) {
+    noticeUnit_ = -1;
   }
 }
 
 std::string TGameScreen::WalkNotice() const {
   const TBattleSession* session = GetShownSession();
-  if (session == nullptr || walkNoticeUnit_ < 0 || session->GetCombatantList().GetSelectedId() != walkNoticeUnit_) {
+  if (session == nullptr || noticeUnit_ < 0 || noticeKind_ != TOrderNotice::kWalkPastTurn ||
+      session->GetCombatantList().GetSelectedId() != noticeUnit_) {
     return std::string();
   }
   // Taken back since (Undo), the walk no longer outlasts the turn.
   const std::optional<TVector3> stop = TurnEndStop();
   if (!stop) return std::string();
   std::string text = GetStringTable()->TranslateIn(kInterfaceSection, kWalkNotice);
-  text = ReplaceAll(text, "%t", FloatToString(session->GetOrderList().PlannedTime(walkNoticeUnit_), 1));
+  text = ReplaceAll(text, "%t", FloatToString(session->GetOrderList().PlannedTime(noticeUnit_), 1));
   text = ReplaceAll(text, "%l", FloatToString(session->GetTurnClock().GetTurnLength(), 1));
   return ReplaceAll(text, "%p", PointText(*stop));
+}
+
+std::string TGameScreen::RoundsNotice() const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr || noticeUnit_ < 0 || noticeKind_ != TOrderNotice::kShotsPastRounds) return std::string();
+  const Combatant* unit = session->GetCombatantList().GetSelected();
+  if (unit == nullptr || unit->GetId() != noticeUnit_) return std::string();
+  // Taken back since (Undo), the attacks may all find rounds again.
+  const TShotsOrdered shots = CountShotsOrdered(session->GetOrderList(), *unit);
+  if (shots.withRounds >= shots.ordered) return std::string();
+  std::string text = GetStringTable()->TranslateIn(kInterfaceSection, kRoundsNotice);
+  text = ReplaceAll(text, "%n", unit->GetName().empty() ? unit->GetType().GetDisplayName() : unit->GetName());
+  text = ReplaceAll(text, "%r", IntToString(shots.withRounds));
+  return ReplaceAll(text, "%s", IntToString(shots.ordered));
 }
 
 void TGameScreen::DrawTurnEndMark() {

@@ -373,23 +373,29 @@ int32_t TScenario::CostOf(const TUnitType& unitType) {
 }
 
 bool TScenario::CanBuyUnit(int32_t unitTypeIndex, const std::string& race, const TGameData& gameData) const {
+  return BuyRefusal(unitTypeIndex, race, gameData) == TBuyRefusal::kNone;
+}
+
+TBuyRefusal TScenario::BuyRefusal(int32_t unitTypeIndex, const std::string& race, const TGameData& gameData) const {
   const TUnitType* type = gameData.GetUnitType(unitTypeIndex);
   const TScenarioValues* first = GetPlayer(0);
-  if (type == nullptr || first == nullptr) return false;
   // A force is of one race: the turn's computation drops a unit of another.
-  if (type->GetRace() != race) return false;
+  if (type == nullptr || first == nullptr || type->GetRace() != race) return TBuyRefusal::kOtherRace;
   const int32_t cost = CostOf(*type);
   // A free unit (or one that pays back) would make the force-point budget
   // meaningless.
-  if (cost > first->maxFPPerUnit || cost > forcePoints_ || cost <= 0) return false;
+  if (cost <= 0) return TBuyRefusal::kNotForSale;
+  if (cost > first->maxFPPerUnit) return TBuyRefusal::kOverUnitCap;
+  if (cost > forcePoints_) return TBuyRefusal::kOverPointsLeft;
 
   const std::string& name = type->GetName();
   const int32_t bought = GetUnitCount(name);
   const int32_t maximum = first->GetSecond(name);
-  if (maximum != -1 && bought >= maximum) return false;
+  if (maximum != -1 && bought >= maximum) return TBuyRefusal::kLimitReached;
   const int32_t minimum = first->Get(name);
-  if (minimum != -1 && bought < minimum) return true;
-  return static_cast<int64_t>(cost) + MinimumReserve(race, gameData) <= forcePoints_;
+  if (minimum != -1 && bought < minimum) return TBuyRefusal::kNone;
+  if (static_cast<int64_t>(cost) + MinimumReserve(race, gameData) > forcePoints_) return TBuyRefusal::kPointsReserved;
+  return TBuyRefusal::kNone;
 }
 
 int32_t TScenario::MinimumReserve(const std::string& race, const TGameData& gameData) const {

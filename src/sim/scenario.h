@@ -24,6 +24,24 @@ class TWorld;
 // Unit-type name to count, in name order.
 using TUnitLimits = std::map<std::string, int32_t>;
 
+// Why a unit of a type cannot be bought now.
+enum class TBuyRefusal : int32_t {
+  kNone = 0,
+  // The type is of another race than the force.
+  kOtherRace,
+  // The type costs nothing (or pays back): it is not for sale.
+  kNotForSale,
+  // The type costs more than one unit may cost in the game.
+  kOverUnitCap,
+  // The type costs more than the points left.
+  kOverPointsLeft,
+  // The game's most units of the type are bought.
+  kLimitReached,
+  // The points left must also buy what the game asks for (its least
+  // numbers of units, a headquarters).
+  kPointsReserved,
+};
+
 // One player's set-up in a scenario.
 class TScenarioValues {
  public:
@@ -93,6 +111,11 @@ class TScenario {
   // Whether the first player, playing the race, may buy one more unit of
   // the type now; never one of another race.
   virtual bool CanBuyUnit(int32_t unitTypeIndex, const std::string& race, const TGameData& gameData) const;
+  // Why CanBuyUnit says no, by the rules every game shares: kNone where
+  // only a rule set's own reserve refuses (tell that as kPointsReserved).
+  TBuyRefusal BuyRefusal(int32_t unitTypeIndex, const std::string& race, const TGameData& gameData) const;
+  // The unit type's cost in whole force points.
+  static int32_t CostOf(const TUnitType& unitType);
   // Books a purchase (bought true) or its undoing.
   virtual void UnitBought(const TUnitType& unitType, bool bought);
   // The text shown as the game's objective ("@" references are translated by
@@ -172,8 +195,6 @@ class TScenario {
  protected:
   bool SaveCommon(TDataStream& stream) const;
   bool LoadCommon(TDataStream& stream);
-  // The unit type's cost in whole force points.
-  static int32_t CostOf(const TUnitType& unitType);
 
  private:
   static std::unique_ptr<TScenario> ParseOldForm(TConfigParser& parser);

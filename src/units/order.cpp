@@ -258,8 +258,13 @@ void TOrderChain::StopAfterCurrent() {
 }
 
 float TOrderChain::PlannedTime() const {
+  // The player's plan only: what reactions add while a turn is computed
+  // (a dry unit's fire at will, one order a tick) is no time the orders
+  // take.
   float total = 0.0f;
-  for (const TOrder* order = head_.get(); order != nullptr; order = order->Next()) total += order->PlannedTime();
+  for (const TOrder* order = head_.get(); order != nullptr && order != mark_; order = order->Next()) {
+    total += order->PlannedTime();
+  }
   return total;
 }
 

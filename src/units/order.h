@@ -179,7 +179,8 @@ class TOrderChain {
   // Deletes the orders after the current one and stops the chain; the
   // current order stays as done.
   void StopAfterCurrent();
-  // The planned time of every order, done ones included.
+  // The planned time of the orders before the reaction mark, done ones
+  // included.
   float PlannedTime() const;
   // Whether, by the planned times of the orders before the reaction mark
   // counted from the first order's start, the unit is walking at the time:

@@ -429,6 +429,8 @@ TEST_F(ServerProgramTest, ValuesThatMakeNoGameAreRefusedAtSetUp) {
       {"force-points-nan", "the key \"forcePoints1\" is \"nan\", not a whole number from 1 to 1000"},
       {"force-points-inf", "the key \"forcePoints1\" is \"inf\", not a whole number from 1 to 1000"},
       {"race-unknown", "the key \"race1\" is \"Dragons\", not a race of the game (any, "},
+      // The last player's race is judged as the first's.
+      {"race2-unknown", "the key \"race2\" is \"Dragons\", not a race of the game (any, "},
       {"scenario-unknown", "the key \"scenario\" is \"KingOfTheHill\", not WipeOut or HQ"},
   };
   for (const auto& [name, reason] : cases) {

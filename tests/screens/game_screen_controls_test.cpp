@@ -116,6 +116,13 @@ class GameScreenControlsTest : public ::testing::Test {
     return button != nullptr && button->IsPressed();
   }
 
+  // What the named text of the screen shows now.
+  std::string Shown(const std::string& name) {
+    harness_.Frame();
+    const auto* text = dynamic_cast<const TInteractiveText*>(screen_->FindByName(name));
+    return text != nullptr ? text->ShownText() : std::string("(no ") + name + ")";
+  }
+
   bool DrewExactly(const std::string& text) const {
     const std::vector<std::string> drawn = harness_.DrawnTexts();
     return std::find(drawn.begin(), drawn.end(), text) != drawn.end();
@@ -276,7 +283,8 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
 // as the turn does. Its grenades are lobbed: the line asks the turn's own
 // rule for whether the attack fires, not the flight of a round. The attack
 // ordered and the turn tried in test mode, the grenadier throws, and the
-// line said nothing against it.
+// line said nothing against it. Its orders' time in the panel stays what
+// the orders showed, whatever its reactions add once they are done.
 TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnAnswer) {
   const Combatant* grenadier = nullptr;
   for (int i = 0; i < 8 && grenadier == nullptr; ++i) {
@@ -333,6 +341,8 @@ TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnA
   EXPECT_EQ(hint.find("would not fire"), std::string::npos) << hint;
   harness_.RightClick();
   harness_.Frame();
+  const std::string planned = Shown("EstimatedTime");
+  ASSERT_FALSE(planned.empty());
 
   // The turn tried: the grenadier throws at the enemy.
   PressKey('T');
@@ -347,6 +357,23 @@ TEST_F(GameScreenControlsTest, TheAttackWarningOfALobbingGrenadierIsTheTurnsOwnA
   grenadier = findGrenadier();
   ASSERT_NE(grenadier, nullptr);
   EXPECT_LT(grenadier->GetWeapon()->GetAmmunition(), rounds) << "the grenadier did not throw";
+  // Its orders done, it fires at will at the enemy it still sees: the
+  // panel's time is that of the orders given.
+  const TOrderList& orders = Session().GetOrderList();
+  const TOrderChain* chain = nullptr;
+  for (int32_t i = 0; i < orders.GetChainCount(); ++i) {
+    if (orders.GetChain(i)->UnitId() == grenadierId) chain = orders.GetChain(i);
+  }
+  ASSERT_NE(chain, nullptr);
+  EXPECT_NE(chain->ReactionMark(), nullptr) << "the grenadier did not react in the test turn";
+  if (Selected() != grenadier) {
+    TMapView::Instance()->CentreOn(grenadier->Position());
+    harness_.Frame();
+    harness_.ClickWorld(TVector3(grenadier->Position().x, grenadier->Position().y, 0.0f));
+    harness_.Frame();
+  }
+  ASSERT_EQ(Selected(), grenadier);
+  EXPECT_EQ(Shown("EstimatedTime"), planned);
 }
 
 // "Show what the selected unit can see" answers on the screen in every

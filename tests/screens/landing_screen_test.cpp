@@ -236,6 +236,55 @@ TEST_F(LandingScreenTest, AClickAnywhereInsideTheOutlinedSquareLandsOnItsMiddle)
   }
 }
 
+// The machines with ten force points and eight for one unit. The key of
+// the missile tank (ten) leaves the spiker chosen and says, with the error
+// sound, that the tank costs more than one unit may; a spiker lands, and a
+// click on a free square with the four points left says that they buy no
+// unit and what the cheapest costs. In the player's language.
+TEST_F(LandingScreenTest, AChoiceOrLandingRefusedForItsCostSaysTheCostAgainstThePoints) {
+  struct TCase {
+    const char* language;
+    const char* overCap;
+    const char* noUnit;
+  };
+  const TCase cases[] = {
+      {"ENG", "Missile Tank costs 10 force points, more than the 8 one unit may cost in this game.",
+       "The 4 force points left buy no unit: the cheapest, Spiker, costs 6. Send your force (D)."},
+      {"DEU", "Raketenpanzer kostet 10 Punkte, mehr als die 8, die eine Einheit in diesem Spiel kosten darf.",
+       "Die 4 verbleibenden Punkte reichen f\xfcr keine Einheit: die billigste, Stachler, kostet 6. Sende deine Truppe (D)."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_NO_FATAL_FAILURE(Start("Foundry", '2', 10, 8, c.language));
+    H().Press(KeyOf("Spiker"));
+    H().Frame();
+    TInterfaceSounds::Instance()->Play("Selection");
+    H().Press(KeyOf("Missile Tank"));
+    H().Frame(2);
+    EXPECT_EQ(LastSound(), "Error");
+    const TGameObject* ghost = Screen().GetCursorSelection().GetSelected();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(PreviewTypeName(*ghost), "Spiker");
+    EXPECT_EQ(Screen().GetToldChoice(), c.overCap);
+    EXPECT_TRUE(H().Drew(c.overCap)) << H().DrawnJoined();
+
+    const std::vector<TVector3> squares = OwnSquares();
+    std::vector<TVector3> free;
+    for (const TVector3& square : squares) {
+      if (SessionLandingRefusal(Seated(), "Spiker", square) == TLandingRefusal::kNone) free.push_back(square);
+    }
+    ASSERT_GE(free.size(), 3u);
+    ClickAt(free.front());
+    ASSERT_EQ(ForcePoints(), 4);
+    EXPECT_EQ(Screen().GetToldChoice(), "") << "the refused choice is still told after a landing";
+    ClickAt(free.back());
+    EXPECT_EQ(ForcePoints(), 4);
+    EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNoPointsLeft);
+    EXPECT_TRUE(H().Drew(c.noUnit)) << H().DrawnJoined();
+    harness_.reset();
+  }
+}
+
 // Each reason a landing is refused: the ghost is tinted where the unit
 // cannot land, and a click there plays the error sound and says why in the
 // panel, in the player's language.
@@ -251,8 +300,8 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
       {TLandingRefusal::kSquareTaken, "That square is taken: choose a free one.", "Das Feld ist besetzt: w\xe4hle ein freies."},
       {TLandingRefusal::kTooNearAWall, "Too near a wall for this unit: choose a square with more room.",
        "Zu nah an einer Wand f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
-      {TLandingRefusal::kNoPointsLeft, "No force points left for another unit: send your force (D).",
-       "Keine Punkte mehr f\xfcr eine weitere Einheit: sende deine Truppe (D)."},
+      {TLandingRefusal::kNoPointsLeft, "The 0 force points left buy no unit: the cheapest, Spiker, costs 6. Send your force (D).",
+       "Die 0 verbleibenden Punkte reichen f\xfcr keine Einheit: die billigste, Stachler, kostet 6. Sende deine Truppe (D)."},
       {TLandingRefusal::kNoRoom, "Too large for the room there: choose a square with more room.",
        "Zu gro\xdf f\xfcr den Platz dort: w\xe4hle ein Feld mit mehr Platz."},
   };

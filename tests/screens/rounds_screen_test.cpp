@@ -143,12 +143,24 @@ class RoundsScreenTest : public ::testing::Test {
     ASSERT_TRUE(harness_.ClickElement("FireTerrain"));
     harness_.Frame();
     const TVector3 ground(grenadier.Position().x + 0.5f, grenadier.Position().y + 3.5f, 0.0f);
+    const std::string noRounds = Interface("@1391") + " " + Interface("@1387");
+    const auto& screen = dynamic_cast<const TGameScreen&>(harness_.Screen());
     for (int32_t shot = 0; shot <= left; ++shot) {
       harness_.MoveMouseToWorld(ground);
       harness_.Frame();
+      // Pointing there already says whether the throw would find a grenade
+      // after those ordered before it.
+      EXPECT_EQ(screen.GetHintLine().GetText() == noRounds, shot == left) << "throw " << shot;
       harness_.RightClick();
       harness_.Frame();
     }
+    // Given all the same, the throw is told as one too many while the mouse
+    // stays there.
+    harness_.Frame();
+    const std::string told = "Grenadier has rounds for " + std::to_string(left) + " of " + std::to_string(left + 1) +
+                             " attacks: the rest would not fire.";
+    EXPECT_EQ(screen.GetHintLine().GetText(), told);
+    EXPECT_TRUE(harness_.Drew(told)) << harness_.DrawnJoined();
     int32_t throws = 0;
     for (const TOrder* order : Seated().GetOrderList().CollectOrders()) {
       throws += order->GetUnitId() == grenadier.GetId() && dynamic_cast<const TAttackOrder*>(order) != nullptr;
@@ -333,7 +345,10 @@ TEST_F(RoundsScreenTest, AnAttackAfterAWalkLongerThanATurnIsToldAsStillOnItsWay)
   harness_.Frame(2);
   EXPECT_TRUE(harness_.Drew(Interface("@1391") + " " + Interface("@1389")));
   harness_.RightClick();
-  harness_.Frame();
+  harness_.Frame(2);
+  // The attack just given is no walk: the line keeps its warning, not the
+  // walk's notice.
+  EXPECT_EQ(screen.GetHintLine().GetText(), Interface("@1391") + " " + Interface("@1389"));
   int32_t attacks = 0;
   for (const TOrder* order : Seated().GetOrderList().CollectOrders()) {
     attacks += order->GetUnitId() == grenadier->GetId() && dynamic_cast<const TAttackOrder*>(order) != nullptr;
@@ -363,6 +378,67 @@ TEST_F(RoundsScreenTest, AnAttackAfterAWalkLongerThanATurnIsToldAsStillOnItsWay)
     EXPECT_FALSE(text.empty()) << static_cast<int32_t>(reason);
     EXPECT_TRUE(words.insert(text).second) << text;
   }
+}
+
+// The first side's scanner walks towards the second side's headquarters
+// until the store lies within its tracking; no force has eggs. "Show what
+// the selected unit can see" counts the store among the dumps, apart from
+// the eggs, as the marks on the ground show them.
+TEST_F(RoundsScreenTest, WhatAUnitCanSeeCountsAStoreInSightAmongTheDumpsApartFromTheEggs) {
+  ASSERT_TRUE(driver_->StartGame("Foundry", 15, 10)) << mode_->GetFailure();
+  harness_.Frame();
+  std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_GE(squares.size(), 3u);
+  const TVector3 scannerAt = squares[0];
+  ASSERT_NO_FATAL_FAILURE(Land('3', {{"Scanner", scannerAt}, {"Regenerator", squares[2]}}));
+  squares = battle_screens::SpacedDeployPoints(Seated());
+  ASSERT_GE(squares.size(), 3u);
+  // The headquarters on the square nearest the scanner.
+  TVector3 hq = squares[0];
+  for (const TVector3& square : squares) {
+    if (square.DistanceTo(scannerAt) < hq.DistanceTo(scannerAt)) hq = square;
+  }
+  TVector3 grenadierAt = squares[0];
+  for (const TVector3& square : squares) {
+    if (square.DistanceTo(hq) > grenadierAt.DistanceTo(hq)) grenadierAt = square;
+  }
+  ASSERT_NO_FATAL_FAILURE(Land('1', {{"Marine HQ", hq}, {"Grenadier", grenadierAt}}));
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  ASSERT_EQ(Seated().GetPlayerNumber(), 0);
+  const Combatant* scanner = OwnUnit("Scanner");
+  ASSERT_NE(scanner, nullptr);
+  harness_.ClickWorld(TVector3(scanner->Position().x, scanner->Position().y, 0.0f));
+  harness_.Frame();
+  ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), scanner);
+  // It walks on whatever it sights, halfway to the store.
+  ASSERT_TRUE(harness_.ClickElement("SightContinue"));
+  harness_.Frame();
+  harness_.ClickWorld(TVector3((scanner->Position().x + hq.x) / 2.0f, (scanner->Position().y + hq.y) / 2.0f, 0.0f));
+  harness_.Frame();
+  ASSERT_NO_FATAL_FAILURE(SendWhileTheSecondSideWaitsAndPlayBack());
+  ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  scanner = OwnUnit("Scanner");
+  ASSERT_NE(scanner, nullptr);
+  harness_.ClickWorld(TVector3(scanner->Position().x, scanner->Position().y, 0.0f));
+  harness_.Frame();
+  ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), scanner);
+  ASSERT_TRUE(harness_.ClickElement("Vision"));
+  harness_.Frame();
+  // The mouse on open ground beside the scanner, away from every piece.
+  harness_.MoveMouseToWorld(TVector3(scanner->Position().x + 3.0f, scanner->Position().y - 1.0f, 0.0f));
+  harness_.Frame(TGameScreen::kVisionSteps + 1);
+  const auto& screen = dynamic_cast<const TGameScreen&>(harness_.Screen());
+  const std::string text = screen.GetHintLine().GetText();
+  const std::string head = "Scanner can see enemy units: ";
+  ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+  int units = -1;
+  int dumps = -1;
+  int eggs = -1;
+  ASSERT_EQ(std::sscanf(text.c_str() + head.size(), "%d, ammunition dumps: %d, eggs: %d.", &units, &dumps, &eggs), 3)
+      << text;
+  EXPECT_EQ(dumps, 1) << text;
+  EXPECT_EQ(eggs, 0) << text;
+  EXPECT_EQ(screen.GetSeenMarkCount(), units + dumps + eggs) << text;
 }
 
 // A grenadier is the first side's whole force, without a headquarters to

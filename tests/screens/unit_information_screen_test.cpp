@@ -57,7 +57,11 @@ class UnitInformationTest : public ::testing::Test {
     ASSERT_EQ(harness_.ScreenName(), "Marines Information");
   }
   TUnitInformationScreen& Page() { return static_cast<TUnitInformationScreen&>(harness_.Screen()); }
+
+ public:
   std::string Text(const std::string& element) { return Page().ElementText(element); }
+
+ protected:
   bool Shown(const std::string& element) {
     TWidget* widget = Page().FindByName(element);
     return widget != nullptr && !widget->IsHidden();
@@ -409,6 +413,31 @@ TEST_F(UnitPageInGermanTest, TheDescriptionAndSizeAreGerman) {
   EXPECT_EQ(Text("SpeedText"), "1.0 m/s");
   EXPECT_EQ(Text("Description"), "Das R\xFC" "ckgrat der Marines: billige, z\xE4" "he Infanterie mit einem weitreichenden Gewehr.");
   EXPECT_EQ(Text("SpecialAbility0"), "Billig genug, um in gro\xDF" "er Zahl aufzutreten.");
+}
+
+// The grenadier's page promises the arc over walls and cover only for a
+// shot at the ground: a shot at a unit needs the clear line of fire whose
+// want the help line and the turn tell ("no clear line of fire"). Read
+// before ordering, in either language.
+void ExpectTheGrenadesArcOnlyAtTheGround(UnitInformationTest& test, ScreenHarness& harness, const char* ground,
+                                         const char* lineOfFire) {
+  ASSERT_TRUE(harness.ClickElement("UnitSwitch0"));
+  harness.Frame();
+  ASSERT_EQ(test.Text("UnitName"), "Grenadier");
+  for (const char* element : {"Description", "SpecialAbility0"}) {
+    SCOPED_TRACE(element);
+    const std::string text = test.Text(element);
+    EXPECT_NE(text.find(ground), std::string::npos) << text;
+    EXPECT_NE(text.find(lineOfFire), std::string::npos) << text;
+  }
+}
+
+TEST_F(UnitInformationTest, TheGrenadiersPageTellsWhichShotsArcOverCover) {
+  ExpectTheGrenadesArcOnlyAtTheGround(*this, harness_, "at the ground", "clear line of fire");
+}
+
+TEST_F(UnitPageInGermanTest, TheGrenadiersPageTellsWhichShotsArcOverCover) {
+  ExpectTheGrenadesArcOnlyAtTheGround(*this, harness_, "den Boden", "freie Schusslinie");
 }
 
 TEST_F(UnitPageInGermanTest, EveryUnitHasASizeInGermanWords) {
