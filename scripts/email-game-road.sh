@@ -233,8 +233,41 @@ server_turn() {
   cd "$root"
 }
 
-# play_turn PLAYER TURN mail|save|none: the turn's file opened, played back
-# and, unless none, orders given and mailed or saved.
+# send_second_set PLAYER TURN: on the Send Orders screen of a turn whose
+# orders were mailed before, Send asks first, telling that they were sent;
+# Escape mails nothing; Send again and the question's Yes mails the second
+# set, whose subject says that it replaces the first.
+send_second_set() {
+  before=$(mail_count)
+  wait_shown "Send Orders Screen" 0 || { fail "$1 (turn $2 again): no Send Orders screen"; stop_program; return 1; }
+  press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 (turn $2 again): Send"
+  sleep 0.8
+  # The question's first line (the turn and "were already sent on") stands
+  # above what read_box reads; the address the first set went to does not.
+  text=$(read_box "$1-T$2-second-set")
+  note "$1 turn $2 again: the question reads: $text"
+  for words in "to orders@vorhelm.example.net. Send a second set?"; do
+    read_in "$text" "$words" || fail "$1 turn $2 again: \"$words\" is not read in the question"
+  done
+  xdotool key Escape
+  sleep 0.8
+  [ "$(mail_count)" -eq "$before" ] || fail "$1 turn $2 again: Escape on the question mailed the orders"
+  [ "$(shown "Sent Orders Ok Screen")" -eq 0 ] || fail "$1 turn $2 again: Escape on the question sent the orders"
+  press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 (turn $2 again): Send once more"
+  sleep 0.8
+  press $((W / 2)) "$(answer_y 2 0)" Return "$1 turn $2 again: the question's Yes"
+  wait_shown "Sent Orders Ok Screen" 0 || fail "$1 (turn $2 again): the second set did not go"
+  stop_program
+  [ "$(mail_count)" -gt "$before" ] || { fail "the second set did not reach the SMTP server"; return 1; }
+  mail=$(ls -t "$base/mails"/*.eml | head -n 1)
+  /usr/bin/python3 "$reader" "$mail" > "$shots/second-set.txt" || fail "the second set's mail does not read"
+  subject="@subject	Drannoc Vorhelm game $game, turn $(($2 + 1)): orders of player $(echo "$1" | tr -d p), replacing the orders sent before"
+  grep -qxF "$subject" "$shots/second-set.txt" || fail "the second set's mail lacks \"$subject\": $(cat "$shots/second-set.txt")"
+}
+
+# play_turn PLAYER TURN mail|save|none|again: the turn's file opened, played
+# back and, unless none, orders given and mailed or saved; again: the
+# orders of the turn were mailed, and a second set is sent.
 play_turn() {
   start_player "$1" "$base/server/T$2/results$(echo "$1" | tr -d p)_G${game}_T$2.dvx"
   wait_shown "Game Screen" 0 || { fail "$1: turn $2 shows no game screen"; stop_program; return 1; }
@@ -259,6 +292,10 @@ play_turn() {
   give_orders "$1-T$2-units" "$own" 0
   park_mouse
   press $((W / 2 + 256)) $((H - 74)) s "$1 turn $2: the game screen's Send"
+  if [ "$3" = again ]; then
+    send_second_set "$1" "$2"
+    return
+  fi
   finish_orders "$1" "$3" "turn $2"
 }
 
@@ -368,6 +405,8 @@ email_game_road() {
   play_turn p1 1 save || return "$failures"
   orders_for_server p1 2 save
   play_turn p2 1 mail || return "$failures"
+  note "turn 1 answered twice: p2 opens the turn again and sends other orders"
+  play_turn p2 1 again || return "$failures"
   orders_for_server p2 2 mail
   server_turn 2
 

@@ -15,8 +15,10 @@
 # 3. The server computes the turn from the orders mailed (taken from the
 #    SMTP server's store) and saved; each player opens the new turn file,
 #    watches it played back, gives orders by clicks and mails or saves
-#    them; the server computes the second turn, and each player plays it
-#    back.
+#    them; player 2 opens the turn again and sends other orders: Send
+#    asks first (the orders were sent before), Escape mails nothing, Yes
+#    mails the second set, whose subject says it replaces the first. The
+#    server computes the second turn, and each player plays it back.
 # 4. Files the program refuses, each opened with `dvx FILE` as a file
 #    manager opens it (an old turn, a damaged file, the other side's file):
 #    the reason is read from the message box over the intro screen

@@ -1,13 +1,20 @@
 #include "screens/send_screens.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/log.h"
 #include "app/message_stream.h"
+#include "app/text_utils.h"
+#include "screens/leave_questions.h"
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/orders_file.h"
+#include "sim/clock.h"
 #include "sim/game_record.h"
+#include "world/game_mode_number.h"
 
 const char* const TSendScreen::kScreenName = "Send Screen";
 const char* const TSendOrdersScreen::kScreenName = "Send Orders Screen";
@@ -15,6 +22,12 @@ const char* const TSendOrdersScreen::kCancelGroup = "CancelGroup";
 const char* const TSendOrdersScreen::kDoneGroup = "DoneGroup";
 
 namespace {
+
+// The question before a second set of orders for a turn, and its answers.
+constexpr const char* kSentBeforeQuestion = "@2790";
+constexpr const char* kSentBeforeUntoldQuestion = "@2791";
+constexpr const char* kSendSecondSet = "@2792";
+constexpr const char* kCancelLabel = "@340";
 
 // Told to the player in the screen's message box, and kept in the log.
 void Tell(const std::string& text) {
@@ -107,10 +120,33 @@ void TSendOrdersScreen::Think() {
     Tell("There are no orders to send: no game is open.\n");
     return;
   }
+  if (send && !secondSetAgreed_ && AskBeforeSecondSet(*session)) return;
   if (!session->FinishOrders(send)) return;
   ordersDone_ = true;
   ShowOrdersDone();
   if (send) Leave("Sent Orders Ok Screen");
+}
+
+bool TSendOrdersScreen::AskBeforeSecondSet(const TBattleSession& session) {
+  // Only a game by mail mails the orders; the mark is read as it stands on
+  // disk now, since another window may have mailed them meanwhile.
+  if (TGame::Instance()->GetModeNumber() != kReceivedGameMode) return false;
+  const std::optional<TOrdersSentMark> sent = ReadOrdersSentMark(session.OrdersFileName());
+  if (!sent) return false;
+  // The address last: it may hold a "%" of its own.
+  std::string question = InterfaceQuestion(sent->when && !sent->address.empty() ? kSentBeforeQuestion
+                                                                                : kSentBeforeUntoldQuestion);
+  question = ReplaceAll(question, "%t", IntToString(session.GetTurnClock().GetTurn()));
+  if (sent->when) question = ReplaceAll(question, "%w", SentTimeText(*sent->when));
+  question = ReplaceAll(question, "%a", sent->address);
+  // Escape answers as the last answer does: nothing goes.
+  TScreenManager::Instance()->ShowChoiceDialogue(question, {{kSendSecondSet,
+                                                             [this] {
+                                                               secondSetAgreed_ = true;
+                                                               Send();
+                                                             }},
+                                                            {kCancelLabel, std::function<void()>()}});
+  return true;
 }
 
 void TSendOrdersScreen::ShowOrdersDone() {

@@ -12,6 +12,8 @@
 
 #include "screens/screen.h"
 
+class TBattleSession;
+
 // What both screens share: the cancel and send requests and the message the
 // request to the server carries.
 class TSendRequestScreen : public TScreen {
@@ -73,7 +75,9 @@ class TSendOrdersScreen : public TSendRequestScreen {
   std::string_view GetTypeName() const override { return kTypeName; }
   // Cancel returns to the screen before while the orders are not written,
   // and then wins over a send or save of the same frame; a send or save asks
-  // the session shown to finish the orders.
+  // the session shown to finish the orders. Orders of the turn already
+  // mailed (from this window or another) are told, and a second set goes
+  // only when the player says so.
   void Think() override;
 
   void SaveOrders() { saveRequested_ = true; }
@@ -82,7 +86,13 @@ class TSendOrdersScreen : public TSendRequestScreen {
 
  private:
   void ShowOrdersDone();
+  // Shows the question when the orders of this turn were mailed before;
+  // false when they were not, and the send may go.
+  bool AskBeforeSecondSet(const TBattleSession& session);
 
   bool saveRequested_ = false;
   bool ordersDone_ = false;
+  // The player agreed to mail a second set: it goes, and a try after a
+  // mail that failed is not asked about again.
+  bool secondSetAgreed_ = false;
 };

@@ -292,15 +292,19 @@ bool TBattleSession::SendOrders() {
   }
   TGame* game = TGame::Instance();
   TSmtpSession* mail = game->GetMailSender();
+  // Read before the file is written over: a second set for the turn says
+  // in its subject that it replaces the first, whichever window sent that.
+  const bool replacing = ReadOrdersSentMark(fileName).has_value();
   if (!mail->AttachStream(stream, fileName)) return FailToAttach(fileName);
   ordersSaved_ = true;
   // The player's word to the opponent is read in the mail itself, not only
   // by the server from the file.
   mail->SetBody(record_->GetMessage());
-  mail->SetSubject(mail::OrdersSubject(GetName(), GetTurnClock().GetTurn(), GetPlayerNumber() + 1));
+  mail->SetSubject(mail::OrdersSubject(GetName(), GetTurnClock().GetTurn(), GetPlayerNumber() + 1, replacing));
   if (!mail->SendGameMail(game->GetPlayerData().emailAddress)) return false;
-  if (!MarkOrdersSent(fileName)) WriteLog("The orders went, but their mark " + OrdersSentMarkName(fileName) +
-                                          " could not be written\n");
+  if (!MarkOrdersSent(fileName, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
+    WriteLog("The orders went, but their mark " + OrdersSentMarkName(fileName) + " could not be written\n");
+  }
   return true;
 }
 

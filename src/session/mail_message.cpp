@@ -100,9 +100,9 @@ std::string ToCrLfLines(const std::string& text) {
   return out;
 }
 
-std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player) {
+std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player, bool replacesSent) {
   return "Drannoc Vorhelm game " + game + ", turn " + std::to_string(turn) + ": orders of player " +
-         std::to_string(player);
+         std::to_string(player) + (replacesSent ? ", replacing the orders sent before" : "");
 }
 
 std::string DotStuff(const std::string& text) {

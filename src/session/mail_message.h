@@ -34,8 +34,9 @@ std::string EncodeBase64Lines(const std::vector<uint8_t>& bytes);
 std::string ToCrLfLines(const std::string& text);
 
 // The subject of a mail of orders: the game, the turn and the player, so
-// that whoever reads it knows the mail without opening the file.
-std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player);
+// that whoever reads it knows the mail without opening the file. A second
+// set of orders for the turn says after that that it replaces the first.
+std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player, bool replacesSent = false);
 
 // SMTP data transparency: a line that begins with "." gets one more in front.
 std::string DotStuff(const std::string& text);

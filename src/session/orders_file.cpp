@@ -1,9 +1,13 @@
 #include "session/orders_file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
+#include "session/mail_message.h"
 #include "session/server_requests.h"
 #include "sim/game_record.h"
 #include "units/order_list.h"
@@ -40,10 +44,97 @@ std::string OrdersSentMarkName(const std::string& ordersFile) {
   return (dvx ? ordersFile.substr(0, ordersFile.size() - ending.size()) : ordersFile) + ".sent";
 }
 
-bool MarkOrdersSent(const std::string& ordersFile) {
+namespace {
+
+constexpr const char* kMarkTitle = "Mailed to the game server.\n";
+constexpr const char* kSentKey = "sent";
+constexpr const char* kToKey = "to";
+// The longest address SMTP carries.
+constexpr std::size_t kMaxAddressLength = 254;
+
+// The time in the format, in UTC or in the local time zone.
+std::string TimeText(std::time_t when, const char* format, bool utc) {
+  std::tm parts{};
+  if ((utc ? gmtime_r(&when, &parts) : localtime_r(&when, &parts)) == nullptr) return std::string();
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof(text), format, &parts);
+  return std::string(text, length);
+}
+
+std::string UtcTimeText(std::time_t when) { return TimeText(when, "%Y-%m-%dT%H:%M:%SZ", true); }
+
+// One that can stand in a mail command.
+bool IsMarkAddress(const std::string& address) {
+  return mail::IsPlainAddress(address) && address.size() <= kMaxAddressLength;
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ" exactly, every field in its range.
+std::optional<std::time_t> ParseUtcTime(const std::string& text) {
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != 'Z') {
+    return std::nullopt;
+  }
+  const auto field = [&text](std::size_t start, std::size_t length) -> int {
+    const std::string digits = text.substr(start, length);
+    return AllDigits(digits) ? std::stoi(digits) : -1;
+  };
+  std::tm utc{};
+  utc.tm_year = field(0, 4) - 1900;
+  utc.tm_mon = field(5, 2) - 1;
+  utc.tm_mday = field(8, 2);
+  utc.tm_hour = field(11, 2);
+  utc.tm_min = field(14, 2);
+  utc.tm_sec = field(17, 2);
+  if (utc.tm_year < 70 || utc.tm_mon < 0 || utc.tm_mon > 11 || utc.tm_mday < 1 || utc.tm_mday > 31 ||
+      utc.tm_hour < 0 || utc.tm_hour > 23 || utc.tm_min < 0 || utc.tm_min > 59 || utc.tm_sec < 0 ||
+      utc.tm_sec > 59) {
+    return std::nullopt;
+  }
+  const std::time_t when = timegm(&utc);
+  // A day the month does not have would be carried into the next month.
+  if (when < 0 || UtcTimeText(when) != text) return std::nullopt;
+  return when;
+}
+
+}  // namespace
+
+std::string OrdersSentMarkText(std::time_t when, const std::string& address) {
+  std::string text = kMarkTitle;
+  const std::string time = UtcTimeText(when);
+  if (!time.empty()) text += std::string(kSentKey) + " = " + time + "\n";
+  if (IsMarkAddress(address)) text += std::string(kToKey) + " = " + address + "\n";
+  return text;
+}
+
+TOrdersSentMark ParseOrdersSentMark(const std::string& text) {
+  // The lines read as a request's do: "key = value", the first of a key.
+  TOrdersSentMark mark;
+  mark.when = ParseUtcTime(RequestValue(text, kSentKey));
+  const std::string address = RequestValue(text, kToKey);
+  if (IsMarkAddress(address)) mark.address = address;
+  return mark;
+}
+
+bool MarkOrdersSent(const std::string& ordersFile, const std::string& address) {
   TTextBuffer mark;
-  mark.Append("Mailed to the game server.\n");
+  mark.Append(OrdersSentMarkText(std::time(nullptr), address));
   return mark.Save(OrdersSentMarkName(ordersFile));
 }
 
 bool WereOrdersSent(const std::string& ordersFile) { return FileExists(OrdersSentMarkName(ordersFile)); }
+
+std::optional<TOrdersSentMark> ReadOrdersSentMark(const std::string& ordersFile) {
+  const std::string name = OrdersSentMarkName(ordersFile);
+  if (!FileExists(name)) return std::nullopt;
+  TFile file(name, "in");
+  std::vector<uint8_t> bytes;
+  // A mark that cannot be read still says the orders went.
+  if (!file.Open() || !file.ReadAll(bytes, kMaxOrdersSentMarkBytes)) return TOrdersSentMark{};
+  return ParseOrdersSentMark(std::string(bytes.begin(), bytes.end()));
+}
+
+std::string SentTimeText(std::time_t when) { return TimeText(when, "%Y-%m-%d %H:%M", false); }

@@ -4,7 +4,10 @@
 // results file the player gets back) and the orders of the player's units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 
 class TDataStream;
@@ -34,6 +37,32 @@ bool ReadOrdersHead(TDataStream& stream, std::string& request, TGameRecord& reco
 // Orders mailed to the game server leave a mark beside their file: the same
 // name ending in ".sent" for ".dvx". Orders saved to be mailed by hand, or
 // whose mail did not go, have none, so the player can be told they wait.
+// The mark is a text: its first line says what it is, then "sent = " the
+// time in UTC ("2026-12-15T10:10:09Z") and "to = " the address the mail went
+// to. A mark of an older program has the first line only.
 std::string OrdersSentMarkName(const std::string& ordersFile);
-bool MarkOrdersSent(const std::string& ordersFile);
+// Marks the orders as mailed now to the address (without angle brackets).
+bool MarkOrdersSent(const std::string& ordersFile, const std::string& address);
 bool WereOrdersSent(const std::string& ordersFile);
+
+// What a mark tells of the mail that sent the orders; what it does not tell
+// (an older mark, a damaged one) is left out.
+struct TOrdersSentMark {
+  std::optional<std::time_t> when;
+  std::string address;
+};
+
+// The longest mark read: one written here is under a hundred bytes.
+constexpr std::size_t kMaxOrdersSentMarkBytes = 4096;
+
+std::string OrdersSentMarkText(std::time_t when, const std::string& address);
+// Any text gives a mark: lines it does not know are passed over, a time or
+// an address that does not read is left out.
+TOrdersSentMark ParseOrdersSentMark(const std::string& text);
+// The mark beside the orders file, read at the time of asking (another
+// window of the program may have mailed the orders meanwhile); none when
+// the orders were not mailed.
+std::optional<TOrdersSentMark> ReadOrdersSentMark(const std::string& ordersFile);
+// The time as the player reads it, in the local time zone:
+// "2026-12-15 11:10".
+std::string SentTimeText(std::time_t when);

@@ -200,7 +200,9 @@ bool TTurnRequester::SendGameRequest() {
   mail->SetBody(RequestValue(stream.ReadString(), "message"));
   mail->SetSubject(mail::OrdersSubject(game, TurnNumberOf(fileName), PlayerNumberOf(fileName)));
   if (!MailFromPlayer(kResentScreen)) return false;
-  if (!MarkOrdersSent(path)) WriteLog("The orders went again, but their mark could not be written: " + path + "\n");
+  if (!MarkOrdersSent(path, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
+    WriteLog("The orders went again, but their mark could not be written: " + path + "\n");
+  }
   return true;
 }
 

@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/game_data.h"
 #include "app/message_stream.h"
 #include "app/version_info.h"
+#include "battle_screens.h"
 #include "mail_screen_support.h"
 #include "platform/net_socket.h"
+#include "screens/message_dialogue.h"
 #include "session/battle_session.h"
+#include "session/mail_message.h"
+#include "session/orders_file.h"
 #include "session/server_game.h"
 #include "session/server_requests.h"
 #include "support/no_file_growth.h"
@@ -255,6 +261,27 @@ TEST_F(SendOrdersScreenTest, SentOrdersCarryTheMessageAndTheSentScreenFollows) {
   EXPECT_EQ(HeaderValue(mail, "Content-Type"), "multipart/mixed;");
 }
 
+// Two windows on one turn file: the other one mails the orders while this
+// one stands on the orders screen. The send here reads the mark as it is on
+// disk then, and asks.
+TEST_F(SendOrdersScreenTest, OrdersMailedFromAnotherWindowMeanwhileAreAskedAbout) {
+  TLoopbackMail server(Harness(), "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  // What the other window's program leaves once its mail went.
+  ASSERT_TRUE(MarkOrdersSent(OrdersFile(), "orders@other.example"));
+  ASSERT_TRUE(Harness().ClickElement("Send"));
+  Harness().Frame(2);
+  ASSERT_TRUE(Harness().Manager().IsQuestionShown());
+  EXPECT_TRUE(Contains(Harness().DrawnJoined(), " to orders@other.example. Send a second set?"))
+      << Harness().DrawnJoined();
+  EXPECT_EQ(server.MailCount(), 0);
+  Harness().Press(kEscape);
+  Harness().Frame();
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+}
+
 // A refused mail leaves the orders unwritten for the player: the screen
 // stays with the reason, and cancel still returns to the screen before.
 TEST_F(SendOrdersScreenTest, ARefusedMailStaysAndCancelStillReturns) {
@@ -381,6 +408,136 @@ TEST(SendOrdersWithoutAGameTest, SaveAndSendSayThereAreNoOrders) {
     EXPECT_EQ(harness.ScreenName(), "Send Orders Screen");
     EXPECT_TRUE(Contains(Messages(), "There are no orders to send")) << Messages();
   }
+}
+
+// --- a second set of orders for a turn -------------------------------------------------
+
+// Player 1 of a game by mail, run on one turn file after another with the
+// games folder the run before left, as the program is run on each file the
+// game server mails.
+class SecondSetOfOrdersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(battle_screens::ServerGame().IsMade()) << battle_screens::ServerGame().GetError();
+    ASSERT_TRUE(battle_screens::TwoTurnGame().IsMade()) << battle_screens::TwoTurnGame().GetError();
+  }
+  void TearDown() override { harness_.reset(); }
+
+  void Run(const std::string& file, const std::filesystem::path& gamesFrom = std::filesystem::path()) {
+    harness_.reset();
+    HarnessSetup setup = ShippedScreens();
+    setup.arguments = {file};
+    if (!gamesFrom.empty()) {
+      setup.prepare = [gamesFrom](TTempFolder& folder) {
+        std::filesystem::copy(gamesFrom, folder.Path() / "Games", std::filesystem::copy_options::recursive);
+      };
+    }
+    harness_ = std::make_unique<ScreenHarness>(setup);
+    harness_->Frame(3);
+  }
+  // The games folder as the last run left it, kept aside under the name.
+  std::filesystem::path KeepGames(const std::string& name) {
+    const std::filesystem::path kept = keep_.Path() / name;
+    std::filesystem::copy(H().Folder().Path() / "Games", kept, std::filesystem::copy_options::recursive);
+    return kept;
+  }
+  // From the turn's playback on the game screen: Orders ends it, and Send
+  // leads to the Send Orders screen.
+  void OnToTheOrdersScreen() {
+    ASSERT_EQ(H().ScreenName(), "Game Screen");
+    H().Press('O');
+    H().Frame(3);
+    H().Press('S');
+    for (int frame = 0; frame < 10 && H().ScreenName() != "Send Orders Screen"; ++frame) H().Frame();
+    ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
+  }
+  // The message of the orders file of the turn on disk.
+  std::string MessageOnDisk() {
+    TDataStream saved;
+    if (!saved.LoadFromFile(TGame::Instance()->GetSession()->OrdersFileName())) return "(no orders file)";
+    return RequestValue(saved.ReadString(), "message");
+  }
+
+  ScreenHarness& H() { return *harness_; }
+
+  TTempFolder keep_;
+  std::unique_ptr<ScreenHarness> harness_;
+};
+
+// The player has mailed the orders of turn 2, and runs the program on the
+// turn file of turn 1 again: a second send says when and to where the first
+// set went and asks. Escape and Cancel mail nothing and leave the orders on
+// disk as they were sent; Yes mails the second set, under the same file
+// name, and its subject says that it replaces the first.
+TEST_F(SecondSetOfOrdersTest, ASecondSetForATurnAlreadyMailedIsAskedAboutAndSaysItReplacesTheFirst) {
+  const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+  Run(turnFile, KeepGames("first"));
+  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  const std::time_t before = std::time(nullptr);
+  {
+    TLoopbackMail first(H(), "mails", false);
+    ASSERT_TRUE(first.IsRunning());
+    PointMailAt(first.Port());
+    TypeMessage(H(), "First");
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame();
+    ASSERT_EQ(H().ScreenName(), "Sent Orders Ok Screen") << Messages();
+    ASSERT_EQ(first.MailCount(), 1);
+  }
+  const std::time_t after = std::time(nullptr);
+
+  Run(turnFile, KeepGames("sent"));
+  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  TLoopbackMail second(H(), "mails", false);
+  ASSERT_TRUE(second.IsRunning());
+  PointMailAt(second.Port());
+  TypeMessage(H(), "Second");
+  const std::string address = mail::WithoutAngleBrackets(TMailSender::kDefaultOrdersMailbox);
+  const auto asked = [&] {
+    const std::string drawn = H().DrawnJoined();
+    for (const std::time_t when : {before, after}) {
+      if (Contains(drawn, "Orders for turn 2 were already sent on " + SentTimeText(when) + " to " + address +
+                              ". Send a second set?")) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> answer;
+  } refusals[] = {{"escape", [&] { H().Press(kEscape); }},
+                  {"Cancel", [&] { ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))); }}};
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame(2);
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    EXPECT_TRUE(asked()) << H().DrawnJoined();
+    refusal.answer();
+    H().Frame(2);
+    EXPECT_FALSE(H().Manager().IsQuestionShown());
+    EXPECT_EQ(H().ScreenName(), "Send Orders Screen");
+    EXPECT_FALSE(static_cast<TSendOrdersScreen&>(H().Screen()).AreOrdersDone());
+    EXPECT_EQ(second.MailCount(), 0);
+    EXPECT_EQ(MessageOnDisk(), "First");
+  }
+
+  ASSERT_TRUE(H().ClickElement("Send"));
+  H().Frame(2);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame(2);
+  EXPECT_EQ(H().ScreenName(), "Sent Orders Ok Screen") << Messages();
+  ASSERT_EQ(second.MailCount(), 1) << Messages();
+  const std::string mail = second.Mail(1);
+  EXPECT_EQ(HeaderValue(mail, "Subject"),
+            "Drannoc Vorhelm game infantry, turn 2: orders of player 1, replacing the orders sent before");
+  EXPECT_EQ(AttachmentName(mail), "orders1_Ginfantry_T2.dvx");
+  EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "Second");
+  EXPECT_EQ(MessageOnDisk(), "Second");
 }
 
 }  // namespace

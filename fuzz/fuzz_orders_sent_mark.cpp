@@ -1,0 +1,25 @@
+// The mark left beside orders mailed to the game server, read back when the
+// player is about to send the turn's orders again: any text gives a mark
+// whose address, when present, could stand in a mail command, and a mark
+// written from what was read reads back the same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "session/mail_message.h"
+#include "session/orders_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size > kMaxOrdersSentMarkBytes) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const TOrdersSentMark mark = ParseOrdersSentMark(text);
+  if (!mark.address.empty() && !mail::IsPlainAddress(mark.address)) std::abort();
+  if (mark.when && *mark.when < 0) std::abort();
+  if (mark.when) {
+    const TOrdersSentMark again = ParseOrdersSentMark(OrdersSentMarkText(*mark.when, mark.address));
+    if (again.when != mark.when || again.address != mark.address) std::abort();
+    if (SentTimeText(*mark.when).empty()) std::abort();
+  }
+  return 0;
+}
