@@ -1,0 +1,316 @@
+// What a lesson's notes and rings show is what the player meets: a refusal
+// names what was wrong, a refused key changes nothing, the note leaves the
+// unit it talks about and the way it walks in view, and the ring stays
+// under a question put over the lesson.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle_screens.h"
+#include "platform/sdl_keys.h"
+#include "screens/deployment_screen.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/tutorial_mode.h"
+#include "sim/world.h"
+#include "support/frame_pixels.h"
+#include "support/screen_harness.h"
+#include "tutorial_player.h"
+#include "ui/dialogue_panel.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "sim/clock.h"
+#include "world/weapon.h"
+
+namespace {
+
+using testing_screens::ScreenHarness;
+using namespace tutorial_player;
+
+constexpr uint32_t kEscape = 0x1B;
+
+TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+
+// --- a press while a note waits for its button -------------------------------------------
+
+// The first lesson switches the battle screen's controls off while its note
+// waits for Continue: a press of Orders then is refused with that reason,
+// and the log tells it the same way.
+TEST(LessonRefusalTest, APressWhileTheNoteWaitsForItsButtonAsksForThatButton) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  const auto waitsOnTheBattleScreen = [&harness] {
+    const TTutorialMode* mode = Tutorial();
+    const auto step = static_cast<std::size_t>(mode->GetStep());
+    return harness.ScreenName() == "Game Screen" && step < mode->GetScriptLines().size() &&
+           mode->GetScriptLines()[step].rfind("ButtonText", 0) == 0 && Side() == 0 && !mode->IsComputing() &&
+           harness.Screen().FindByName(TTutorialMode::kDialogueElement) != nullptr;
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, waitsOnTheBattleScreen);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(waitsOnTheBattleScreen());
+  const int32_t step = Tutorial()->GetStep();
+  harness.Press('O');
+  harness.Frame(2);
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  EXPECT_TRUE(harness.Drew("Not that: press Continue first.")) << harness.DrawnJoined();
+  EXPECT_NE(harness.Folder().Read("VorhelmDocs/DVX.log").find("Lesson 1 refused: Not that: press Continue first."),
+            std::string::npos);
+}
+
+// --- a refused key ----------------------------------------------------------------------
+
+// The second lesson asks for the Grenadier (its key 0); the Grunt's key
+// 1 is refused and leaves the choice as it was; the key asked for goes on.
+TEST(LessonRefusalTest, ARefusedKeyChangesNothing) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(2));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | DeploySlot0"));
+  auto* screen = dynamic_cast<TDeploymentScreen*>(&harness.Screen());
+  ASSERT_NE(screen, nullptr);
+  const int32_t step = Tutorial()->GetStep();
+  const int32_t grenadier = screen->GetDeploy(0);
+  const int32_t grunt = screen->GetDeploy(1);
+  harness.Press('1');
+  harness.Frame(3);
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  EXPECT_EQ(screen->GetDeploy(0), grenadier);
+  EXPECT_EQ(screen->GetDeploy(1), grunt) << "the refused key chose the Grunt";
+  EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refusal was not told";
+  harness.Press('0');
+  harness.Frame(3);
+  EXPECT_GT(Tutorial()->GetStep(), step);
+  EXPECT_EQ(screen->GetDeploy(0), 1);
+}
+
+// --- the note over the map --------------------------------------------------------------
+
+struct TScreenBox {
+  float left;
+  float top;
+  float right;
+  float bottom;
+  bool Holds(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The points of the selected unit that a note must leave in view: its feet,
+// its body above them, and its way to the end of its orders.
+std::vector<TVector3> SelectedAndItsWay(std::vector<float>& lifts) {
+  std::vector<TVector3> points;
+  const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
+  if (unit == nullptr) return points;
+  points.push_back(unit->Position());
+  lifts.push_back(0.0f);
+  points.push_back(unit->Position());
+  lifts.push_back(30.0f);
+  // The way the walk takes, as the line on the ground shows it.
+  const TOrderList& orders = Seated().GetOrderList();
+  const float planned = orders.PlannedTime(unit->GetId());
+  for (int32_t step = 1; step <= 10; ++step) {
+    if (const std::optional<TVector3> at = orders.PositionAt(unit->GetId(), planned * static_cast<float>(step) / 10.0f)) {
+      points.push_back(*at);
+      lifts.push_back(0.0f);
+    }
+  }
+  return points;
+}
+
+// Whatever of the selected unit and its way the note on show covers.
+std::string CoveredByTheNote(ScreenHarness& harness) {
+  auto* panel = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialPanel"));
+  if (panel == nullptr) return "no note";
+  const TVector3 corner = panel->GetBottomRight();
+  const TScreenBox note{panel->ScreenPosition().x, panel->ScreenPosition().y, corner.x, corner.y};
+  std::vector<float> lifts;
+  const std::vector<TVector3> points = SelectedAndItsWay(lifts);
+  if (points.empty()) return "no unit selected";
+  std::string covered;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto [x, y] = ScreenHarness::DisplayPointOf(points[i]);
+    if (note.Holds(static_cast<float>(x), static_cast<float>(y) - lifts[i])) {
+      covered += "(" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ") ";
+    }
+  }
+  return covered;
+}
+
+// The first lesson's notes over the selected Grunt: the one that asks for
+// its walk, and the one over the way it was given.
+TEST(LessonNotePlaceTest, TheNoteLeavesTheSelectedUnitAndItsWayInView) {
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings +=
+        "  WindowWidth = " + std::to_string(width) + "\n  WindowHeight = " + std::to_string(height) + "\n";
+    ScreenHarness harness(setup);
+    TutorialPlayer player(harness);
+    ASSERT_NO_FATAL_FAILURE(player.Start(1));
+    ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | OrderOnSquare | Movement"));
+    player.SelectOwn("Grunt");
+    harness.Frame(2);
+    EXPECT_EQ(CoveredByTheNote(harness), "") << "the note that asks for the walk";
+    const int32_t step = Tutorial()->GetStep();
+    harness.ClickWorld(TVector3(6.1f, 7.1f, 0.0f));
+    harness.Frame(3);
+    ASSERT_GT(Tutorial()->GetStep(), step);
+    EXPECT_EQ(CoveredByTheNote(harness), "") << "the note over the walk given";
+  }
+}
+
+// --- the ring and a question ------------------------------------------------------------
+
+struct TFrameBox {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+std::vector<uint32_t> PixelsIn(const std::vector<uint32_t>& frame, int32_t width, const TFrameBox& box) {
+  std::vector<uint32_t> pixels;
+  for (int32_t y = box.top; y < box.bottom; ++y) {
+    for (int32_t x = box.left; x < box.right; ++x) pixels.push_back(frame[static_cast<std::size_t>(y * width + x)]);
+  }
+  return pixels;
+}
+
+// The question that leaves the lesson stands over the ring on the map:
+// where they meet, the question is drawn as it is at a step without a ring.
+TEST(LessonRingTest, TheQuestionToLeaveStandsOverTheRing) {
+  constexpr int32_t kWidth = 640;
+  constexpr int32_t kHeight = 480;
+  ScreenHarness harness(AsThePlayerSeesIt());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  const auto askToLeave = [&harness] {
+    harness.Press(kEscape);
+    harness.Frame(2);
+    return harness.Manager().IsQuestionShown();
+  };
+  // With the ring on the Grunt to select: the ring's place on the display.
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Selected | Grunt"));
+  ASSERT_TRUE(Tutorial()->HasMapHighlight());
+  const auto [x, y] = ScreenHarness::DisplayPointOf(Tutorial()->GetMapHighlightPosition());
+  const TFrameBox ring{std::max(0, x - 24), std::max(0, y - 12), std::min(kWidth, x + 24), std::min(kHeight, y + 12)};
+  ASSERT_TRUE(askToLeave());
+  const std::vector<uint32_t> withRing = PixelsIn(testing_frames::LastFrame(kWidth, kHeight), kWidth, ring);
+  harness.Press(kEscape);
+  harness.Frame(2);
+  ASSERT_FALSE(harness.Manager().IsQuestionShown());
+  // A step without a ring, on the same screen.
+  player.SelectOwn("Grunt");
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "ButtonText"));
+  ASSERT_FALSE(Tutorial()->HasMapHighlight());
+  ASSERT_FALSE(Tutorial()->HasInterfaceHighlight());
+  ASSERT_TRUE(askToLeave());
+  const std::vector<uint32_t> withoutRing = PixelsIn(testing_frames::LastFrame(kWidth, kHeight), kWidth, ring);
+  EXPECT_TRUE(withRing == withoutRing) << "the ring is drawn over the question";
+}
+
+// --- the held Grunt of the third lesson --------------------------------------------------
+
+float RoundsOf(const Combatant& unit) {
+  return unit.GetWeapon() != nullptr ? unit.GetWeapon()->GetAmmunitionValue() : 0.0f;
+}
+
+// What the held Grunt did in the lesson's turn.
+struct THeldGruntFacts {
+  // An enemy stood seen in the gap in the wall at some moment of the turn.
+  bool enemyInTheGap = false;
+  // The Grunt spent rounds, and did so after its watch had ended.
+  bool fired = false;
+  bool firedAfterTheWatch = false;
+};
+
+struct THoldClaim {
+  const char* words;
+  bool (*holds)(const THeldGruntFacts&);
+};
+
+// The third lesson's notes say what the Grunt set to Hold does; the turn it
+// is sent into shows whether it does it. Each claim a note makes is held
+// against what the Grunt did: Hold is one thing throughout the lesson.
+TEST(LessonHoldTest, WhatTheNotesSayOfTheHeldGruntIsWhatItDoesInTheTurn) {
+  constexpr float kWatchOver = 1.5f;
+  const TVector3 gap(11.0f, 14.0f, 0.0f);
+  const THoldClaim claims[] = {
+      {"fires at the first enemy that shows there",
+       [](const THeldGruntFacts& f) { return !f.enemyInTheGap || f.fired; }},
+      {"holds its fire", [](const THeldGruntFacts& f) { return !f.firedAfterTheWatch; }},
+      {"fires only at what its watch", [](const THeldGruntFacts& f) { return !f.firedAfterTheWatch; }},
+      {"fires only where an order tells it", [](const THeldGruntFacts& f) { return !f.firedAfterTheWatch; }},
+  };
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(3));
+  std::string notes;
+  const auto readNotes = [&harness, &notes] { notes += harness.DrawnJoined() + " "; };
+  // The Grunt the note sets to Hold.
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Order | Rules | HoldFire"));
+  readNotes();
+  const Combatant* held = Seated().GetWorld().GetUnits().GetSelected();
+  ASSERT_NE(held, nullptr);
+  const int32_t heldId = held->GetId();
+  TPlayed played;
+  bool back = false;
+  const std::vector<std::string>& lines = Tutorial()->GetScriptLines();
+  const auto sent = std::find(lines.begin(), lines.end(), "Condition | InterfaceObject | SendOrders");
+  ASSERT_NE(sent, lines.end());
+  const auto sentStep = static_cast<int32_t>(sent - lines.begin());
+  player.PlayToTheEnd(played, [&] {
+    readNotes();
+    back = Tutorial()->GetStep() > sentStep && Side() == 0 && !Tutorial()->IsComputing() &&
+           harness.ScreenName() == "Game Screen" &&
+           harness.Screen().FindByName(TTutorialMode::kDialogueElement) != nullptr;
+    return back;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(back);
+  // The turn played back from its start, the Grunt's rounds and the enemy
+  // in the gap looked at in every frame.
+  THeldGruntFacts facts;
+  const TTurnClock& clock = Seated().GetTurnClock();
+  float rounds = -1.0f;
+  for (int32_t frame = 0; frame < 3000 && clock.GetTime() < clock.GetTurnLength() - 0.01f; ++frame) {
+    harness.Frame();
+    readNotes();
+    const TCombatantList& units = Seated().GetWorld().GetUnits();
+    const Combatant* grunt = AsCombatant(units.FindById(heldId));
+    if (grunt != nullptr) {
+      const float now = RoundsOf(*grunt);
+      if (rounds >= 0.0f && now < rounds) {
+        facts.fired = true;
+        facts.firedAfterTheWatch = facts.firedAfterTheWatch || clock.GetTime() > kWatchOver;
+      }
+      rounds = now;
+    }
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() == Seated().GetPlayerNumber()) continue;
+      const bool inTheGap =
+          std::fabs(unit->Position().x - gap.x) <= 1.5f && std::fabs(unit->Position().y - gap.y) <= 1.5f;
+      facts.enemyInTheGap = facts.enemyInTheGap || (inTheGap && unit->TestFlag(Seated().GetPlayerNumber()));
+    }
+  }
+  ASSERT_GE(clock.GetTime(), clock.GetTurnLength() - 0.01f) << "the turn did not play to its end";
+  for (const THoldClaim& claim : claims) {
+    if (notes.find(claim.words) == std::string::npos) continue;
+    EXPECT_TRUE(claim.holds(facts)) << "a note says the held Grunt \"" << claim.words
+                                    << "\", which it did not do (an enemy in the gap: " << facts.enemyInTheGap
+                                    << ", fired: " << facts.fired << ", after its watch: " << facts.firedAfterTheWatch
+                                    << ")";
+  }
+}
+
+}  // namespace
