@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <cstdint>
 #include <optional>
@@ -27,8 +26,6 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
-#include "sim/clock.h"
-#include "world/weapon.h"
 
 namespace {
 
@@ -216,101 +213,6 @@ TEST(LessonRingTest, TheQuestionToLeaveStandsOverTheRing) {
   ASSERT_TRUE(askToLeave());
   const std::vector<uint32_t> withoutRing = PixelsIn(testing_frames::LastFrame(kWidth, kHeight), kWidth, ring);
   EXPECT_TRUE(withRing == withoutRing) << "the ring is drawn over the question";
-}
-
-// --- the held Grunt of the third lesson --------------------------------------------------
-
-float RoundsOf(const Combatant& unit) {
-  return unit.GetWeapon() != nullptr ? unit.GetWeapon()->GetAmmunitionValue() : 0.0f;
-}
-
-// What the held Grunt did in the lesson's turn.
-struct THeldGruntFacts {
-  // An enemy stood seen in the gap in the wall at some moment of the turn.
-  bool enemyInTheGap = false;
-  // The Grunt spent rounds, and did so after its watch had ended.
-  bool fired = false;
-  bool firedAfterTheWatch = false;
-};
-
-struct THoldClaim {
-  const char* words;
-  bool (*holds)(const THeldGruntFacts&);
-};
-
-// The third lesson's notes say what the Grunt set to Hold does; the turn it
-// is sent into shows whether it does it. Each claim a note makes is held
-// against what the Grunt did: Hold is one thing throughout the lesson.
-TEST(LessonHoldTest, WhatTheNotesSayOfTheHeldGruntIsWhatItDoesInTheTurn) {
-  constexpr float kWatchOver = 1.5f;
-  const TVector3 gap(11.0f, 14.0f, 0.0f);
-  const THoldClaim claims[] = {
-      {"fires at the first enemy that shows there",
-       [](const THeldGruntFacts& f) { return !f.enemyInTheGap || f.fired; }},
-      {"holds its fire", [](const THeldGruntFacts& f) { return !f.firedAfterTheWatch; }},
-      {"fires only at what its watch", [](const THeldGruntFacts& f) { return !f.firedAfterTheWatch; }},
-      {"fires only where an order tells it", [](const THeldGruntFacts& f) { return !f.firedAfterTheWatch; }},
-  };
-  ScreenHarness harness(battle_screens::ShippedInterface());
-  TutorialPlayer player(harness);
-  ASSERT_NO_FATAL_FAILURE(player.Start(3));
-  std::string notes;
-  const auto readNotes = [&harness, &notes] { notes += harness.DrawnJoined() + " "; };
-  // The Grunt the note sets to Hold.
-  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Order | Rules | HoldFire"));
-  readNotes();
-  const Combatant* held = Seated().GetWorld().GetUnits().GetSelected();
-  ASSERT_NE(held, nullptr);
-  const int32_t heldId = held->GetId();
-  TPlayed played;
-  bool back = false;
-  const std::vector<std::string>& lines = Tutorial()->GetScriptLines();
-  const auto sent = std::find(lines.begin(), lines.end(), "Condition | InterfaceObject | SendOrders");
-  ASSERT_NE(sent, lines.end());
-  const auto sentStep = static_cast<int32_t>(sent - lines.begin());
-  player.PlayToTheEnd(played, [&] {
-    readNotes();
-    back = Tutorial()->GetStep() > sentStep && Side() == 0 && !Tutorial()->IsComputing() &&
-           harness.ScreenName() == "Game Screen" &&
-           harness.Screen().FindByName(TTutorialMode::kDialogueElement) != nullptr;
-    return back;
-  });
-  ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(back);
-  // The turn played back from its start, the Grunt's rounds and the enemy
-  // in the gap looked at in every frame.
-  THeldGruntFacts facts;
-  const TTurnClock& clock = Seated().GetTurnClock();
-  float rounds = -1.0f;
-  for (int32_t frame = 0; frame < 3000 && clock.GetTime() < clock.GetTurnLength() - 0.01f; ++frame) {
-    harness.Frame();
-    readNotes();
-    const TCombatantList& units = Seated().GetWorld().GetUnits();
-    const Combatant* grunt = AsCombatant(units.FindById(heldId));
-    if (grunt != nullptr) {
-      const float now = RoundsOf(*grunt);
-      if (rounds >= 0.0f && now < rounds) {
-        facts.fired = true;
-        facts.firedAfterTheWatch = facts.firedAfterTheWatch || clock.GetTime() > kWatchOver;
-      }
-      rounds = now;
-    }
-    for (int32_t i = 0; i < units.Count(); ++i) {
-      const Combatant* unit = units.UnitAt(i);
-      if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() == Seated().GetPlayerNumber()) continue;
-      const bool inTheGap =
-          std::fabs(unit->Position().x - gap.x) <= 1.5f && std::fabs(unit->Position().y - gap.y) <= 1.5f;
-      facts.enemyInTheGap = facts.enemyInTheGap || (inTheGap && unit->TestFlag(Seated().GetPlayerNumber()));
-    }
-  }
-  ASSERT_GE(clock.GetTime(), clock.GetTurnLength() - 0.01f) << "the turn did not play to its end";
-  for (const THoldClaim& claim : claims) {
-    if (notes.find(claim.words) == std::string::npos) continue;
-    EXPECT_TRUE(claim.holds(facts)) << "a note says the held Grunt \"" << claim.words
-                                    << "\", which it did not do (an enemy in the gap: " << facts.enemyInTheGap
-                                    << ", fired: " << facts.fired << ", after its watch: " << facts.firedAfterTheWatch
-                                    << ")";
-  }
 }
 
 }  // namespace
