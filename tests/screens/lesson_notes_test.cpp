@@ -26,6 +26,7 @@
 #include "units/combatant_list.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "app/string_table.h"
 
 namespace {
 
@@ -213,6 +214,32 @@ TEST(LessonRingTest, TheQuestionToLeaveStandsOverTheRing) {
   ASSERT_TRUE(askToLeave());
   const std::vector<uint32_t> withoutRing = PixelsIn(testing_frames::LastFrame(kWidth, kHeight), kWidth, ring);
   EXPECT_TRUE(withRing == withoutRing) << "the ring is drawn over the question";
+}
+
+// --- the notes read whole ----------------------------------------------------------------
+
+// The third lesson's notes on the reactions and the Hold order are read
+// from their first words on: none runs past its box.
+TEST(LessonNoteTextTest, TheThirdLessonsNotesOnHoldShowFromTheirFirstWords) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(3));
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Tutorial3");
+  std::vector<std::string> openings;
+  for (const char* reference : {"@18", "@19", "@20", "@21"}) {
+    const std::string text = table->TranslateIn("Tutorial3", reference);
+    openings.push_back(text.substr(0, std::min<std::size_t>(text.size(), 24)));
+  }
+  std::vector<bool> seen(openings.size(), false);
+  TPlayed played;
+  player.PlayToTheEnd(played, [&] {
+    const std::string drawn = harness.DrawnJoined();
+    for (std::size_t i = 0; i < openings.size(); ++i) seen[i] = seen[i] || drawn.find(openings[i]) != std::string::npos;
+    return false;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  for (std::size_t i = 0; i < openings.size(); ++i) EXPECT_TRUE(seen[i]) << "never shown from its start: " << openings[i];
 }
 
 }  // namespace
