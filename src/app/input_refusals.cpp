@@ -1,5 +1,7 @@
 #include "app/input_refusals.h"
 
+#include <utility>
+
 namespace input_refusals {
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 struct TRefusals {
   uint64_t count = 0;
   std::string last;
+  TRefusedOrder order;
 };
 
 TRefusals& Refusals() {
@@ -20,6 +23,13 @@ void Note(std::string_view element) {
   ++Refusals().count;
   Refusals().last = std::string(element);
 }
+
+void NoteOrder(TRefusedOrder order) {
+  Note();
+  Refusals().order = std::move(order);
+}
+
+const TRefusedOrder& LastRefusedOrder() { return Refusals().order; }
 
 uint64_t Count() { return Refusals().count; }
 

@@ -18,4 +18,18 @@ uint64_t Count();
 // The element the last refusal named; empty when it named none.
 const std::string& LastRefused();
 
+// An order held back: its name, a reaction it sets (empty for others),
+// whether it was of the kind asked for, and whether its fields matched too
+// (then what the lesson checks beyond them failed).
+struct TRefusedOrder {
+  std::string name;
+  std::string value;
+  bool sameKind = false;
+  bool fieldsMatch = false;
+};
+void NoteOrder(TRefusedOrder order);
+// The last order held back; what it holds is stale once a press was
+// refused after it (LastRefused is not empty then).
+const TRefusedOrder& LastRefusedOrder();
+
 }  // namespace input_refusals

@@ -174,9 +174,9 @@ void TMissionRunner::StartProgram() {
 
 bool TMissionRunner::Start() {
   scenarioFile_ = FindScenarioFile(setup_.scenarioFolder);
-  if (scenarioFile_.empty()) return Fail("the folder " + setup_.scenarioFolder + " holds no scenario file");
+  if (scenarioFile_.empty()) return Fail("the folder " + ShownPath(setup_.scenarioFolder) + " holds no scenario file");
   TConfigParser config(ReadScenarioText(scenarioFile_));
-  if (!config.SelectSection("Description")) return Fail("the scenario file " + scenarioFile_ + " does not read");
+  if (!config.SelectSection("Description")) return Fail("the scenario file " + ShownPath(scenarioFile_) + " does not read");
   if (setup_.level < 1 || setup_.level > 3) return Fail("the level must be 1, 2 or 3");
   std::string turnLimit;
   config.GetString("Turn Limit", turnLimit);
@@ -216,7 +216,7 @@ bool TMissionRunner::ContinueComputerFromFiles() {
   computer_ = dynamic_cast<TAIPlayer*>(computer.get());
   if (computer_ == nullptr) return Fail("the controllers make no computer opponent");
   computer->LoadMission(scenarioFile_, gameFolder_);
-  if (!computer->LoadState()) return Fail("the computer's files in " + gameFolder_ + " do not read");
+  if (!computer->LoadState()) return Fail("the computer's files in " + ShownPath(gameFolder_) + " do not read");
   mode_->SetSideController(std::move(computer));
   return true;
 }

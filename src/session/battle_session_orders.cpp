@@ -1,5 +1,6 @@
 // The orders the player gives the selected unit, the selected unit's
 // reaction settings and the status texts of the selected object.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -65,7 +66,11 @@ bool TBattleSession::SelectedIsRanged() const {
 
 bool TBattleSession::AddOrder(std::unique_ptr<TOrder> order, bool vetted) {
   if (vetted && !PassesOrderFilter(*order)) {
-    input_refusals::Note();
+    const std::vector<std::string>& filter = GetOrderFilter();
+    const std::vector<std::string> kind(filter.begin(), filter.begin() + std::min<std::size_t>(filter.size(), 3));
+    const auto* rules = dynamic_cast<const TRulesOrder*>(order.get());
+    input_refusals::NoteOrder({std::string(order->Name()), rules != nullptr ? rules->GetValue() : std::string(),
+                               order->IsSameOrder(kind), order->IsSameOrder(filter)});
     return false;
   }
   // An order beyond what an orders file may hold would have the whole

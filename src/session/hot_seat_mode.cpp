@@ -32,6 +32,14 @@
 namespace {
 
 constexpr const char* kInterfaceSection = "Interface";
+
+// What the log calls the game of the mode, so that a failure names the mode
+// it came from: a lesson and a campaign mission are no hot-seat game.
+const char* LogName(int modeNumber) {
+  if (modeNumber == kTutorialMode) return "Lesson";
+  if (modeNumber == kSinglePlayerMode) return "Campaign mission";
+  return "Hot-seat";
+}
 // The screen between the seats of a hot-seat game.
 constexpr const char* kSeatScreen = "Splash Screen";
 
@@ -280,7 +288,7 @@ void THotSeatMode::OnSessionFailure(const std::string& reason) {
   if (!stopReason_.empty()) return;
   stopReason_ = reason;
   stopNoRoom_ = LastSaveFoundNoRoom();
-  WriteLog("Hot-seat: the game stops: " + reason + "\n");
+  WriteLog(std::string(LogName(modeNumber_)) + ": the game stops: " + reason + "\n");
 }
 
 std::string THotSeatMode::StoppedGameText(const std::string& reason, bool noRoom) {
@@ -292,7 +300,7 @@ std::string THotSeatMode::StoppedGameText(const std::string& reason, bool noRoom
 }
 
 void THotSeatMode::TellNoRoomForTurn(const std::string& problem) {
-  WriteLog("Hot-seat: the turn could not be computed: " + problem + "\n");
+  WriteLog(std::string(LogName(modeNumber_)) + ": the turn could not be computed: " + problem + "\n");
   const std::string text =
       "The disk is full: the turn could not be computed. The game is kept as it stood; make room on the disk, "
       "then send the orders again.";
@@ -311,7 +319,7 @@ void THotSeatMode::TellUnstoredOrders() {
   // A file stored and gone since is no send to take back: the side keeps
   // the seat, as before.
   if (session.HaveOrdersBeenSent()) return;
-  WriteLog("Hot-seat: the orders could not be stored: " + problem + "\n");
+  WriteLog(std::string(LogName(modeNumber_)) + ": the orders could not be stored: " + problem + "\n");
   const std::string text =
       noRoom ? "The disk is full: the orders could not be stored. They are kept; make room on the disk, then send "
                "them again."
@@ -356,7 +364,7 @@ void THotSeatMode::StopGame() {
 
 bool THotSeatMode::Fail(const std::string& message) {
   failure_ = message;
-  WriteLog("Hot-seat: " + message + "\n");
+  WriteLog(std::string(LogName(modeNumber_)) + ": " + message + "\n");
   return false;
 }
 

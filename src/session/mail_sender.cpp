@@ -8,6 +8,7 @@
 #include "app/settings_store.h"
 #include "app/text_utils.h"
 #include "session/mail_message.h"
+#include "ui/box_text.h"
 
 const char* const TMailSender::kDefaultGameServerHost = "vorhelm.example.net";
 const char* const TMailSender::kDefaultOrdersMailbox = "<orders@vorhelm.example.net>";
@@ -260,7 +261,14 @@ bool TMailSender::SendGameMail(const std::string& from) {
     // The attempts as they went give way to what the player needs: the
     // reason first, and it stays in view with the end. They stay in the log.
     TakeBackAttempts();
-    messages->Write(NotSentText());
+    const std::string notSent = NotSentText();
+    messages->Write(notSent);
+    // Its first line names the server that refused: the box on show opens
+    // on it, not on the newest lines.
+    const std::size_t start = messages->GetText().rfind(notSent);
+    if (auto* box = dynamic_cast<TBoxText*>(messages->GetView()); box != nullptr && start != std::string::npos) {
+      box->ShowFrom(start);
+    }
     Close();
   }
   reported_.clear();

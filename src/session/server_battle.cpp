@@ -222,7 +222,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
     return Fail("the set-up " + setupFile + " is too large (more than " + IntToString(kMaxTextFileBytes >> 20) + " MiB)");
   }
   TTextBuffer text;
-  if (!text.Load(setupFile)) return Fail("Unable to open file " + setupFile);
+  if (!text.Load(setupFile)) return Fail("Unable to open file " + ShownPath(setupFile));
   TConfigParser parser(text.Text());
   std::string problem;
   std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, &problem);
@@ -244,9 +244,10 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnClock& clock = sim.GetClock();
   clock.SetTurn(0);
   TWorld& world = sim.GetWorld();
-  if (!FileExists(mapFile)) return Fail("Unable to open file " + QuotedExcerpt(mapFile));
+  // Named as the file stands on this system, not in the game's inner form.
+  if (!FileExists(mapFile)) return Fail("Unable to open file " + QuotedExcerpt(ShownPath(mapFile)));
   if (!world.LoadMapFileKeepView(mapFile)) {
-    return Fail("the map " + mapFile + " does not load: it is damaged or larger than " + IntToString(TMap::kMaxSize) +
+    return Fail("the map " + ShownPath(mapFile) + " does not load: it is damaged or larger than " + IntToString(TMap::kMaxSize) +
                 " x " + IntToString(TMap::kMaxSize) + " cells");
   }
   TMap& map = world.GetMap();
@@ -299,7 +300,7 @@ std::string TServerBattle::ReadAreaLists(std::vector<std::unique_ptr<TAreaList>>
   lists.clear();
   TDataStream stream;
   const std::string path = MapPath(".ara");
-  const std::string areas = "the deployment areas " + path;
+  const std::string areas = "the deployment areas " + ShownPath(path);
   if (!stream.LoadFromFile(path)) return areas + " do not read";
   const auto count = static_cast<int32_t>(stream.ReadInt());
   if (stream.HasFailed() || count < 0 || count > kMaxAreaLists) return areas + " do not read";
@@ -345,7 +346,7 @@ bool TServerBattle::LoadAreas(TEventVector& events, float time) {
   const std::string visionFile = MapPath(".vsn");
   if (FileExists(visionFile)) {
     TDataStream stream;
-    if (!stream.LoadFromFile(visionFile) || !vision.Load(stream)) return Fail("the vision areas " + visionFile + " do not read");
+    if (!stream.LoadFromFile(visionFile) || !vision.Load(stream)) return Fail("the vision areas " + ShownPath(visionFile) + " do not read");
   }
   TWorld& world = GetSimulator().GetWorld();
   TMap& map = world.GetMap();
@@ -388,7 +389,7 @@ bool TServerBattle::CreateDeployTiles(TEventVector& events, float time) {
     for (std::size_t i = 0; i < list->Count(); ++i) {
       if (!TDeploymentEvent::AreaPoints(*list->At(i), points) ||
           (squares += static_cast<int64_t>(points.size())) > TDeploymentEvent::kMaxSquares) {
-        return Fail("the deployment areas " + MapPath(".ara") + " lay more than " +
+        return Fail("the deployment areas " + ShownPath(MapPath(".ara")) + " lay more than " +
                     IntToString(TDeploymentEvent::kMaxSquares) + " squares");
       }
     }

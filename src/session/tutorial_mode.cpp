@@ -10,11 +10,14 @@
 #include "app/key_map.h"
 #include "app/log.h"
 #include "app/message_stream.h"
+#include "app/mouse.h"
 #include "app/random.h"
 #include "app/string_table.h"
 #include "app/system_clock.h"
 #include "app/text_utils.h"
+#include "display/map_mouse.h"
 #include "display/map_view.h"
+#include "display/mapview/map_camera.h"
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -50,6 +53,27 @@ constexpr const char* kRefusalNode = "TutorialRefusal";
 constexpr const char* kRefusalText = "@1650";
 // A send of the landing while the lesson still asks for landings.
 constexpr const char* kEarlySendText = "@1654";
+// What was wrong with a refused press or order, named.
+constexpr const char* kContinueFirstText = "@1655";
+constexpr const char* kOtherOrderText = "@1656";
+constexpr const char* kMarkedSquareText = "@1657";
+constexpr const char* kOutOfReachText = "@1658";
+constexpr const char* kMarkedButtonText = "@1659";
+// The note's button, in the lesson's own texts.
+constexpr const char* kContinueLabel = "@1";
+// How the refusal names an order: by the label of the button that gives it
+// where there is one, else by what it does.
+struct TOrderWords {
+  const char* name;
+  const char* value;
+  const char* text;
+};
+constexpr TOrderWords kOrderWords[] = {
+    {"Rules", "HoldFire", "@934"}, {"Rules", "FireAtWill", "@935"}, {"Rules", "Pursue", "@936"},
+    {"Rules", "Retreat", "@937"},  {"Rules", "continue", "@925"},   {"Rules", "halt", "@926"},
+    {"Rules", "retreat", "@927"},  {"Hold", "", "@916"},            {"Movement", "", "@1660"},
+    {"AttackElement", "", "@1661"}, {"AttackPosition", "", "@1661"}, {"ContinuousAttack", "", "@1661"},
+    {"OpportunityAttack", "", "@1662"}, {"Deploy", "", "@1663"}};
 constexpr const char* kSendLanding = "DeploymentSend";
 std::vector<std::string> RefusalLines(const std::string& text) {
   return {"Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | "
@@ -57,6 +81,17 @@ std::vector<std::string> RefusalLines(const std::string& text) {
           "Text | CentrePosX = 0, CentrePosY = -203 | Text = " + text +
               " | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
 }
+// The note placed low stands this far above the screen's bottom: over the
+// panel of the battle and landing screens.
+constexpr float kNoteRise = 124.0f;
+// What of the map a note must not cover, in pixels about a point's ground:
+// a unit's figure, the ring, a point of a unit's way.
+constexpr float kUnitHalfWidth = 24.0f;
+constexpr float kUnitHeight = 56.0f;
+constexpr float kRingHalfWidth = 32.0f;
+constexpr float kRingHalfHeight = 16.0f;
+constexpr float kMarkHalf = 8.0f;
+constexpr int32_t kPathSamples = 16;
 // The filter that holds every order: it names no order.
 const std::vector<std::string> kHoldFilter = {"Condition", "Order", "Held"};
 // The question that leaves a lesson, and its answers.
@@ -65,6 +100,44 @@ constexpr const char* kLeaveAnswer = "@1652";
 constexpr const char* kStayAnswer = "@1653";
 
 const char* const kTutorialScreens[] = {"Tutorial Menu", "Deployment Screen", "Choose Race Screen", "Game Screen"};
+
+// Each "%s" of the text, in turn, by the next value.
+std::string FillIn(std::string text, const std::vector<std::string>& values) {
+  std::size_t at = 0;
+  for (const std::string& value : values) {
+    at = text.find("%s", at);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    at += value.size();
+  }
+  return text;
+}
+
+// The landing's unit types, by the buttons of the deployment panel.
+constexpr const char* kSlotPrefix = "DeploySlot";
+constexpr int32_t kSlotCount = 6;
+
+// The deploy slot the direction waits to see pressed; empty for another.
+std::string AskedSlot(const std::vector<std::string>& script, int32_t step) {
+  if (step < 0 || step >= static_cast<int32_t>(script.size())) return std::string();
+  const std::vector<std::string> fields = tutorial_script::SplitFields(script[static_cast<std::size_t>(step)]);
+  const bool asked = fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "InterfaceObject" &&
+                     fields[2].rfind(kSlotPrefix, 0) == 0;
+  return asked ? fields[2] : std::string();
+}
+
+// While a direction waits for one unit type to be picked, the others are
+// off: their keys and clicks are refused and change nothing, and the
+// landing the next note asks for is made with the type it names. Once the
+// direction is passed they are on again.
+void HoldOtherSlots(TScreenHost& host, const std::vector<std::string>& script, int32_t step) {
+  const std::string asked = AskedSlot(script, step);
+  if (asked.empty() && AskedSlot(script, step - 1).empty()) return;
+  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+    const std::string name = kSlotPrefix + IntToString(slot);
+    if (host.HasElement(name)) host.SetElementActive(name, asked.empty() || name == asked);
+  }
+}
 
 float RealSeconds() { return static_cast<float>(TSystemClock::Instance()->GetSeconds()); }
 
@@ -114,6 +187,7 @@ TTutorialMode::~TTutorialMode() { DeleteHighlights(); }
 void TTutorialMode::Update() {
   THotSeatMode::Update();
   RunScript();
+  KeepNoteClear();
   const float now = RealSeconds();
   UpdateMapVisual(interfaceHighlight_.get(), now);
   UpdateMapVisual(mapHighlight_.get(), now);
@@ -126,15 +200,21 @@ void TTutorialMode::Render() {
   TMapView& view = *TMapView::Instance();
   view.BeginFrame();
   view.Draw();
+  // The highlights stand over the interface they point at, but under a
+  // question put over it: that is what the player must answer now.
+  const bool rings = IsOnTutorialScreen();
+  const bool underDialogue = host != nullptr && host->IsQuestionShown();
+  if (rings && underDialogue) RenderHighlights();
   if (host != nullptr) host->Draw();
   view.DrawFps();
-  // The highlights stand over the interface they point at.
-  if (IsOnTutorialScreen()) {
-    RenderMapVisual(interfaceHighlight_.get());
-    MarkMapVisualMoved(mapHighlight_.get());
-    RenderMapVisual(mapHighlight_.get());
-  }
+  if (rings && !underDialogue) RenderHighlights();
   view.EndFrame();
+}
+
+void TTutorialMode::RenderHighlights() {
+  RenderMapVisual(interfaceHighlight_.get());
+  MarkMapVisualMoved(mapHighlight_.get());
+  RenderMapVisual(mapHighlight_.get());
 }
 
 // A key or a click may leave the tutorial at once (the menu's way back to
@@ -196,6 +276,8 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   // What was refused before the lesson is no concern of its.
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
+  noteLines_.clear();
+  noteLow_ = false;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
@@ -251,6 +333,7 @@ void TTutorialMode::RunScript() {
   if (step_ < 0 || step_ >= static_cast<int32_t>(script_.size())) return;
   if (!IsPlayersTurn()) return;
   HoldUnaskedLandings();
+  if (TScreenHost* host = GetScreenHost()) HoldOtherSlots(*host, script_, step_);
   TellRefusals();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
   // The dialogues' texts are the tutorial's own.
@@ -309,12 +392,62 @@ void TTutorialMode::TellRefusals() {
   host->PlayInterfaceSound("Error");
   RemoveRefusalNote();
   GetStringTable()->EnsureSection(kInterfaceSection);
-  const bool earlySend = sendHeld_ && input_refusals::LastRefused() == kSendLanding;
-  const char* text = earlySend ? kEarlySendText : kRefusalText;
-  host->AddElementLines(kRefusalNode, RefusalLines(text));
-  WriteLog("Lesson " + IntToString(tutorial_) + " refused: " + GetStringTable()->TranslateIn(kInterfaceSection, text) +
-           "\n");
+  const std::string text = RefusalText();
+  // The text goes in as it is: a named order may hold what a line of the
+  // interface's syntax would split.
+  refusalText_ = ReplaceAll(text, "|", "/");
+  host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
+  WriteLog("Lesson " + IntToString(tutorial_) + " refused: " + text + "\n");
   refusalStep_ = step_;
+}
+
+std::string TTutorialMode::RefusalText() const {
+  TStringTable* table = GetStringTable();
+  const auto interfaceText = [table](const char* reference) { return table->TranslateIn(kInterfaceSection, reference); };
+  // A note whose button waits holds the lesson: nothing else goes on.
+  if (!ElementOnOrAbsent(kDialogueElement)) {
+    const std::string label = table->TranslateIn(tutorial_script::LanguageSection(tutorial_), kContinueLabel);
+    return FillIn(interfaceText(kContinueFirstText), {label});
+  }
+  const std::string& refused = input_refusals::LastRefused();
+  if (sendHeld_ && refused == kSendLanding) return interfaceText(kEarlySendText);
+  const std::vector<std::string> fields =
+      step_ >= 0 && step_ < static_cast<int32_t>(script_.size())
+          ? tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)])
+          : std::vector<std::string>();
+  const bool asksForOrder = fields.size() >= 3 && fields[0] == "Condition" && fields[1].rfind("Order", 0) == 0;
+  if (refused.empty() && asksForOrder) {
+    const input_refusals::TRefusedOrder& order = input_refusals::LastRefusedOrder();
+    const std::string asked = OrderWords(fields[2], fields.size() >= 4 ? fields[3] : std::string());
+    const std::string given = OrderWords(order.name, order.value);
+    // Orders the player knows by one name (a shot is a shot, however the
+    // weapon fires it) are told by what the check found instead.
+    if ((!order.sameKind || (order.name == "Rules" && !order.fieldsMatch)) && given != asked) {
+      return FillIn(interfaceText(kOtherOrderText), {given, asked});
+    }
+    if (fields[1] == "OrderInReach") return interfaceText(kOutOfReachText);
+    return interfaceText(kMarkedSquareText);
+  }
+  const bool asksForPress = fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "InterfaceObject";
+  if (!refused.empty() && asksForPress && fields[2] == highlightedElement_ && interfaceHighlight_) {
+    return interfaceText(kMarkedButtonText);
+  }
+  return interfaceText(kRefusalText);
+}
+
+std::string TTutorialMode::OrderWords(const std::string& name, const std::string& value) {
+  for (const TOrderWords& words : kOrderWords) {
+    if (name == words.name && value == words.value) {
+      return GetStringTable()->TranslateIn(kInterfaceSection, words.text);
+    }
+  }
+  // A Rules order of no known reaction is still a Rules order.
+  for (const TOrderWords& words : kOrderWords) {
+    if (name == words.name && std::string(words.value).empty()) {
+      return GetStringTable()->TranslateIn(kInterfaceSection, words.text);
+    }
+  }
+  return name;
 }
 
 void TTutorialMode::RemoveRefusalNote() {
@@ -480,14 +613,123 @@ void TTutorialMode::ShowDialogue() {
                                        script_.end());
   std::size_t built = 0;
   if (TScreenHost* host = GetScreenHost()) built = host->AddElementLines(dialogueNode_, lines);
+  noteLines_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(built, lines.size())));
+  noteLow_ = false;
   // The step stands on the line that ended the block (or past the script's
   // end); RunScript moves it past that line.
   step_ = static_cast<int32_t>(std::min(first + built, script_.size()));
 }
 
 void TTutorialMode::DestroyDialogue() {
+  noteLines_.clear();
+  noteLow_ = false;
   if (TScreenHost* host = GetScreenHost()) host->RemoveElement(dialogueNode_);
 }
+
+// --- the note's place -------------------------------------------------------------------
+
+std::vector<std::string> TTutorialMode::Placed(const std::vector<std::string>& lines) const {
+  if (!noteLow_) return lines;
+  float top = 0.0f;
+  float bottom = 0.0f;
+  if (!tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) return lines;
+  return tutorial_script::PlacedFromBottom(lines, -kNoteRise - bottom);
+}
+
+void TTutorialMode::KeepNoteClear() {
+  TScreenHost* host = GetScreenHost();
+  if (noteLines_.empty() || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
+  const std::string screen = host->GetScreenName();
+  if (screen != "Game Screen" && screen != "Deployment Screen") return;
+  // A press of the note's button is not to be lost to its move.
+  if (host->IsElementOn(kDialogueElement)) return;
+  float left = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+  float bottom = 0.0f;
+  if (!tutorial_script::Extent(noteLines_, "CentrePosX", left, right) ||
+      !tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) {
+    return;
+  }
+  const TMapView& view = *TMapView::Instance();
+  const auto width = static_cast<float>(view.GetScreenWidth());
+  const auto height = static_cast<float>(view.GetScreenHeight());
+  // Where the note stands as written (from the middle) and low (its foot
+  // just above the screen's panel), with the refusal line above it.
+  const float lowTop = height - kNoteRise - (bottom - top);
+  const TScreenBox high{width / 2.0f + left, height / 2.0f + top, width / 2.0f + right, height / 2.0f + bottom};
+  const TScreenBox low{high.left, lowTop, high.right, height - kNoteRise};
+  const std::vector<TScreenBox> talkedAbout = WhatTheNoteTalksAbout();
+  const auto covers = [&talkedAbout](const TScreenBox& note) {
+    return std::any_of(talkedAbout.begin(), talkedAbout.end(), [&note](const TScreenBox& box) {
+      return box.left < note.right && note.left < box.right && box.top < note.bottom && note.top < box.bottom;
+    });
+  };
+  const bool highCovers = covers(high);
+  const bool lowCovers = covers(low);
+  // Covered either way: the note stands as written, and the map moves what
+  // it talks about into the room between the note and the panel.
+  const bool pan = highCovers && lowCovers;
+  const bool wantLow = pan ? false : noteLow_ ? !(lowCovers && !highCovers) : (highCovers && !lowCovers);
+  if (pan) PanBelow(talkedAbout, high.bottom, height - kNoteRise);
+  if (wantLow == noteLow_) return;
+  noteLow_ = wantLow;
+  host->RemoveElement(dialogueNode_);
+  host->AddElementLines(dialogueNode_, Placed(noteLines_));
+  if (refusalStep_ >= 0 && !refusalText_.empty()) {
+    host->RemoveElement(kRefusalNode);
+    host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
+  }
+}
+
+void TTutorialMode::PanBelow(const std::vector<TScreenBox>& boxes, float roomTop, float roomBottom) {
+  if (boxes.empty() || !TMapView::Exists()) return;
+  float spanTop = boxes.front().top;
+  float spanBottom = boxes.front().bottom;
+  for (const TScreenBox& box : boxes) {
+    spanTop = std::min(spanTop, box.top);
+    spanBottom = std::max(spanBottom, box.bottom);
+  }
+  // What does not fit the room stays where it is.
+  if (spanBottom - spanTop > roomBottom - roomTop) return;
+  const float down = (roomTop + roomBottom) / 2.0f - (spanTop + spanBottom) / 2.0f;
+  TMapView& view = *TMapView::Instance();
+  const int32_t x = view.GetScreenWidth() / 2;
+  const int32_t y = view.GetScreenHeight() / 2;
+  const int32_t raised = y - static_cast<int32_t>(std::lround(down));
+  const float zoom = CurrentMapZoom();
+  // The view's ground moves down by as much as the camera goes up the screen.
+  view.GetCamera().Scroll(ScreenToWorldX(x, raised, zoom) - ScreenToWorldX(x, y, zoom),
+                          ScreenToWorldY(x, raised, zoom) - ScreenToWorldY(x, y, zoom));
+}
+
+std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() const {
+  std::vector<TScreenBox> boxes;
+  const auto around = [&boxes](const TVector3& point, float side, float above, float below) {
+    const TScreenPoint at = ScreenPointOfGround(point);
+    const auto x = static_cast<float>(at.x);
+    const auto y = static_cast<float>(at.y);
+    boxes.push_back({x - side, y - above, x + side, y + below});
+  };
+  // The ring on the map and what stands in it.
+  if (mapHighlight_) around(mapHighlight_->GetPosition(), kRingHalfWidth, kUnitHeight, kRingHalfHeight);
+  const TBattleSession* session = GetSession();
+  if (session == nullptr) return boxes;
+  const Combatant* unit = session->GetWorld().GetUnits().GetSelected();
+  if (unit == nullptr) return boxes;
+  // The selected unit, and the way its orders take it.
+  around(unit->Position(), kUnitHalfWidth, kUnitHeight, kMarkHalf);
+  const TOrderList& orders = session->GetOrderList();
+  const float planned = orders.PlannedTime(unit->GetId());
+  for (int32_t step = 1; step <= kPathSamples; ++step) {
+    const std::optional<TVector3> at =
+        orders.PositionAt(unit->GetId(), planned * static_cast<float>(step) / static_cast<float>(kPathSamples));
+    if (at) around(*at, kMarkHalf, kMarkHalf, kMarkHalf);
+  }
+  if (const std::optional<TVector3> end = orders.EndPosition(unit->GetId())) around(*end, kMarkHalf, kMarkHalf, kMarkHalf);
+  return boxes;
+}
+
 
 // --- highlights ------------------------------------------------------------------------
 

@@ -1,5 +1,9 @@
 #include "session/tutorial_script.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
 #include "app/config_parser.h"
 #include "app/text_utils.h"
 
@@ -68,5 +72,64 @@ std::string ScenarioNameReference(int32_t tutorial) {
 }
 
 std::string LanguageSection(int32_t tutorial) { return "Tutorial" + IntToString(tutorial); }
+
+namespace {
+
+constexpr const char* kMiddleKey = "CentrePosY";
+constexpr const char* kBottomKey = "RelPosY";
+
+// Each "key = number" of the line, by where it stands.
+struct TPlace {
+  std::size_t key;
+  std::size_t end;
+  float y;
+};
+
+std::vector<TPlace> Places(const std::string& line, const std::string& key) {
+  std::vector<TPlace> places;
+  for (std::size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + key.size())) {
+    std::size_t pos = at + key.size();
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos >= line.size() || line[pos] != '=') continue;
+    ++pos;
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    std::size_t end = pos;
+    if (end < line.size() && (line[end] == '-' || line[end] == '+')) ++end;
+    while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) != 0 || line[end] == '.')) ++end;
+    if (end == pos) continue;
+    places.push_back({at, end, static_cast<float>(StringToFloat(line.substr(pos, end - pos)))});
+  }
+  return places;
+}
+
+}  // namespace
+
+bool Extent(const std::vector<std::string>& lines, const std::string& key, float& least, float& greatest) {
+  bool found = false;
+  for (const std::string& line : lines) {
+    for (const TPlace& place : Places(line, key)) {
+      least = found ? std::min(least, place.y) : place.y;
+      greatest = found ? std::max(greatest, place.y) : place.y;
+      found = true;
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> PlacedFromBottom(const std::vector<std::string>& lines, float shift) {
+  std::vector<std::string> placed;
+  placed.reserve(lines.size());
+  for (const std::string& line : lines) {
+    std::string moved;
+    std::size_t from = 0;
+    for (const TPlace& place : Places(line, kMiddleKey)) {
+      moved += line.substr(from, place.key - from);
+      moved += std::string(kBottomKey) + " = " + IntToString(static_cast<int64_t>(std::lround(place.y + shift)));
+      from = place.end;
+    }
+    placed.push_back(moved + line.substr(from));
+  }
+  return placed;
+}
 
 }  // namespace tutorial_script

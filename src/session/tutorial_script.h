@@ -41,4 +41,13 @@ std::string ScenarioNameReference(int32_t tutorial);
 // "Tutorial" + the number: the language section of the tutorial's texts.
 std::string LanguageSection(int32_t tutorial);
 
+// The least and greatest value of the key ("CentrePosX" or "CentrePosY")
+// over the element lines (a note's box is the extent of its lines); false
+// when no line has the key.
+bool Extent(const std::vector<std::string>& lines, const std::string& key, float& least, float& greatest);
+// The element lines placed from the screen's bottom instead of its middle:
+// each "CentrePosY = y" becomes "RelPosY = y + shift", and the rest of each
+// line stays as it is.
+std::vector<std::string> PlacedFromBottom(const std::vector<std::string>& lines, float shift);
+
 }  // namespace tutorial_script

@@ -69,6 +69,15 @@ std::size_t TBoxText::CursorLine() const {
   return lines_.size() - 1;
 }
 
+std::size_t TBoxText::LineHolding(std::size_t position) const {
+  std::size_t total = 0;
+  for (std::size_t index = 0; index < lines_.size(); ++index) {
+    total += lines_[index]->ChainText().size();
+    if (total > position) return index;
+  }
+  return lines_.empty() ? 0 : lines_.size() - 1;
+}
+
 void TBoxText::ScrollTo(std::size_t cursorLine, float height) {
   if (cursorLine <= firstLine_) {
     firstLine_ = static_cast<uint32_t>(cursorLine);
@@ -150,6 +159,12 @@ void TBoxText::Draw() {
     firstLine_ = static_cast<uint32_t>(lines_.size() - LinesThatFitBefore(lines_.size(), height));
   } else {
     ScrollTo(CursorLine(), height);
+  }
+  if (showFrom_) {
+    // The message's first line at the top, the newest ones below it.
+    const std::size_t start = LineHolding(GetText().size() + *showFrom_);
+    linesBack_ = start < firstLine_ ? static_cast<uint32_t>(firstLine_ - start) : 0;
+    showFrom_.reset();
   }
   linesBack_ = std::min(linesBack_, firstLine_);
   float used = 0.0f;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,13 @@ class TBoxText : public TInteractiveText, public TMessageView {
   // The message stream changed: the newest lines come into view.
   void Refresh() override {
     linesBack_ = 0;
+    showFrom_.reset();
     Think();
   }
+  // A message to be read from its first line: the box shows its result
+  // (the stream's text) from that character on, once; the player scrolls
+  // forward to its end.
+  void ShowFrom(std::size_t offset) { showFrom_ = offset; }
   void Update() override;
   void HandleKeys() override;
   void SetScrollable(bool scrollable) { scrollable_ = scrollable; }
@@ -61,6 +67,8 @@ class TBoxText : public TInteractiveText, public TMessageView {
 
  private:
   std::size_t CursorLine() const;
+  // The line that holds the character of the shown text at the position.
+  std::size_t LineHolding(std::size_t position) const;
   void ScrollTo(std::size_t cursorLine, float height);
   uint32_t EndOfText() const;
   bool ContainsMouse() const;
@@ -74,5 +82,7 @@ class TBoxText : public TInteractiveText, public TMessageView {
   uint32_t firstLine_ = 0;
   bool scrollable_ = false;
   uint32_t linesBack_ = 0;
+  // Where in the stream's text the next drawing starts its view, once.
+  std::optional<std::size_t> showFrom_;
   std::vector<std::unique_ptr<TTextRun>> lines_;
 };

@@ -134,6 +134,8 @@ struct TAsked {
   int32_t lesson;
   const char* order;
   const char* what;
+  // What the refusal tells was wrong.
+  const char* told;
   // What the note does not ask for, then what it does.
   std::function<void(ScreenHarness&, TutorialPlayer&)> wrong;
   std::function<void(ScreenHarness&, TutorialPlayer&)> right;
@@ -158,6 +160,8 @@ TEST_P(LessonAskedOrderTest, AnOrderOffWhatTheNoteAsksIsRefusedAndTheOneAskedFor
   EXPECT_EQ(Tutorial()->GetStep(), step) << "the lesson went on with what its note did not ask for";
   EXPECT_EQ(OrderCount(), orders) << "the order was taken";
   EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refusal was not told";
+  EXPECT_TRUE(harness.Drew(asked.told)) << "the refusal does not say \"" << asked.told
+                                        << "\": " << harness.DrawnJoined();
 
   ASSERT_NO_FATAL_FAILURE(asked.right(harness, player));
   harness.Frame(3);
@@ -170,15 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The first lesson's walk: to the marked square 6,7.
         TAsked{1, "Movement", "a walk three squares east of the mark",
+               "Not that: use the marked square.",
                [](ScreenHarness& h, TutorialPlayer&) { LeftClickOn(h, 9.2f, 7.2f); },
                [](ScreenHarness& h, TutorialPlayer&) { LeftClickOn(h, 6.3f, 6.8f); }},
         // The second's Grenadier walks up to 6,6.
         TAsked{2, "Movement", "the Grenadier's walk two squares east of the mark",
+               "Not that: use the marked square.",
                [](ScreenHarness& h, TutorialPlayer&) { LeftClickOn(h, 8.2f, 6.2f); },
                [](ScreenHarness& h, TutorialPlayer&) { LeftClickOn(h, 6.2f, 5.8f); }},
         // From 6,6 the Grenadier (reach 11) does not reach the Spiker that
         // landed on 10,17; the Grunt does from where its orders leave it.
         TAsked{2, "AttackElement", "the Grenadier's shot at a Spiker beyond its reach",
+               "Not that: from where its orders leave the unit, its weapon does not reach that target.",
                [](ScreenHarness& h, TutorialPlayer& p) {
                  p.SelectOwn("Grenadier");
                  RightClickOn(h, 10.0f, 17.0f);
@@ -189,10 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         // The third's combat reaction: Hold, not Chase.
         TAsked{3, "Rules", "Chase where the note asks for Hold",
+               "Not that: that is Chase: the note asks for Hold.",
                [](ScreenHarness& h, TutorialPlayer&) { ASSERT_TRUE(h.ClickElement("CombatPursue")); },
                [](ScreenHarness& h, TutorialPlayer&) { ASSERT_TRUE(h.ClickElement("CombatHoldFire")); }},
         // Its watch: on the gap in the wall, 11,14.
         TAsked{3, "OpportunityAttack", "a watch on open ground three squares north of the gap",
+               "Not that: use the marked square.",
                [](ScreenHarness& h, TutorialPlayer&) { RightClickOn(h, 11.2f, 11.2f); },
                [](ScreenHarness& h, TutorialPlayer&) { RightClickOn(h, 11.2f, 14.2f); }}));
 

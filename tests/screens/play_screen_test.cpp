@@ -625,6 +625,31 @@ TEST(PlayScreenWaitTest, TheWaitMessageIsDrawnBeforeTheLevelLoads) {
   EXPECT_EQ(harness.ScreenName(), "Deployment Screen");
 }
 
+// The shipped first mission without its map: the player is told the file
+// in the form it has on this system, and the log names the campaign
+// mission as what failed, not a hot-seat game.
+TEST(PlayScreenMissingMapTest, AMissionWithoutItsMapIsToldWithThePlayersPathAndItsMode) {
+  HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.prepare = [](TTempFolder& folder) { std::filesystem::remove(folder.Path("Map/Foundry.map")); };
+  ScreenHarness harness(setup);
+  harness.Frame();
+  TGame::Instance()->AdoptMode(std::make_unique<TSinglePlayerMode>());
+  TGame::Instance()->RequestScreen(TPlayScreen::kScreenName);
+  harness.Frame();
+  auto& menu = dynamic_cast<TPlayScreen&>(harness.Screen());
+  TButton* first = PlacedAt<TButton>(menu, -320.0f, -140.0f);
+  ASSERT_NE(first, nullptr);
+  harness.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
+  harness.Frame(2);
+  ASSERT_TRUE(harness.Manager().IsQuestionShown());
+  const std::string told = harness.DrawnJoined();
+  EXPECT_NE(told.find("Unable to open file Map/Foundry.map"), std::string::npos) << told;
+  EXPECT_EQ(told.find("Map\\Foundry"), std::string::npos) << told;
+  const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
+  EXPECT_NE(log.find("Campaign mission: Unable to open file Map/Foundry.map"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Hot-seat:"), std::string::npos) << log;
+}
+
 void CollectWidgets(TNode& node, std::vector<TWidget*>& widgets) {
   for (std::size_t i = 0; i < node.ChildCount(); ++i) {
     TWidget* child = node.ChildAt(i);

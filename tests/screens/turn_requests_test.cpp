@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,8 +127,30 @@ TEST_F(TurnRequestsTest, ARefusedRequestStaysWithTheReason) {
   EXPECT_EQ(harness_.ScreenName(), "Game Manager");
   EXPECT_TRUE(Contains(Messages(), std::string("The mail did not go. ") + TMailSender::kDefaultGameServerHost + ": "))
       << Messages();
-  EXPECT_NE(harness_.DrawnJoined().find("Try again, or save the file and mail it yourself."), std::string::npos)
+  EXPECT_NE(harness_.DrawnJoined().find("The mail did not go."), std::string::npos)
       << "the reason shows in the screen's message box";
+}
+
+// The box opens on the first line of the reason, which names the server
+// that refused, however many lines stood in the box before and however
+// long the reason runs: it is read from its start, not its end.
+TEST_F(TurnRequestsTest, TheRefusalShowsFromItsFirstLineNamingTheServer) {
+  TLoopbackMail refusing(harness_, "refused", true);
+  ASSERT_TRUE(refusing.IsRunning());
+  PointMailAt(refusing.Port());
+  for (int i = 0; i < 6; ++i) TMessageStream::Instance()->Write("An earlier line of the box, number " + std::to_string(i) + ".\n");
+  TypeGameId("42");
+  Press("RequestLastTurn");
+  harness_.Frame();
+  ASSERT_EQ(refusing.RefusalCount(), 1);
+  const std::string first = std::string("The mail did not go. ") + TMailSender::kDefaultGameServerHost;
+  ASSERT_TRUE(Contains(Messages(), first)) << Messages();
+  const std::vector<std::string> drawn = harness_.DrawnTexts();
+  const bool shown = std::any_of(drawn.begin(), drawn.end(), [](const std::string& text) {
+    return text.rfind("The mail did not go.", 0) == 0;
+  });
+  EXPECT_TRUE(shown) << "the box does not show the reason's first line: " << harness_.DrawnJoined();
+  EXPECT_FALSE(harness_.Drew("An earlier line of the box, number 0.")) << harness_.DrawnJoined();
 }
 
 // Saving writes the request into the games folder and names the path as

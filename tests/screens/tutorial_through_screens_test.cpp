@@ -39,6 +39,7 @@
 #include "support/local_game_files.h"
 #include "support/sanitizer_sample.h"
 #include "support/screen_harness.h"
+#include "ui/dialogue_panel.h"
 #include "tutorial_player.h"
 #include "ui/button.h"
 #include "units/combatant.h"
@@ -249,9 +250,13 @@ TEST(TutorialLookTest, TheSquareToMoveToIsMarkedInTheMiddleOfTheView) {
                         static_cast<float>(TMapView::Instance()->GetScreenHeight()) / 2.0f, 0.0f);
   EXPECT_NEAR(static_cast<float>(x), middle.x, 64.0f);
   EXPECT_NEAR(static_cast<float>(y), middle.y, 64.0f);
-  // The note stands above the mark, clear of it.
-  ASSERT_NE(harness.Screen().FindByName("TutorialPanel"), nullptr);
-  EXPECT_LT(harness.Screen().FindByName("TutorialPanel")->ScreenPosition().y + 80.0f, static_cast<float>(y));
+  // The note stands above or below the mark, clear of it.
+  auto* note = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialPanel"));
+  ASSERT_NE(note, nullptr);
+  const bool above = note->GetBottomRight().y < static_cast<float>(y) - 16.0f;
+  const bool below = note->ScreenPosition().y > static_cast<float>(y) + 16.0f;
+  EXPECT_TRUE(above || below) << "the note from " << note->ScreenPosition().y << " to " << note->GetBottomRight().y
+                              << " covers the mark at " << y;
 }
 
 // Where the first lesson asks for a Grunt to be selected it rings one of the
@@ -477,7 +482,7 @@ TEST(TutorialRefusalTest, ASwitchedOffButtonOrKeyIsToldAndTheNoteGoesOnce) {
   ASSERT_TRUE(harness.ClickElement("Results"));
   harness.Frame(2);
   EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refused click was not told";
-  EXPECT_TRUE(harness.Drew("Not that: do what the note asks."));
+  EXPECT_TRUE(harness.Drew("Not that: press the marked button.")) << harness.DrawnJoined();
   EXPECT_EQ(Tutorial()->GetStep(), step);
   // So is its key.
   harness.Screen().RemoveChildByName("TutorialRefusal");

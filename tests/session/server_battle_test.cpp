@@ -757,8 +757,8 @@ TEST_F(ServerBattleTest, MapsAndDeploymentAreasBeyondTheBoundsAreRefused) {
     const char* map;
     const char* message;
   } cases[] = {
-      {"Huge", "the map Map\\Huge.map does not load: it is damaged or larger than 256 x 256 cells"},
-      {"Boxed", "the deployment areas Map\\Boxed.ara lay more than 4096 squares"},
+      {"Huge", "the map Map/Huge.map does not load: it is damaged or larger than 256 x 256 cells"},
+      {"Boxed", "the deployment areas Map/Boxed.ara lay more than 4096 squares"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.map);

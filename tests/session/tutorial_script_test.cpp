@@ -101,4 +101,29 @@ TEST(TutorialScriptTest, FilesAndLanguageSectionsAreNamedByTheNumber) {
   EXPECT_EQ(tutorial_script::LanguageSection(2), "Tutorial2");
 }
 
+// A note's lines placed from the screen's bottom: every height moves by the
+// shift and is counted from the bottom; widths and the rest stay.
+TEST(TutorialScriptTest, ANotesLinesArePlacedFromTheBottomByTheirExtent) {
+  const Lines note = {
+      "Dialogue Panel | CentrePosX = -236, CentrePosY = -176 | CentrePosX = 236, CentrePosY = -104 | ResizeBox",
+      "Box Text | CentrePosX = -220, CentrePosY = -162 | Text = @19 | Style = ^2 | CentrePosX = 220, CentrePosY = -112",
+      "End"};
+  float top = 0.0f;
+  float bottom = 0.0f;
+  ASSERT_TRUE(tutorial_script::Extent(note, "CentrePosY", top, bottom));
+  EXPECT_EQ(top, -176.0f);
+  EXPECT_EQ(bottom, -104.0f);
+  float left = 0.0f;
+  float right = 0.0f;
+  ASSERT_TRUE(tutorial_script::Extent(note, "CentrePosX", left, right));
+  EXPECT_EQ(left, -236.0f);
+  EXPECT_EQ(right, 236.0f);
+  EXPECT_FALSE(tutorial_script::Extent({"End"}, "CentrePosY", top, bottom));
+  const Lines placed = tutorial_script::PlacedFromBottom(note, -20.0f);
+  EXPECT_EQ(placed, (Lines{
+      "Dialogue Panel | CentrePosX = -236, RelPosY = -196 | CentrePosX = 236, RelPosY = -124 | ResizeBox",
+      "Box Text | CentrePosX = -220, RelPosY = -182 | Text = @19 | Style = ^2 | CentrePosX = 220, RelPosY = -132",
+      "End"}));
+}
+
 }  // namespace
