@@ -41,6 +41,8 @@ void ReadEverything(TConfigParser& parser, const std::string& key) {
   parser.GetFloat(key, real);
   parser.GetBool(key, flag);
   parser.GetSectionBody();
+  parser.RepeatedKey();
+  parser.RepeatsSection(key);
   CheckSelection(parser);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <unordered_set>
 
 #include "app/files.h"
 #include "app/text_utils.h"
@@ -179,6 +180,61 @@ bool TConfigParser::SelectSectionAt(std::size_t start) {
   }
   SelectHeaderAt(start);
   return true;
+}
+
+std::string TConfigParser::RepeatedKey() const {
+  const std::size_t limit = SectionLimit();
+  const std::size_t close = text_.find(']', sectionStart_);
+  if (close == kNone || close >= limit) {
+    return std::string();
+  }
+  std::unordered_set<std::string> seen;
+  std::size_t at = close + 1;
+  while (at < limit) {
+    const std::size_t lineEnd = std::min(limit, text_.find_first_of("\r\n", at));
+    // A key stands first on its line, and only blanks lie between it and
+    // its "=" (see FindKey); a "#" before the "=" makes the line a comment.
+    std::size_t start = at;
+    while (start < lineEnd && (text_[start] == ' ' || !IsVisible(text_[start]))) {
+      ++start;
+    }
+    const std::size_t equals = FindWithin("=#", start, lineEnd);
+    std::size_t next = lineEnd;
+    if (equals != kNone && text_[equals] == '=' && equals > start) {
+      std::size_t keyEnd = equals;
+      while (keyEnd > start && text_[keyEnd - 1] == ' ') {
+        --keyEnd;
+      }
+      if (!seen.insert(text_.substr(start, keyEnd - start)).second) {
+        return text_.substr(start, keyEnd - start);
+      }
+      // A value in braces runs on over the lines up to its "}".
+      std::size_t value = equals;
+      while (value < lineEnd && (text_[value] == ' ' || text_[value] == '=')) {
+        ++value;
+      }
+      if (value < lineEnd && text_[value] == '{') {
+        const std::size_t brace = FindWithin("}", value + 1, limit);
+        if (brace == kNone) {
+          break;
+        }
+        next = std::min(limit, text_.find_first_of("\r\n", brace));
+      }
+    }
+    at = next + 1;
+  }
+  return std::string();
+}
+
+bool TConfigParser::RepeatsSection(const std::string& name) const {
+  const std::string pattern = "[" + name + "]";
+  int32_t headers = 0;
+  for (std::size_t at = text_.find(pattern); at != kNone; at = text_.find(pattern, at + 1)) {
+    if (IsHeader(at) && ++headers > 1) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void TConfigParser::AddSection(const std::string& name) {

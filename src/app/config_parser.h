@@ -27,6 +27,14 @@ class TConfigParser {
   // false, and the selection kept, when no header starts there.
   bool SelectSectionAt(std::size_t start);
 
+  // The first key the selected section defines a second time, in the order
+  // the section gives them; empty when each key is given once. A look-up
+  // finds the first definition, so a second one would pass unseen.
+  std::string RepeatedKey() const;
+  // Whether the text holds a second header of the name: the sections after
+  // the first would pass unseen the same way.
+  bool RepeatsSection(const std::string& name) const;
+
   void SetText(const std::string& text);
   bool LoadFile(const std::string& path);
   void AddSection(const std::string& name);

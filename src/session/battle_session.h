@@ -333,8 +333,6 @@ class TBattleSession : public TBattle {
   mutable std::string shownMap_;
 };
 
-// A game id that may name a folder: 1 to 32 of A-Z, a-z, 0-9, "_" and "-".
-bool IsGameFolderName(const std::string& name);
 // The copy of the last turn file received for a game by e-mail, in its game
 // folder (which ends in a separator).
 std::string KeptTurnFilePath(const std::string& gameFolder, const std::string& game);

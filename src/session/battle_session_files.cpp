@@ -94,15 +94,6 @@ std::string OtherGameFileKind(const std::string& path) {
 
 }  // namespace
 
-bool IsGameFolderName(const std::string& name) {
-  if (name.empty() || name.size() > 32) return false;
-  for (const char c : name) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    if (!plain) return false;
-  }
-  return true;
-}
-
 TEventFactoryContext TBattleSession::EventContext() const {
   TEventFactoryContext context;
   context.world = &GetWorld();

@@ -78,10 +78,11 @@ void RemoveKilledSavesTemporaries() {
   // A save writes a temporary beside its file and renames it; a run killed
   // in between leaves the temporary, which nothing else would ever remove.
   // The folders the game saves in, each as deep as its files lie: the
-  // account, the settings and the documents; a game's turn files and
-  // orders; a mission level's game folder.
+  // account, the settings and the documents; the designer's maps and their
+  // save lists; a game's turn files and orders; a mission level's game
+  // folder.
   const std::pair<const char*, int32_t> folders[] = {
-      {".", 0}, {"Configs", 0}, {"VorhelmDocs", 0}, {"Games", 2}, {"SinglePlayer", 4}};
+      {".", 0}, {"Configs", 0}, {"VorhelmDocs", 0}, {"Map", 0}, {"Games", 2}, {"SinglePlayer", 4}};
   int32_t removed = 0;
   for (const auto& [folder, depth] : folders) removed += platform::RemoveDeadWritersTemporaries(folder, depth);
   if (removed > 0) WriteLog("Removed " + IntToString(removed) + " temporary files of saves cut short\n");

@@ -4,6 +4,7 @@
 #include "app/files.h"
 #include "session/battle_session.h"
 #include "session/orders_file.h"
+#include "session/turn_files.h"
 #include "sim/game_record.h"
 
 TMailGameState LookAtMailGame(const std::string& game) {

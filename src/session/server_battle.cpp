@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/config_parser.h"
 #include "app/data_stream.h"
@@ -133,7 +134,8 @@ bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
     return Fail("the log could not be written; no file of the run was given its name");
   }
   if (refuseForeignFiles_) {
-    const std::string foreign = ForeignFilesReason();
+    std::string foreign = ForeignFilesReason();
+    if (foreign.empty()) foreign = ReplacedFilesReason();
     if (!foreign.empty()) {
       staged_->Discard();
       return Fail(foreign);
@@ -181,6 +183,25 @@ std::string TServerBattle::ForeignFilesReason() const {
   return std::string();
 }
 
+std::string TServerBattle::ReplacedFilesReason() const {
+  const std::string shown = outputFolder_.empty() ? std::string("./") : outputFolder_;
+  for (const auto& [temporary, target] : staged_->Files()) {
+    if (IsPathAbsent(target)) continue;
+    std::vector<uint8_t> computed;
+    std::vector<uint8_t> there;
+    const std::string name = FileNamePart(target);
+    if (!platform::ReadWholeFile(temporary, computed) || !platform::ReadWholeFile(target, there)) {
+      return "the output folder " + shown + " holds " + name + ", which could not be compared with this run's; " +
+             "a turn already written is not replaced";
+    }
+    if (computed != there) {
+      return "the output folder " + shown + " holds " + name + " with other contents than this run computed; " +
+             "a turn already written is not replaced";
+    }
+  }
+  return std::string();
+}
+
 bool TServerBattle::IsSameGame(const std::string& gamestateFile) const {
   TDataStream stream;
   if (!stream.LoadFromFile(gamestateFile)) return false;
@@ -211,7 +232,11 @@ std::string TServerBattle::MapPath(const std::string& extension) const {
 bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnSimulator& sim = GetSimulator();
   const std::string name = NewGameName(setupFile);
-  if (!IsPlainName(name)) return Fail("the game name of " + setupFile + " is not a plain file name");
+  // A game its players' programs would refuse to open must not be made:
+  // they learn of it only once the first turn files reach them.
+  if (!IsGameFolderName(name)) {
+    return Fail("the game id \"" + QuotedExcerpt(name) + "\" of " + setupFile + " is not valid: " + GameIdRuleText());
+  }
   // Every file of the game carries its name; one holding the prefix would
   // make its gamestate look like a new game's set-up, and no turn of it could
   // be computed.
@@ -561,7 +586,9 @@ bool TServerBattle::LoadGameState(const std::string& fileName) {
     records_.push_back(std::move(record));
   }
   const std::string name = stream.ReadString();
-  if (!IsPlainName(name)) return Fail("the gamestate " + fileName + " names no plain game");
+  if (!IsGameFolderName(name)) {
+    return Fail("the gamestate " + fileName + " names no valid game (" + GameIdRuleText() + ")");
+  }
   SetName(name);
   const auto turn = static_cast<int32_t>(stream.ReadInt());
   if (stream.HasFailed() || turn < 1 || turn > 100000) return Fail("the gamestate " + fileName + " is damaged (turn)");

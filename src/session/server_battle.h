@@ -117,6 +117,11 @@ class TServerBattle : public TBattle {
   // Why the output folder's turn files are not this computation's to
   // replace (another game's, a later turn of this one); empty when they are.
   std::string ForeignFilesReason() const;
+  // Why the output folder's files of this computation's names are not its
+  // to replace: a turn once written may be in a player's hands already, so
+  // only the same files computed again may take their place. Empty when
+  // none differs.
+  std::string ReplacedFilesReason() const;
   // Whether a gamestate's game records are those of this game: the same
   // map and the same players.
   bool IsSameGame(const std::string& gamestateFile) const;

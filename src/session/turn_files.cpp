@@ -19,6 +19,20 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
+bool IsGameFolderName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxGameIdLength) return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+std::string GameIdRuleText() {
+  return "a game id is 1 to " + std::to_string(kMaxGameIdLength) +
+         " characters, each a letter A-Z or a-z, a digit 0-9, \"_\" or \"-\"";
+}
+
 std::string MapFilePath(const std::string& mapName, const std::string& extension) {
   std::string name = mapName;
   std::string folder = "Map\\";

@@ -4,6 +4,7 @@
 // only when every file of the computation is complete.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,6 +15,16 @@
 // characters. Battle names and game ids from input must be such names, so
 // that no file the server writes leaves its output folder.
 bool IsPlainName(const std::string& name);
+
+// A valid game id: the one rule for the game server that makes a game and
+// the player's program that opens it. Every player's program keeps a game in
+// a folder named by its id, and the id travels in file names and mail
+// subjects, so only short names of letters A-Z and a-z, digits, "_" and "-"
+// make a game: 1 to kMaxGameIdLength of them.
+inline constexpr std::size_t kMaxGameIdLength = 32;
+bool IsGameFolderName(const std::string& name);
+// The rule in words, for a refusal to state.
+std::string GameIdRuleText();
 
 // The path of a map's file from the map name a set-up or a mission names
 // ("Map\Name" or "Name"; "TutorialMaps\Name" for the tutorials' maps) and

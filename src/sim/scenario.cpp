@@ -211,6 +211,19 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
     Reject("[GameStart] set-up text rejected: the section \"GameStart\" is missing", error);
     return nullptr;
   }
+  // Two values for one thing leave the game to whichever the reader meets
+  // first: the author meant one of them, and only he can say which.
+  if (parser.RepeatsSection(std::string(kSectionName))) {
+    Reject("[GameStart] set-up text rejected: the section \"GameStart\" is given twice", error);
+    return nullptr;
+  }
+  const std::string repeated = parser.RepeatedKey();
+  if (!repeated.empty()) {
+    constexpr std::size_t kMostShown = 64;
+    const std::string shown = repeated.size() <= kMostShown ? repeated : repeated.substr(0, kMostShown) + "...";
+    Reject("[GameStart] set-up text rejected: the key \"" + shown + "\" is given twice", error);
+    return nullptr;
+  }
   std::string typeName;
   if (!parser.GetString("scenario", typeName)) return ParseOldForm(parser);
   std::unique_ptr<TScenario> scenario = CreateByType(typeName);

@@ -569,4 +569,39 @@ TEST(ConfigLargeTextTest, EveryHeaderAndKeyOfALargeTextIsFound) {
   EXPECT_EQ(font, "Arial");
 }
 
+// A key defined twice in the selected section is named, as a look-up of it
+// would find it; what a look-up never takes for a key is not counted.
+TEST(ConfigParserTest, RepeatedKeyNamesTheKeyASectionDefinesTwice) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[S]\na = 1\nb = 2\n", ""},
+      {"[S]\na = 1\na = 2\n", "a"},
+      {"[S]\n  a=1\n\ta = 2", "a"},
+      {"[S]\r\nplayer1 = A\r\nplayer2 = B\r\nplayer1 = C\r\n", "player1"},
+      {"[S]\nkey\nkey = 1\nkey == 2\n", "key"},
+      {"[S]\na = 1\n# a = 2\n", ""},
+      {"[S]\na = 1 # a = 2\n", ""},
+      {"[S]\nab = 1\na = 2\n", ""},
+      {"[S]\nA = 1\na = 2\n", ""},
+      {"[S]\na = {x\na = 2}\nb = 1\n", ""},
+      {"[S]\na = {x\na = 2}\na = 3\n", "a"},
+      {"[S]\na = 1\n[T]\na = 2\n", ""},
+  };
+  for (const auto& [text, repeated] : cases) {
+    SCOPED_TRACE(text);
+    TConfigParser parser(text);
+    ASSERT_TRUE(parser.SelectSection("S"));
+    EXPECT_EQ(parser.RepeatedKey(), repeated);
+    std::string value;
+    if (*repeated != '\0') EXPECT_TRUE(parser.GetString(repeated, value));
+  }
+}
+
+TEST(ConfigParserTest, RepeatsSectionCountsHeadersOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"[S]\n[T]\n[S]\n", true}, {"[S]\na = 1\n  [S] # again\n", true}, {"[S]\nx = [S]\n", false},
+      {"[S]\n[SS]\n", false},     {"[T]\n", false},
+  };
+  for (const auto& [text, repeats] : cases) EXPECT_EQ(TConfigParser(text).RepeatsSection("S"), repeats) << text;
+}
+
 }  // namespace

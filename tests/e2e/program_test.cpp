@@ -361,11 +361,14 @@ TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
   waitpid(gone, nullptr, 0);
   const std::string dead = ".tmp" + std::to_string(gone) + ".1";
   const std::string running = ".tmp" + std::to_string(getpid()) + ".2";
+  // A designer's save killed while it wrote the map or the list of its set.
   const std::vector<std::string> left = {"player.dat" + dead, "Configs/UserData.cfg" + dead,
                                          "Games/00000001/events1_G00000001_T3.dvx" + dead,
-                                         "Games/00000001/Orders/orders1_G00000001_T3.dvx" + dead};
+                                         "Games/00000001/Orders/orders1_G00000001_T3.dvx" + dead,
+                                         "Map/Mine.map" + dead, "Map/Mine.saving" + dead};
   const std::vector<std::string> kept = {"player.dat" + running, "Games/00000001/events1_G00000001_T3.dvx" + running,
-                                         "Games/00000001/notes.tmp.txt", "Configs/Weapons.cfg.tmp12x.1"};
+                                         "Games/00000001/notes.tmp.txt", "Configs/Weapons.cfg.tmp12x.1",
+                                         "Map/Mine.map" + running, "Map/Mine.saving"};
   for (const std::string& file : left) folder_.Write("bin/" + file, "cut short");
   for (const std::string& file : kept) folder_.Write("bin/" + file, "not the run's");
   ASSERT_EQ(Run({}), 0) << errors_;
@@ -441,6 +444,47 @@ TEST_F(ProgramTest, BuildGameRebuildsFromResultsFilesAndRefusesUnfitIds) {
 }
 
 namespace {
+
+// One rule of game ids holds at both ends: the game server makes a game only
+// under an id the player's program opens, refusing any other with the id and
+// the rule, and the player's program refuses a turn file naming such an id.
+TEST_F(ProgramTest, TheServerMakesOnlyGamesThePlayersProgramOpens) {
+  WriteSettings();
+  ASSERT_NO_FATAL_FAILURE(WriteAccount());
+  std::string error;
+  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+  const std::string longest(32, 'g');
+  const std::pair<std::string, bool> ids[] = {
+      {"my game", false}, {"K\xc3\xb6ln", false}, {longest + "g", false}, {"a+b", false},
+      {"game_12-b", true}, {longest, true},
+  };
+  int32_t run = 0;
+  for (const auto& [id, valid] : ids) {
+    SCOPED_TRACE(id);
+    const std::string out = "out" + std::to_string(run++);
+    fs::create_directories(folder_.Path() / out);
+    fs::copy_file(server_game::SetupSource("infantry"), folder_.Path() / ("start_" + id + ".cfg"));
+    const fs::path turnFile = folder_.Path() / out / ("results1_G" + id + "_T0.dvx");
+    if (valid) {
+      ASSERT_EQ(Run({"--server", "start_" + id + ".cfg", out}), 0) << errors_;
+      EXPECT_EQ(Run({turnFile.string()}), 0) << errors_;
+      EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("Processed First Turn\n"), std::string::npos);
+      EXPECT_TRUE(fs::exists(folder_.Path() / "bin" / "Games" / id / ("gamestate_G" + id + "_T1.dvx")));
+      continue;
+    }
+    EXPECT_EQ(Run({"--server", "start_" + id + ".cfg", out}), 1);
+    EXPECT_NE(errors_.find("the game id \"" + id + "\" of "), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find("is not valid: a game id is 1 to 32 characters, each a letter A-Z or a-z, a digit 0-9, "
+                           "\"_\" or \"-\""),
+              std::string::npos)
+        << errors_;
+    EXPECT_TRUE(fs::is_empty(folder_.Path() / out));
+    // What the server would have made, the player's program would not open.
+    ASSERT_TRUE(server_game::WriteTurnFileHead("infantry", turnFile.string(), id, TBattleSession::kFirstTurnTag));
+    EXPECT_NE(Run({turnFile.string()}), 0);
+    EXPECT_NE(errors_.find("The turn file names no valid game."), std::string::npos) << errors_;
+  }
+}
 
 // Every refusal of what the command line names is said on standard error
 // (headless; a message box in a window) and in the log, and ends the run

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,11 +18,15 @@
 
 #include "app/game_data.h"
 #include "app/version_info.h"
+#include "app/data_stream.h"
 #include "platform/folder_lock.h"
+#include "session/orders_file.h"
 #include "session/server_game.h"  // tests/session
 #include "session/turn_files.h"
 #include "support/program_copy.h"
+#include "sim/game_record.h"
 #include "support/temp_folder.h"
+#include "units/order_list.h"
 
 namespace {
 
@@ -113,6 +118,25 @@ class ServerOutputFolderTest : public ::testing::Test {
       EXPECT_FALSE(written.empty());
       EXPECT_TRUE(written == Bytes(golden / "T1" / file));
     }
+  }
+
+  // Player 1's orders of the first turn that land no unit: another turn
+  // than the scripted one, from the same game.
+  void WriteIdleOrders(const std::string& output) {
+    TDataStream received;
+    ASSERT_TRUE(received.LoadFromFile(server_game::FileOf(kBattle, "results1", 0)));
+    TGameRecord record;
+    ASSERT_TRUE(record.Load(received));
+    record.FillFromPlayer();
+    record.SetRace("marn");
+    ASSERT_TRUE(SaveOrdersFile(output, record, TOrderList(), 1));
+  }
+
+  // Every file of the folder by name.
+  static std::map<std::string, std::vector<char>> Contents(const fs::path& folder) {
+    std::map<std::string, std::vector<char>> contents;
+    for (const std::string& name : Names(folder)) contents[name] = Bytes(folder / name);
+    return contents;
   }
 
   // The message of a run refused a folder of the test's folder.
@@ -239,6 +263,105 @@ TEST_F(ServerOutputFolderTest, AFolderOfAnotherGameOrALaterTurnIsRefused) {
   }
   ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
   ExpectGoldenFirstTurn("T1");
+}
+
+// A turn once written may be in a player's hands: a run that would write
+// other files under its names is refused with the file that differs, and
+// leaves the folder as it was; the same inputs computed again still pass.
+TEST_F(ServerOutputFolderTest, AWrittenTurnIsNotReplacedByAnother) {
+  PrepareFirstTurn();
+  if (HasFatalFailure()) return;
+  fs::create_directories("T1");
+  ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
+  ASSERT_NO_FATAL_FAILURE(WriteIdleOrders("idle1.dvx"));
+  // Game B: the same id, map and players as the game in T0, other force
+  // points.
+  fs::create_directories("b");
+  {
+    std::ifstream in(server_game::SetupSource(kBattle));
+    std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t points = setup.find("forcePoints1 = 30");
+    ASSERT_NE(points, std::string::npos);
+    setup.replace(points, 17, "forcePoints1 = 25");
+    std::ofstream("b/start_" + std::string(kBattle) + ".cfg") << setup;
+  }
+  const std::string t0 = (folder_.Path() / "T0").string() + "/";
+  const std::string t1 = (folder_.Path() / "T1").string() + "/";
+  const char* const notReplaced = " with other contents than this run computed; a turn already written is not replaced";
+  struct TCase {
+    const char* name;
+    std::vector<std::string> run;
+    std::string reason;
+  };
+  const TCase cases[] = {
+      {"turn 1 again with other orders",
+       {server_game::FileOf(kBattle, "gamestate", 0), "idle1.dvx", server_game::OrdersFile(1, 1), "T1"},
+       "the output folder " + t1 + " holds results1_Ginfantry_T1.dvx" + notReplaced},
+      {"another game of the id, map and players",
+       {"b/start_" + std::string(kBattle) + ".cfg", "T0"},
+       "the output folder " + t0 + " holds results1_Ginfantry_T0.dvx" + notReplaced},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::map<std::string, std::vector<char>> before = Contents(c.run.back());
+    EXPECT_EQ(Serve(c.run), 1);
+    EXPECT_NE(error_.find("dvx --server: " + c.reason), std::string::npos) << error_;
+    EXPECT_TRUE(Contents(c.run.back()) == before);
+  }
+  const std::map<std::string, std::vector<char>> first = Contents("T0");
+  EXPECT_EQ(Serve({std::string("start_") + kBattle + ".cfg", "T0"}), 0) << error_;
+  EXPECT_TRUE(Contents("T0") == first);
+  ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
+  ExpectGoldenFirstTurn("T1");
+}
+
+// Two runs of one turn with other orders started together into one folder:
+// exactly one succeeds, the other is refused (the folder in use, or its turn
+// already written), and the folder holds the set of the one that succeeded.
+TEST_F(ServerOutputFolderTest, RunsOfOtherOrdersStartedTogetherLeaveTheSetOfTheOneThatSucceeded) {
+  PrepareFirstTurn();
+  if (HasFatalFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(WriteIdleOrders("idle1.dvx"));
+  std::vector<std::vector<std::string>> turns = {FirstTurnInto(""), FirstTurnInto("")};
+  turns[1][1] = "idle1.dvx";
+  // Each run's own set, computed alone.
+  std::vector<std::map<std::string, std::vector<char>>> sets;
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    const std::string alone = "alone" + std::to_string(i);
+    fs::create_directories(alone);
+    turns[i].back() = alone;
+    ASSERT_EQ(Serve(turns[i]), 0) << error_;
+    sets.push_back(Contents(alone));
+  }
+  ASSERT_FALSE(sets[0] == sets[1]);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string folder = "race" + std::to_string(round);
+    fs::create_directories(folder);
+    for (std::vector<std::string>& turn : turns) turn.back() = folder;
+    std::vector<pid_t> runs;
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+      // Now one order, now the other, starts first.
+      const std::size_t which = (i + static_cast<std::size_t>(round)) % turns.size();
+      runs.push_back(Start(turns[which], folder_.Path(folder + "." + std::to_string(which) + ".err")));
+    }
+    std::vector<int> statuses(turns.size(), -1);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const std::size_t which = (i + static_cast<std::size_t>(round)) % turns.size();
+      std::string errors;
+      statuses[which] = Finish(runs[i], folder_.Path(folder + "." + std::to_string(which) + ".err"), errors);
+      if (statuses[which] != 0) {
+        EXPECT_EQ(statuses[which], 1);
+        EXPECT_TRUE(errors.find(InUse(folder)) != std::string::npos ||
+                    errors.find("a turn already written is not replaced") != std::string::npos)
+            << errors;
+      }
+    }
+    const auto won = std::find(statuses.begin(), statuses.end(), 0);
+    ASSERT_NE(won, statuses.end());
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
+    EXPECT_TRUE(Contents(folder) == sets[static_cast<std::size_t>(won - statuses.begin())]);
+  }
 }
 
 // A log on a full disk: the run says so and fails, and gives no file its

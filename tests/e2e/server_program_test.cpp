@@ -343,7 +343,7 @@ TEST_F(ServerProgramTest, AGameNameWithAPathIsRefused) {
     EXPECT_FALSE(error_.empty());
     EXPECT_TRUE(fs::is_empty("out"));
   }
-  EXPECT_NE(error_.find("plain"), std::string::npos) << error_;
+  EXPECT_NE(error_.find("is not valid: a game id is 1 to 32 characters"), std::string::npos) << error_;
 
   // A gamestate whose battle name leads out of the output folder.
   NewGame();
@@ -420,9 +420,9 @@ TEST_F(ServerProgramTest, AreasThatMakeNoPlayableGameAreRefusedAtSetUp) {
   EXPECT_EQ(Serve({"start_x.cfg", "out"}), 0) << error_;
 }
 
-// Set-ups whose values make no game are refused with the value that is
-// wrong, and write nothing. They are kept with the fuzz inputs of the game
-// set-up (a version byte, then the text).
+// Set-ups whose values make no game, or that give one value twice, are
+// refused with the value that is wrong, and write nothing. They are kept
+// with the fuzz inputs of the game set-up (a version byte, then the text).
 TEST_F(ServerProgramTest, ValuesThatMakeNoGameAreRefusedAtSetUp) {
   const fs::path crafted = fs::path(DVX_TEST_FIXTURES) / ".." / ".." / "fuzz" / "regressions" / "fuzz_game_setup";
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -432,6 +432,10 @@ TEST_F(ServerProgramTest, ValuesThatMakeNoGameAreRefusedAtSetUp) {
       // The last player's race is judged as the first's.
       {"race2-unknown", "the key \"race2\" is \"Dragons\", not a race of the game (any, "},
       {"scenario-unknown", "the key \"scenario\" is \"KingOfTheHill\", not WipeOut or HQ"},
+      // A second value would otherwise be passed over for the first.
+      {"key-given-twice", "the key \"forcePoints1\" is given twice"},
+      {"player-given-twice", "the key \"player1\" is given twice"},
+      {"section-given-twice", "the section \"GameStart\" is given twice"},
   };
   for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);

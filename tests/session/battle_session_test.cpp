@@ -18,6 +18,7 @@
 #include "session/game.h"
 #include "session/orders_file.h"
 #include "session/server_battle.h"
+#include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/event_list.h"
 #include "sim/game_record.h"
