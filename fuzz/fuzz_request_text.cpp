@@ -1,7 +1,8 @@
 // Request texts carry players' names, passwords, addresses and messages to
 // the game server: whatever a record holds, a text is either refused (empty)
 // or keeps its layout (a leading newline, one end marker at the very end,
-// one line per key); and status values never break their line.
+// one line per key); and status values, a message among them, never break
+// their line.
 //
 // Input: fields of a game record separated by 0xFF bytes: message, player
 // name, password, e-mail, opponent name, opponent e-mail, match type, map,
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_scratch_folder.h"
+#include "platform/text_encoding.h"
 #include "session/server_requests.h"
 #include "session/turn_files.h"
 #include "sim/game_record.h"
@@ -79,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const std::string& field : f) {
     const std::string value = StatusValue(field);
     Check(value.find('\n') == std::string::npos && value.find('\r') == std::string::npos);
+    // A message carried on in the status text: one line of UTF-8 without
+    // control characters, no longer than its bound allows.
+    const std::string message = StatusMessageValue(field);
+    Check(platform::IsUtf8(message) && message.size() <= 3 * kMaxStatusMessageLength);
+    for (const char c : message) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     if (IsPlainName(field)) Check(field.find('/') == std::string::npos && field.find("..") == std::string::npos);
     IsAcceptedVersionTag(field);
   }

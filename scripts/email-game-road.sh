@@ -199,6 +199,15 @@ finish_orders() {
   stop_program
 }
 
+# check_status_message TURN PLAYER TEXT: the status text the server wrote
+# for the turn carries the player's message, for the mail of the other
+# player's results.
+check_status_message() {
+  status="$base/server/T$1/status_G${game}_T$1.dvx"
+  grep -qxF "message$2 = $3" "$status" ||
+    fail "the status text of turn $1 lacks player $2's message \"$3\": $(cat "$status" 2>/dev/null)"
+}
+
 mail_count() { ls "$base/mails"/*.eml 2>/dev/null | wc -l; }
 
 # orders_for_server PLAYER TURN mail|save: the orders file of the player
@@ -400,6 +409,9 @@ email_game_road() {
   first_turn p2 "$base/server/T0/results2_G${game}_T0.dvx" -70 2 -90 1 green save || return "$failures"
   orders_for_server p2 1 save
   server_turn 1
+  # What each player wrote to the other leaves the server with the turn.
+  check_status_message 1 1 "$greeting"
+  check_status_message 1 2 "Greetings from p2"
 
   note "turn 1"
   play_turn p1 1 save || return "$failures"
@@ -418,7 +430,8 @@ email_game_road() {
   # A turn file cut short on its way, as a mail program may leave it.
   damaged="$base/damaged_G${game}_T2.dvx"
   head -c 400 "$base/server/T2/results1_G${game}_T2.dvx" > "$damaged"
-  refused p1 "$base/server/T1/results1_G${game}_T1.dvx" "Already played this turn"
+  refused p1 "$base/server/T1/results1_G${game}_T1.dvx" "was already played on this machine" \
+    "The newest turn of the game $game here is turn 2"
   refused p1 "$damaged" "is damaged: it does not read as a game file"
   refused p1 "$base/server/T2/results2_G${game}_T2.dvx" "was not opened" "this turn is for the other player"
   refused p1 "$base/server/orders1_G${game}_T1.dvx" "was not opened" "is an orders file"

@@ -13,7 +13,8 @@
 #    leaves the first turn on the race choice (the intro screen offers the
 #    game), then opens the same file again and lands.
 # 3. The server computes the turn from the orders mailed (taken from the
-#    SMTP server's store) and saved; each player opens the new turn file,
+#    SMTP server's store) and saved, and its status text carries each
+#    player's message for the other's mail; each player opens the new turn file,
 #    watches it played back, gives orders by clicks and mails or saves
 #    them; player 2 opens the turn again and sends other orders: Send
 #    asks first (the orders were sent before), Escape mails nothing, Yes

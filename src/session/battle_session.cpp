@@ -229,10 +229,28 @@ void TBattleSession::PrepareNextTurn() {
 }
 
 void TBattleSession::PlayClientTurn() {
-  if (turnCommitted_) {
-    PrepareNextTurn();
-    return;
-  }
+  if (!turnCommitted_) RunTurnToItsEnd();
+  PrepareNextTurn();
+}
+
+void TBattleSession::StoreTurnEnd() {
+  if (turnCommitted_) return;
+  RunTurnToItsEnd();
+  // The playback stays where it ended, as the player watches it: the next
+  // turn's orders phase opens only when he turns to the orders.
+  TTurnClock& clock = GetTurnClock();
+  clock.SetTurn(turn_);
+  clock.SetHighestTurn(turn_);
+  clock.SetTime(clock.GetTurnEndTime());
+  clock.Stop();
+}
+
+bool TBattleSession::IsPlaybackAtItsEnd() const {
+  const TTurnClock& clock = GetTurnClock();
+  return clock.IsPaused() && clock.GetHighestTurn() == turn_ && clock.GetTime() >= clock.GetTimeLimit();
+}
+
+void TBattleSession::RunTurnToItsEnd() {
   TTurnClock& clock = GetTurnClock();
   TWorld& world = GetWorld();
   {
@@ -254,7 +272,6 @@ void TBattleSession::PlayClientTurn() {
   GetSpecialEffects().TakeSnapshot();
   SaveGameState();
   SaveTurnEvents();
-  PrepareNextTurn();
   turnCommitted_ = true;
 }
 

@@ -89,6 +89,12 @@ class TBattleSession : public TBattle {
   // orders phase of the next turn prepared. A turn already run only has its
   // orders phase prepared again.
   void PlayClientTurn();
+  // The same run and store while the playback of the received turn stands
+  // at its end: the next turn's file opens on this machine whether or not
+  // the player turns to the orders. The playback stays at its end.
+  void StoreTurnEnd();
+  // Whether the playback of the received turn has run to its end.
+  bool IsPlaybackAtItsEnd() const;
 
   // --- order giving ------------------------------------------------------------
   bool CancelSelectedOrders();
@@ -265,6 +271,10 @@ class TBattleSession : public TBattle {
   TInterfaceCursor* GetCursor() const { return cursor_.get(); }
 
  private:
+  // The rest of the received turn run at the client's step, its end state
+  // stored (gamestate copy of the next turn, events file); the clock then
+  // stands on the next turn.
+  void RunTurnToItsEnd();
   // Offers a built order to the tutorial's filter and adds it when it
   // passes; false (the order deleted) otherwise.
   bool AddOrder(std::unique_ptr<TOrder> order, bool vetted);
@@ -295,6 +305,10 @@ class TBattleSession : public TBattle {
   // A later turn of a game whose turns before it were never opened here
   // cannot follow on from them: refused before the game folder is made.
   bool RefuseTurnWithoutItsStart(const std::string& fileName);
+  // Refuses the file being opened: its turn was played here before. Says
+  // which file and game, the newest turn of the game here, and whether that
+  // game is over or another of the same name.
+  bool RefusePlayedTurn();
   void KeepTurnFile(const std::string& fileName);
 
   bool ordersSent_ = false;
@@ -304,6 +318,8 @@ class TBattleSession : public TBattle {
   // The file opened is the game folder's kept copy: the game is taken up
   // again where it stood, its first turn too.
   bool openingKeptTurn_ = false;
+  // The turn file being opened, as the player is told of it.
+  std::string openingFile_;
   bool ordersSaved_ = false;
   std::unique_ptr<TDataStream> stateStream_;
   int32_t turn_ = 0;

@@ -17,6 +17,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_rebuild.h"
+#include "session/mail_games.h"
 #include "session/mail_message.h"
 #include "session/orders_file.h"
 #include "session/server_requests.h"
@@ -153,6 +154,7 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
   // Refused before the game folder is made: a refusal leaves nothing behind.
   if (tag == kNextTurnTag && RefuseTurnWithoutItsStart(fileName)) return false;
   openingKeptTurn_ = ShownPath(fileName) == ShownPath(KeptTurnFileName());
+  openingFile_ = ShownPath(fileName);
   if (!CreateFolders()) return Fail("Could not create the folders of the game " + GetName(), true);
   if (tag == kFirstTurnTag) {
     const bool played = ProcessFirstTurn(stream);
@@ -199,7 +201,7 @@ bool TBattleSession::ProcessFirstTurn(TDataStream& stream) {
       // first turn was left.
       const int32_t played = GetEventList().GetTurnCount();
       const bool ordersWritten = FileExists(::OrdersFileName(OrdersFolder(), GetPlayerNumber(), GetName(), turn_ + 1));
-      if (played > 1 || (played == 1 && ordersWritten)) return FailShown("Already played this turn");
+      if (played > 1 || (played == 1 && ordersWritten)) return RefusePlayedTurn();
     }
     GetEventList().Clear();
     WriteBounty(*record_);
@@ -232,7 +234,7 @@ bool TBattleSession::ProcessNextTurn(TDataStream& stream) {
   loadedGameStateTurn_ = turn_;
   if (!OpenEvents()) return false;
   TEventList& events = GetEventList();
-  if (events.GetTurnCount() > turn_ + 1) return FailShown("Already played this turn");
+  if (events.GetTurnCount() > turn_ + 1) return RefusePlayedTurn();
   if (events.GetTurnCount() < turn_) {
     // The turns before this one were never played here: the results cannot
     // follow on from them.
@@ -338,16 +340,51 @@ bool TBattleSession::RefuseTurnWithoutItsStart(const std::string& fileName) {
   const std::string refused = "The file " + ShownPath(fileName) + " was not opened: it is turn " +
                               IntToString(turn_) + " of the game " + GetName() + ", and ";
   const std::string allTurns = "or ask the game server for all turns of the game (Turn Requests).";
+  TKeptTurn kept;
   if (!FolderExists(GameFolder())) {
     Fail(refused + "the first turn of this game has not reached this machine. Open the game's first turn file "
                    "first, " + allTurns,
          false);
-  } else {
+  } else if (!ReadKeptTurn(KeptTurnFileName(), kept)) {
     Fail(refused + "the turn before it has not been opened on this machine. Open the game's turn files in their "
                    "order, " + allTurns,
          false);
+  } else if (kept.turn == turn_ - 1) {
+    // Opened, but left before its playback ran to its end: the state the
+    // turn ends in, which this one starts from, was never stored.
+    Fail(refused + "turn " + IntToString(kept.turn) + ", the newest turn here, was left before it had played to "
+                   "its end, so the state this turn starts from is not on this machine. Open the file of turn " +
+                   IntToString(kept.turn) + " again and let it play to its end, then this file, " + allTurns,
+         false);
+  } else if (kept.turn < turn_) {
+    const std::string missing = kept.turn + 1 == turn_ - 1
+                                    ? "turn " + IntToString(turn_ - 1) + " has"
+                                    : "turns " + IntToString(kept.turn + 1) + " to " + IntToString(turn_ - 1) + " have";
+    Fail(refused + missing + " not been opened on this machine; the newest turn here is turn " +
+             IntToString(kept.turn) + ". Open the game's turn files in their order, " + allTurns,
+         false);
+  } else {
+    Fail(refused + "the state this turn starts from is missing on this machine, though turn " +
+             IntToString(kept.turn) + " was opened here. Ask the game server for all turns of the game (Turn "
+             "Requests) to build the game here again.",
+         false);
   }
   return true;
+}
+
+bool TBattleSession::RefusePlayedTurn() {
+  std::string text = "The file " + openingFile_ + " was not opened: it is turn " + IntToString(turn_) +
+                     " of the game " + GetName() + ", which was already played on this machine.";
+  TKeptTurn kept;
+  const bool known = ReadKeptTurn(KeptTurnFileName(), kept);
+  const int32_t newest = known ? kept.turn : GetEventList().GetTurnCount() - 1;
+  if (newest >= 0) text += " The newest turn of the game " + GetName() + " here is turn " + IntToString(newest) + ".";
+  if (known && kept.map != record_->GetMap()) {
+    text += " The game " + GetName() + " here is another game of that name, on the map" + kept.map + ".";
+  } else if (known && kept.over) {
+    text += " This game is over.";
+  }
+  return FailShown(text);
 }
 
 // A copy as it came, so that the game can be taken up again from this

@@ -7,25 +7,36 @@
 #include "session/turn_files.h"
 #include "sim/game_record.h"
 
+bool ReadKeptTurn(const std::string& keptFile, TKeptTurn& kept) {
+  TDataStream stream;
+  TGameRecord record;
+  if (!stream.LoadFromFile(keptFile) || !record.Load(stream)) return false;
+  const auto turn = static_cast<int32_t>(stream.ReadInt());
+  if (stream.HasFailed() || turn < 0 || record.GetPlayerNumber() < 0 || record.GetPlayerNumber() > 1) return false;
+  kept.turn = turn;
+  kept.player = record.GetPlayerNumber();
+  kept.over = record.IsGameOver();
+  kept.opponent = record.GetOpponentName();
+  kept.map = record.GetMap();
+  return true;
+}
+
 TMailGameState LookAtMailGame(const std::string& game) {
   TMailGameState state;
   state.game = game;
   if (!IsGameFolderName(game)) return state;
   const std::string folder = MakeGameFolderPath(game);
   const std::string kept = KeptTurnFilePath(folder, game);
-  TDataStream stream;
-  TGameRecord record;
-  if (!stream.LoadFromFile(kept) || !record.Load(stream)) return state;
-  const auto turn = static_cast<int32_t>(stream.ReadInt());
-  if (stream.HasFailed() || turn < 0 || record.GetPlayerNumber() < 0 || record.GetPlayerNumber() > 1) return state;
+  TKeptTurn turn;
+  if (!ReadKeptTurn(kept, turn)) return state;
   state.keptFile = kept;
-  state.turn = turn;
-  state.player = record.GetPlayerNumber();
-  state.over = record.IsGameOver();
-  const std::string orders = OrdersFileName(folder + GetOrdersFolder(), state.player, game, turn + 1);
+  state.turn = turn.turn;
+  state.player = turn.player;
+  state.over = turn.over;
+  const std::string orders = OrdersFileName(folder + GetOrdersFolder(), state.player, game, state.turn + 1);
   if (FileExists(orders)) {
     state.ordersFile = orders;
-    state.ordersTurn = turn + 1;
+    state.ordersTurn = state.turn + 1;
     state.ordersSent = WereOrdersSent(orders);
   }
   return state;

@@ -31,6 +31,19 @@ struct TMailGameState {
   bool HasUnsentOrders() const { return !keptFile.empty() && !over && !ordersFile.empty() && !ordersSent; }
 };
 
+// What a kept turn file (received_G<game>.dvx) says of the newest turn this
+// machine received: its number, the player it is for, whether it ended the
+// game, and whom and where that game is played against.
+struct TKeptTurn {
+  int32_t turn = -1;
+  int32_t player = -1;
+  bool over = false;
+  std::string opponent;
+  std::string map;
+};
+// False when the file is not there or does not read as a turn file's head.
+bool ReadKeptTurn(const std::string& keptFile, TKeptTurn& kept);
+
 // The state of the game kept in the folder of that name under the games
 // folder.
 TMailGameState LookAtMailGame(const std::string& game);

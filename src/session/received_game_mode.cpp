@@ -46,6 +46,12 @@ void TReceivedGameMode::Update() {
       session_->GetFailure().empty()) {
     session_->PlayClientTurn();
     ReportFailure();
+  } else if (paused && IsGameScreenShown() && !session_->IsTurnCommitted() && session_->IsPlaybackAtItsEnd() &&
+             !session_->GetName().empty() && session_->GetFailure().empty()) {
+    // A turn watched to its end is played here, orders or not: the state
+    // it ends in is what the next turn's file starts from.
+    session_->StoreTurnEnd();
+    ReportFailure();
   }
 }
 

@@ -113,6 +113,7 @@ std::string TServerBattle::TurnFileSuffix() const {
 bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
   error_.clear();
   dropped_.clear();
+  messages_.clear();
   staged_ = std::make_unique<TStagedFiles>();
   // Every computation starts from the same generator state, so that a turn
   // computed in a fresh server process and in a long-running program agree.
@@ -451,6 +452,10 @@ bool TServerBattle::ProcessTurn(const std::vector<std::string>& names) {
       return Fail("the orders file " + file + " orders turn \"" + StatusValue(asked) + "\", not the gamestate's turn " + turn);
     }
     if (!ApplyOrders(stream, k)) return false;
+    // The orders mail's word to the opponent reaches him only through the
+    // game server, which mails him the next turn.
+    messages_.resize(records_.size());
+    messages_[static_cast<std::size_t>(k)] = StatusMessageValue(RequestValue(request, "message"));
   }
   if (refuseDropped_ && !dropped_.empty()) return Fail("orders refused: " + dropped_.front());
 
@@ -660,6 +665,11 @@ std::string TServerBattle::StatusText() const {
   }
   for (int32_t side = 0; side < 2; ++side) {
     text += "reason" + IntToString(side + 1) + " = " + IntToString(outcome.reasons[static_cast<std::size_t>(side)]) + "\n";
+  }
+  // Player n's message goes into the mail of the other player's results.
+  for (std::size_t player = 0; player < messages_.size(); ++player) {
+    if (messages_[player].empty()) continue;
+    text += "message" + IntToString(static_cast<int64_t>(player) + 1) + " = " + messages_[player] + "\n";
   }
   return text;
 }

@@ -166,6 +166,9 @@ class TServerBattle : public TBattle {
   std::string outputFolder_;
   std::string error_;
   std::vector<std::string> dropped_;
+  // What each player's orders said to the opponent, as the status text
+  // carries it (empty: nothing said); by player number.
+  std::vector<std::string> messages_;
   std::vector<std::vector<TVector3>> deploySquares_;
   std::unique_ptr<TStagedFiles> staged_;
   int32_t stepCount_ = 0;

@@ -1,5 +1,6 @@
 #include "session/turn_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "app/version_info.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
+#include "platform/text_encoding.h"
 
 bool IsPlainName(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return false;
@@ -103,6 +105,21 @@ std::string StatusValue(const std::string& value) {
     if (c != '\r' && c != '\n') clean += c;
   }
   return clean;
+}
+
+std::string StatusMessageValue(const std::string& message) {
+  std::string clean;
+  clean.reserve(std::min(message.size(), kMaxStatusMessageLength));
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    // The code page's C1 bytes that stand for no character are controls too.
+    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+                         byte == 0x90 || byte == 0x9D;
+    clean += control ? ' ' : c;
+  }
+  clean = TrimText(clean);
+  if (clean.size() > kMaxStatusMessageLength) clean = TrimText(clean.substr(0, kMaxStatusMessageLength));
+  return platform::Windows1252ToUtf8(clean);
 }
 
 std::string UnitCountText(const std::map<std::string, int32_t>& counts) {

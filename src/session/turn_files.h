@@ -60,6 +60,16 @@ bool IsAcceptedVersionTag(const std::string& tag);
 // removed.
 std::string StatusValue(const std::string& value);
 
+// The longest message a player's orders carry to the status text, in
+// characters of the game's text: what the orders screen's box takes.
+inline constexpr std::size_t kMaxStatusMessageLength = 300;
+
+// The message of an orders request (the game's Windows-1252 text) as the
+// status text carries it to the other player's mail: every control
+// character a blank, the blanks around it dropped, cut to
+// kMaxStatusMessageLength characters, in UTF-8 as the player's mail was.
+std::string StatusMessageValue(const std::string& message);
+
 // Unit type name ";" count, in ascending name order, ", " between entries.
 std::string UnitCountText(const std::map<std::string, int32_t>& counts);
 

@@ -10,6 +10,7 @@
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "session/game.h"
+#include "session/mail_games.h"
 #include "session/mail_message.h"
 #include "session/orders_file.h"
 #include "session/server_requests.h"
@@ -179,6 +180,13 @@ bool TTurnRequester::SaveAllTurnsRequest() { return SaveRequest(kAllTurns); }
 bool TTurnRequester::SendGameRequest() {
   const std::string game = FindGame(true);
   if (game.empty()) return false;
+  // A game whose newest turn ended it waits for no orders: none are mailed.
+  const TMailGameState state = LookAtMailGame(game);
+  if (state.over) {
+    Tell("Game " + game + " is over: its turn " + IntToString(state.turn) +
+         " ended it, so the game server takes no more orders for it. Nothing was sent.\n");
+    return false;
+  }
   const std::string folder = GetGamesFolder() + game + "\\" + GetOrdersFolder();
   const std::string fileName = FindLatestTurnFileIn(folder);
   if (fileName.empty()) {

@@ -526,4 +526,49 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   ExpectRefusedTurn(3, server_game::OrdersFile(1, 3), "player 2's file in player 1's place", "from player 2");
 }
 
+// The orders file with the message line of its request set to the text, as
+// the player's program writes it: the game's Windows-1252 text.
+bool SetOrdersMessage(const std::string& file, const std::string& message) {
+  TDataStream orders;
+  if (!orders.LoadFromFile(file)) return false;
+  std::string request = orders.ReadString();
+  const std::string key = "\nmessage = ";
+  const std::size_t start = request.find(key);
+  if (orders.HasFailed() || start == std::string::npos) return false;
+  const std::size_t end = request.find('\n', start + key.size());
+  request.replace(start + key.size(), end - start - key.size(), message);
+  TDataStream written(orders.GetVersionTag());
+  written.WriteString(request);
+  written.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
+  return written.SaveToFile(file);
+}
+
+// What a player adds to his orders for his opponent leaves the server in
+// the status text, which the game server mails on with the other player's
+// turn: in UTF-8, on one line, no longer than the orders screen takes. A
+// turn without messages has no message lines.
+TEST_F(ServerProgramTest, EachPlayersMessageIsCarriedInTheStatusText) {
+  NewGame();
+  if (HasFatalFailure()) return;
+  std::string error;
+  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(SetOrdersMessage(server_game::OrdersFile(0, 1), "Gr\xFC\xDF" "e aus K\xF6ln, \x80 5 "));
+  ASSERT_TRUE(SetOrdersMessage(server_game::OrdersFile(1, 1), "tab\there\x01" + std::string(400, 'x')));
+  fs::create_directories("T1");
+  ASSERT_EQ(Serve({server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+                   server_game::OrdersFile(1, 1), "T1"}),
+            0)
+      << error_;
+  const std::vector<char> bytes = Bytes(server_game::FileOf(kBattle, "status", 1));
+  const std::string status(bytes.begin(), bytes.end());
+  EXPECT_NE(status.find("\nmessage1 = Grüße aus Köln, € 5\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("\nmessage2 = tab here " + std::string(291, 'x') + "\n"), std::string::npos) << status;
+
+  Turn(2);
+  if (HasFatalFailure()) return;
+  const std::vector<char> quiet = Bytes(server_game::FileOf(kBattle, "status", 2));
+  ASSERT_FALSE(quiet.empty());
+  EXPECT_EQ(std::string(quiet.begin(), quiet.end()).find("message"), std::string::npos);
+}
+
 }  // namespace

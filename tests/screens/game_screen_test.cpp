@@ -220,7 +220,8 @@ TEST_F(GameScreenTest, APlayedBackTurnWaitsAtItsEndUntilThePlayerTurnsToTheOrder
   harness_.Frame(12);
   EXPECT_TRUE(Clock().IsPaused());
   EXPECT_EQ(Clock().GetTurn(), 2);
-  EXPECT_FALSE(Session().IsTurnCommitted());
+  // The turn's end is stored for the next turn's file; the playback stays.
+  EXPECT_TRUE(Session().IsTurnCommitted());
   EXPECT_EQ(SimulatorMode(), TTurnSimulator::kPlayback);
   PressKey('O');
   harness_.Frame();

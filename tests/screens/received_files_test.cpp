@@ -21,6 +21,7 @@
 #include "screens/message_dialogue.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "sim/clock.h"
 #include "sim/game_record.h"
 #include "support/screen_harness.h"
 #include "world/game_mode_number.h"
@@ -123,6 +124,26 @@ class ReceivedFilesTest : public ::testing::Test {
     EXPECT_EQ(FilesUnder(Games()), gamesBefore);
   }
 
+  // The games folder of the run, kept aside under the name.
+  fs::path Kept(const std::string& name) {
+    const fs::path kept = keep_.Path() / name;
+    fs::copy(Games(), kept, fs::copy_options::recursive);
+    return kept;
+  }
+
+  // The turn on the game screen played back to its end, as a player
+  // watches it, and left standing there.
+  void WatchToTheEnd() {
+    ASSERT_EQ(H().ScreenName(), "Game Screen");
+    const TBattleSession* session = TGame::Instance()->GetSession();
+    ASSERT_NE(session, nullptr);
+    const TTurnClock& clock = session->GetTurnClock();
+    const auto atEnd = [&clock] { return clock.IsPaused() && clock.GetTime() >= clock.GetTimeLimit(); };
+    for (int32_t i = 0; i < 3000 && !atEnd(); ++i) H().Frame();
+    ASSERT_TRUE(atEnd()) << "the playback did not reach its end";
+    H().Frame(2);
+  }
+
   TTempFolder keep_;
   std::unique_ptr<ScreenHarness> harness_;
 };
@@ -170,7 +191,58 @@ TEST_F(ReceivedFilesTest, ATurnAlreadyPlayedIsToldOverTheIntroScreenAndTheGameIs
   fs::copy(Games(), games, fs::copy_options::recursive);
   ASSERT_TRUE(fs::exists(games / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx"));
   Run(battle_screens::ServerGame().ResultsFile(0), games);
-  ExpectRefusedOnIntro("Already played this turn", FilesUnder(games));
+  ExpectRefusedOnIntro("was not opened: it is turn 0 of the game infantry, which was already played on this "
+                       "machine. The newest turn of the game infantry here is turn 0.",
+                       FilesUnder(games));
+  EXPECT_FALSE(DrewWrapped(H(), "This game is over"));
+}
+
+// A turn watched to its end is played on this machine, orders or not: the
+// next turn's file opens on it. Of a turn left before its end the refusal
+// of the next one says what is missing and how to get it.
+TEST_F(ReceivedFilesTest, ATurnWatchedToItsEndLetsTheNextOneOpenAndOneLeftEarlyIsNamed) {
+  const battle_screens::TServerGameFolder& game = battle_screens::TwoTurnGame();
+  const fs::path first = PlayedFirstTurn();
+
+  Run(game.ResultsFile(0, 1), first);
+  ASSERT_EQ(H().ScreenName(), "Game Screen");
+  H().Frame(10);
+  const fs::path left = Kept("left");
+  Run(game.ResultsFile(0, 2), left);
+  ExpectRefusedOnIntro("was not opened: it is turn 2 of the game infantry, and turn 1, the newest turn here, was "
+                       "left before it had played to its end, so the state this turn starts from is not on this "
+                       "machine. Open the file of turn 1 again and let it play to its end, then this file, or ask "
+                       "the game server for all turns of the game (Turn Requests).",
+                       FilesUnder(left));
+
+  Run(game.ResultsFile(0, 1), first);
+  WatchToTheEnd();
+  const fs::path watched = Kept("watched");
+  Run(game.ResultsFile(0, 2), watched);
+  EXPECT_EQ(H().ScreenName(), "Game Screen");
+  EXPECT_FALSE(H().Manager().IsDialogueShown());
+  ASSERT_NE(TGame::Instance()->GetSession(), nullptr);
+  EXPECT_EQ(TGame::Instance()->GetSession()->GetFailure(), "");
+  EXPECT_EQ(TGame::Instance()->GetExitStatus(), 0);
+}
+
+// An old turn of a game that ended here is refused as played, with the
+// newest turn there is and that the game is over.
+TEST_F(ReceivedFilesTest, AnOldTurnOfAFinishedGameSaysTheGameIsOver) {
+  const battle_screens::TServerGameFolder& game = battle_screens::FinishedGame();
+  ASSERT_TRUE(game.IsMade()) << game.GetError();
+  Run(game.ResultsFile(0, 0));
+  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+  fs::path games = Kept("T0");
+  for (int32_t turn = 1; turn <= 2; ++turn) {
+    Run(game.ResultsFile(0, turn), games);
+    WatchToTheEnd();
+    games = Kept("T" + std::to_string(turn));
+  }
+  Run(game.ResultsFile(0, 1), games);
+  ExpectRefusedOnIntro("was not opened: it is turn 1 of the game infantry, which was already played on this "
+                       "machine. The newest turn of the game infantry here is turn 2. This game is over.",
+                       FilesUnder(games));
 }
 
 // A first turn left on the race choice, before any orders were written, is

@@ -15,8 +15,10 @@
 
 #include "app/data_stream.h"
 #include "app/message_stream.h"
+#include "app/version_info.h"
 #include "mail_screen_support.h"
 #include "request_reader.h"
+#include "sim/game_record.h"
 
 namespace {
 
@@ -258,6 +260,40 @@ TEST_F(TurnRequestsTest, ResendFindsAGameNamedFromItsStartFile) {
   EXPECT_EQ(mail.at("@subject"), "Drannoc Vorhelm game pb, turn 2: orders of player 2");
   EXPECT_EQ(mail.at("@type"), "multipart/mixed");
   EXPECT_EQ(mail.at("@body"), "Hold the bridge");
+}
+
+// The orders stay unsent where the newest turn received ended the game:
+// the player is told the game is over, not that a next turn comes.
+TEST_F(TurnRequestsTest, ResendOnAGameThatIsOverSaysSoAndMailsNothing) {
+  TLoopbackMail server(harness_, "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  WriteOrders("orders1_Gpb_T2.dvx", "turn = 2", "pb");
+  for (const bool over : {true, false}) {
+    SCOPED_TRACE(over ? "over" : "going on");
+    TGameRecord record;
+    record.SetPlayerNumber(0);
+    record.SetGameId("pb");
+    record.SetGameOver(over);
+    TDataStream kept(kVersionTag);
+    ASSERT_TRUE(record.Save(kept));
+    kept.WriteInt(1);
+    ASSERT_TRUE(kept.SaveToFile("Games/pb/received_Gpb.dvx"));
+    TMessageStream::Instance()->Clear();
+    ClearGameId();
+    TypeGameId("pb");
+    Press("DoResend");
+    if (over) {
+      EXPECT_TRUE(Contains(Messages(), "Game pb is over: its turn 1 ended it, so the game server takes no more orders "
+                                       "for it. Nothing was sent."))
+          << Messages();
+      EXPECT_EQ(server.MailCount(), 0);
+      EXPECT_EQ(harness_.ScreenName(), "Game Manager");
+    } else {
+      EXPECT_EQ(server.MailCount(), 1) << Messages();
+      EXPECT_EQ(harness_.ScreenName(), "Orders Resent Screen");
+    }
+  }
 }
 
 TEST_F(TurnRequestsTest, ResendWithoutAnOrdersFileOfATurnSaysSo) {

@@ -219,7 +219,10 @@ TEST_F(BattleSessionTest, ResultsOpenedAgainReplayWithoutReadingTheirEventsTwice
   OpenResults(marines, 2);
   TBattleSession stale(0);
   EXPECT_FALSE(stale.LoadTurnFile(Results(0, 1)));
-  EXPECT_EQ(stale.GetFailure(), "Already played this turn");
+  EXPECT_NE(stale.GetFailure().find("was not opened: it is turn 1 of the game infantry, which was already played "
+                                    "on this machine. The newest turn of the game infantry here is turn 2."),
+            std::string::npos)
+      << stale.GetFailure();
   EXPECT_TRUE(TGame::Instance()->IsQuitting());
   EXPECT_EQ(TGame::Instance()->GetExitStatus(), 1);
 }
@@ -247,7 +250,9 @@ TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndRepo
     std::string failure;
   };
   const TCase cases[] = {
-      {"the first turn again, its orders saved", Results(0, 0), "Already played this turn"},
+      {"the first turn again, its orders saved", Results(0, 0),
+       "was not opened: it is turn 0 of the game infantry, which was already played on this machine. The newest "
+       "turn of the game infantry here is turn 0."},
       {"a path in the game id", "forged.dvx", "The turn file names no valid game."},
       {"missing", "nothing_here.dvx", "Unable to open file nothing_here.dvx (looked for in " + fs::current_path().string() + ")"},
   };
