@@ -300,6 +300,18 @@ TEST_F(ShippedCampaignsMenuTest, EveryPartStandsOnA640By480Screen) {
   EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kHelpScreenName);
 }
 
+// The button beside Help says where it leads, and leads there.
+TEST_F(PlayScreenTest, TheWayBackReadsMainMenuAndLeadsToIt) {
+  OpenMenu();
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("Main Menu"));
+  EXPECT_FALSE(harness_.Drew("Quit"));
+  ASSERT_TRUE(harness_.ClickElement(TPlayScreen::kMainMenuButtonName));
+  harness_.Frame(2);
+  EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), kFrontEndMode);
+}
+
 class PlayScreenDialogueTest : public PlayScreenTest {
  protected:
   PlayScreenDialogueTest() : PlayScreenTest(CampaignThreeSetup()) {}
