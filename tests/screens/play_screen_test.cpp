@@ -205,7 +205,7 @@ TEST_F(PlayScreenTest, RowsFollowTheFoldersAndTheirTitlesTheStatus) {
     EXPECT_EQ(harness_.FacesOf(title), std::vector<std::string>{face}) << title;
   }
   for (const char* text : {"Single Player", "Campaign One", "Campaign Two", "Difficulty:", "Easy", "Normal", "Hard",
-                           "Quit", "Help"}) {
+                           "Main Menu", "Help"}) {
     EXPECT_TRUE(harness_.Drew(text)) << text;
   }
   // Campaign 3 has no scenario and campaign 4 no folder: no heading stands
