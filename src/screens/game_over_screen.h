@@ -1,6 +1,7 @@
 // The screen that tells a player the battle is over: who won, why, and both
-// scores, all from its interface section. At a machine where another player
-// is still to be told, its button hands the seat on rather than leaving.
+// scores, all from its interface section. Its button reads where it leads:
+// back to the menu the battle was chosen from, or, at a machine where another
+// player is still to be told, on to that player's seat.
 #pragma once
 
 #include <string_view>
@@ -21,5 +22,5 @@ class TGameOverScreen : public TScreen {
   std::string_view GetTypeName() const override { return kTypeName; }
 
  private:
-  void LabelHandOn();
+  void LabelLeaveButton(const char* label);
 };

@@ -220,6 +220,10 @@ class TGameScreen : public TMapViewScreen {
   // The text reference of what a left and a right click on the map would
   // do now; empty when a click there does nothing.
   std::string ClickHint() const;
+  // While Ctrl, Shift or Space is held: what a click on the map does with
+  // the key, the key named (a click with Ctrl held that does nothing, empty);
+  // nothing while none is held or where the keys change nothing.
+  std::optional<std::string> HeldKeysHint() const;
   // Why a right click on what is under the cursor (an object not the
   // player's own, or open ground) would give an attack that does not fire
   // (from where and when the selected unit's orders end); nothing where it

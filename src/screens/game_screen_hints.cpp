@@ -42,6 +42,19 @@ constexpr const char* kHintFollowOrAttack = "@1424";
 constexpr const char* kHintChaseOrAttack = "@1425";
 constexpr const char* kHintWalkOrFire = "@1426";
 constexpr const char* kHintUseOrFire = "@1427";
+// Each half of the line on its own, for a click with Ctrl, Shift or Space
+// held.
+constexpr const char* kLeftSelect = "@1421";
+constexpr const char* kLeftFollow = "@2851";
+constexpr const char* kLeftChase = "@2852";
+constexpr const char* kLeftWalk = "@2853";
+constexpr const char* kLeftUse = "@2854";
+constexpr const char* kControlLeftWalk = "@2855";
+constexpr const char* kControlLeftUse = "@2856";
+constexpr const char* kControlRightFire = "@2857";
+constexpr const char* kShiftRightTerrain = "@2858";
+constexpr const char* kSpaceRightOpportunity = "@2859";
+constexpr const char* kRightFire = "@2860";
 constexpr const char* kAttackWarning = "@1391";
 constexpr const char* kVisionReport = "@2772";
 constexpr const char* kVisionWithoutUnit = "@2773";
@@ -95,6 +108,10 @@ void TGameScreen::ShowHint() {
   if (const std::optional<TUnfiredReason> reason = AttackWarning()) {
     FitHintLine(GetStringTable()->TranslateIn(kHintSection, kAttackWarning) + " " +
                 TBattleSession::UnfiredReasonText(*reason));
+    return;
+  }
+  if (const std::optional<std::string> held = HeldKeysHint()) {
+    FitHintLine(*held);
     return;
   }
   FitHintLine(GetStringTable()->TranslateIn(kHintSection, ClickHint()));
@@ -170,6 +187,47 @@ std::string TGameScreen::ClickHint() const {
   const TTerrainObject* terrain = session->GetMap().TopObjectAt(cursor->GetTopPosition());
   const bool usable = terrain != nullptr && !terrain->TypeActionField().empty();
   return usable ? kHintUseOrFire : kHintWalkOrFire;
+}
+
+// The keys are read as a click's release reads them: Ctrl aims at the
+// point, not at what stands there, and keeps a click from selecting; Shift
+// makes a right click attack the terrain, Space an opportunity attack, over
+// the fire mode and over Ctrl. A warp gunner's and a psyker's right click
+// is their own shot at the point whatever is held.
+std::optional<std::string> TGameScreen::HeldKeysHint() const {
+  const bool control = IsKeyDown(kAtPointKey);
+  const bool shift = IsKeyDown(kTerrainKey);
+  const bool space = IsKeyDown(kOpportunityKey);
+  if (!control && !shift && !space) return std::nullopt;
+  TBattleSession* session = GetShownSession();
+  const TInterfaceCursor* cursor = GetCursor();
+  if (session == nullptr || cursor == nullptr || modeChangePending_) return std::nullopt;
+  if (mode_ != kOrders || !HasSelectedUnit()) {
+    if (control) return std::string();
+    return std::nullopt;
+  }
+  const Combatant* unit = session->GetCombatantList().GetSelected();
+  const TGameObject* target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
+  const TTerrainObject* terrain = session->GetMap().TopObjectAt(cursor->GetTopPosition());
+  const bool usable = terrain != nullptr && !terrain->TypeActionField().empty();
+  const char* left = usable ? kLeftUse : kLeftWalk;
+  if (control) {
+    left = usable ? kControlLeftUse : kControlLeftWalk;
+  } else if (target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber())) {
+    left = kLeftSelect;
+  } else if (target != nullptr) {
+    left = target->TypeName() == Combatant::kTypeName ? kLeftFollow : kLeftChase;
+  }
+  const char* right = kControlRightFire;
+  if (unit != nullptr && (unit->GetType().IsWarpGunnerType() || unit->GetType().IsPsykerType())) {
+    right = kRightFire;
+  } else if (shift) {
+    right = kShiftRightTerrain;
+  } else if (space) {
+    right = kSpaceRightOpportunity;
+  }
+  TStringTable* texts = GetStringTable();
+  return texts->TranslateIn(kHintSection, left) + " - " + texts->TranslateIn(kHintSection, right);
 }
 
 std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {

@@ -116,6 +116,11 @@ void TLanguageSelectionScreen::AskToLeave() {
     manager->ShowChoiceDialogue(InterfaceQuestion("@1785"), {{"@1786", [this] { TakeEnglish(); }}, {"@1782", nullptr}});
     return;
   }
+  // Only a choice that would be lost is asked about.
+  if (chosen_ == GetStringTable()->GetLanguage()) {
+    TGame::Instance()->ReturnToIntroScreen();
+    return;
+  }
   manager->ShowChoiceDialogue(InterfaceQuestion("@1787"),
                               {{"@1788", [] { TGame::Instance()->ReturnToIntroScreen(); }}, {"@1782", nullptr}});
 }

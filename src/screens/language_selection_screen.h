@@ -28,7 +28,8 @@ class TLanguageSelectionScreen : public TScreen {
   // Escape and the Back button: asks, then leaves without a choice of the
   // player's. On a first run English is taken (the first listed without
   // it), as the front end needs a language; later the language in force
-  // stays and the intro screen follows.
+  // stays and the intro screen follows, at once when the language in
+  // force is the one chosen.
   void AskToLeave();
   // The press and state of a language's radio button; 0.
   int SelectLanguage(const std::string& code);

@@ -3,9 +3,12 @@
 #include <functional>
 
 #include "app/string_table.h"
+#include "app/text_utils.h"
+#include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
 #include "session/tutorial_mode.h"
+#include "ui/edit_box.h"
 #include "world/game_mode_number.h"
 
 namespace {
@@ -22,6 +25,10 @@ constexpr const char* kLeaveBattle = "@386";
 constexpr const char* kBackToBattle = "@388";
 
 constexpr const char* kSetUpScreen = "Scenario Screen";
+// The designer form's question, its answer that leaves, and its name field.
+constexpr const char* kDesignerFormQuestion = "@2841";
+constexpr const char* kBackToMainMenu = "@1788";
+constexpr const char* kDesignerNameField = "DesignerName";
 
 void Ask(const char* question, const char* leave, const std::function<void()>& leaving, const char* stay) {
   TScreenManager::Instance()->ShowChoiceDialogue(InterfaceQuestion(question),
@@ -56,4 +63,18 @@ void AskToLeaveBeforeBattle() {
       Ask(kBattleQuestion, kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle);
       return;
   }
+}
+
+void AskToLeaveDesignerForm() {
+  TScreenManager* manager = TScreenManager::Instance();
+  if (manager->IsQuestionShown()) return;
+  const auto* field = dynamic_cast<const TEditBox*>(manager->GetCurrentScreen().FindByName(kDesignerNameField));
+  const std::string name = field != nullptr ? TrimText(field->GetEditedText()) : std::string();
+  if (name.empty()) {
+    TGame::Instance()->ExitDesigner();
+    return;
+  }
+  manager->ShowChoiceDialogue(ReplaceAll(InterfaceQuestion(kDesignerFormQuestion), "%s", name),
+                              {{kBackToMainMenu, [] { TGame::Instance()->ExitDesigner(); }},
+                               {kStay, std::function<void()>()}});
 }

@@ -1,6 +1,7 @@
 // The ways out of the screens before a battle begins, each of which asks
 // first: the race choice and the deployment lead back where the road to
-// them started, and a game already written stays to be continued.
+// them started, and a game already written stays to be continued. The map
+// designer's form asks before a name typed into it is lost.
 #pragma once
 
 #include <string>
@@ -14,3 +15,8 @@ std::string InterfaceQuestion(const char* reference);
 // menu; elsewhere as the battle's menu leaves. Nothing while a question is
 // on show.
 void AskToLeaveBeforeBattle();
+
+// Escape on the map designer's form: back to the main menu at once while
+// the form holds no name, else after asking. Nothing while a question is on
+// show.
+void AskToLeaveDesignerForm();

@@ -189,6 +189,9 @@ int32_t TMapDesignerScreen::SetPlacementType(const std::string& word) {
 bool TMapDesignerScreen::GetPlacementType(const std::string& word) { return placementType_ == word; }
 
 std::string TMapDesignerScreen::GetPosition() {
+  // Over the strips the pointer stands on no cell: the last one it left
+  // would read as the place of the strip.
+  if (IsUnderMouse()) return std::string();
   return "X = " + std::to_string(static_cast<int32_t>(cursorPoint_.x)) +
          ", Y = " + std::to_string(static_cast<int32_t>(cursorPoint_.y));
 }
@@ -202,7 +205,14 @@ std::string TMapDesignerScreen::ToolText() const {
 
 std::string TMapDesignerScreen::TileText() const {
   const TTerrainType* type = PlacementType();
-  return type != nullptr ? type->GetName() : "none";
+  if (type == nullptr) return "none";
+  // The tile's place in the list shows which way the keys step and that a
+  // step past either end stays there.
+  const TWorld* world = ShownWorld();
+  const TPlacementPalette palette(world->GetGameData(), placementType_);
+  const int32_t place = palette.PlaceOf(placementIndex_);
+  if (place < 0) return type->GetName();
+  return type->GetName() + " (" + std::to_string(place + 1) + "/" + std::to_string(palette.Count()) + ")";
 }
 
 // --- keys ----------------------------------------------------------------------------------

@@ -87,7 +87,8 @@ class TMapDesignerScreen : public TMapViewScreen {
   void Think() override;
 
   // --- commands ------------------------------------------------------------
-  // "X = " x ", Y = " y of the cursor, truncated to whole numbers.
+  // "X = " x ", Y = " y of the cursor, truncated to whole numbers; empty
+  // while the pointer is over the strips.
   std::string GetPosition();
   // The n-th placement tile's visual reference ("name|Terrain"); "Null"
   // without terrain types or outside the palette.
@@ -111,8 +112,8 @@ class TMapDesignerScreen : public TMapViewScreen {
   bool HasBoxSelection() const { return boxSelected_; }
   std::size_t CollectedCount() const { return collected_.size(); }
   int32_t GetPointKind() const { return pointKind_; }
-  // The name of the current tool and of the placement tile, as the tool
-  // strip shows them.
+  // The name of the current tool and of the placement tile (with its place
+  // in the tile list, "name (3/20)"), as the tool strip shows them.
   std::string ToolText() const;
   std::string TileText() const;
 

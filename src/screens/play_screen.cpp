@@ -197,10 +197,11 @@ void TPlayScreen::BuildMenu() {
   BuildLevelSelector();
   for (int32_t campaign = 1; campaign <= kCampaigns; ++campaign) BuildCampaign(campaign);
   MakeCurrentSection("Interface");
-  // Help beside Quit: both within the smallest screen.
-  AddChild(std::make_unique<TButton>(std::string(), Centred(-80, 210), "Centred_Button",
+  // Help beside the way back, which says where it leads: both within the
+  // smallest screen.
+  AddChild(std::make_unique<TButton>(kMainMenuButtonName, Centred(-80, 210), "Centred_Button",
                                      MakeCallbackCommand(this, [](TPlayScreen*) { QuitTutorial(); }), std::string()));
-  AddChild(std::make_unique<TText>(std::string(), Centred(-80, 214), "@26", true, "^3"));
+  AddChild(std::make_unique<TText>(std::string(), Centred(-80, 214), "@655", true, "^3"));
   AddChild(std::make_unique<TButton>(kHelpButtonName, Centred(80, 210), "Centred_Button",
                                      MakeCallbackCommand(this, &TPlayScreen::ShowHelp), std::string()));
   AddChild(std::make_unique<TText>(std::string(), Centred(80, 214), "@18", true, "^3"));

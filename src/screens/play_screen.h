@@ -1,7 +1,7 @@
 // The menu of the single-player campaigns ("Play"). Everything on it but
 // what its interface section adds is built here from the scenario folders
 // under "SinglePlayer\": a difficulty selector, up to five scenarios for
-// each of four campaigns, help and quit. A scenario's status at the chosen
+// each of four campaigns, help and the way back to the main menu. A scenario's status at the chosen
 // difficulty is worked out from the files in its folder every frame; the
 // campaigns keep no progress file of their own.
 //
@@ -33,6 +33,7 @@ class TPlayScreen : public TScreen {
   static constexpr const char* kScreenName = "Play";
   static constexpr const char* kHelpScreenName = "Campaign Screen Help";
   static constexpr const char* kHelpButtonName = "CampaignHelp";
+  static constexpr const char* kMainMenuButtonName = "MainMenu";
   // The roots of the confirmation dialogue and of the wait message.
   static constexpr const char* kConfirmationName = "ConfirmationID";
   static constexpr const char* kWaitName = "WaitID";

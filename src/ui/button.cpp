@@ -91,8 +91,10 @@ void TButton::Fire() {
   SetOn(true);
   // The press is answered: what the command says stands alone, not beside a
   // tip that asks for the press again. The tip comes back when the pointer
-  // next comes onto the button.
+  // next comes onto the button: a pointer that came and clicked within one
+  // frame counts as come already, or the tip would follow the answer.
   if (!tooltip_.empty()) TMessageStream::Instance()->HideTip(tooltip_);
+  if (IsUnderMouse()) SetHovered(true);
   command_->Execute();
 }
 

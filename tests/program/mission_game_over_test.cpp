@@ -4,6 +4,7 @@
 // ended, who fought whom and the scores.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +34,17 @@ using program_window::CurrentScreenName;
 std::string ShownText(const std::string& name) {
   auto* text = dynamic_cast<TInteractiveText*>(TScreenManager::Instance()->GetCurrentScreen().FindByName(name));
   return text != nullptr ? text->ShownText() : std::string("<none>");
+}
+
+// The label of the named button: the text that follows it on its screen.
+std::string ButtonLabel(const std::string& name) {
+  TScreen& screen = TScreenManager::Instance()->GetCurrentScreen();
+  for (std::size_t i = 0; i + 1 < screen.ChildCount(); ++i) {
+    if (screen.ChildAt(i)->GetName() != name) continue;
+    auto* text = dynamic_cast<TText*>(screen.ChildAt(i + 1));
+    return text != nullptr ? text->GetText() : std::string("<no label>");
+  }
+  return "<no button>";
 }
 
 class MissionGameOverTest : public GameFolderTest {
@@ -103,6 +115,11 @@ TEST_F(MissionGameOverTest, ALostMissionSaysItWasLostWhyAndTheScores) {
   EXPECT_EQ(ShownText("ReasonText"), "The defeated force was wiped out.");
   EXPECT_EQ(ShownText("OneScore").rfind("Marines: ", 0), 0U) << ShownText("OneScore");
   EXPECT_EQ(ShownText("TwoScore").rfind("Machina: ", 0), 0U) << ShownText("TwoScore");
+  // The button says where it leads: back to the campaign menu.
+  EXPECT_EQ(ButtonLabel("MainMenu"), "Single Player");
+  ASSERT_TRUE(ClickElement("MainMenu"));
+  for (int32_t frame = 0; frame < 3; ++frame) runner.ProgramFrame();
+  EXPECT_EQ(CurrentScreenName(), "Play");
 }
 
 // A whole force lands and goes at the enemy: the first mission is won.

@@ -81,6 +81,15 @@ class GameScreenControlsTest : public ::testing::Test {
     return nullptr;
   }
 
+  // The view brought over the point, as the player scrolls to it, and the
+  // pointer on it.
+  void PointAt(const TVector3& point) {
+    TMapView::Instance()->CentreOn(point);
+    harness_.Frame();
+    harness_.MoveMouseToWorld(point);
+    harness_.Frame(2);
+  }
+
   // A point of open ground near the unit: no unit, dump or egg covers it.
   // Ground beside the unit where no unit's picture stands over the pointer:
   // none stands on the ground point nor on the squares just in front of it,
@@ -263,12 +272,8 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
                                                  : "Left click: select - Right click: follow it"},
   };
   for (const TCase& c : cases) {
-    // The view brought over the point, as the player scrolls to it: the
-    // enemy's line may lie under the panel.
-    TMapView::Instance()->CentreOn(c.point);
-    harness_.Frame();
-    harness_.MoveMouseToWorld(c.point);
-    harness_.Frame(2);
+    // The enemy's line may lie under the panel: the view is brought over it.
+    PointAt(c.point);
     EXPECT_EQ(hint.GetText(), c.expected) << c.what;
     EXPECT_TRUE(DrewExactly(c.expected)) << c.what;
     // Drawn from its left end, inside the screen at both ends.
@@ -276,6 +281,63 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
     EXPECT_LE(hint.ScreenPosition().x + hint.GetWidth(), static_cast<float>(TMapView::Instance()->GetScreenWidth()))
         << c.what;
   }
+}
+
+// While Ctrl, Shift or Space is held the line tells the click that key
+// makes, the key named; let go, the plain click is told again.
+TEST_F(GameScreenControlsTest, TheHelpLineTellsTheClickOfAHeldKey) {
+  const TText& hint = screen_->GetHintLine();
+  const Combatant* unit = SelectForOrders();
+  ASSERT_NE(unit, nullptr);
+  const Combatant* friendUnit = OtherUnit(unit, true);
+  ASSERT_NE(friendUnit, nullptr);
+  struct TCase {
+    const char* what;
+    TVector3 point;
+    uint32_t key;
+    std::string expected;
+  };
+  const std::string plainGround = "Left click: walk here - Right click: fire here";
+  const TCase cases[] = {
+      {"Ctrl over open ground", GroundNear(*unit), platform::VK_CONTROL,
+       "Ctrl + left click: walk here - Ctrl + right click: fire here"},
+      {"Shift over open ground", GroundNear(*unit), platform::VK_SHIFT,
+       "Left click: walk here - Shift + right click: attack the terrain here"},
+      {"Space over open ground", GroundNear(*unit), platform::VK_SPACE,
+       "Left click: walk here - Space + right click: opportunity attack here"},
+      {"Ctrl over a friend", friendUnit->Position(), platform::VK_CONTROL,
+       "Ctrl + left click: walk here - Ctrl + right click: fire here"},
+      {"Shift over a friend", friendUnit->Position(), platform::VK_SHIFT,
+       "Left click: select - Shift + right click: attack the terrain here"},
+  };
+  for (const TCase& c : cases) {
+    PointAt(c.point);
+    const std::string plain = hint.GetText();
+    EXPECT_FALSE(plain.empty()) << c.what;
+    harness_.KeyDown(c.key);
+    harness_.Frame(2);
+    EXPECT_EQ(hint.GetText(), c.expected) << c.what;
+    EXPECT_TRUE(DrewExactly(c.expected)) << c.what;
+    harness_.KeyUp(c.key);
+    harness_.Frame(2);
+    EXPECT_EQ(hint.GetText(), plain) << c.what;
+  }
+  // What the line told over open ground is what the click there does: a
+  // plain right click fires at the point, one with Shift held attacks the
+  // terrain.
+  PointAt(GroundNear(*unit));
+  EXPECT_EQ(hint.GetText(), plainGround);
+  const int32_t id = unit->GetId();
+  harness_.RightClick();
+  harness_.Frame();
+  ASSERT_FALSE(OrdersOf(id).empty());
+  EXPECT_EQ(OrdersOf(id).back(), "AttackPosition");
+  harness_.KeyDown(platform::VK_SHIFT);
+  harness_.Frame();
+  harness_.RightClick();
+  harness_.Frame();
+  harness_.KeyUp(platform::VK_SHIFT);
+  EXPECT_EQ(OrdersOf(id).back(), "AttackElement");
 }
 
 // The grenadier walks within reach of the nearest enemy in sight and is

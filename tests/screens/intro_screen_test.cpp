@@ -124,6 +124,21 @@ TEST(IntroScreenTest, APressedButtonsTipGivesWayToItsAnswer) {
   ASSERT_TRUE(harness.ClickElement("SavePlayerInfo"));
   harness.Frame();
   EXPECT_EQ(TMessageStream::Instance()->GetText(), "Your account has been saved.\n");
+  // A pointer that comes onto the button and clicks within one frame: the
+  // answer stands alone as well, as long as the pointer rests there.
+  harness.MoveMouse(1, 1);
+  harness.Frame();
+  TMessageStream::Instance()->Clear();
+  ASSERT_TRUE(harness.ClickElement("SavePlayerInfo"));
+  harness.Frame(3);
+  EXPECT_EQ(TMessageStream::Instance()->GetText(), "Your account has been saved.\n");
+  // Off the button and back, the tip is there again.
+  harness.MoveMouse(1, 1);
+  harness.Frame();
+  harness.MoveMouse(static_cast<int32_t>(save->ScreenPosition().x) + 2,
+                    static_cast<int32_t>(save->ScreenPosition().y) + 2);
+  harness.Frame();
+  EXPECT_EQ(TMessageStream::Instance()->GetText(), "Your account has been saved.\nSave your account details now.");
 }
 
 // Any of the three empty refuses both ways out with the message; an

@@ -481,6 +481,43 @@ TEST_F(MapDesignerScreenTest, TheRowsNameTheTilesOfThePlacementTypeAndTheCursors
   EXPECT_EQ(AskText(run("GetPosition").get()), "X = 13, Y = 7");
 }
 
+// The strip says what the keys do: the tile's place in its list shows each
+// step and that W on the first tile stays there; the help lines name the
+// way each tile key steps and that a deployment box is dragged with D held;
+// over a strip no map cell is named.
+TEST_F(MapDesignerScreenTest, TheStripTellsWhichWayTheTileKeysStepAndNamesNoCellOverItself) {
+  for (int i = 0; i < 3; ++i) Key('Q');
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("Floor (1/7)"));
+  const std::pair<char, const char*> steps[] = {
+      {'W', "Floor (1/7)"}, {'S', "Grass_1 (2/7)"}, {'A', "Sand (6/7)"}, {'A', "Rock (7/7)"},
+      {'S', "Rock (7/7)"},  {'W', "Sand (6/7)"},    {'Q', "Grass_1 (2/7)"}};
+  for (const auto& [key, shown] : steps) {
+    Key(key);
+    harness_.Frame();
+    EXPECT_TRUE(harness_.Drew(shown)) << key << " should show " << shown;
+  }
+  const std::string help = harness_.DrawnJoined();
+  for (const char* told : {"S next", "W previous", "A or wheel up 4 on", "Q or wheel down 4 back",
+                           "hold D and drag on the map: deployment box"}) {
+    EXPECT_NE(help.find(told), std::string::npos) << told;
+  }
+
+  // The row follows the cell a frame after the pointer.
+  MoveTo(13, 7);
+  harness_.Frame(2);
+  EXPECT_TRUE(harness_.Drew("X = ")) << harness_.DrawnJoined();
+  const TWidget* strip = screen_->FindByName("PlacementStrip");
+  ASSERT_NE(strip, nullptr);
+  harness_.MoveMouse(static_cast<int32_t>(strip->ScreenPosition().x) + 40,
+                     static_cast<int32_t>(strip->ScreenPosition().y) + 20);
+  harness_.Frame(2);
+  EXPECT_FALSE(harness_.Drew("X = ")) << "a map cell is named while the pointer is over the strip";
+  MoveTo(13, 7);
+  harness_.Frame(2);
+  EXPECT_TRUE(harness_.Drew("X = "));
+}
+
 TEST_F(MapDesignerScreenTest, MarksOfTheModeArePlacedAndTheMapIsSaved) {
   // Both sides' deployment boxes: "D" held, a drag; "T" turns to the other side.
   harness_.KeyDown('D');

@@ -205,7 +205,7 @@ TEST_F(PlayScreenTest, RowsFollowTheFoldersAndTheirTitlesTheStatus) {
     EXPECT_EQ(harness_.FacesOf(title), std::vector<std::string>{face}) << title;
   }
   for (const char* text : {"Single Player", "Campaign One", "Campaign Two", "Difficulty:", "Easy", "Normal", "Hard",
-                           "Quit", "Help"}) {
+                           "Main Menu", "Help"}) {
     EXPECT_TRUE(harness_.Drew(text)) << text;
   }
   // Campaign 3 has no scenario and campaign 4 no folder: no heading stands
@@ -298,6 +298,18 @@ TEST_F(ShippedCampaignsMenuTest, EveryPartStandsOnA640By480Screen) {
   ClickCorner(*help);
   harness_.Frame();
   EXPECT_EQ(harness_.ScreenName(), TPlayScreen::kHelpScreenName);
+}
+
+// The button beside Help says where it leads, and leads there.
+TEST_F(PlayScreenTest, TheWayBackReadsMainMenuAndLeadsToIt) {
+  OpenMenu();
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("Main Menu"));
+  EXPECT_FALSE(harness_.Drew("Quit"));
+  ASSERT_TRUE(harness_.ClickElement(TPlayScreen::kMainMenuButtonName));
+  harness_.Frame(2);
+  EXPECT_EQ(harness_.ScreenName(), "Intro Screen");
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), kFrontEndMode);
 }
 
 class PlayScreenDialogueTest : public PlayScreenTest {

@@ -340,6 +340,8 @@ struct TLessonEnd {
   const char* reason;
   const char* players;
   const char* scores[2];
+  // The label of the button that leads back to the lessons.
+  const char* back;
 };
 
 void PrintTo(const TLessonEnd& end, std::ostream* out) { *out << end.language; }
@@ -372,7 +374,8 @@ TEST_P(LessonEndTest, TheLastLessonEndsOnGameOverWithTheWinnerTheReasonAndTheSco
   EXPECT_TRUE(harness.Drew(end.reason)) << end.reason;
   EXPECT_TRUE(harness.Drew(end.players)) << end.players;
   for (const char* score : end.scores) EXPECT_TRUE(harness.Drew(score)) << score;
-  // Its button leads back to the lessons.
+  // Its button says, and leads, back to the lessons.
+  EXPECT_TRUE(harness.Drew(end.back)) << end.back;
   ASSERT_TRUE(harness.ClickElement("MainMenu"));
   harness.Frame(3);
   EXPECT_EQ(harness.ScreenName(), kMenu);
@@ -382,9 +385,9 @@ TEST_P(LessonEndTest, TheLastLessonEndsOnGameOverWithTheWinnerTheReasonAndTheSco
 // lesson's three turns: its turn limit ends it, drawn.
 const TLessonEnd kLessonEnds[] = {
     {"ENG", "The game is drawn.", "The turn limit was reached with the scores level.", "Marines versus Machina",
-     {"Marines: 0", "Machina: 0"}},
+     {"Marines: 0", "Machina: 0"}, "Tutorial Menu"},
     {"DEU", "Das Spiel endet unentschieden.", "Das Zuglimit wurde erreicht, die Punktzahlen sind gleich.",
-     "Marines gegen Machina", {"Marines: 0", "Machina: 0"}},
+     "Marines gegen Machina", {"Marines: 0", "Machina: 0"}, "\xDC" "bungen"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Languages, LessonEndTest, ::testing::ValuesIn(kLessonEnds),

@@ -26,6 +26,8 @@
 #include "session/game.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
+#include "ui/edit_box.h"
+#include "ui/switches.h"
 #include "world/game_mode_number.h"
 
 namespace {
@@ -82,6 +84,18 @@ class WaysOutTest : public ::testing::Test {
     H().Frame();
     EXPECT_FALSE(QuestionShown());
     EXPECT_EQ(H().ScreenName(), screen);
+  }
+
+  // A screen opened by its button of the intro screen.
+  void OpenFromIntro(const char* button, const char* screen) {
+    // The front end's buttons stand closer than the harness's pictures are
+    // tall: the button is clicked below the one above it.
+    const TWidget* widget = H().Screen().FindByName(button);
+    ASSERT_NE(widget, nullptr) << button;
+    H().Click(static_cast<int32_t>(widget->ScreenPosition().x) + 2,
+              static_cast<int32_t>(widget->ScreenPosition().y) + 12);
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), screen);
   }
 
   void StartHotSeatGame() {
@@ -232,22 +246,69 @@ TEST_F(WaysOutTest, TheFirstLanguageChoiceLeftByEscapeTakesEnglish) {
   EXPECT_TRUE(TGame::Instance()->IsLanguageChosen());
 }
 
-TEST_F(WaysOutTest, TheLanguageScreenOfTheMainMenuAsksAndGoesBackWithTheLanguageKept) {
+// Left as it was opened, the language screen has nothing to ask: Escape and
+// its Back button go back at once. A language chosen and not confirmed is
+// asked about first.
+TEST_F(WaysOutTest, TheLanguageScreenOfTheMainMenuAsksOnlyWhenAnotherLanguageIsChosen) {
   Start();
-  // The front end's buttons stand closer than the harness's pictures are
-  // tall: the button is clicked below the one above it.
-  const TWidget* button = H().Screen().FindByName("Language");
-  ASSERT_NE(button, nullptr);
-  H().Click(static_cast<int32_t>(button->ScreenPosition().x) + 2, static_cast<int32_t>(button->ScreenPosition().y) + 12);
-  H().Frame(2);
-  ASSERT_EQ(H().ScreenName(), "Language Selection");
   const std::string question = "Leave without changing the language?";
+  for (const bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton ? "Back" : "Escape");
+    ASSERT_NO_FATAL_FAILURE(OpenFromIntro("Language", "Language Selection"));
+    if (byButton) {
+      ASSERT_TRUE(H().ClickElement("LeaveLanguage"));
+      H().Frame();
+    } else {
+      Key(platform::VK_ESCAPE);
+    }
+    EXPECT_FALSE(QuestionShown());
+    H().Frame();
+    EXPECT_EQ(H().ScreenName(), kIntro);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(OpenFromIntro("Language", "Language Selection"));
+  // The second row: another language than the one in force.
+  std::vector<const TSwitch*> rows;
+  for (std::size_t i = 0; i < H().Screen().ChildCount() && rows.empty(); ++i) {
+    if (const auto* radio = dynamic_cast<const TNode*>(H().Screen().ChildAt(i))) {
+      for (std::size_t j = 0; j < radio->ChildCount(); ++j) {
+        if (const auto* row = dynamic_cast<const TSwitch*>(radio->ChildAt(j))) rows.push_back(row);
+      }
+    }
+  }
+  ASSERT_GE(rows.size(), 2u);
+  H().Click(static_cast<int32_t>(rows[1]->ScreenPosition().x) + 2, static_cast<int32_t>(rows[1]->ScreenPosition().y) + 2);
+  H().Frame();
   ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question));
   ASSERT_TRUE(H().ClickElement("LeaveLanguage"));
   H().Frame();
   ASSERT_NO_FATAL_FAILURE(Answer(0));
   EXPECT_EQ(H().ScreenName(), kIntro);
   EXPECT_EQ(GetStringTable()->GetLanguage(), "ENG");
+}
+
+// The designer's form: Escape leaves at once while no name is typed, and
+// asks once one is; the answer to stay keeps the name in its field.
+TEST_F(WaysOutTest, TheDesignerFormAsksBeforeATypedNameIsLost) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(OpenFromIntro("StartMapDesigner", "Map Designer Start"));
+  Key(platform::VK_ESCAPE);
+  EXPECT_FALSE(QuestionShown());
+  H().Frame();
+  EXPECT_EQ(H().ScreenName(), kIntro);
+
+  ASSERT_NO_FATAL_FAILURE(OpenFromIntro("StartMapDesigner", "Map Designer Start"));
+  ASSERT_TRUE(H().ClickElement("DesignerName"));
+  H().Type("Keep");
+  H().Frame();
+  ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays("Leave without making the map \"Keep\"?"));
+  const auto* field = dynamic_cast<const TEditBox*>(H().Screen().FindByName("DesignerName"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetEditedText(), "Keep");
+  Key(platform::VK_ESCAPE);
+  ASSERT_NO_FATAL_FAILURE(Answer(0));
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  EXPECT_EQ(TGame::Instance()->GetModeNumber(), kFrontEndMode);
 }
 
 class DesignerWaysOutTest : public designer_map::DesignerFixture {

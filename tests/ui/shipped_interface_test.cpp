@@ -28,6 +28,7 @@
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
 #include "display/text/text_run.h"
+#include "display/visuals/visual.h"
 #include "platform/png_file.h"
 #include "platform/render_device.h"
 #include "support/temp_folder.h"
@@ -170,6 +171,13 @@ class ShippedInterfaceTest : public ::testing::TestWithParam<std::tuple<TDisplay
     std::vector<const TWidget*> widgets;
     Collect(screen, widgets);
     for (const TWidget* widget : widgets) {
+      const auto* label = dynamic_cast<const TText*>(widget);
+      if (label == nullptr || !label->IsCentred() || label->GetText().empty()) continue;
+      for (const TWidget* other : widgets) {
+        if (const auto* button = dynamic_cast<const TButton*>(other)) ExpectLabelInside(section, *button, *label);
+      }
+    }
+    for (const TWidget* widget : widgets) {
       const std::string what = section + " \"" + widget->GetName() + "\"";
       const TVector3 at = widget->ScreenPosition();
       ExpectOnScreen(what, at.x, at.y);
@@ -206,6 +214,23 @@ class ShippedInterfaceTest : public ::testing::TestWithParam<std::tuple<TDisplay
         ExpectOnScreen(what + " right end", left + text->GetWidth(), at.y);
       }
     }
+  }
+
+  // A centred text whose middle stands on a button's picture is the
+  // button's label: both its ends stand on the picture too.
+  static void ExpectLabelInside(const std::string& section, const TButton& button, const TText& label) {
+    const TVisual* picture = button.GetVisual();
+    if (picture == nullptr) return;
+    const TVector3 at = label.ScreenPosition();
+    // A little below the text's top, where its letters stand.
+    const float y = at.y + 2.0f;
+    if (!picture->HitTest(TVector3(at.x, y, 0.0f))) return;
+    const float left = at.x - label.GetWidth() * 0.5f;
+    const float right = left + label.GetWidth();
+    const std::string what = section + " \"" + button.GetName() + "\" label \"" + label.GetText() + "\"";
+    EXPECT_TRUE(picture->HitTest(TVector3(left + 1.0f, y, 0.0f))) << what << " runs out of its button on the left";
+    EXPECT_TRUE(picture->HitTest(TVector3(right - 1.0f, y, 0.0f)))
+        << what << " runs out of its button on the right (" << label.GetWidth() << " wide)";
   }
 
   // Draws the screen as a plain screen is drawn, over the frames before,

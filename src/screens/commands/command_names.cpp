@@ -57,6 +57,8 @@ const char* const kNames[] = {
     /* 207 */ "RoundsWarning",
     // The player's ordered attacks that the turn played so far left unfired.
     /* 208 */ "UnfiredAttacks",
+    // Escape on the designer's form: asks while a name is typed in it.
+    /* 209 */ "LeaveDesignerForm",
 };
 
 }  // namespace

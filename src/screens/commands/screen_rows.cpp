@@ -30,6 +30,10 @@ void AddScreenManagerRows(TCommandRows& rows) {
   rows["LeaveBeforeBattle"] = [](const TCommandTargets&, const TCommandArguments&) {
     return MakeCallbackCommand(TScreenManager::Instance(), [](TScreenManager*) { AskToLeaveBeforeBattle(); });
   };
+  // Escape on the designer's form, which asks before a typed name is lost.
+  rows["LeaveDesignerForm"] = [](const TCommandTargets&, const TCommandArguments&) {
+    return MakeCallbackCommand(TScreenManager::Instance(), [](TScreenManager*) { AskToLeaveDesignerForm(); });
+  };
 }
 
 void AddIntroScreenRows(TCommandRows& rows) {
