@@ -16,6 +16,8 @@ constexpr const char* kBackToSetUp = "@1781";
 constexpr const char* kStay = "@1782";
 constexpr const char* kMissionQuestion = "@1783";
 constexpr const char* kBackToCampaigns = "@1784";
+constexpr const char* kHandOverQuestion = "@2786";
+constexpr const char* kLeaveGame = "@2787";
 // The battle menu's question and answers.
 constexpr const char* kBattleQuestion = "@385";
 constexpr const char* kLeaveBattle = "@386";
@@ -56,4 +58,9 @@ void AskToLeaveBeforeBattle() {
       Ask(kBattleQuestion, kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle);
       return;
   }
+}
+
+void AskToLeaveHandOver() {
+  if (TScreenManager::Instance()->IsQuestionShown()) return;
+  Ask(kHandOverQuestion, kLeaveGame, [] { TGame::Instance()->InitialScreen(); }, kStay);
 }

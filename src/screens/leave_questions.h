@@ -1,6 +1,7 @@
-// The ways out of the screens before a battle begins, each of which asks
-// first: the race choice and the deployment lead back where the road to
-// them started, and a game already written stays to be continued.
+// The ways out of the screens before a battle begins and of the screens
+// between two seats, each of which asks first: the race choice and the
+// deployment lead back where the road to them started, and a game already
+// written stays to be continued.
 #pragma once
 
 #include <string>
@@ -14,3 +15,9 @@ std::string InterfaceQuestion(const char* reference);
 // menu; elsewhere as the battle's menu leaves. Nothing while a question is
 // on show.
 void AskToLeaveBeforeBattle();
+
+// The question over the screens that hand a hot-seat game from one seat to
+// the other: the game is left (it stays in its folder, as its turns were
+// sent, for Hot Seat to continue) or the players stay. Nothing while a
+// question is on show.
+void AskToLeaveHandOver();

@@ -57,6 +57,8 @@ const char* const kNames[] = {
     /* 207 */ "RoundsWarning",
     // The player's ordered attacks that the turn played so far left unfired.
     /* 208 */ "UnfiredAttacks",
+    // The way out of the screens between two seats of a hot-seat game.
+    /* 209 */ "LeaveHandOver",
 };
 
 }  // namespace

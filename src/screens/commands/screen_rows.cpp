@@ -30,6 +30,10 @@ void AddScreenManagerRows(TCommandRows& rows) {
   rows["LeaveBeforeBattle"] = [](const TCommandTargets&, const TCommandArguments&) {
     return MakeCallbackCommand(TScreenManager::Instance(), [](TScreenManager*) { AskToLeaveBeforeBattle(); });
   };
+  // Escape on the screens that hand a hot-seat game to the other seat.
+  rows["LeaveHandOver"] = [](const TCommandTargets&, const TCommandArguments&) {
+    return MakeCallbackCommand(TScreenManager::Instance(), [](TScreenManager*) { AskToLeaveHandOver(); });
+  };
 }
 
 void AddIntroScreenRows(TCommandRows& rows) {

@@ -21,7 +21,7 @@ TCommandTable::Builder NullBuilder() {
 
 TEST(GameCommandNamesTest, TheOrderHoldsEachNameOnceWithTheStructuralWordsAtTheirPlaces) {
   const std::vector<std::string>& names = GameCommandNames();
-  ASSERT_EQ(names.size(), 209u);
+  ASSERT_EQ(names.size(), 210u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
   EXPECT_EQ(GameCommandIndex("Null"), 0);
   EXPECT_EQ(GameCommandIndex("Composite"), 184);
@@ -35,6 +35,7 @@ TEST(GameCommandNamesTest, TheOrderHoldsEachNameOnceWithTheStructuralWordsAtThei
   EXPECT_EQ(GameCommandIndex("AskLeaveDesigner"), 206);
   EXPECT_EQ(GameCommandIndex("RoundsWarning"), 207);
   EXPECT_EQ(GameCommandIndex("UnfiredAttacks"), 208);
+  EXPECT_EQ(GameCommandIndex("LeaveHandOver"), 209);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(GameCommandIndex(names[i]), static_cast<int>(i));
 }
 
