@@ -351,6 +351,9 @@ play() {
         [ "$orders" -gt 0 ] || fail "$name: no order line is drawn for the orders just given"
       fi
       press $((W / 2 + 256)) $((H - 74)) s "the game screen's Send"
+      # It asks first: "Finish turn" stands 35 above the middle.
+      sleep 0.4
+      press $((W / 2)) $((H / 2 - 23)) Return "the finish question's Finish turn"
       # What stands while the turn is computed, kept once.
       [ "$seat" = 1 ] || [ -e "$shots/wait-screen.png" ] || python3 "$frames" grab "$shots/wait-screen.png" > /dev/null
     done

@@ -293,10 +293,16 @@ void TGameScreen::Update() {
 
 // While the finish confirmation is open the keys are its alone: an order key
 // or a mode key under it would change the turn the player is asked about.
+// Return answers yes, as it gives the first answer of every question.
 void TGameScreen::HandleKeys() {
   if (dialogueShown_) {
     if (TWidget* dialogue = FindByName(kConfirmationName)) dialogue->HandleKeys();
-    if (IsCancelKeyReleased()) CancelFinish();
+    if (dialogueClosePending_) return;
+    if (IsCancelKeyReleased()) {
+      CancelFinish();
+    } else if (IsKeyReleased(kConfirmKey)) {
+      ConfirmFinish();
+    }
     return;
   }
   TMapViewScreen::HandleKeys();

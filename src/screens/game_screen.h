@@ -59,6 +59,8 @@ class TGameScreen : public TMapViewScreen {
   static constexpr const char* kAtPointKey = "control";
   static constexpr const char* kTerrainKey = "shift";
   static constexpr const char* kOpportunityKey = "space";
+  // Under the finish confirmation: yes.
+  static constexpr const char* kConfirmKey = "return";
 
   // Starts in results playback with the change pending, so that the first
   // Think rewinds the battle to the start of the received turn.
@@ -107,11 +109,16 @@ class TGameScreen : public TMapViewScreen {
   // --- the screen's mode -------------------------------------------------------------
   void SetResults();
   void SetOrders();
+  // Before the screen's first think: it starts at the orders instead of
+  // the playback; later as SetOrders.
+  void OpenAtOrders();
   void SetTestOrders();
   bool GetResults() const { return mode_ == kResults; }
   bool GetOrders() const { return mode_ == kOrders; }
   bool GetTestOrders() const { return mode_ == kTestOrders; }
   void SendOrders();
+  // Whether the seated side's player is asked before the turn is finished.
+  static bool SeatAsksBeforeFinishing();
 
   // --- orders that need no place on the map -----------------------------------------
   void Hold();

@@ -151,6 +151,16 @@ void TGameScreen::RequestMode(int32_t mode, bool refusedWhenOver) {
 
 void TGameScreen::SetResults() { RequestMode(kResults, false); }
 void TGameScreen::SetOrders() { RequestMode(kOrders, true); }
+
+void TGameScreen::OpenAtOrders() {
+  if (thought_) {
+    SetOrders();
+    return;
+  }
+  // The change the screen starts with is still to come: it takes the
+  // orders in place of the playback.
+  if (!IsGameOver()) mode_ = kOrders;
+}
 void TGameScreen::SetTestOrders() { RequestMode(kTestOrders, true); }
 
 void TGameScreen::SendOrders() {
@@ -159,13 +169,23 @@ void TGameScreen::SendOrders() {
     gameOverPending_ = true;
     return;
   }
-  // Against the computer the player is asked first: nobody else waits on
-  // the turn, and it cannot be taken back.
-  if (TGame::Instance()->GetModeNumber() == kSinglePlayerMode && TSides::Instance()->GetCurrentSide() == 0) {
+  if (SeatAsksBeforeFinishing()) {
     ShowFinishConfirmation();
     return;
   }
   finishPending_ = true;
+}
+
+bool TGameScreen::SeatAsksBeforeFinishing() {
+  // A person at this machine (against the computer, or one of two at one
+  // machine) is asked first: a stray key would end the turn, and a turn
+  // finished cannot be taken back. A side the computer or a lesson plays
+  // finishes without asking.
+  TGame* game = TGame::Instance();
+  const int32_t mode = game->GetModeNumber();
+  if (mode != kSinglePlayerMode && mode != kHotSeatMode) return false;
+  const auto* local = dynamic_cast<const THotSeatMode*>(game->GetCurrentMode());
+  return local != nullptr && (TSides::Instance()->GetCurrentSide() == 0 || local->GetSideController() == nullptr);
 }
 
 // --- orders --------------------------------------------------------------------------------

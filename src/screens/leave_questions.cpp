@@ -19,6 +19,8 @@ constexpr const char* kBackToSetUp = "@1781";
 constexpr const char* kStay = "@1782";
 constexpr const char* kMissionQuestion = "@1783";
 constexpr const char* kBackToCampaigns = "@1784";
+constexpr const char* kHandOverQuestion = "@2793";
+constexpr const char* kLeaveGame = "@2794";
 // The battle menu's question and answers.
 constexpr const char* kBattleQuestion = "@385";
 constexpr const char* kLeaveBattle = "@386";
@@ -77,4 +79,9 @@ void AskToLeaveDesignerForm() {
   manager->ShowChoiceDialogue(ReplaceAll(InterfaceQuestion(kDesignerFormQuestion), "%s", name),
                               {{kBackToMainMenu, [] { TGame::Instance()->ExitDesigner(); }},
                                {kStay, std::function<void()>()}});
+}
+
+void AskToLeaveHandOver() {
+  if (TScreenManager::Instance()->IsQuestionShown()) return;
+  Ask(kHandOverQuestion, kLeaveGame, [] { TGame::Instance()->InitialScreen(); }, kStay);
 }

@@ -1,7 +1,8 @@
-// The ways out of the screens before a battle begins, each of which asks
-// first: the race choice and the deployment lead back where the road to
-// them started, and a game already written stays to be continued. The map
-// designer's form asks before a name typed into it is lost.
+// The ways out of the screens before a battle begins and of the screens
+// between two seats, each of which asks first: the race choice and the
+// deployment lead back where the road to them started, and a game already
+// written stays to be continued. The map designer's form asks before a name
+// typed into it is lost.
 #pragma once
 
 #include <string>
@@ -20,3 +21,9 @@ void AskToLeaveBeforeBattle();
 // the form holds no name, else after asking. Nothing while a question is on
 // show.
 void AskToLeaveDesignerForm();
+
+// The question over the screens that hand a hot-seat game from one seat to
+// the other: the game is left (it stays in its folder, as its turns were
+// sent, for Hot Seat to continue) or the players stay. Nothing while a
+// question is on show.
+void AskToLeaveHandOver();

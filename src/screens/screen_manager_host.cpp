@@ -175,6 +175,9 @@ class TScreenManagerHost final : public TScreenHost {
   void TurnGameScreenToOrders() override {
     if (TGameScreen* screen = GameScreen()) screen->SetOrders();
   }
+  void OpenGameScreenAtOrders() override {
+    if (TGameScreen* screen = GameScreen()) screen->OpenAtOrders();
+  }
 
  private:
   static TWidget* Element(const std::string& name) {

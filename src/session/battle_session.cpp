@@ -33,10 +33,12 @@
 #include "sim/world_effect.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
+#include "units/order_list.h"
 #include "units/reaction_manager.h"
 #include "world/ammo_dump.h"
 #include "world/egg.h"
 #include "world/game_query.h"
+#include "world/id_mapper.h"
 #include "world/weapon.h"
 
 TBattleSession::TBattleSession(int32_t player)
@@ -273,6 +275,25 @@ void TBattleSession::RunTurnToItsEnd() {
   SaveGameState();
   SaveTurnEvents();
   turnCommitted_ = true;
+  GiveOrdersAgain();
+}
+
+void TBattleSession::GiveAgainAfterTurn(std::unique_ptr<TDataStream> orders) {
+  ordersToGiveAgain_ = std::move(orders);
+}
+
+void TBattleSession::GiveOrdersAgain() {
+  if (ordersToGiveAgain_ == nullptr) return;
+  const std::unique_ptr<TDataStream> given = std::move(ordersToGiveAgain_);
+  given->Rewind();
+  TOrderVector orders;
+  // The ids are this side's own, as the world it is rebuilt in numbers them.
+  TRawIdMapper ids;
+  if (!TOrderList::ReadOrders(orders, GetActionResolver(), ids, *given)) {
+    WriteLog("The orders given before the turn could not be computed do not read again: they are given anew\n");
+    return;
+  }
+  GetOrderList().AddOrders(std::move(orders));
 }
 
 // --- the orders file -------------------------------------------------------------

@@ -162,6 +162,11 @@ class TBattleSession : public TBattle {
   void TakeBackUnstoredSend() {
     if (!ordersSaved_) ordersSent_ = false;
   }
+  // The orders a session of this side gave before it was made again (a
+  // turn that could not be computed from them), as the order list writes
+  // them: they are given again once the received turn is run to its end,
+  // for they belong to the turn after it.
+  void GiveAgainAfterTurn(std::unique_ptr<TDataStream> orders);
 
   // --- turn files ---------------------------------------------------------------
   // True for a first-turn file; false for a results file and for every
@@ -310,6 +315,7 @@ class TBattleSession : public TBattle {
   // game is over or another of the same name.
   bool RefusePlayedTurn();
   void KeepTurnFile(const std::string& fileName);
+  void GiveOrdersAgain();
 
   bool ordersSent_ = false;
   // The turn file read last names this account as the opponent of its
@@ -322,6 +328,7 @@ class TBattleSession : public TBattle {
   std::string openingFile_;
   bool ordersSaved_ = false;
   std::unique_ptr<TDataStream> stateStream_;
+  std::unique_ptr<TDataStream> ordersToGiveAgain_;
   int32_t turn_ = 0;
   int32_t loadedGameStateTurn_ = -1;
   std::unique_ptr<TGameRecord> record_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/config_parser.h"
+#include "app/data_stream.h"
 #include "app/files.h"
 #include "app/save_failure.h"
 #include "app/log.h"
@@ -13,6 +14,7 @@
 #include "app/string_table.h"
 #include "app/system_clock.h"
 #include "app/text_utils.h"
+#include "app/version_info.h"
 #include "display/map_view.h"
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
@@ -26,6 +28,7 @@
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "units/order_list.h"
 #include "units/sight_resolver.h"
 #include "world/sides.h"
 
@@ -238,7 +241,8 @@ void THotSeatMode::OnOrdersSent() {
   } else {
     TSessionMute mute;
     ExchangeTurn(kGameId);
-    opponentMoving_ = false;
+    // A turn that could not be computed leaves the second side seated.
+    opponentMoving_ = TSides::Instance()->GetCurrentSide() != 0;
   }
   AfterTurnChange();
 }
@@ -331,6 +335,7 @@ void THotSeatMode::TellUnstoredOrders() {
     return;
   }
   host->ApplyPendingSwitch();
+  host->OpenGameScreenAtOrders();
   host->ShowChoiceDialogue(text, {{"OK", nullptr}});
 }
 
@@ -509,6 +514,12 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId, int32_t conceding) {
   const std::string turnName = GetCurrentSession().TurnFileName();
   const std::string orders1 = folder + "Orders\\orders1" + turnName;
   const std::string orders2 = folder + "Orders\\orders2" + turnName;
+  // The seat whose send (or concession) asked for the turn, and its orders
+  // as it gave them: a turn that cannot be computed leaves that seat at
+  // its orders, not the other seat at theirs.
+  const int32_t sender = conceding >= 0 ? conceding : TSides::Instance()->GetCurrentSide();
+  auto given = std::make_unique<TDataStream>(kVersionTag);
+  GetSideSession(sender).GetOrderList().WriteOrders(*given);
   DestroySessions();
   CreateSessions();
   server_->SetName(gameId);
@@ -538,18 +549,31 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId, int32_t conceding) {
     return false;
   }
   if (!computed) failure_ = problem;
+  // Two people at one machine. A turn that found no room on the disk is
+  // computed from the same orders once there is room: the seat that sent
+  // keeps the game at its orders, and the other seat's stored orders stay
+  // as they are. A turn that failed otherwise takes both sides' orders
+  // anew, the first side's first; a seat is never left on the other's.
+  const bool twoSeats = !computed && modeNumber_ == kHotSeatMode;
+  const bool seatKept = twoSeats && noRoom;
+  const bool handedBack = twoSeats && !noRoom && sender != 0 && GetSideSession(0).GetTurn() > 0;
   // Without a new turn there is no seat to hand on: the game screen takes
   // the orders anew. A concession hands no seat on and plays nothing back:
   // the side that gave up learns at once that the other won.
   if (computed && conceding >= 0) {
     SetCurrentSide(conceding);
     RequestScreen(TScreenHost::kGameOverScreen);
+  } else if (seatKept) {
+    KeepSeatAfterFailedTurn(sender, std::move(given));
   } else {
-    RequestScreen(computed ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
+    RequestScreen(computed || handedBack ? ScreenAfterOrders() : TGameMode::ScreenAfterOrders());
   }
   // The sessions the old screen showed are gone, whether the turn was
   // computed or not: it must not see another frame.
-  if (TScreenHost* host = GetScreenHost()) host->ApplyPendingSwitch();
+  if (TScreenHost* host = GetScreenHost()) {
+    host->ApplyPendingSwitch();
+    if (seatKept) host->OpenGameScreenAtOrders();
+  }
   // Told over the screen the orders are given again on.
   if (!computed && !noRoom) TellFailureOnScreen("The turn could not be computed: " + problem);
   // Over the screen the turn opens on: a dialogue shown before the switch
@@ -559,6 +583,18 @@ bool THotSeatMode::ExchangeTurn(const std::string& gameId, int32_t conceding) {
   // The time spent computing is not the playback's.
   pace_.Restart();
   return computed && loaded;
+}
+
+void THotSeatMode::KeepSeatAfterFailedTurn(int32_t sender, std::unique_ptr<TDataStream> given) {
+  SetCurrentSide(sender);
+  // Before the battle's first turn the orders are the race and the
+  // landing: the seat makes its choice and lands its force again.
+  if (GetSideSession(sender).GetTurn() == 0) {
+    RequestScreen("Choose Race Screen");
+    return;
+  }
+  GetSideSession(sender).GiveAgainAfterTurn(std::move(given));
+  RequestScreen(TGameMode::ScreenAfterOrders());
 }
 
 std::string THotSeatMode::ScreenAfterDeployment() const {

@@ -15,6 +15,7 @@
 
 class TBattle;
 class TBattleSession;
+class TDataStream;
 class TPlayerController;
 class TServerBattle;
 class TSessionMute;
@@ -200,6 +201,9 @@ class THotSeatMode : public TGameMode {
   // the orders again.
   void TellUnstoredOrders();
   void TellNoRoomForTurn(const std::string& problem);
+  // A turn that could not be computed: the side that sent is seated again,
+  // at its orders as it gave them (written by the order list).
+  void KeepSeatAfterFailedTurn(int32_t sender, std::unique_ptr<TDataStream> given);
 
   int modeNumber_ = kHotSeatMode;
   std::unique_ptr<TPlayerController> controller_;

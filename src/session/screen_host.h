@@ -99,6 +99,10 @@ class TScreenHost {
   virtual bool IsGameScreenPlayingBack() const { return false; }
   // The game screen on show turns to the orders; nothing on another screen.
   virtual void TurnGameScreenToOrders() {}
+  // The game screen just put on show opens at the orders rather than the
+  // playback of the turn received (a seat given its orders back); one that
+  // has run already turns to them. Nothing on another screen.
+  virtual void OpenGameScreenAtOrders() {}
   // Destroys the screens (at shutdown); the next use starts afresh.
   virtual void FreeScreens() = 0;
 };

@@ -71,7 +71,7 @@ TEST_P(ConcessionTest, TheGameEndsAtOnceWithTheOtherPlayerTheWinner) {
   ASSERT_NO_FATAL_FAILURE(seats_.DeployBoth());
   if (moment.seat == 1) {
     ASSERT_NO_FATAL_FAILURE(seats_.OpenOrders());
-    h_.Press('S');
+    h_.PressSendAndConfirm();
     h_.Frame(2);
   }
   ASSERT_NO_FATAL_FAILURE(moment.playingBack ? seats_.OpenPlayback() : seats_.OpenOrders());

@@ -599,7 +599,7 @@ TEST_F(DesignerNewcomerTest, AMapMadeInTheDesignerIsChosenOnTheSetUpScreenAndPla
         h.Press('H');
         h.Frame();
       }
-      h.Press('S');
+      h.PressSendAndConfirm();
       h.Frame(2);
     }
     ASSERT_EQ(TGame::Instance()->GetCurrentMode()->GetFailure(), "") << "turn " << turn;

@@ -65,14 +65,14 @@ TEST_F(GameScreenHotSeatTest, TheSplashScreenLeadsToThePlaybackOfTheComputedTurn
   EXPECT_EQ(driver_->Session().GetSimulator().GetMode(), TTurnSimulator::kPlayback);
   // The seated side finishes: the seat goes to the other side by the splash
   // screen.
-  harness_.Press('S');
+  harness_.PressSendAndConfirm();
   harness_.Frame();
   EXPECT_EQ(harness_.ScreenName(), "Splash Screen");
   EXPECT_EQ(driver_->Side(), 1);
 }
 
 TEST_F(GameScreenHotSeatTest, AFinishHeldUpByAMessageClosesTheTurnOnceAndLeavesTheOtherSideItsOwn) {
-  harness_.Press('S');
+  harness_.PressSendAndConfirm();
   const TDialoguePositions at =
       CentredDialoguePositions({-200, -110, 200, 30, -180, -90, 180, -10, 0, -10, 0, -6});
   harness_.Manager().ShowMessageDialogue("Hold on", at[0], at[1], at[2], at[3], at[4], at[5]);

@@ -640,7 +640,7 @@ TEST_F(GameScreenMouseTest, TheSplashScreenPassesTheSeatAndEachSideSeesOnlyItsOw
   Select(*scanner);
   LeftClickAt(TVector3(6, 22, 0));
   ASSERT_EQ(NamesOf(ChainOf(scanner->GetId())), std::vector<std::string>{"Movement"});
-  harness_.Press('S');
+  harness_.PressSendAndConfirm();
   harness_.Frame();
   ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
   ASSERT_EQ(driver_->Side(), 1);
@@ -809,15 +809,19 @@ class TAgainstTheComputerMode : public THotSeatMode {
   int number = hotSeatNumber;
 };
 
-class GameScreenAgainstTheComputerTest : public GameScreenMouseTest {
+// A player at this machine, against the computer or at either seat of a
+// hot-seat game, is asked before the turn goes: the send key and the
+// panel's Send both ask.
+class GameScreenFinishQuestionTest : public GameScreenMouseTest, public ::testing::WithParamInterface<int> {
  protected:
   std::unique_ptr<THotSeatMode> MakeMode() override { return std::make_unique<TAgainstTheComputerMode>(); }
+  TAgainstTheComputerMode& Mode() { return *static_cast<TAgainstTheComputerMode*>(mode_); }
 };
 
-TEST_F(GameScreenAgainstTheComputerTest, TheSendKeyAsksBeforeTheTurnIsFinished) {
+TEST_P(GameScreenFinishQuestionTest, TheSendKeyAsksBeforeTheTurnIsFinished) {
   StartBattle(false);
-  static_cast<TAgainstTheComputerMode*>(mode_)->number = kSinglePlayerMode;
-  ASSERT_EQ(TGame::Instance()->GetModeNumber(), kSinglePlayerMode);
+  Mode().number = GetParam();
+  ASSERT_EQ(TGame::Instance()->GetModeNumber(), GetParam());
   ASSERT_EQ(TSides::Instance()->GetCurrentSide(), 0);
 
   harness_.Press('S');
@@ -845,17 +849,41 @@ TEST_F(GameScreenAgainstTheComputerTest, TheSendKeyAsksBeforeTheTurnIsFinished) 
     harness_.Frame();
     EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
     EXPECT_FALSE(harness_.Manager().IsQuestionShown());
+    EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 0);
   }
-  // Asked again and confirmed, the turn is finished.
+  // Asked again, Return finishes the turn.
   harness_.Press('S');
   harness_.Frame();
   ASSERT_TRUE(screen_->IsConfirmationShown());
-  ASSERT_TRUE(harness_.ClickElement("ConfirmFinish"));
+  harness_.Press(platform::VK_RETURN);
   EXPECT_TRUE(screen_->IsFinishPending());
-  // Back to the hot seat's own number before the finish is acted on.
-  auto* mode = static_cast<TAgainstTheComputerMode*>(mode_);
-  mode->number = mode->hotSeatNumber;
+  if (GetParam() != Mode().hotSeatNumber) {
+    // Back to the hot seat's own number before the finish is acted on.
+    Mode().number = Mode().hotSeatNumber;
+    return;
+  }
+  // The seat goes to the second player, who is asked as well, here by the
+  // panel's Send during the playback; the question's Finish sends.
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+  ASSERT_EQ(TSides::Instance()->GetCurrentSide(), 1);
+  ASSERT_TRUE(harness_.ClickElement("Continue"));
+  harness_.Frame(3);
+  screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+  ASSERT_NE(screen_, nullptr) << harness_.ScreenName();
+  ASSERT_TRUE(harness_.ClickElement("SendOrders"));
+  harness_.Frame();
+  ASSERT_TRUE(screen_->IsConfirmationShown());
+  EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  ASSERT_TRUE(harness_.ClickElement("ConfirmFinish"));
+  harness_.Frame(2);
+  EXPECT_EQ(mode_->GetFailure(), "");
+  EXPECT_EQ(harness_.ScreenName(), "Splash Screen");
+  EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayersAtThisMachine, GameScreenFinishQuestionTest,
+                         ::testing::Values(kSinglePlayerMode, kHotSeatMode));
 
 }  // namespace
 namespace {

@@ -135,7 +135,7 @@ class HotSeatPlaybackTest : public ::testing::Test {
     harness_.Frame(2);
     seenAtOrders_[driver_->Side()] = LivingUnits(driver_->Session());
     hot_seat_game::GiveOrders(*driver_, turn);
-    harness_.Press('S');
+    harness_.PressSendAndConfirm();
     harness_.Frame(2);
   }
 
@@ -311,7 +311,7 @@ TEST_F(HotSeatPlaybackTest, EachPlaybackStartsFromTheWorldTheSeatLeftAndDrawsItO
       if (turn < 4) {
         ASSERT_NO_FATAL_FAILURE(GiveOrdersAndFinish(turn + 1));
       } else {
-        harness_.Press('S');
+        harness_.PressSendAndConfirm();
         harness_.Frame(2);
       }
     }
@@ -445,7 +445,7 @@ TEST_F(HotSeatPlaybackTest, AUnitThatDiedIsNoUnitToPick) {
 TEST_F(HotSeatPlaybackTest, BothSeatsSeeTheTurnThatEndedTheGame) {
   ASSERT_NO_FATAL_FAILURE(OpenTheLastTurn());
   ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
-  harness_.Press('S');
+  harness_.PressSendAndConfirm();
   harness_.Frame(2);
   // The first seat is told the end, then hands the seat on for the second
   // seat's turn to watch.
@@ -465,7 +465,7 @@ TEST_F(HotSeatPlaybackTest, BothSeatsSeeTheTurnThatEndedTheGame) {
   EXPECT_EQ(DrawnUnits(), seenAtOrders_[1]);
   ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
   EXPECT_FLOAT_EQ(clock.GetTime(), 30.0f);
-  harness_.Press('S');
+  harness_.PressSendAndConfirm();
   harness_.Frame(2);
   EXPECT_EQ(harness_.ScreenName(), "Game Over Screen");
   EXPECT_EQ(driver_->Side(), 1);
@@ -564,7 +564,7 @@ TEST_F(HotSeatPlaybackTest, EachSeatLooksAtItsOwnForceFromTheFirstTurn) {
     harness_.Frame(2);
     expectOnOwnForce("the first orders");
     hot_seat_game::GiveOrders(*driver_, 2);
-    harness_.Press('S');
+    harness_.PressSendAndConfirm();
     harness_.Frame(2);
   }
   ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
@@ -625,7 +625,7 @@ TEST_F(HotSeatPlaybackTest, OrdersFromTheMiddleOfAPlaybackKeepTheScoresOfTheTurn
     harness_.Frame(2);
     EXPECT_EQ(driver_->Session().GetGameRecord().GetScores(), turnEnd);
     hot_seat_game::GiveOrders(*driver_, 4);
-    harness_.Press('S');
+    harness_.PressSendAndConfirm();
     harness_.Frame(2);
   }
 }
@@ -708,7 +708,7 @@ TEST_F(HotSeatPlaybackTest, TheOrdersShowNoShotHangingInTheAirAndNoFlashLit) {
             << "unit " << unit->GetId() << " is drawn firing, its flash lit";
       }
       hot_seat_game::GiveOrders(*driver_, turn + 1);
-      harness_.Press('S');
+      harness_.PressSendAndConfirm();
       harness_.Frame(2);
     }
   }

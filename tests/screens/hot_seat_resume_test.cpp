@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/data_stream.h"
 #include "app/message_stream.h"
 #include "battle_screens.h"
 #include "hot_seat_screens.h"
@@ -31,6 +32,7 @@
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/order_list.h"
 #include "world/sides.h"
 
 namespace {
@@ -45,6 +47,10 @@ int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
 
 // The game folder as it stood at points of one game played without a break.
 struct TPlayedGame {
+  // The first seat has landed its force; the second is to choose its race.
+  TFolderFiles midDeployment;
+  // Both have landed: the first turn is computed.
+  TFolderFiles afterDeployment;
   // On the splash screen after the second turn was computed.
   TFolderFiles afterSecondTurn;
   // Closed in the frame that computed the second turn: the program ends
@@ -84,7 +90,6 @@ class HotSeatResumeTest : public ::testing::Test {
   bool QuestionShown() { return H().Manager().IsQuestionShown(); }
   void Answer(std::size_t choice) { hot_seat_screens::TSeats(H()).Answer(choice); }
   void StartNewGame() { hot_seat_screens::TSeats(H()).StartNewGame(); }
-  void DeployBoth() { hot_seat_screens::TSeats(H()).DeployBoth(); }
   void OpenOrders() { hot_seat_screens::TSeats(H()).OpenOrders(); }
 
   // The seated side's orders of a turn: the first own unit holds, the
@@ -97,6 +102,15 @@ class HotSeatResumeTest : public ::testing::Test {
 
   // The same on the game screen in orders mode.
   void GiveShownOrders(TFolderFiles* sentFrame = nullptr) {
+    ASSERT_NO_FATAL_FAILURE(OrderShownUnits());
+    H().PressSendAndConfirm();
+    H().Frame();
+    if (sentFrame != nullptr) *sentFrame = ReadGameFolder();
+    H().Frame();
+  }
+
+  // The orders alone, not sent.
+  void OrderShownUnits() {
     for (int32_t i = 0; i < 2; ++i) {
       H().Press(platform::VK_TAB);
       H().Frame();
@@ -111,10 +125,6 @@ class HotSeatResumeTest : public ::testing::Test {
       H().ClickWorld(TVector3(unit->Position().x + 0.1f, unit->Position().y + step + 0.1f, 0.0f));
       H().Frame();
     }
-    H().Press('S');
-    H().Frame();
-    if (sentFrame != nullptr) *sentFrame = ReadGameFolder();
-    H().Frame();
   }
 
   // One game played on without a break, once for every test.
@@ -132,7 +142,11 @@ class HotSeatResumeTest : public ::testing::Test {
   void PlayOn(TPlayedGame& game) {
     Start(battle_screens::ShippedInterface());
     ASSERT_NO_FATAL_FAILURE(StartNewGame());
-    ASSERT_NO_FATAL_FAILURE(DeployBoth());
+    hot_seat_screens::TSeats seats(H());
+    ASSERT_NO_FATAL_FAILURE(seats.DeployFirst());
+    game.midDeployment = ReadGameFolder();
+    ASSERT_NO_FATAL_FAILURE(seats.DeploySecond());
+    game.afterDeployment = ReadGameFolder();
     for (int32_t turn = 1; turn <= 3; ++turn) {
       for (int32_t side = 0; side < 2; ++side) {
         SCOPED_TRACE("turn " + std::to_string(turn) + " side " + std::to_string(side + 1));
@@ -483,10 +497,15 @@ TEST_F(HotSeatResumeTest, AFullDiskDuringATurnIsToldAndTheTurnIsPlayedOnceThereI
   ASSERT_NO_FATAL_FAILURE(Answer(0));
   EXPECT_FALSE(QuestionShown());
 
-  // The orders are kept: with room again they are sent as they stood, and
-  // the turn is the one the game played without a break computed.
+  // The orders are kept, on the seat's own orders screen: with room again
+  // they are sent as they stood, and the turn is the one the game played
+  // without a break computed.
   ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
-  H().Press('S');
+  EXPECT_EQ(SeatedSide(), 1);
+  const auto* screen = dynamic_cast<const TGameScreen*>(&H().Screen());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->GetOrders());
+  H().PressSendAndConfirm();
   H().Frame(2);
   EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
   EXPECT_EQ(H().ScreenName(), "Splash Screen");
@@ -495,10 +514,11 @@ TEST_F(HotSeatResumeTest, AFullDiskDuringATurnIsToldAndTheTurnIsPlayedOnceThereI
 
 // A disk that has room for the orders but not for the turn's files: the
 // players are told that the disk is full and the game stays at the last
-// whole turn; once there is room the orders are given and sent again, and
-// the turn is computed from that whole turn, as the game played without a
-// break computed it.
-TEST_F(HotSeatResumeTest, AFullDiskMetByTheTurnIsComputedAgainFromTheLastWholeTurn) {
+// whole turn. The second seat, which sent, keeps the game: on its own
+// orders, as it gave them; the first seat's stored orders stay untouched.
+// Once there is room the orders are sent again, and the turn is the one
+// the game played without a break computed.
+TEST_F(HotSeatResumeTest, AFullDiskMetByTheTurnLeavesTheSeatThatSentAtItsOwnOrders) {
   const TPlayedGame& played = PlayedGame();
   ASSERT_TRUE(played.played);
   // The turn's files end as the second seat's orders of the turn do.
@@ -510,6 +530,8 @@ TEST_F(HotSeatResumeTest, AFullDiskMetByTheTurnIsComputedAgainFromTheLastWholeTu
     }
   }
   ASSERT_FALSE(turnSuffix.empty());
+  const std::string firstOrders = "Orders/orders1_" + turnSuffix;
+  ASSERT_EQ(played.midThirdTurn.count(firstOrders), 1U);
   // Room for the largest orders file, none for the smallest results or
   // gamestate file of the computed turn.
   std::size_t orders = 0;
@@ -525,12 +547,18 @@ TEST_F(HotSeatResumeTest, AFullDiskMetByTheTurnIsComputedAgainFromTheLastWholeTu
   ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
   ASSERT_EQ(SeatedSide(), 1);
   ASSERT_NO_FATAL_FAILURE(OpenOrders());
+  ASSERT_NO_FATAL_FAILURE(OrderShownUnits());
+  TDataStream given;
+  Seated().GetOrderList().WriteOrders(given);
+  ASSERT_GT(Seated().GetOrderList().GetChainCount(), 0);
   const TFolderFiles before = ReadGameFolder();
   {
+    // Full from the send to the frame that computes the turn.
     NoFileGrowth nearlyFull(orders);
-    ASSERT_NO_FATAL_FAILURE(GiveShownOrders());
-    H().Frame(2);
+    H().PressSendAndConfirm();
+    H().Frame();
   }
+  H().Frame(2);
   EXPECT_FALSE(TGame::Instance()->IsQuitting());
   ASSERT_TRUE(QuestionShown()) << H().ScreenName();
   EXPECT_TRUE(H().Drew("The disk is full")) << TMessageStream::Instance()->GetText();
@@ -541,18 +569,74 @@ TEST_F(HotSeatResumeTest, AFullDiskMetByTheTurnIsComputedAgainFromTheLastWholeTu
   ASSERT_NO_FATAL_FAILURE(Answer(0));
   EXPECT_FALSE(QuestionShown());
 
-  // The first seat gives its orders of the turn again on the game screen,
-  // then hands the seat on.
+  // Behind the answer stands the second seat's own orders screen, with
+  // the orders it gave; not the first seat's.
   ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
-  ASSERT_EQ(SeatedSide(), 0);
-  H().Press('O');
+  EXPECT_EQ(SeatedSide(), 1);
+  const auto* screen = dynamic_cast<const TGameScreen*>(&H().Screen());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->GetOrders());
+  TDataStream kept;
+  Seated().GetOrderList().WriteOrders(kept);
+  EXPECT_TRUE(kept.Body() == given.Body()) << "the orders given are not those the seat sent";
+  // Sent again with room on the disk, they compute the turn; the first
+  // seat's orders file was never written meanwhile.
+  H().PressSendAndConfirm();
   H().Frame(2);
-  ASSERT_NO_FATAL_FAILURE(GiveShownOrders());
-  ASSERT_EQ(SeatedSide(), 1);
-  ASSERT_NO_FATAL_FAILURE(GiveTurnOrders());
   EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
   EXPECT_EQ(H().ScreenName(), "Splash Screen");
+  EXPECT_EQ(SeatedSide(), 0);
   ExpectSameFolder(ReadGameFolder(), played.afterThirdTurn);
+}
+
+// Escape on the screens that hand the game from one seat to the other
+// (Next Player, Deployment Complete) asks: Escape again or Stay keeps the
+// screen; Leave goes to the front end with the game kept, and "Hot Seat"
+// continues it at the same seat.
+TEST_F(HotSeatResumeTest, EscapeBetweenTheSeatsOffersToLeaveTheGameKeptOrToStay) {
+  const TPlayedGame& played = PlayedGame();
+  ASSERT_TRUE(played.played);
+  struct Case {
+    const char* name;
+    const TFolderFiles* folder;
+    const char* screen;
+  };
+  for (const Case& c : {Case{"Next Player", &played.midThirdTurn, "Splash Screen"},
+                        Case{"Deployment Complete", &played.midDeployment, "MidDeploySplash Screen"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.folder->empty());
+    Start(WithGameFolder(*c.folder));
+    ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+    ASSERT_EQ(H().ScreenName(), c.screen);
+    ASSERT_EQ(SeatedSide(), 1);
+    for (const bool byEscape : {true, false}) {
+      SCOPED_TRACE(byEscape ? "Escape" : "Stay");
+      H().Press(platform::VK_ESCAPE);
+      H().Frame();
+      ASSERT_TRUE(QuestionShown());
+      EXPECT_TRUE(H().Drew("Leave the game?"));
+      if (byEscape) {
+        H().Press(platform::VK_ESCAPE);
+        H().Frame(2);
+      } else {
+        ASSERT_NO_FATAL_FAILURE(Answer(1));
+      }
+      EXPECT_FALSE(QuestionShown());
+      EXPECT_EQ(H().ScreenName(), c.screen);
+      EXPECT_EQ(TGame::Instance()->GetModeNumber(), 1);
+      EXPECT_EQ(SeatedSide(), 1);
+    }
+    H().Press(platform::VK_ESCAPE);
+    H().Frame();
+    ASSERT_NO_FATAL_FAILURE(Answer(0));
+    H().Frame(2);
+    EXPECT_EQ(H().ScreenName(), "Intro Screen");
+    EXPECT_EQ(TGame::Instance()->GetModeNumber(), 0);
+    ExpectSameFolder(ReadGameFolder(), *c.folder);
+    ASSERT_NO_FATAL_FAILURE(ContinueFromFrontEnd());
+    EXPECT_EQ(H().ScreenName(), c.screen);
+    EXPECT_EQ(SeatedSide(), 1);
+  }
 }
 
 }  // namespace

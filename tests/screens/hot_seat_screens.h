@@ -94,12 +94,22 @@ class TSeats {
   }
 
   void DeployBoth() {
-    // Marines: four grenadiers and four grunts spend all 40 points.
+    ASSERT_NO_FATAL_FAILURE(DeployFirst());
+    ASSERT_NO_FATAL_FAILURE(DeploySecond());
+  }
+
+  // Marines: four grenadiers and four grunts spend all 40 points; the
+  // screen between the seats follows.
+  void DeployFirst() {
     ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'0', 4}, {'1', 4}}));
     ASSERT_EQ(h_.ScreenName(), "MidDeploySplash Screen");
+  }
+
+  // Past the screen between the seats. Greys: three psykers and two warp
+  // gunners.
+  void DeploySecond() {
     ASSERT_TRUE(h_.ClickElement("Continue"));
     h_.Frame(2);
-    // Greys: three psykers and two warp gunners.
     ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 3}, {'1', 2}}));
   }
 

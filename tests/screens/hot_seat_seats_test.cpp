@@ -248,7 +248,7 @@ TEST_P(HotSeatSeatsTest, NeitherSeatSeesTheOtherSidesDeploymentSelectionOrOrders
     ASSERT_FALSE(markers.empty());
     ASSERT_GT(CountDrawn(drawn, markers), 0);
   }
-  H().Press('S');
+  H().PressSendAndConfirm();
   // The splash screen's texts are asked for once it stands, and drawn in
   // the frame after.
   Frame(3);
@@ -279,7 +279,7 @@ TEST_P(HotSeatSeatsTest, NeitherSeatSeesTheOtherSidesDeploymentSelectionOrOrders
   ASSERT_NO_FATAL_FAILURE(SelectAndMove());
   // The second seat finishes: the turn is worked out behind the waiting
   // text, in the language of the game.
-  H().Press('S');
+  H().PressSendAndConfirm();
   Frame();
   EXPECT_TRUE(H().Drew(GetParam().thinking));
   ASSERT_EQ(Mode().GetFailure(), "");

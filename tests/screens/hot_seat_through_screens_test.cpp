@@ -184,7 +184,7 @@ class HotSeatThroughScreensTest : public ::testing::Test {
       H().Frame();
       fight_.push_back({SeatedSide(), turn, id, -1, to});
     }
-    H().Press('S');
+    H().PressSendAndConfirm();
     H().Frame(2);
     return true;
   }
@@ -254,7 +254,7 @@ class HotSeatThroughScreensTest : public ::testing::Test {
       H().Frame();
       script_.orders.push_back({SeatedSide(), turn, id, true, to});
     }
-    H().Press('S');
+    H().PressSendAndConfirm();
     H().Frame(2);
   }
 };

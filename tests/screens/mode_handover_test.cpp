@@ -85,7 +85,7 @@ class ModeHandoverTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(seats_.StartNewGame());
     ASSERT_NO_FATAL_FAILURE(seats_.DeployBoth());
     ASSERT_NO_FATAL_FAILURE(seats_.OpenOrders());
-    h_.Press('S');
+    h_.PressSendAndConfirm();
     h_.Frame(2);
     ASSERT_NO_FATAL_FAILURE(seats_.OpenOrders());
     ASSERT_EQ(TSides::Instance()->GetCurrentSide(), 1);

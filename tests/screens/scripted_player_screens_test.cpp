@@ -163,7 +163,7 @@ TEST_F(ScriptedPlayerScreensTest, RandomTurnsAreOrdersGivenAndSentOnTheGameScree
   ASSERT_EQ(H().ScreenName(), "Game Screen");
   H().Press('O');
   H().Frame(2);
-  H().Press('S');
+  H().PressSendAndConfirm();
   H().Frame(2);
   ASSERT_EQ(SeatedSide(), 1);
   // The seat's splash screen is the seated player's to leave; behind it the

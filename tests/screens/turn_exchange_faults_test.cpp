@@ -1,7 +1,7 @@
 // A hot-seat game whose turn cannot be computed, played on the game screen by
 // keys: the screens go on drawing the sessions the failed exchange left
 // (never those it let go), the players are told, and both sides give their
-// orders again. A unit held by key past what an orders file takes keeps the
+// orders again, the seat handed back to the first. A unit held by key past what an orders file takes keeps the
 // orders the file takes, and the turn is computed.
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ class TurnExchangeFaultsTest : public ::testing::Test {
 
   // The seated side finishes its turn by key.
   void Finish() {
-    harness_.Press('S');
+    harness_.PressSendAndConfirm();
     harness_.Frame();
   }
 
@@ -121,18 +121,18 @@ TEST_F(TurnExchangeFaultsTest, ATurnThatFailsLeavesTheScreensOnLiveSessionsAndTh
   const std::size_t gameScreensShown = CountOf(Log(), kGameScreenShown);
   Finish();
   ASSERT_EQ(mode_->failedComputes, 1);
-  // Told, and the seat is side 0's again.
+  // Told, and the seat goes back to side 0 by the screen between the seats:
+  // the second player is never left on the first one's orders.
   EXPECT_NE(mode_->GetFailure(), "");
   EXPECT_NE(Log().find(kToldText + mode_->GetFailure()), std::string::npos);
   EXPECT_EQ(driver_->Side(), 0);
   EXPECT_FALSE(TurnComputed(2));
   // The screen that showed the sessions the exchange let go is replaced
-  // before any further frame draws it (a new screen may well take the old
-  // one's address, so the log tells the switch).
-  EXPECT_EQ(CountOf(Log(), kGameScreenShown), gameScreensShown + 1);
-  EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  // before any further frame draws it.
+  EXPECT_EQ(CountOf(Log(), kGameScreenShown), gameScreensShown);
+  EXPECT_EQ(harness_.ScreenName(), "Splash Screen");
   harness_.Frame(5);
-  EXPECT_EQ(harness_.ScreenName(), TGameScreen::kScreenName);
+  EXPECT_EQ(harness_.ScreenName(), "Splash Screen");
   // On the screen too, until the player answers.
   ASSERT_TRUE(harness_.Manager().IsQuestionShown());
   EXPECT_TRUE(harness_.Drew("The turn could not be computed"));
@@ -141,6 +141,7 @@ TEST_F(TurnExchangeFaultsTest, ATurnThatFailsLeavesTheScreensOnLiveSessionsAndTh
   EXPECT_FALSE(harness_.Manager().IsQuestionShown());
   // Both sides give their orders again, and this time the turn is computed.
   mode_->failCompute = false;
+  TakeSeat();
   Finish();
   ASSERT_EQ(driver_->Side(), 1);
   TakeSeat();

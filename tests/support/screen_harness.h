@@ -220,6 +220,12 @@ class ScreenHarness {
     KeyDown(virtualKey);
     KeyUp(virtualKey);
   }
+  // The game screen's send key, and Return for yes to the question a
+  // player at this machine is asked before the turn goes.
+  void PressSendAndConfirm() {
+    Press('S');
+    Press(platform::VK_RETURN);
+  }
   // Each byte as a keyboard gives it: its key down, the character, its key up.
   void Type(const std::string& text) {
     for (const char byte : text) {

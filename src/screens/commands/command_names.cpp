@@ -59,6 +59,8 @@ const char* const kNames[] = {
     /* 208 */ "UnfiredAttacks",
     // Escape on the designer's form: asks while a name is typed in it.
     /* 209 */ "LeaveDesignerForm",
+    // The way out of the screens between two seats of a hot-seat game.
+    /* 210 */ "LeaveHandOver",
 };
 
 }  // namespace

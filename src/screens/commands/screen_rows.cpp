@@ -34,6 +34,10 @@ void AddScreenManagerRows(TCommandRows& rows) {
   rows["LeaveDesignerForm"] = [](const TCommandTargets&, const TCommandArguments&) {
     return MakeCallbackCommand(TScreenManager::Instance(), [](TScreenManager*) { AskToLeaveDesignerForm(); });
   };
+  // Escape on the screens that hand a hot-seat game to the other seat.
+  rows["LeaveHandOver"] = [](const TCommandTargets&, const TCommandArguments&) {
+    return MakeCallbackCommand(TScreenManager::Instance(), [](TScreenManager*) { AskToLeaveHandOver(); });
+  };
 }
 
 void AddIntroScreenRows(TCommandRows& rows) {
