@@ -428,6 +428,68 @@ concede_at_seat() {
   tell_second_seat "$1" "game $1 conceded"
 }
 
+# close_window: the window manager's close of the program's window, as its
+# close button sends it (WM_DELETE_WINDOW).
+close_window() {
+  python3 "$root/scripts/x-close-window.py" "$window" || fail "the window took no close message"
+  sleep 0.6
+}
+
+# close_with_orders_given GAME: the first seat's splash screen stands; it
+# opens the orders, gives them and closes the window. The close asks what
+# the battle's menu asks of leaving; "Back to the battle" keeps the orders
+# on the map; closed again, "Leave the battle" ends the program, which
+# keeps the game as it stood at the start of the turn (the caller takes
+# it up again).
+close_with_orders_given() {
+  games=$(shown "Game Screen")
+  press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
+  park_mouse
+  wait_shown "Game Screen" "$games" 100 || { fail "game $1: no game screen to close"; return 1; }
+  press $((W / 2 - 132)) $((H - 102)) o "the game screen's Orders"
+  park_mouse
+  sleep 0.4
+  xdotool key Tab
+  sleep 0.3
+  look "g$1-close-units"
+  turn=$(status_turn "$(latest_status)")
+  give_orders "g$1-close-units" red $((turn <= opening_turns ? 1 : 0))
+  park_mouse
+  sleep 0.3
+  look "g$1-close-given"
+  [ "$orders" -gt 0 ] || fail "game $1: no order line is drawn for the orders given before the close"
+  close_window
+  running "$pid" || { fail "game $1: the close with orders given ended the program without a question"; return 1; }
+  question=$(python3 "$frames" text "$shots/g$1-close-question.png" $((X + W / 2 - 260)) $((Y + H / 2 - 95)) \
+    $((X + W / 2 + 260)) $((Y + H / 2 + 95)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]')
+  note "game $1: the close asked: $question"
+  case "$question" in
+    *notyetsent*) ;;
+    *) fail "game $1: the close did not ask whether to leave the battle with its orders (read: $question)" ;;
+  esac
+  press $((W / 2)) "$(answer_y 2 1)" Escape "the close question's Back to the battle"
+  park_mouse
+  sleep 0.4
+  running "$pid" || { fail "game $1: Back to the battle ended the program"; return 1; }
+  look "g$1-close-stayed"
+  [ "$orders" -gt 0 ] || fail "game $1: after Back to the battle no order line is drawn: the orders were not kept"
+  close_window
+  python3 "$frames" grab "$shots/g$1-close-again.png" > /dev/null
+  press $((W / 2)) "$(answer_y 2 0)" Return "the close question's Leave the battle"
+  for _ in $(seq 1 50); do
+    running "$pid" || break
+    sleep 0.2
+  done
+  if running "$pid"; then
+    fail "game $1: Leave the battle did not end the program"
+    stop_program
+    return 0
+  fi
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "game $1: the program closed by Leave the battle ended with status $status"
+}
+
 # set_up_and_deploy GAME: on the set-up screen the Foundry and a limit of
 # 15 turns, the other choices as they stand (wipe-out, 20 points); then the
 # marines land on the blue squares and the greys on the green ones.
@@ -470,7 +532,7 @@ hotseat_road() {
     return "$failures"
   fi
 
-  note "game 2: closed after its third turn"
+  note "game 2: closed by the window's close button after its third turn, with orders given"
   intros=$(shown "Intro Screen")
   press $((W / 2)) $((H / 2 + 132)) Return "the game over screen's Main Menu"
   front_end_to_hot_seat || { stop_program; return 1; }
@@ -478,10 +540,11 @@ hotseat_road() {
   wait_shown "Scenario Screen" $((scenarios - 1)) || true
   set_up_and_deploy "game 2" || { stop_program; return 1; }
   play 2 3 || { stop_program; return 1; }
-  # The third turn computed, the first seat's splash screen up: closed.
+  # The third turn computed, the first seat's splash screen up: its orders
+  # given, then the window closed.
   wait_for_seat 1 || fail "game 2: the third turn was not computed"
   closed_at=$(status_turn "$(latest_status)")
-  stop_program
+  close_with_orders_given 2 || { stop_program; return 1; }
 
   note "game 2: continued from the front end"
   mv "$log" "$shots/DVX-1.log"
@@ -490,7 +553,8 @@ hotseat_road() {
   front_end_to_hot_seat || { stop_program; return 1; }
   # "Hot Seat" with an unfinished game asks first: continue it, start anew
   # or go back. The first answer takes the game up at the first seat's
-  # splash screen of the turn it was closed at.
+  # splash screen of the turn it was closed at, as the close's question
+  # told: the game as it stood at the start of that turn.
   sleep 1
   python3 "$frames" grab "$shots/g2-continue-question.png" > /dev/null
   if [ "$(shown "Scenario Screen")" -gt 0 ]; then

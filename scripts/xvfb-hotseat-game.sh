@@ -9,10 +9,14 @@
 #    a right click on the nearest enemy in view attacks it, else a left click
 #    on the ground sends it towards the other side; then "Send". On to the
 #    game over screen (at least six turns).
-# 2. A second game of the same set-up, closed after its third turn, then the
-#    program started again, "Hot Seat" pressed and the question it asks
-#    answered by a click on "Continue the saved game"; the game is played
-#    on for two turns, then the first seat concedes it from the battle's
+# 2. A second game of the same set-up; after its third turn the first seat
+#    gives its orders and closes the window by the window manager's close
+#    (WM_DELETE_WINDOW): the question of leaving the battle comes, "Back to
+#    the battle" keeps the orders on the map, and on the next close "Leave
+#    the battle" ends the program. It is started again, "Hot Seat"
+#    pressed and the question it asks answered by a click on "Continue the
+#    saved game" (the game as it stood at the start of the turn closed);
+#    the game is played on for two turns, then the first seat concedes it from the battle's
 #    menu. With GAMES "first", the first game alone (CI plays
 #    the second on one display only: the continuation is the same file work
 #    on both, and a game costs minutes of a small machine's cores).

@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <string>
 #include <utility>
 
 #include "app/command_line.h"
@@ -9,7 +10,9 @@
 #include "app/window_placement.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/folder_lock.h"
 #include "platform/log_file.h"
+#include "platform/window_close.h"
 
 namespace {
 
@@ -71,10 +74,10 @@ intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t w
     case platform::WM_ACTIVATE:
       return handled(application->OnActivate(LowWord(wParam)));
     case platform::WM_CLOSE:
-      if (application->AllowsClose()) {
-        platform::DestroyWindow(window);
-      } else {
+      if (!application->AllowsClose()) {
         application->OnCloseRequest();
+      } else if (wParam == platform::CLOSE_UNATTENDED || !application->AsksBeforeClose()) {
+        platform::DestroyWindow(window);
       }
       return 0;
     case platform::WM_KEYDOWN:
@@ -195,11 +198,43 @@ int RunMainLoop(TApplication* application) {
   return 0;
 }
 
+namespace {
+
+// What a run turned away from a folder another run has is told. Its own
+// arguments are named: a file it was to open (a turn received by mail) is
+// not lost, only to be opened again.
+void TellFolderTaken(long holder, int argc, const char* const* argv) {
+  std::string text = "The game folder " + platform::GetCurrentDirectory() + " is in use by another run of the program";
+  text += holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string();
+  text += ". Only one run at a time may keep a player's games, orders and settings there: this run ends and "
+          "changes nothing.";
+  if (argc > 1) {
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) arguments += std::string(" ") + argv[i];
+    text += " It was started with" + arguments + ", which was not carried out: start it again once the other "
+            "run has ended.";
+  }
+  // Appended: the log is the other run's, and stays whole.
+  ShowMessageText(text);
+}
+
+}  // namespace
+
 int RunProgram(int argc, const char* const* argv, const TApplicationMaker& makeApplication) {
   SetCommandLine(TCommandLine::FromArguments(argc, argv));
   // Settle the working folder once, before the log is opened, so that every
   // line of one run lands in the same file.
   if (!GetCommandLine()->HasOption("noworkingdirectory")) SetWorkingDirectoryToProgramFolder();
+  // Two windows on one folder would each send the same turn's orders and
+  // write the account, the settings and the log over the other's. A folder
+  // where no lock file can be made is run as before: nothing can be
+  // written there either.
+  platform::FolderLock folderLock;
+  if (folderLock.TryTake(".", kProgramFolderLock) == platform::FolderLock::ETake::kBusy) {
+    TellFolderTaken(folderLock.GetHolder(), argc, argv);
+    DestroyCommandLine();
+    return 1;
+  }
   const bool logWritten = ResetLog() && WriteLog("Application Started\n");
   SetApplication(makeApplication());
 

@@ -48,6 +48,12 @@ class TApplication {
   // application is told of the refused request.
   virtual bool AllowsClose() { return true; }
   virtual void OnCloseRequest() {}
+  // The player's close of the window where it would lose his work (orders
+  // not sent, changes not saved) puts the question that leaving asks there,
+  // whose leaving answers then end the run: true while such a question
+  // waits for its answer, and the window stays. An unattended close
+  // (platform::CLOSE_UNATTENDED) asks nothing.
+  virtual bool AsksBeforeClose() { return false; }
   // Whether frames go on while the window is inactive.
   virtual bool RunsWhileInactive() { return false; }
   // Whether nothing moves on screen, so that the next frame may wait for
@@ -113,7 +119,13 @@ bool CreateMainWindow();
 // Runs frames and dispatches messages until the application is finished or
 // the quit message arrives; returns the quit message's exit code (0 otherwise).
 int RunMainLoop(TApplication* application);
+// The lock file in the program's working folder by which one run at a time
+// has the player's account, settings, games and orders.
+inline constexpr const char* kProgramFolderLock = ".dvx-player.lock";
+
 // The program entry: start-up (the application made once the command line,
 // the working folder and the log are settled), main loop and shutdown.
-// Returns the exit code.
+// Returns the exit code. A run whose working folder another run has is
+// turned away before it writes anything: the message names the other run's
+// process, and the code is 1.
 int RunProgram(int argc, const char* const* argv, const TApplicationMaker& makeApplication);

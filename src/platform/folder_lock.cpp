@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -20,12 +21,33 @@ std::string FolderPath(std::string_view gameFolder) {
   return folder;
 }
 
+// The holder's process id, in decimal, as the only line of its lock file.
+void WriteHolder(int fd) {
+  const std::string line = std::to_string(static_cast<long>(getpid())) + "\n";
+  if (ftruncate(fd, 0) != 0) return;
+  // A lock file without the id still locks: the id only names the holder.
+  [[maybe_unused]] const ssize_t written = pwrite(fd, line.data(), line.size(), 0);
+}
+
+long ReadHolder(int fd) {
+  char text[32] = {};
+  const ssize_t got = pread(fd, text, sizeof(text) - 1, 0);
+  if (got <= 0) return 0;
+  long holder = 0;
+  for (ssize_t i = 0; i < got && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (holder > 100000000L) return 0;
+    holder = holder * 10 + (text[i] - '0');
+  }
+  return holder;
+}
+
 }  // namespace
 
 FolderLock::~FolderLock() { Release(); }
 
 FolderLock::ETake FolderLock::TryTake(std::string_view gameFolder, std::string_view lockName) {
   Release();
+  holder_ = 0;
   std::string folder = FolderPath(gameFolder);
   if (folder.back() != '/') folder += '/';
   const std::string path = folder + std::string(lockName);
@@ -36,6 +58,7 @@ FolderLock::ETake FolderLock::TryTake(std::string_view gameFolder, std::string_v
     if (fd < 0) return ETake::kUnavailable;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const bool busy = errno == EWOULDBLOCK;
+      if (busy) holder_ = ReadHolder(fd);
       close(fd);
       return busy ? ETake::kBusy : ETake::kUnavailable;
     }
@@ -45,6 +68,7 @@ FolderLock::ETake FolderLock::TryTake(std::string_view gameFolder, std::string_v
         held.st_ino == named.st_ino) {
       fd_ = fd;
       path_ = path;
+      WriteHolder(fd);
       return ETake::kTaken;
     }
     close(fd);

@@ -1,6 +1,7 @@
 // One writer at a time in a folder: a lock file inside it held with an
 // advisory lock, which the system drops when the holder dies, so a killed
-// run never keeps the folder from the next.
+// run never keeps the folder from the next. The file names the holder's
+// process, so that a run turned away can say which run has the folder.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@ class FolderLock {
   // Takes the folder without waiting: busy when another holder has it,
   // unavailable when the lock file cannot be made there.
   ETake TryTake(std::string_view gameFolder, std::string_view lockName);
+  // After a busy take: the process id the holder wrote in the lock file; 0
+  // when it could not be read (the holder had not written it yet).
+  long GetHolder() const { return holder_; }
   // Removes the lock file and lets the folder go.
   void Release();
   bool IsHeld() const { return fd_ >= 0; }
@@ -27,6 +31,7 @@ class FolderLock {
  private:
   std::string path_;
   int fd_ = -1;
+  long holder_ = 0;
 };
 
 // Makes the folder's entries (names created, renamed or removed) durable.

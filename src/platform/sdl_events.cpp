@@ -2,6 +2,7 @@
 
 #include "platform/sdl_keys.h"
 #include "platform/text_encoding.h"
+#include "platform/window_close.h"
 
 namespace platform {
 
@@ -59,8 +60,10 @@ void SdlEventTranslator::Translate(const SDL_Event& event, const EventTarget& ta
     return;
   }
   switch (event.type) {
+    // With the window's own close apart (SDL_WINDOWEVENT_CLOSE), a quit
+    // comes from a termination signal: no one is there to answer a question.
     case SDL_QUIT:
-      out.push_back(MakeMessage(window, WM_CLOSE, 0, 0));
+      out.push_back(MakeMessage(window, WM_CLOSE, CLOSE_UNATTENDED, 0));
       break;
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(event.window, target, out);

@@ -18,6 +18,7 @@
 #include "platform/sdl_keys.h"
 #include "platform/sdl_window.h"
 #include "platform/text_encoding.h"
+#include "platform/window_close.h"
 
 namespace platform {
 
@@ -595,7 +596,7 @@ void OnFrameCompleted() {
   if (system.quitAfterFrames > 0 && !system.quitPosted && system.framesCompleted >= system.quitAfterFrames) {
     system.quitPosted = true;
     if (WindowHandle window = system.Main()) {
-      PostMessage(window, WM_CLOSE, 0, 0);
+      PostMessage(window, WM_CLOSE, CLOSE_UNATTENDED, 0);
     }
   }
 }

@@ -25,6 +25,7 @@
 #include "display/text/font_manager.h"
 #include "platform/window.h"
 #include "screens/intro_screen.h"
+#include "screens/leave_questions.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/mail_server_address.h"
@@ -412,6 +413,10 @@ bool TGameApplication::OnMouseWheel(uintptr_t wheelData) {
 bool TGameApplication::AllowsClose() { return TGame::Instance()->AllowsQuit(); }
 
 void TGameApplication::OnCloseRequest() { TGame::Instance()->OnCloseRequest(); }
+
+bool TGameApplication::AsksBeforeClose() {
+  return initialised_ && AskBeforeClosing([] { TGame::Instance()->RequestQuit(); });
+}
 
 bool TGameApplication::RunsWhileInactive() { return TGame::Instance()->RunsWhileInactive(); }
 

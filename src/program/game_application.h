@@ -42,6 +42,7 @@ class TGameApplication : public TApplication {
   bool OnActivate(uint32_t state) override;
   bool AllowsClose() override;
   void OnCloseRequest() override;
+  bool AsksBeforeClose() override;
   bool RunsWhileInactive() override;
   // The front end's screens, and a battle whose clock stands (the orders,
   // a playback paused), while no turn is computed and no computer side

@@ -4,11 +4,17 @@
 
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
+#include "screens/send_screens.h"
+#include "session/battle_session.h"
 #include "session/game.h"
+#include "session/map_designer_mode.h"
 #include "session/tutorial_mode.h"
 #include "ui/edit_box.h"
+#include "units/order_list.h"
 #include "world/game_mode_number.h"
 
 namespace {
@@ -37,6 +43,29 @@ void Ask(const char* question, const char* leave, const std::function<void()>& l
                                                  {{leave, leaving}, {stay, std::function<void()>()}});
 }
 
+// The question before a battle begins in the current mode, with the way its
+// leaving answer goes back.
+struct TBeforeBattleQuestion {
+  const char* question;
+  const char* leave;
+  std::function<void()> leaving;
+  const char* stay;
+};
+
+TBeforeBattleQuestion BeforeBattleQuestion() {
+  switch (TGame::Instance()->GetModeNumber()) {
+    case kHotSeatMode:
+      // The set-up is made in a fresh hot-seat mode: its commands bind to
+      // that mode's sessions, not to those of the game left.
+      return {kHotSeatQuestion, kBackToSetUp,
+              [] { TGame::Instance()->SwitchModeWithScreen(kHotSeatMode, kSetUpScreen); }, kStay};
+    case kSinglePlayerMode:
+      return {kMissionQuestion, kBackToCampaigns, [] { TGame::Instance()->InitialScreen(); }, kStay};
+    default:
+      return {kBattleQuestion, kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle};
+  }
+}
+
 }  // namespace
 
 std::string InterfaceQuestion(const char* reference) {
@@ -46,26 +75,83 @@ std::string InterfaceQuestion(const char* reference) {
 
 void AskToLeaveBeforeBattle() {
   if (TScreenManager::Instance()->IsQuestionShown()) return;
-  TGame* game = TGame::Instance();
-  if (auto* tutorial = dynamic_cast<TTutorialMode*>(game->GetCurrentMode())) {
+  if (auto* tutorial = dynamic_cast<TTutorialMode*>(TGame::Instance()->GetCurrentMode())) {
     tutorial->AskToLeave();
     return;
   }
-  switch (game->GetModeNumber()) {
-    case kHotSeatMode:
-      // The set-up is made in a fresh hot-seat mode: its commands bind to
-      // that mode's sessions, not to those of the game left.
-      Ask(kHotSeatQuestion, kBackToSetUp,
-          [] { TGame::Instance()->SwitchModeWithScreen(kHotSeatMode, kSetUpScreen); }, kStay);
+  const TBeforeBattleQuestion question = BeforeBattleQuestion();
+  Ask(question.question, question.leave, question.leaving, question.stay);
+}
+
+namespace {
+
+// The lesson's question when the window closes: nothing is left to go back
+// to, and the lesson starts afresh when chosen again.
+constexpr const char* kCloseLessonQuestion = "@2795";
+constexpr const char* kLeaveLesson = "@1652";
+constexpr const char* kBackToLesson = "@1653";
+// The designer's question over unsaved changes and its answers.
+constexpr const char* kUnsavedQuestion = "@1790";
+constexpr const char* kSaveAndLeave = "@1791";
+constexpr const char* kLeaveUnsaved = "@1792";
+
+// What a close would throw away.
+enum class TLoss { kNothing, kLesson, kDesign, kLanding, kOrders };
+
+bool HasUnsentOrders(const TBattleSession* session) {
+  return session != nullptr && !session->HaveOrdersBeenSent() && !session->GetOrderList().CollectOrders().empty();
+}
+
+TLoss CloseLoss() {
+  TGame* game = TGame::Instance();
+  TGameMode* mode = game->GetCurrentMode();
+  if (const auto* tutorial = dynamic_cast<const TTutorialMode*>(mode); tutorial != nullptr && tutorial->IsInLesson()) {
+    return TLoss::kLesson;
+  }
+  if (auto* designer = dynamic_cast<TMapDesignerMode*>(mode)) {
+    return designer->HasUnsavedWork() ? TLoss::kDesign : TLoss::kNothing;
+  }
+  if (!HasUnsentOrders(game->GetSession())) return TLoss::kNothing;
+  const TScreen& screen = TScreenManager::Instance()->GetCurrentScreen();
+  if (dynamic_cast<const TDeploymentScreen*>(&screen) != nullptr) return TLoss::kLanding;
+  if (dynamic_cast<const TGameScreen*>(&screen) != nullptr || dynamic_cast<const TSendOrdersScreen*>(&screen) != nullptr) {
+    return TLoss::kOrders;
+  }
+  return TLoss::kNothing;
+}
+
+void AskToClose(TLoss loss, const std::function<void()>& close) {
+  TScreenManager* screens = TScreenManager::Instance();
+  switch (loss) {
+    case TLoss::kLesson:
+      screens->ShowChoiceDialogue(InterfaceQuestion(kCloseLessonQuestion),
+                                  {{kLeaveLesson, close}, {kBackToLesson, std::function<void()>()}});
       return;
-    case kSinglePlayerMode:
-      Ask(kMissionQuestion, kBackToCampaigns, [] { TGame::Instance()->InitialScreen(); }, kStay);
+    case TLoss::kDesign: {
+      auto* designer = dynamic_cast<TMapDesignerMode*>(TGame::Instance()->GetCurrentMode());
+      screens->ShowChoiceDialogue(InterfaceQuestion(kUnsavedQuestion) + "\n" + designer->GetDesignerName(),
+                                  {{kSaveAndLeave, [designer, close] { designer->SaveFromScreen(close); }},
+                                   {kLeaveUnsaved, close},
+                                   {kStay, std::function<void()>()}});
       return;
-    default:
-      Ask(kBattleQuestion, kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle);
+    }
+    case TLoss::kLanding: {
+      // The way back the question offers elsewhere is no way out of the
+      // program: its answer leaves the battle, as the question says.
+      const TBeforeBattleQuestion question = BeforeBattleQuestion();
+      Ask(question.question, kLeaveBattle, close, question.stay);
+      return;
+    }
+    case TLoss::kOrders:
+      // The battle menu's question of leaving, without its concession.
+      Ask(kBattleQuestion, kLeaveBattle, close, kBackToBattle);
+      return;
+    case TLoss::kNothing:
       return;
   }
 }
+
+}  // namespace
 
 void AskToLeaveDesignerForm() {
   TScreenManager* manager = TScreenManager::Instance();
@@ -84,4 +170,12 @@ void AskToLeaveDesignerForm() {
 void AskToLeaveHandOver() {
   if (TScreenManager::Instance()->IsQuestionShown()) return;
   Ask(kHandOverQuestion, kLeaveGame, [] { TGame::Instance()->InitialScreen(); }, kStay);
+}
+
+bool AskBeforeClosing(const std::function<void()>& close) {
+  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return false;
+  const TLoss loss = CloseLoss();
+  if (loss == TLoss::kNothing) return false;
+  if (!TScreenManager::Instance()->IsQuestionShown()) AskToClose(loss, close);
+  return true;
 }

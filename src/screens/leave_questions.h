@@ -5,6 +5,7 @@
 // typed into it is lost.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The text of the "Interface" language section (made on first use).
@@ -27,3 +28,12 @@ void AskToLeaveDesignerForm();
 // sent, for Hot Seat to continue) or the players stay. Nothing while a
 // question is on show.
 void AskToLeaveHandOver();
+
+// The player closes the window (its close button): where that would throw
+// away what he gave, the question that leaving asks there is put, its
+// leaving answers running `close` rather than going back to a menu, and
+// true is returned; a question already up stays, and true is returned too.
+// So it asks on the deployment with units placed, on the battle screen and
+// the orders' send screen with orders not sent, in a lesson, and in the
+// map designer with unsaved changes. False where nothing would be lost.
+bool AskBeforeClosing(const std::function<void()>& close);

@@ -58,6 +58,8 @@ class TTutorialMode : public THotSeatMode {
   // Asks the player whether to leave the lesson for the tutorial menu (the
   // Escape key and the game menu's button on a lesson's screens).
   void AskToLeave();
+  // Whether a lesson's battle is on one of its screens (not the menu).
+  bool IsInLesson() const;
   // Runs the direction of the step when the player is on a tutorial screen,
   // the step is within the directions, the player's side is current and no
   // dialogue waits for its button. At most one direction per call.
@@ -119,8 +121,6 @@ class TTutorialMode : public THotSeatMode {
   void RenderHighlights();
   void HighlightElement(const std::string& name);
   void HighlightPoint(const std::string& point);
-  // Whether a lesson's battle is on one of its screens (not the menu).
-  bool IsInLesson() const;
   // The Escape key let go on a lesson's screen with no question open.
   bool IsLeaveKey() const;
   // Whether the direction of the step asks for a landing.

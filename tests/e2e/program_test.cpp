@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
@@ -385,6 +386,47 @@ TEST_F(ProgramTest, APlantedLogLinkIsNotFollowed) {
   fs::create_symlink(folder_.Path() / "victim.txt", folder_.Path() / "bin/Logs/BugSearch.log");
   EXPECT_EQ(Run({"logging"}), 0);
   EXPECT_EQ(folder_.Read("victim.txt"), "precious\n");
+}
+
+// Two runs on one folder would each send the same turn's orders and write
+// the account, the settings and the log over the other's. A second run is
+// turned away at its start: it names the run that has the folder and what
+// it was started to open, and changes nothing. The first runs on; once it
+// has ended (here by a termination signal, which asks nothing) the folder
+// is free again.
+TEST_F(ProgramTest, ASecondRunOnTheFolderIsTurnedAwayAndChangesNothing) {
+  WriteSettings();
+  const pid_t first = test_program::StartHeadless(program_.string(), {}, folder_.Path(),
+                                                  folder_.Path() / "first.txt", {"DVX_QUIT_AFTER_FRAMES=0"});
+  ASSERT_GT(first, 0);
+  const auto firstIsUp = [&] {
+    return ReadInProgramFolder("VorhelmDocs/DVX.log").find("First loop completed") != std::string::npos;
+  };
+  for (int wait = 0; wait < 1200 && !firstIsUp(); ++wait) usleep(25000);
+  ASSERT_TRUE(firstIsUp()) << folder_.Read("first.txt");
+  const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+  const std::string settings = ReadInProgramFolder("Configs/UserData.cfg");
+
+  const std::string received = (folder_.Path() / "results1_G00000001_T2.dvx").string();
+  EXPECT_EQ(Run({received}), 1);
+  const std::string holder = "another run of the program (process " + std::to_string(first) + ")";
+  EXPECT_NE(errors_.find(holder), std::string::npos) << errors_;
+  EXPECT_NE(errors_.find(received), std::string::npos) << errors_;
+  // The refusal is added to the first run's log, which stays whole.
+  const std::string logAfter = ReadInProgramFolder("VorhelmDocs/DVX.log");
+  EXPECT_EQ(logAfter.substr(0, log.size()), log);
+  EXPECT_NE(logAfter.find(holder, log.size()), std::string::npos) << logAfter;
+  EXPECT_EQ(logAfter.find("Application Started", log.size()), std::string::npos) << logAfter;
+  EXPECT_EQ(ReadInProgramFolder("Configs/UserData.cfg"), settings);
+
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  EXPECT_EQ(test_program::WaitForExit(first), 0) << folder_.Read("first.txt");
+  const std::string firstLog = ReadInProgramFolder("VorhelmDocs/DVX.log");
+  EXPECT_EQ(firstLog.substr(firstLog.size() - std::string("Application Finished\n\n").size()),
+            "Application Finished\n\n");
+  EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / kProgramFolderLock));
+  EXPECT_EQ(Run({}), 0) << errors_;
+  EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log").rfind("Application Started\n", 0), 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/sdl_events.h"
 #include "platform/sdl_keys.h"
 #include "platform/window.h"
+#include "platform/window_close.h"
 
 namespace platform {
 namespace {
@@ -196,12 +197,19 @@ TEST_F(EventTranslation, ResizedIsLeftToTheSizeChangedThatAccompaniesIt) {
   EXPECT_TRUE(Translate(WindowEvent(SDL_WINDOWEVENT_RESIZED, 800, 600)).empty());
 }
 
-TEST_F(EventTranslation, QuitEventAsksTheWindowToClose) {
+// A quit comes from a termination signal: the close it asks for is
+// unattended, while the window's own close is the player's.
+TEST_F(EventTranslation, QuitEventAsksTheWindowToCloseUnattended) {
   SDL_Event event{};
   event.type = SDL_QUIT;
   const std::vector<Message> out = Translate(event);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].message, WM_CLOSE);
+  EXPECT_EQ(out[0].wParam, CLOSE_UNATTENDED);
+  const std::vector<Message> own = Translate(WindowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0));
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].message, WM_CLOSE);
+  EXPECT_EQ(own[0].wParam, 0u);
 }
 
 TEST_F(EventTranslation, KeysBecomeKeyDownAndKeyUpWithKeyData) {

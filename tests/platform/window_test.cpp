@@ -10,6 +10,7 @@
 
 #include "platform/render_device.h"
 #include "platform/sdl_window.h"
+#include "platform/window_close.h"
 #include "support/sanitizers.h"
 
 namespace platform {
@@ -157,6 +158,8 @@ TEST_F(RealWindow, QuitAfterFramesPostsOneCloseAfterTheNthFrame) {
   const std::vector<Message> closes = Drain(WM_CLOSE);
   ASSERT_EQ(closes.size(), 1u);
   EXPECT_EQ(closes[0].window, window);
+  // No player asked for it, and none is asked.
+  EXPECT_EQ(closes[0].wParam, CLOSE_UNATTENDED);
   for (int i = 0; i < 5; ++i) {
     OnFrameCompleted();
   }

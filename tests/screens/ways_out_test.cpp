@@ -5,6 +5,14 @@
 // each screen also shows a button that asks the same. The designer's Main
 // Menu asks before it throws unsaved changes away. A message's OK box takes
 // Return and Escape as well as a click.
+//
+// The window's close button, as a window manager sends it, is a way out
+// too: where it would throw away what the player gave (a landing or orders
+// not sent, a map not saved, a lesson under way) it asks what Escape asks
+// there, and only its leaving answer ends the program; a second close
+// keeps the question. Where nothing would be lost, and for a close no
+// player asked for (a termination signal, a scripted run's frame limit),
+// the program ends at once.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -17,17 +25,23 @@
 #include "app/string_table.h"
 #include "battle_screens.h"
 #include "designer_screens.h"
+#include "hot_seat_screens.h"
 #include "platform/sdl_keys.h"
+#include "platform/window.h"
+#include "platform/window_close.h"
 #include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
 #include "screens/message_dialogue.h"
 #include "screens/play_screen.h"
 #include "session/battle_session.h"
 #include "session/designer_map.h"
 #include "session/game.h"
 #include "support/screen_harness.h"
+#include "tutorial_player.h"
 #include "ui/button.h"
 #include "ui/edit_box.h"
 #include "ui/switches.h"
+#include "units/order_list.h"
 #include "world/game_mode_number.h"
 
 namespace {
@@ -41,6 +55,59 @@ constexpr const char* kSetUp = "Scenario Screen";
 constexpr const char* kRaceChoice = "Choose Race Screen";
 constexpr const char* kIntro = "Intro Screen";
 constexpr const char* kHotSeatGame = "Games/00000001/results1_G00000001_T0.dvx";
+
+bool Quitting() { return TGame::Instance()->IsQuitting(); }
+
+// The close of the window manager's button; unattended, the close of a
+// termination signal.
+void CloseWindow(ScreenHarness& h, bool unattended = false) {
+  h.Send(platform::WM_CLOSE, unattended ? platform::CLOSE_UNATTENDED : 0, 0);
+  h.Frame();
+}
+
+void AnswerClose(ScreenHarness& h, std::size_t choice) {
+  ASSERT_TRUE(h.Manager().IsQuestionShown());
+  ASSERT_TRUE(h.ClickElement(ChoiceButtonName(choice)));
+  h.Frame(2);
+}
+
+// The close asks the question with the text; a second close keeps it and
+// ends nothing; the stay answer goes back to the screen as it stood.
+void ExpectCloseAsksAndStays(ScreenHarness& h, const std::string& text, std::size_t stayAnswer) {
+  const std::string screen = h.ScreenName();
+  CloseWindow(h);
+  ASSERT_TRUE(h.Manager().IsQuestionShown()) << "the close on " << screen << " asked nothing";
+  EXPECT_FALSE(Quitting());
+  EXPECT_TRUE(h.Drew(text)) << text;
+  CloseWindow(h);
+  EXPECT_TRUE(h.Manager().IsQuestionShown()) << "a second close took the question away";
+  EXPECT_FALSE(Quitting()) << "a second close ended the program";
+  EXPECT_TRUE(h.Drew(text)) << text;
+  ASSERT_NO_FATAL_FAILURE(AnswerClose(h, stayAnswer));
+  EXPECT_FALSE(h.Manager().IsQuestionShown());
+  EXPECT_FALSE(Quitting());
+  EXPECT_EQ(h.ScreenName(), screen);
+}
+
+// The leaving answer of the close's question ends the program.
+void ExpectCloseLeaves(ScreenHarness& h, std::size_t leaveAnswer) {
+  CloseWindow(h);
+  ASSERT_NO_FATAL_FAILURE(AnswerClose(h, leaveAnswer));
+  EXPECT_TRUE(Quitting());
+}
+
+void ExpectCloseEndsAtOnce(ScreenHarness& h, bool unattended = false) {
+  CloseWindow(h, unattended);
+  EXPECT_FALSE(h.Manager().IsQuestionShown());
+  EXPECT_TRUE(Quitting());
+}
+
+// Whether the seated player's orders (a landing's placings among them)
+// stand given and not sent.
+bool OrdersStandGiven() {
+  const TBattleSession& seated = *TGame::Instance()->GetSession();
+  return !seated.HaveOrdersBeenSent() && !seated.GetOrderList().CollectOrders().empty();
+}
 
 class WaysOutTest : public ::testing::Test {
  protected:
@@ -224,6 +291,86 @@ TEST_F(WaysOutTest, AMissionsDeploymentLeadsBackToTheCampaignMenu) {
   ASSERT_NO_FATAL_FAILURE(Answer(0));
   EXPECT_EQ(H().ScreenName(), TPlayScreen::kScreenName);
   EXPECT_EQ(TGame::Instance()->GetModeNumber(), kSinglePlayerMode);
+}
+
+TEST_F(WaysOutTest, TheCloseOfTheIntroScreenAndTheRaceChoiceEndsTheProgramAtOnce) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseEndsAtOnce(H()));
+  Start();
+  ASSERT_NO_FATAL_FAILURE(StartHotSeatGame());
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseEndsAtOnce(H()));
+}
+
+TEST_F(WaysOutTest, TheCloseOfADeploymentWithAUnitPlacedAsksAndOnlyItsLeavingAnswerCloses) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(StartHotSeatGame());
+  Key('1');
+  H().Frame();
+  ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+  EXPECT_FALSE(OrdersStandGiven());
+  ASSERT_NO_FATAL_FAILURE(PlaceOneUnit());
+  ASSERT_TRUE(OrdersStandGiven());
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Leave this battle before it begins?", 1));
+  EXPECT_TRUE(OrdersStandGiven()) << "staying kept the unit placed";
+  CloseWindow(H());
+  // The way back the question offers elsewhere is no way out of the window.
+  EXPECT_FALSE(H().Drew("Back to the set-up"));
+  ASSERT_NO_FATAL_FAILURE(AnswerClose(H(), 0));
+  EXPECT_TRUE(Quitting());
+}
+
+TEST_F(WaysOutTest, TheCloseOfTheGameScreenAsksAsItsMenuDoesOnlyWithOrdersGiven) {
+  Start();
+  hot_seat_screens::TSeats seats(H());
+  ASSERT_NO_FATAL_FAILURE(seats.StartNewGame());
+  ASSERT_NO_FATAL_FAILURE(seats.DeployBoth());
+  ASSERT_NO_FATAL_FAILURE(seats.OpenOrders());
+  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+  EXPECT_FALSE(OrdersStandGiven());
+  // The first own unit told to hold.
+  Key(platform::VK_TAB);
+  Key('H');
+  ASSERT_TRUE(OrdersStandGiven()) << "the hold order was not given";
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Leave the battle?", 1));
+  EXPECT_TRUE(OrdersStandGiven()) << "staying kept the orders";
+  CloseWindow(H());
+  // Closing is no concession.
+  EXPECT_FALSE(H().Drew("Concede"));
+  ASSERT_NO_FATAL_FAILURE(AnswerClose(H(), 0));
+  EXPECT_TRUE(Quitting());
+
+  // Without orders the close ends the program at once; so does a close no
+  // player asked for (a termination signal), orders or none.
+  for (const bool withOrders : {false, true}) {
+    SCOPED_TRACE(withOrders);
+    Start();
+    hot_seat_screens::TSeats again(H());
+    ASSERT_NO_FATAL_FAILURE(again.StartNewGame());
+    ASSERT_NO_FATAL_FAILURE(again.DeployBoth());
+    ASSERT_NO_FATAL_FAILURE(again.OpenOrders());
+    if (withOrders) {
+      Key(platform::VK_TAB);
+      Key('H');
+      ASSERT_TRUE(OrdersStandGiven());
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectCloseEndsAtOnce(H(), withOrders));
+  }
+}
+
+TEST_F(WaysOutTest, TheCloseOfALessonAsksWhetherToLeaveItAndTheTutorialMenuCloses) {
+  Start();
+  tutorial_player::TutorialPlayer player(H());
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  H().Frame(6);
+  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Leave this lesson and close the game?", 1));
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseLeaves(H(), 0));
+
+  Start();
+  ASSERT_TRUE(H().ClickElement("TutorialMenu"));
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), "Tutorial Menu");
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseEndsAtOnce(H()));
 }
 
 TEST_F(WaysOutTest, TheFirstLanguageChoiceLeftByEscapeTakesEnglish) {
@@ -411,6 +558,35 @@ TEST_F(DesignerWaysOutTest, UnsavedChangesAreSavedDiscardedOrKeptAsThePlayerAnsw
   h.Frame(3);
   EXPECT_FALSE(Asked(h));
   EXPECT_EQ(h.ScreenName(), kIntro);
+}
+
+TEST_F(DesignerWaysOutTest, TheCloseAsksOnlyOverUnsavedChangesAndSavesBeforeItCloses) {
+  designer_screens::TDesignerDriver d(battle_screens::ShippedInterface());
+  ScreenHarness& h = d.harness_;
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Edited"));
+  ASSERT_NO_FATAL_FAILURE(DrawABox(d));
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(h, "changes that are not saved", 2));
+  EXPECT_FALSE(fs::exists("Map/Edited.map"));
+  CloseWindow(h);
+  ASSERT_TRUE(h.Drew("Save and leave"));
+  ASSERT_NO_FATAL_FAILURE(AnswerClose(h, 0));
+  EXPECT_TRUE(fs::exists("Map/Edited.map"));
+  EXPECT_FALSE(designer_screens::FileBytes("Map/Edited.ara").empty());
+  EXPECT_TRUE(Quitting());
+}
+
+TEST_F(DesignerWaysOutTest, TheCloseLeavesWithoutSavingOnItsAnswer) {
+  designer_screens::TDesignerDriver d(battle_screens::ShippedInterface());
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Dropped"));
+  ASSERT_NO_FATAL_FAILURE(DrawABox(d));
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseLeaves(d.harness_, 1));
+  EXPECT_FALSE(fs::exists("Map/Dropped.map"));
+}
+
+TEST_F(DesignerWaysOutTest, WithNothingUnsavedTheCloseEndsTheProgramAtOnce) {
+  designer_screens::TDesignerDriver d(battle_screens::ShippedInterface());
+  ASSERT_NO_FATAL_FAILURE(OpenNewMap(d, "Quiet"));
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseEndsAtOnce(d.harness_));
 }
 
 }  // namespace

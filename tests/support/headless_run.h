@@ -17,10 +17,12 @@
 
 namespace test_program {
 
-inline int RunHeadless(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::filesystem::path& folder, const std::filesystem::path& errors,
-                       const std::vector<std::string>& environment = {},
-                       const std::function<void()>& prepareChild = {}) {
+// Starts the program as RunHeadless runs it and returns at once with the
+// child's process id (-1 when it could not be made).
+inline pid_t StartHeadless(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::filesystem::path& folder, const std::filesystem::path& errors,
+                           const std::vector<std::string>& environment = {},
+                           const std::function<void()>& prepareChild = {}) {
   pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -39,9 +41,22 @@ inline int RunHeadless(const std::string& program, const std::vector<std::string
     execv(path.c_str(), argv.data());
     _exit(127);
   }
+  return child;
+}
+
+// The exit status of a started program once it has ended; -1 when it did
+// not exit by itself.
+inline int WaitForExit(pid_t child) {
   int status = 0;
-  waitpid(child, &status, 0);
+  if (child <= 0 || waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline int RunHeadless(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& folder, const std::filesystem::path& errors,
+                       const std::vector<std::string>& environment = {},
+                       const std::function<void()>& prepareChild = {}) {
+  return WaitForExit(StartHeadless(program, arguments, folder, errors, environment, prepareChild));
 }
 
 }  // namespace test_program
