@@ -13,6 +13,7 @@
 #include "fuzz_server_data.h"
 #include "session/battle_session.h"
 #include "session/game_rebuild.h"
+#include "session/turn_files.h"
 
 namespace fuzz {
 

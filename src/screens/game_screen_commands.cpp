@@ -185,7 +185,7 @@ bool TGameScreen::SeatAsksBeforeFinishing() {
   const int32_t mode = game->GetModeNumber();
   if (mode != kSinglePlayerMode && mode != kHotSeatMode) return false;
   const auto* local = dynamic_cast<const THotSeatMode*>(game->GetCurrentMode());
-  return local != nullptr && (TSides::Instance()->GetCurrentSide() == 0 || local->GetSideController() == nullptr);
+  return local != nullptr && local->IsSeatPlayedHere();
 }
 
 // --- orders --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "screens/send_screens.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/hot_seat_mode.h"
 #include "session/map_designer_mode.h"
 #include "session/tutorial_mode.h"
 #include "ui/edit_box.h"
@@ -110,6 +111,10 @@ TLoss CloseLoss() {
   }
   if (auto* designer = dynamic_cast<TMapDesignerMode*>(mode)) {
     return designer->HasUnsavedWork() ? TLoss::kDesign : TLoss::kNothing;
+  }
+  // The computer's orders while it plans its turn are nobody's to lose.
+  if (const auto* local = dynamic_cast<const THotSeatMode*>(mode); local != nullptr && !local->IsSeatPlayedHere()) {
+    return TLoss::kNothing;
   }
   if (!HasUnsentOrders(game->GetSession())) return TLoss::kNothing;
   const TScreen& screen = TScreenManager::Instance()->GetCurrentScreen();

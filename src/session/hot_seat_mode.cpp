@@ -227,6 +227,10 @@ bool THotSeatMode::CurrentOrdersStored() const {
   return session.HaveOrdersBeenSaved() && FileExists(session.OrdersFileName());
 }
 
+bool THotSeatMode::IsSeatPlayedHere() const {
+  return TSides::Instance()->GetCurrentSide() == 0 || controller_ == nullptr;
+}
+
 void THotSeatMode::OnOrdersSent() {
   // Orders that did not reach the disk cannot be computed: the side keeps
   // the seat until they are stored.

@@ -128,6 +128,10 @@ class THotSeatMode : public TGameMode {
   TPlayerController* GetSideController() const { return controller_.get(); }
 
   bool IsOpponentMoving() const { return opponentMoving_; }
+  // Whether a person at this machine plays the seated side (side 1 has no
+  // controller in hot-seat play), so that what the seat gave is asked about
+  // before it is thrown away; a side the computer plays is never asked.
+  bool IsSeatPlayedHere() const;
   bool IsComputing() const { return computing_; }
   // The screen the mode asked for last; the screens act on it.
   const std::string& GetRequestedScreen() const { return requestedScreen_; }

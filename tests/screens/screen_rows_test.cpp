@@ -47,7 +47,7 @@ TEST(ScreenRowsTest, EachTargetGetsItsRows) {
     for (const auto& row : rows) out.push_back(row.first);
     return out;
   };
-  EXPECT_EQ(names(manager), (std::vector<std::string>{"Back", "LeaveBeforeBattle", "LeaveDesignerForm", "SetNextInterface"}));
+  EXPECT_EQ(names(manager), (std::vector<std::string>{"Back", "LeaveBeforeBattle", "LeaveDesignerForm", "LeaveHandOver", "SetNextInterface"}));
   EXPECT_EQ(names(intro), (std::vector<std::string>{"AskQuitGame", "BountyScreen", "IssueChallenge", "QuitGame",
                                                     "SavePlayerInfo",
                                                     "SetPassword", "SetPlayerName", "SetPrimaryEmail",

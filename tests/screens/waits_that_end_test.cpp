@@ -55,7 +55,7 @@ TEST_P(MissionMapFaultTest, TheWaitEndsWithTheReasonAndLeadsBackToTheMenu) {
   h.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
   h.Frame(3);
   EXPECT_FALSE(h.Drew(kWait));
-  EXPECT_TRUE(h.Drew("Map\\Foundry.map")) << ::testing::PrintToString(h.DrawnTexts());
+  EXPECT_TRUE(h.Drew("Map/Foundry.map")) << ::testing::PrintToString(h.DrawnTexts());
   ASSERT_TRUE(h.Manager().IsQuestionShown());
   // Its one answer closes it, and the campaign menu answers again.
   h.Press(platform::VK_RETURN);
