@@ -81,17 +81,6 @@ std::vector<std::string> RefusalLines(const std::string& text) {
           "Text | CentrePosX = 0, CentrePosY = -203 | Text = " + text +
               " | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
 }
-// The note placed low stands this far above the screen's bottom: over the
-// panel of the battle and landing screens.
-constexpr float kNoteRise = 124.0f;
-// What of the map a note must not cover, in pixels about a point's ground:
-// a unit's figure, the ring, a point of a unit's way.
-constexpr float kUnitHalfWidth = 24.0f;
-constexpr float kUnitHeight = 56.0f;
-constexpr float kRingHalfWidth = 32.0f;
-constexpr float kRingHalfHeight = 16.0f;
-constexpr float kMarkHalf = 8.0f;
-constexpr int32_t kPathSamples = 16;
 // The filter that holds every order: it names no order.
 const std::vector<std::string> kHoldFilter = {"Condition", "Order", "Held"};
 // The question that leaves a lesson, and its answers.
@@ -187,7 +176,6 @@ TTutorialMode::~TTutorialMode() { DeleteHighlights(); }
 void TTutorialMode::Update() {
   THotSeatMode::Update();
   RunScript();
-  KeepNoteClear();
   const float now = RealSeconds();
   UpdateMapVisual(interfaceHighlight_.get(), now);
   UpdateMapVisual(mapHighlight_.get(), now);
@@ -276,8 +264,6 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   // What was refused before the lesson is no concern of its.
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
-  noteLines_.clear();
-  noteLow_ = false;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
@@ -396,7 +382,7 @@ void TTutorialMode::TellRefusals() {
   // The text goes in as it is: a named order may hold what a line of the
   // interface's syntax would split.
   refusalText_ = ReplaceAll(text, "|", "/");
-  host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
+  host->AddElementLines(kRefusalNode, RefusalLines(refusalText_));
   WriteLog("Lesson " + IntToString(tutorial_) + " refused: " + text + "\n");
   refusalStep_ = step_;
 }
@@ -613,123 +599,14 @@ void TTutorialMode::ShowDialogue() {
                                        script_.end());
   std::size_t built = 0;
   if (TScreenHost* host = GetScreenHost()) built = host->AddElementLines(dialogueNode_, lines);
-  noteLines_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(built, lines.size())));
-  noteLow_ = false;
   // The step stands on the line that ended the block (or past the script's
   // end); RunScript moves it past that line.
   step_ = static_cast<int32_t>(std::min(first + built, script_.size()));
 }
 
 void TTutorialMode::DestroyDialogue() {
-  noteLines_.clear();
-  noteLow_ = false;
   if (TScreenHost* host = GetScreenHost()) host->RemoveElement(dialogueNode_);
 }
-
-// --- the note's place -------------------------------------------------------------------
-
-std::vector<std::string> TTutorialMode::Placed(const std::vector<std::string>& lines) const {
-  if (!noteLow_) return lines;
-  float top = 0.0f;
-  float bottom = 0.0f;
-  if (!tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) return lines;
-  return tutorial_script::PlacedFromBottom(lines, -kNoteRise - bottom);
-}
-
-void TTutorialMode::KeepNoteClear() {
-  TScreenHost* host = GetScreenHost();
-  if (noteLines_.empty() || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
-  const std::string screen = host->GetScreenName();
-  if (screen != "Game Screen" && screen != "Deployment Screen") return;
-  // A press of the note's button is not to be lost to its move.
-  if (host->IsElementOn(kDialogueElement)) return;
-  float left = 0.0f;
-  float right = 0.0f;
-  float top = 0.0f;
-  float bottom = 0.0f;
-  if (!tutorial_script::Extent(noteLines_, "CentrePosX", left, right) ||
-      !tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) {
-    return;
-  }
-  const TMapView& view = *TMapView::Instance();
-  const auto width = static_cast<float>(view.GetScreenWidth());
-  const auto height = static_cast<float>(view.GetScreenHeight());
-  // Where the note stands as written (from the middle) and low (its foot
-  // just above the screen's panel), with the refusal line above it.
-  const float lowTop = height - kNoteRise - (bottom - top);
-  const TScreenBox high{width / 2.0f + left, height / 2.0f + top, width / 2.0f + right, height / 2.0f + bottom};
-  const TScreenBox low{high.left, lowTop, high.right, height - kNoteRise};
-  const std::vector<TScreenBox> talkedAbout = WhatTheNoteTalksAbout();
-  const auto covers = [&talkedAbout](const TScreenBox& note) {
-    return std::any_of(talkedAbout.begin(), talkedAbout.end(), [&note](const TScreenBox& box) {
-      return box.left < note.right && note.left < box.right && box.top < note.bottom && note.top < box.bottom;
-    });
-  };
-  const bool highCovers = covers(high);
-  const bool lowCovers = covers(low);
-  // Covered either way: the note stands as written, and the map moves what
-  // it talks about into the room between the note and the panel.
-  const bool pan = highCovers && lowCovers;
-  const bool wantLow = pan ? false : noteLow_ ? !(lowCovers && !highCovers) : (highCovers && !lowCovers);
-  if (pan) PanBelow(talkedAbout, high.bottom, height - kNoteRise);
-  if (wantLow == noteLow_) return;
-  noteLow_ = wantLow;
-  host->RemoveElement(dialogueNode_);
-  host->AddElementLines(dialogueNode_, Placed(noteLines_));
-  if (refusalStep_ >= 0 && !refusalText_.empty()) {
-    host->RemoveElement(kRefusalNode);
-    host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
-  }
-}
-
-void TTutorialMode::PanBelow(const std::vector<TScreenBox>& boxes, float roomTop, float roomBottom) {
-  if (boxes.empty() || !TMapView::Exists()) return;
-  float spanTop = boxes.front().top;
-  float spanBottom = boxes.front().bottom;
-  for (const TScreenBox& box : boxes) {
-    spanTop = std::min(spanTop, box.top);
-    spanBottom = std::max(spanBottom, box.bottom);
-  }
-  // What does not fit the room stays where it is.
-  if (spanBottom - spanTop > roomBottom - roomTop) return;
-  const float down = (roomTop + roomBottom) / 2.0f - (spanTop + spanBottom) / 2.0f;
-  TMapView& view = *TMapView::Instance();
-  const int32_t x = view.GetScreenWidth() / 2;
-  const int32_t y = view.GetScreenHeight() / 2;
-  const int32_t raised = y - static_cast<int32_t>(std::lround(down));
-  const float zoom = CurrentMapZoom();
-  // The view's ground moves down by as much as the camera goes up the screen.
-  view.GetCamera().Scroll(ScreenToWorldX(x, raised, zoom) - ScreenToWorldX(x, y, zoom),
-                          ScreenToWorldY(x, raised, zoom) - ScreenToWorldY(x, y, zoom));
-}
-
-std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() const {
-  std::vector<TScreenBox> boxes;
-  const auto around = [&boxes](const TVector3& point, float side, float above, float below) {
-    const TScreenPoint at = ScreenPointOfGround(point);
-    const auto x = static_cast<float>(at.x);
-    const auto y = static_cast<float>(at.y);
-    boxes.push_back({x - side, y - above, x + side, y + below});
-  };
-  // The ring on the map and what stands in it.
-  if (mapHighlight_) around(mapHighlight_->GetPosition(), kRingHalfWidth, kUnitHeight, kRingHalfHeight);
-  const TBattleSession* session = GetSession();
-  if (session == nullptr) return boxes;
-  const Combatant* unit = session->GetWorld().GetUnits().GetSelected();
-  if (unit == nullptr) return boxes;
-  // The selected unit, and the way its orders take it.
-  around(unit->Position(), kUnitHalfWidth, kUnitHeight, kMarkHalf);
-  const TOrderList& orders = session->GetOrderList();
-  const float planned = orders.PlannedTime(unit->GetId());
-  for (int32_t step = 1; step <= kPathSamples; ++step) {
-    const std::optional<TVector3> at =
-        orders.PositionAt(unit->GetId(), planned * static_cast<float>(step) / static_cast<float>(kPathSamples));
-    if (at) around(*at, kMarkHalf, kMarkHalf, kMarkHalf);
-  }
-  if (const std::optional<TVector3> end = orders.EndPosition(unit->GetId())) around(*end, kMarkHalf, kMarkHalf, kMarkHalf);
-  return boxes;
-}
-
 
 // --- highlights ------------------------------------------------------------------------
 

@@ -101,20 +101,6 @@ class TTutorialMode : public THotSeatMode {
   // moves the step past the line that ended them.
   void ShowDialogue();
   void DestroyDialogue();
-  // A note over the map stands where it covers neither the ring nor the
-  // selected unit and its way: as written, or else low over the panel.
-  void KeepNoteClear();
-  // The lines of the note or of its refusal line, at the note's place.
-  std::vector<std::string> Placed(const std::vector<std::string>& lines) const;
-  struct TScreenBox {
-    float left;
-    float top;
-    float right;
-    float bottom;
-  };
-  std::vector<TScreenBox> WhatTheNoteTalksAbout() const;
-  // Moves the map so that the boxes stand in the room between those heights.
-  static void PanBelow(const std::vector<TScreenBox>& boxes, float roomTop, float roomBottom);
   bool ElementOnOrAbsent(const std::string& name) const;
   bool IsOnTutorialScreen() const;
   void DeleteHighlights();
@@ -162,8 +148,5 @@ class TTutorialMode : public THotSeatMode {
   int32_t toldIncomplete_ = -1;
   // The landing's send button is held off until the lesson's landings are made.
   bool sendHeld_ = false;
-  // The lines the note on show was built from, and whether it stands low.
-  std::vector<std::string> noteLines_;
-  bool noteLow_ = false;
   std::string refusalText_;
 };
