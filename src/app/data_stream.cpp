@@ -194,7 +194,7 @@ void TDataStream::Clear() {
 
 // ---------------------------------------------------------------- files
 
-bool TDataStream::SaveToFile(const std::string& path) {
+bool TDataStream::FileBytes(std::vector<uint8_t>& bytes) {
   if (body_.size() > kMaxStreamBytes) return false;
   TDataStream header(tag_);
   header.WriteString(tag_);
@@ -208,12 +208,36 @@ bool TDataStream::SaveToFile(const std::string& path) {
 
   std::vector<uint8_t> packed;
   if (compressed_ && !CompressData(body_, packed)) return false;
+  const std::vector<uint8_t>& stored = compressed_ ? packed : body_;
+  bytes = header.Body();
+  bytes.insert(bytes.end(), stored.begin(), stored.end());
+  return true;
+}
 
+namespace {
+
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   TFile file(path, "out");
   if (!file.Open()) return false;
-  if (!file.WriteBytes(header.Body())) return false;
-  if (!file.WriteBytes(compressed_ ? packed : body_)) return false;
+  if (!file.WriteBytes(bytes)) return false;
   return file.Close();
+}
+
+}  // namespace
+
+bool TDataStream::SaveToFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  return FileBytes(bytes) && WriteWholeFile(path, bytes);
+}
+
+bool TDataStream::SaveToFileUnlessKept(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!FileBytes(bytes)) return false;
+  TFile kept(path, "in");
+  std::vector<uint8_t> keptBytes;
+  if (kept.Open() && kept.ReadAll(keptBytes) && keptBytes == bytes) return true;
+  kept.Close();
+  return WriteWholeFile(path, bytes);
 }
 
 bool TDataStream::LoadFromFile(const std::string& path) {

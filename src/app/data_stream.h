@@ -57,6 +57,10 @@ class TDataStream {
   void ClearFailure() { failed_ = false; }
 
   bool SaveToFile(const std::string& path);
+  // As SaveToFile, but a file that already holds exactly these bytes is not
+  // written again: a turn played back anew stores what it stored before,
+  // and must not fail for a disk with no room to spare.
+  bool SaveToFileUnlessKept(const std::string& path);
   bool Save(const std::string& path) { return SaveToFile(path); }
   // False for an unopenable file, a truncated header, a version this program
   // does not read, or a body that does not decompress to its stored length.
@@ -69,6 +73,8 @@ class TDataStream {
 
  private:
   // (internals are the implementer's)
+  // The bytes SaveToFile writes: the header, then the body as stored.
+  bool FileBytes(std::vector<uint8_t>& bytes);
   std::vector<uint8_t> body_;
   uint32_t position_ = 0;
   std::string tag_;

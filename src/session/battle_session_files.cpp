@@ -257,7 +257,11 @@ bool TBattleSession::SaveGameState() {
     return Fail("The state of the game does not write.", false);
   }
   const std::string fileName = GameStateFileName(GetTurnClock().GetTurn());
-  if (!stream.SaveToFile(fileName)) return Fail("Could not save " + fileName + LastSaveNoRoomReason(), true);
+  // A turn played back again (after a turn that could not be computed)
+  // stores the state it stored before: the file already kept stands.
+  if (!stream.SaveToFileUnlessKept(fileName)) {
+    return Fail("Could not save " + fileName + LastSaveNoRoomReason(), true);
+  }
   return true;
 }
 
@@ -297,9 +301,9 @@ bool TBattleSession::SaveTurnEvents() {
   if (!GetEventList().Save(stream, raw)) return Fail("The events of the game do not write.", false);
   bool saved = true;
   if (RunningGameMode() != kReceivedGameMode) {
-    saved = stream.SaveToFile(GameFolder() + "events" + PlayerDigitOutsideMail() + TurnFileName());
+    saved = stream.SaveToFileUnlessKept(GameFolder() + "events" + PlayerDigitOutsideMail() + TurnFileName());
   }
-  saved = stream.SaveToFile(EventsFileName()) && saved;
+  saved = stream.SaveToFileUnlessKept(EventsFileName()) && saved;
   if (!saved) return Fail("Could not save the events of the game " + GetName() + LastSaveNoRoomReason(), true);
   return true;
 }

@@ -552,33 +552,37 @@ TEST_F(HotSeatResumeTest, AFullDiskMetByTheTurnLeavesTheSeatThatSentAtItsOwnOrde
   Seated().GetOrderList().WriteOrders(given);
   ASSERT_GT(Seated().GetOrderList().GetChainCount(), 0);
   const TFolderFiles before = ReadGameFolder();
-  {
-    // Full from the send to the frame that computes the turn.
-    NoFileGrowth nearlyFull(orders);
-    H().PressSendAndConfirm();
-    H().Frame();
+  // The disk is still full when the seat, told so, sends again at once:
+  // it is told again and keeps its orders again.
+  for (const int32_t attempt : {1, 2}) {
+    SCOPED_TRACE("send " + std::to_string(attempt));
+    {
+      // Full from the send to the answer, and the frames after it.
+      NoFileGrowth nearlyFull(orders);
+      H().PressSendAndConfirm();
+      H().Frame(3);
+      EXPECT_FALSE(TGame::Instance()->IsQuitting());
+      ASSERT_TRUE(QuestionShown()) << H().ScreenName();
+      EXPECT_TRUE(H().Drew("The disk is full")) << H().DrawnJoined();
+      const TFolderFiles stopped = ReadGameFolder();
+      ExpectKeeps(stopped, before);
+      EXPECT_EQ(stopped.count("results1_" + turnSuffix), 0U);
+      EXPECT_EQ(stopped.count(secondOrders + turnSuffix), 1U) << "the orders were stored";
+      ASSERT_NO_FATAL_FAILURE(Answer(0));
+      EXPECT_FALSE(QuestionShown());
+      H().Frame(3);
+    }
+    // Behind the answer stands the second seat's own orders screen, with
+    // the orders it gave; not the first seat's.
+    ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
+    EXPECT_EQ(SeatedSide(), 1);
+    const auto* screen = dynamic_cast<const TGameScreen*>(&H().Screen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->GetOrders());
+    TDataStream kept;
+    Seated().GetOrderList().WriteOrders(kept);
+    EXPECT_TRUE(kept.Body() == given.Body()) << "the orders given are not those the seat sent";
   }
-  H().Frame(2);
-  EXPECT_FALSE(TGame::Instance()->IsQuitting());
-  ASSERT_TRUE(QuestionShown()) << H().ScreenName();
-  EXPECT_TRUE(H().Drew("The disk is full")) << TMessageStream::Instance()->GetText();
-  const TFolderFiles stopped = ReadGameFolder();
-  ExpectKeeps(stopped, before);
-  EXPECT_EQ(stopped.count("results1_" + turnSuffix), 0U);
-  EXPECT_EQ(stopped.count(secondOrders + turnSuffix), 1U) << "the orders were stored";
-  ASSERT_NO_FATAL_FAILURE(Answer(0));
-  EXPECT_FALSE(QuestionShown());
-
-  // Behind the answer stands the second seat's own orders screen, with
-  // the orders it gave; not the first seat's.
-  ASSERT_EQ(H().ScreenName(), TGameScreen::kScreenName);
-  EXPECT_EQ(SeatedSide(), 1);
-  const auto* screen = dynamic_cast<const TGameScreen*>(&H().Screen());
-  ASSERT_NE(screen, nullptr);
-  EXPECT_TRUE(screen->GetOrders());
-  TDataStream kept;
-  Seated().GetOrderList().WriteOrders(kept);
-  EXPECT_TRUE(kept.Body() == given.Body()) << "the orders given are not those the seat sent";
   // Sent again with room on the disk, they compute the turn; the first
   // seat's orders file was never written meanwhile.
   H().PressSendAndConfirm();
