@@ -27,6 +27,10 @@ namespace {
 constexpr const char* kSentBeforeQuestion = "@2790";
 constexpr const char* kSentBeforeUntoldQuestion = "@2791";
 constexpr const char* kSendSecondSet = "@2792";
+// Saved over a mailed set, the file no longer holds what was mailed.
+constexpr const char* kSaveOverSentQuestion = "@2796";
+constexpr const char* kSaveOverSentUntoldQuestion = "@2797";
+constexpr const char* kSaveSecondSet = "@2798";
 constexpr const char* kCancelLabel = "@340";
 
 // Told to the player in the screen's message box, and kept in the log.
@@ -120,30 +124,38 @@ void TSendOrdersScreen::Think() {
     Tell("There are no orders to send: no game is open.\n");
     return;
   }
-  if (send && !secondSetAgreed_ && AskBeforeSecondSet(*session)) return;
+  const bool agreed = send ? secondSendAgreed_ : secondSaveAgreed_;
+  if (!agreed && AskBeforeSecondSet(*session, send)) return;
   if (!session->FinishOrders(send)) return;
   ordersDone_ = true;
   ShowOrdersDone();
   if (send) Leave("Sent Orders Ok Screen");
 }
 
-bool TSendOrdersScreen::AskBeforeSecondSet(const TBattleSession& session) {
+bool TSendOrdersScreen::AskBeforeSecondSet(const TBattleSession& session, bool send) {
   // Only a game by mail mails the orders; the mark is read as it stands on
   // disk now, since another window may have mailed them meanwhile.
   if (TGame::Instance()->GetModeNumber() != kReceivedGameMode) return false;
   const std::optional<TOrdersSentMark> sent = ReadOrdersSentMark(session.OrdersFileName());
   if (!sent) return false;
+  const bool told = sent->when && !sent->address.empty();
+  const char* asked = send ? (told ? kSentBeforeQuestion : kSentBeforeUntoldQuestion)
+                           : (told ? kSaveOverSentQuestion : kSaveOverSentUntoldQuestion);
   // The address last: it may hold a "%" of its own.
-  std::string question = InterfaceQuestion(sent->when && !sent->address.empty() ? kSentBeforeQuestion
-                                                                                : kSentBeforeUntoldQuestion);
+  std::string question = InterfaceQuestion(asked);
   question = ReplaceAll(question, "%t", IntToString(session.GetTurnClock().GetTurn()));
   if (sent->when) question = ReplaceAll(question, "%w", SentTimeText(*sent->when));
   question = ReplaceAll(question, "%a", sent->address);
-  // Escape answers as the last answer does: nothing goes.
-  TScreenManager::Instance()->ShowChoiceDialogue(question, {{kSendSecondSet,
-                                                             [this] {
-                                                               secondSetAgreed_ = true;
-                                                               Send();
+  // Escape answers as the last answer does: nothing is written.
+  TScreenManager::Instance()->ShowChoiceDialogue(question, {{send ? kSendSecondSet : kSaveSecondSet,
+                                                             [this, send] {
+                                                               if (send) {
+                                                                 secondSendAgreed_ = true;
+                                                                 Send();
+                                                               } else {
+                                                                 secondSaveAgreed_ = true;
+                                                                 SaveOrders();
+                                                               }
                                                              }},
                                                             {kCancelLabel, std::function<void()>()}});
   return true;

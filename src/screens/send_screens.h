@@ -87,12 +87,14 @@ class TSendOrdersScreen : public TSendRequestScreen {
  private:
   void ShowOrdersDone();
   // Shows the question when the orders of this turn were mailed before;
-  // false when they were not, and the send may go.
-  bool AskBeforeSecondSet(const TBattleSession& session);
+  // false when they were not, and the send or save may go.
+  bool AskBeforeSecondSet(const TBattleSession& session, bool send);
 
   bool saveRequested_ = false;
   bool ordersDone_ = false;
-  // The player agreed to mail a second set: it goes, and a try after a
-  // mail that failed is not asked about again.
-  bool secondSetAgreed_ = false;
+  // The player agreed to mail (or to save) a second set: it goes, and a
+  // try after a mail that failed is not asked about again. Each is its
+  // own question: a save writes over the file that was mailed.
+  bool secondSendAgreed_ = false;
+  bool secondSaveAgreed_ = false;
 };

@@ -333,17 +333,33 @@ bool TBattleSession::SendOrders() {
   // Read before the file is written over: a second set for the turn says
   // in its subject that it replaces the first, whichever window sent that.
   const bool replacing = ReadOrdersSentMark(fileName).has_value();
+  // The file of the set that went, put back should the second set's mail
+  // fail: the file and its mark go on telling what was mailed.
+  std::vector<uint8_t> mailedBytes;
+  if (replacing) {
+    TFile mailed(fileName, "in");
+    if (!mailed.Open() || !mailed.ReadAll(mailedBytes)) mailedBytes.clear();
+  }
   if (!mail->AttachStream(stream, fileName)) return FailToAttach(fileName);
   ordersSaved_ = true;
   // The player's word to the opponent is read in the mail itself, not only
   // by the server from the file.
   mail->SetBody(record_->GetMessage());
   mail->SetSubject(mail::OrdersSubject(GetName(), GetTurnClock().GetTurn(), GetPlayerNumber() + 1, replacing));
-  if (!mail->SendGameMail(game->GetPlayerData().emailAddress)) return false;
+  if (!mail->SendGameMail(game->GetPlayerData().emailAddress)) {
+    if (!mailedBytes.empty()) PutBackMailedOrders(fileName, mailedBytes);
+    return false;
+  }
   if (!MarkOrdersSent(fileName, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
     WriteLog("The orders went, but their mark " + OrdersSentMarkName(fileName) + " could not be written\n");
   }
   return true;
+}
+
+void TBattleSession::PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  TFile file(fileName, "out");
+  if (file.Open() && file.WriteBytes(bytes) && file.Close()) return;
+  WriteLog("The orders mailed before could not be put back in " + fileName + "\n");
 }
 
 bool TBattleSession::SaveOrders() {

@@ -294,6 +294,7 @@ class TBattleSession : public TBattle {
   // on its line): told to the player, nothing written or mailed.
   bool RefuseChallenge();
   bool FailToAttach(const std::string& fileName);
+  void PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes);
   // A fatal failure shown to the player at once.
   bool FailShown(const std::string& message);
   TEventFactoryContext EventContext() const;

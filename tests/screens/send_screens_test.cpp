@@ -540,4 +540,65 @@ TEST_F(SecondSetOfOrdersTest, ASecondSetForATurnAlreadyMailedIsAskedAboutAndSays
   EXPECT_EQ(MessageOnDisk(), "Second");
 }
 
+// The file of the turn's orders is the one that was mailed. A save of
+// other orders over it asks first; a second set whose mail fails leaves it
+// as it was mailed, its mark still telling when and where; a save the
+// player agrees to writes the new set for mailing by hand.
+TEST_F(SecondSetOfOrdersTest, TheFileOfAMailedSetIsReplacedOnlyByASetThePlayerAgreesToAndThatIsWritten) {
+  const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  Run(turnFile, KeepGames("first"));
+  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  {
+    TLoopbackMail first(H(), "mails", false);
+    PointMailAt(first.Port());
+    TypeMessage(H(), "First");
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame();
+    ASSERT_EQ(first.MailCount(), 1);
+  }
+  Run(turnFile, KeepGames("sent"));
+  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
+  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(mark.has_value());
+  TypeMessage(H(), "Second");
+
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame(2);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  EXPECT_TRUE(Contains(H().DrawnJoined(), ". Save other orders in place of the file that was sent?"))
+      << H().DrawnJoined();
+  H().Press(kEscape);
+  H().Frame(2);
+  EXPECT_FALSE(H().Manager().IsQuestionShown());
+  EXPECT_EQ(MessageOnDisk(), "First");
+
+  {
+    TLoopbackMail refusing(H(), "refused", true);
+    PointMailAt(refusing.Port());
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame(2);
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame(2);
+    EXPECT_EQ(refusing.RefusalCount(), 1);
+    EXPECT_EQ(H().ScreenName(), "Send Orders Screen");
+    EXPECT_TRUE(Contains(Messages(), "The mail did not go.")) << Messages();
+    EXPECT_EQ(MessageOnDisk(), "First");
+    const std::optional<TOrdersSentMark> after = ReadOrdersSentMark(ordersFile);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->address, mark->address);
+    EXPECT_EQ(after->when, mark->when);
+  }
+
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame(2);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame(2);
+  EXPECT_FALSE(H().Manager().IsQuestionShown());
+  EXPECT_TRUE(Contains(Messages(), "Orders saved as: ")) << Messages();
+  EXPECT_EQ(MessageOnDisk(), "Second");
+}
+
 }  // namespace
