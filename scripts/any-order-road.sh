@@ -4,9 +4,20 @@
 
 grab() { python3 "$frames" grab "$shots/$1.png" > /dev/null; }
 
-# A note of a lesson or a mission: its button in the middle of the window,
-# at that height from the middle.
-note_button() { press $((W / 2)) $((H / 2 + $1)) Return "$2"; sleep 0.5; }
+# note_button HEIGHT WHAT: the button of a note of a lesson or a mission.
+# A lesson's note moves off what it talks about: its button is found in a
+# frame; a note not found there (a mission's) has its button in the middle
+# of the window, at that height from the middle.
+note_button() {
+  note_at=$(python3 "$frames" note "$shots/note.png" "$X" "$Y" $((X + W)) $((Y + H)))
+  if [ -n "$note_at" ]; then
+    # shellcheck disable=SC2086
+    click_screen $note_at
+  else
+    press $((W / 2)) $((H / 2 + $1)) Return "$2"
+  fi
+  sleep 0.5
+}
 
 # place_units COLOUR COUNT WHO: clicks the deployment squares of the colour
 # one after another until COUNT more units are deployed; a square the

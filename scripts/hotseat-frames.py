@@ -398,6 +398,49 @@ def find_ring(frame, box):
     return sum(x for x, _ in found) // len(found), sum(y for _, y in found) // len(found)
 
 
+# A lesson's note is a panel 472 wide about the window's middle, framed in
+# gold; the game screen's strip and panel are framed alike but wider.
+NOTE_HALF_WIDTH = 236
+# The middle of the note's button stands this far above the foot of the
+# note's side.
+NOTE_BUTTON_RISE = 15
+
+
+def is_gold(pixel):
+    r, g, b = pixel
+    return r >= 150 and 100 <= g <= 190 and b <= 110 and r > g > b
+
+
+def find_note_button(frame, box):
+    """The middle of the button of the lesson's note on show, wherever the
+    note stands: above the foot of the note's left side, a gold column
+    NOTE_HALF_WIDTH left of the middle with the dark of the panel inside
+    it (a banner's slanted side or a wider panel's has none there). None
+    when no note shows."""
+    width, height, rows = frame
+    x0, y0, x1, y1 = box
+    middle = (x0 + x1) // 2
+    side = middle - NOTE_HALF_WIDTH
+    if side - 4 < 0 or side + 6 >= width:
+        return None
+    y0, y1 = max(0, y0), min(height, y1)
+
+    def gold(x, y):
+        return is_gold(tuple(rows[y][3 * x:3 * x + 3]))
+
+    best, run = None, []
+    for y in range(y0, y1):
+        if gold(side, y) and not gold(side - 4, y) and not gold(side + 6, y):
+            run.append(y)
+            continue
+        if len(run) >= 30:
+            best = run[-1]
+        run = []
+    if len(run) >= 30:
+        best = run[-1]
+    return None if best is None else (middle, best - NOTE_BUTTON_RISE)
+
+
 def text_glyphs(frame, x0, x1, y0, y1):
     """The glyphs of a line of text on the dark dialogue panel: (left,
     right, top, bottom) of each run of columns holding bright pixels."""
@@ -545,6 +588,14 @@ def main(argv):
         ring = find_ring(frame, box)
         if ring:
             print(*ring)
+        return 0
+    if len(argv) == 7 and argv[1] == "note":
+        frame = grab(argv[2])
+        if not frame:
+            return 1
+        button = find_note_button(frame, box)
+        if button:
+            print(*button)
         return 0
     if len(argv) == 7 and argv[1] == "text":
         frame = grab(argv[2])

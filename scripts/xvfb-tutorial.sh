@@ -72,7 +72,11 @@ run_in_xvfb 1024x768x24 sh -c '
     xdotool mousemove $((x0 + 5)) $((y0 + 470))
     sleep 0.4
   }
-  xdotool mousemove $((x0 + 320)) $((y0 + 157)) click 1
+  # The note moves off the ring it talks about: its button is found in a
+  # frame, or else stands where the note is written.
+  at=$(python3 "$frames" note "$shots/landing-note.png" $x0 $y0 $((x0 + 640)) $((y0 + 480)))
+  [ -n "$at" ] || at="$((x0 + 320)) $((y0 + 157))"
+  xdotool mousemove $at click 1
   sleep 0.6
   xdotool mousemove $((x0 + 5)) $((y0 + 470)) key 1
   sleep 0.8

@@ -81,6 +81,22 @@ std::vector<std::string> RefusalLines(const std::string& text) {
           "Text | CentrePosX = 0, CentrePosY = -203 | Text = " + text +
               " | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
 }
+// The note placed low stands this far above the screen's bottom: over the
+// panel of the battle and landing screens.
+constexpr float kNoteRise = 124.0f;
+// The note placed high stands this far below the screen's top: under the
+// battle's information strip, with room above it for the refusal line.
+constexpr float kNoteDrop = 64.0f;
+// What of the map a note must not cover, in pixels about a point's ground:
+// a unit's figure, the ring, a point of a unit's way.
+constexpr float kUnitHalfWidth = 24.0f;
+constexpr float kUnitHeight = 56.0f;
+constexpr float kRingHalfWidth = 32.0f;
+constexpr float kRingHalfHeight = 16.0f;
+constexpr float kMarkHalf = 8.0f;
+constexpr int32_t kPathSamples = 16;
+// Covering the ring or the unit counts as covering this many points of its way.
+constexpr int32_t kFigureWeight = 100;
 // The filter that holds every order: it names no order.
 const std::vector<std::string> kHoldFilter = {"Condition", "Order", "Held"};
 // The question that leaves a lesson, and its answers.
@@ -176,6 +192,7 @@ TTutorialMode::~TTutorialMode() { DeleteHighlights(); }
 void TTutorialMode::Update() {
   THotSeatMode::Update();
   RunScript();
+  KeepNoteClear();
   const float now = RealSeconds();
   UpdateMapVisual(interfaceHighlight_.get(), now);
   UpdateMapVisual(mapHighlight_.get(), now);
@@ -264,6 +281,8 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   // What was refused before the lesson is no concern of its.
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
+  noteLines_.clear();
+  notePlace_ = TNotePlace::kWritten;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
@@ -382,7 +401,7 @@ void TTutorialMode::TellRefusals() {
   // The text goes in as it is: a named order may hold what a line of the
   // interface's syntax would split.
   refusalText_ = ReplaceAll(text, "|", "/");
-  host->AddElementLines(kRefusalNode, RefusalLines(refusalText_));
+  host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
   WriteLog("Lesson " + IntToString(tutorial_) + " refused: " + text + "\n");
   refusalStep_ = step_;
 }
@@ -599,14 +618,124 @@ void TTutorialMode::ShowDialogue() {
                                        script_.end());
   std::size_t built = 0;
   if (TScreenHost* host = GetScreenHost()) built = host->AddElementLines(dialogueNode_, lines);
+  noteLines_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(built, lines.size())));
+  notePlace_ = TNotePlace::kWritten;
   // The step stands on the line that ended the block (or past the script's
   // end); RunScript moves it past that line.
   step_ = static_cast<int32_t>(std::min(first + built, script_.size()));
 }
 
 void TTutorialMode::DestroyDialogue() {
+  noteLines_.clear();
+  notePlace_ = TNotePlace::kWritten;
   if (TScreenHost* host = GetScreenHost()) host->RemoveElement(dialogueNode_);
 }
+
+// --- the note's place -------------------------------------------------------------------
+
+std::vector<std::string> TTutorialMode::Placed(const std::vector<std::string>& lines) const {
+  if (notePlace_ == TNotePlace::kWritten || !TMapView::Exists()) return lines;
+  float top = 0.0f;
+  float bottom = 0.0f;
+  if (!tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) return lines;
+  const bool high = notePlace_ == TNotePlace::kHigh;
+  return tutorial_script::PlacedFromEdge(lines, high ? kNoteDrop - top : -kNoteRise - bottom);
+}
+
+void TTutorialMode::KeepNoteClear() {
+  TScreenHost* host = GetScreenHost();
+  if (noteLines_.empty() || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
+  const std::string screen = host->GetScreenName();
+  if (screen != "Game Screen" && screen != "Deployment Screen") return;
+  // A press of the note's button is not to be lost to its move.
+  if (host->IsElementOn(kDialogueElement)) return;
+  float left = 0.0f;
+  float right = 0.0f;
+  float top = 0.0f;
+  float bottom = 0.0f;
+  if (!tutorial_script::Extent(noteLines_, "CentrePosX", left, right) ||
+      !tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) {
+    return;
+  }
+  const TMapView& view = *TMapView::Instance();
+  const auto width = static_cast<float>(view.GetScreenWidth());
+  const auto height = static_cast<float>(view.GetScreenHeight());
+  // The note as written (from the middle), high (under the information
+  // strip) and low (its foot just above the screen's panel). A place that
+  // is no move away from the written one on this screen is not offered.
+  const TScreenBox written{width / 2.0f + left, height / 2.0f + top, width / 2.0f + right, height / 2.0f + bottom};
+  const TScreenBox high{written.left, kNoteDrop, written.right, kNoteDrop + (bottom - top)};
+  const TScreenBox low{written.left, height - kNoteRise - (bottom - top), written.right, height - kNoteRise};
+  const std::vector<TScreenBox> talkedAbout = WhatTheNoteTalksAbout();
+  const auto covered = [&talkedAbout](const TScreenBox& note) {
+    int32_t cost = 0;
+    for (const TScreenBox& box : talkedAbout) {
+      if (box.left < note.right && note.left < box.right && box.top < note.bottom && note.top < box.bottom) {
+        cost += box.weight;
+      }
+    }
+    return cost;
+  };
+  const auto box = [&](TNotePlace place) {
+    return place == TNotePlace::kHigh ? high : place == TNotePlace::kLow ? low : written;
+  };
+  // A note in the clear stays: it moves only when what it talks about comes
+  // under it, never to chase a better place, and the map is never moved
+  // under the player's pointer for it. Where no place is clear it takes the
+  // one that covers least: the unit and the ring before the way.
+  int32_t least = covered(box(notePlace_));
+  if (least == 0) return;
+  std::optional<TNotePlace> wanted;
+  const auto consider = [&](TNotePlace place, bool offered) {
+    if (!offered) return;
+    const int32_t cost = covered(box(place));
+    if (cost < least) {
+      least = cost;
+      wanted = place;
+    }
+  };
+  consider(TNotePlace::kWritten, true);
+  consider(TNotePlace::kHigh, high.bottom < written.top);
+  consider(TNotePlace::kLow, low.top > written.bottom);
+  if (!wanted || *wanted == notePlace_) return;
+  notePlace_ = *wanted;
+  host->RemoveElement(dialogueNode_);
+  host->AddElementLines(dialogueNode_, Placed(noteLines_));
+  if (refusalStep_ >= 0 && !refusalText_.empty()) {
+    host->RemoveElement(kRefusalNode);
+    host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
+  }
+}
+
+std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() const {
+  std::vector<TScreenBox> boxes;
+  const auto around = [&boxes](const TVector3& point, float side, float above, float below, int32_t weight = 1) {
+    const TScreenPoint at = ScreenPointOfGround(point);
+    const auto x = static_cast<float>(at.x);
+    const auto y = static_cast<float>(at.y);
+    boxes.push_back({x - side, y - above, x + side, y + below, weight});
+  };
+  // The ring on the map and what stands in it.
+  if (mapHighlight_) {
+    around(mapHighlight_->GetPosition(), kRingHalfWidth, kUnitHeight, kRingHalfHeight, kFigureWeight);
+  }
+  const TBattleSession* session = GetSession();
+  if (session == nullptr) return boxes;
+  const Combatant* unit = session->GetWorld().GetUnits().GetSelected();
+  if (unit == nullptr) return boxes;
+  // The selected unit, and the way its orders take it.
+  around(unit->Position(), kUnitHalfWidth, kUnitHeight, kMarkHalf, kFigureWeight);
+  const TOrderList& orders = session->GetOrderList();
+  const float planned = orders.PlannedTime(unit->GetId());
+  for (int32_t step = 1; step <= kPathSamples; ++step) {
+    const std::optional<TVector3> at =
+        orders.PositionAt(unit->GetId(), planned * static_cast<float>(step) / static_cast<float>(kPathSamples));
+    if (at) around(*at, kMarkHalf, kMarkHalf, kMarkHalf);
+  }
+  if (const std::optional<TVector3> end = orders.EndPosition(unit->GetId())) around(*end, kMarkHalf, kMarkHalf, kMarkHalf);
+  return boxes;
+}
+
 
 // --- highlights ------------------------------------------------------------------------
 

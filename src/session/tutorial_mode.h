@@ -101,6 +101,22 @@ class TTutorialMode : public THotSeatMode {
   // moves the step past the line that ended them.
   void ShowDialogue();
   void DestroyDialogue();
+  // A note over the map stands where it covers neither the ring nor the
+  // selected unit and its way: as written, else high under the information
+  // strip, else low over the panel.
+  void KeepNoteClear();
+  // The lines of the note or of its refusal line, at the note's place.
+  std::vector<std::string> Placed(const std::vector<std::string>& lines) const;
+  struct TScreenBox {
+    float left;
+    float top;
+    float right;
+    float bottom;
+    // What covering it costs: a unit or the ring far more than a point of
+    // a way, so that where nothing is clear the unit stays in view.
+    int32_t weight = 0;
+  };
+  std::vector<TScreenBox> WhatTheNoteTalksAbout() const;
   bool ElementOnOrAbsent(const std::string& name) const;
   bool IsOnTutorialScreen() const;
   void DeleteHighlights();
@@ -148,5 +164,9 @@ class TTutorialMode : public THotSeatMode {
   int32_t toldIncomplete_ = -1;
   // The landing's send button is held off until the lesson's landings are made.
   bool sendHeld_ = false;
+  // The lines the note on show was built from, and where it stands.
+  enum class TNotePlace { kWritten, kHigh, kLow };
+  std::vector<std::string> noteLines_;
+  TNotePlace notePlace_ = TNotePlace::kWritten;
   std::string refusalText_;
 };

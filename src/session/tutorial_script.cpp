@@ -76,7 +76,7 @@ std::string LanguageSection(int32_t tutorial) { return "Tutorial" + IntToString(
 namespace {
 
 constexpr const char* kMiddleKey = "CentrePosY";
-constexpr const char* kBottomKey = "RelPosY";
+constexpr const char* kEdgeKey = "RelPosY";
 
 // Each "key = number" of the line, by where it stands.
 struct TPlace {
@@ -116,7 +116,7 @@ bool Extent(const std::vector<std::string>& lines, const std::string& key, float
   return found;
 }
 
-std::vector<std::string> PlacedFromBottom(const std::vector<std::string>& lines, float shift) {
+std::vector<std::string> PlacedFromEdge(const std::vector<std::string>& lines, float shift) {
   std::vector<std::string> placed;
   placed.reserve(lines.size());
   for (const std::string& line : lines) {
@@ -124,7 +124,7 @@ std::vector<std::string> PlacedFromBottom(const std::vector<std::string>& lines,
     std::size_t from = 0;
     for (const TPlace& place : Places(line, kMiddleKey)) {
       moved += line.substr(from, place.key - from);
-      moved += std::string(kBottomKey) + " = " + IntToString(static_cast<int64_t>(std::lround(place.y + shift)));
+      moved += std::string(kEdgeKey) + " = " + IntToString(static_cast<int64_t>(std::lround(place.y + shift)));
       from = place.end;
     }
     placed.push_back(moved + line.substr(from));

@@ -45,9 +45,10 @@ std::string LanguageSection(int32_t tutorial);
 // over the element lines (a note's box is the extent of its lines); false
 // when no line has the key.
 bool Extent(const std::vector<std::string>& lines, const std::string& key, float& least, float& greatest);
-// The element lines placed from the screen's bottom instead of its middle:
-// each "CentrePosY = y" becomes "RelPosY = y + shift", and the rest of each
-// line stays as it is.
-std::vector<std::string> PlacedFromBottom(const std::vector<std::string>& lines, float shift);
+// The element lines placed from an edge of the screen instead of its
+// middle: each "CentrePosY = y" becomes "RelPosY = y + shift", measured
+// from the bottom where that is below 0 and from the top where it is
+// above; the rest of each line stays as it is.
+std::vector<std::string> PlacedFromEdge(const std::vector<std::string>& lines, float shift);
 
 }  // namespace tutorial_script

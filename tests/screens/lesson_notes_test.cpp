@@ -1,5 +1,6 @@
 // What a lesson's notes and rings show is what the player meets: a refusal
-// names what was wrong, a refused key changes nothing, and the ring stays
+// names what was wrong, a refused key changes nothing, the note leaves the
+// unit it talks about and the way it walks in view, and the ring stays
 // under a question put over the lesson.
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ using testing_screens::ScreenHarness;
 using namespace tutorial_player;
 
 constexpr uint32_t kEscape = 0x1B;
+
+TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
 
 // --- a press while a note waits for its button -------------------------------------------
 
@@ -87,6 +90,99 @@ TEST(LessonRefusalTest, ARefusedKeyChangesNothing) {
   harness.Frame(3);
   EXPECT_GT(Tutorial()->GetStep(), step);
   EXPECT_EQ(screen->GetDeploy(0), 1);
+}
+
+// --- the note over the map --------------------------------------------------------------
+
+struct TScreenBox {
+  float left;
+  float top;
+  float right;
+  float bottom;
+  bool Holds(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The points of the selected unit that a note must leave in view: its feet,
+// its body above them, and its way to the end of its orders.
+std::vector<TVector3> SelectedAndItsWay(std::vector<float>& lifts) {
+  std::vector<TVector3> points;
+  const Combatant* unit = Seated().GetWorld().GetUnits().GetSelected();
+  if (unit == nullptr) return points;
+  points.push_back(unit->Position());
+  lifts.push_back(0.0f);
+  points.push_back(unit->Position());
+  lifts.push_back(30.0f);
+  // The way the walk takes, as the line on the ground shows it.
+  const TOrderList& orders = Seated().GetOrderList();
+  const float planned = orders.PlannedTime(unit->GetId());
+  for (int32_t step = 1; step <= 10; ++step) {
+    if (const std::optional<TVector3> at = orders.PositionAt(unit->GetId(), planned * static_cast<float>(step) / 10.0f)) {
+      points.push_back(*at);
+      lifts.push_back(0.0f);
+    }
+  }
+  return points;
+}
+
+// Whatever of the selected unit (the first two points, its feet and its
+// body) or of its way the note on show covers.
+struct TCovered {
+  std::string unit;
+  std::string way;
+};
+TCovered CoveredByTheNote(ScreenHarness& harness) {
+  auto* panel = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialPanel"));
+  if (panel == nullptr) return {"no note", "no note"};
+  const TVector3 corner = panel->GetBottomRight();
+  const TScreenBox note{panel->ScreenPosition().x, panel->ScreenPosition().y, corner.x, corner.y};
+  std::vector<float> lifts;
+  const std::vector<TVector3> points = SelectedAndItsWay(lifts);
+  if (points.empty()) return {"no unit selected", "no unit selected"};
+  TCovered covered;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto [x, y] = ScreenHarness::DisplayPointOf(points[i]);
+    if (note.Holds(static_cast<float>(x), static_cast<float>(y) - lifts[i])) {
+      (i < 2 ? covered.unit : covered.way) +=
+          "(" + std::to_string(points[i].x) + ", " + std::to_string(points[i].y) + ") ";
+    }
+  }
+  return covered;
+}
+
+// The first lesson's notes over the selected Grunt: the one that asks for
+// its walk, and the one over the way it was given. The note never covers
+// the unit; on the program's own window it leaves the whole way in view
+// too, without the map being moved. On the smallest window no place of the
+// note clears the whole way: there it still leaves the unit in view.
+TEST(LessonNotePlaceTest, TheNoteLeavesTheSelectedUnitAndItsWayInView) {
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const bool roomy = height >= 768;
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings +=
+        "  WindowWidth = " + std::to_string(width) + "\n  WindowHeight = " + std::to_string(height) + "\n";
+    ScreenHarness harness(setup);
+    TutorialPlayer player(harness);
+    ASSERT_NO_FATAL_FAILURE(player.Start(1));
+    ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | OrderOnSquare | Movement"));
+    player.SelectOwn("Grunt");
+    harness.Frame(2);
+    const TVector3 camera = TMapView::Instance()->GetCameraPosition();
+    TCovered covered = CoveredByTheNote(harness);
+    EXPECT_EQ(covered.unit, "") << "the note that asks for the walk";
+    if (roomy) EXPECT_EQ(covered.way, "") << "the note that asks for the walk";
+    const int32_t step = Tutorial()->GetStep();
+    harness.ClickWorld(TVector3(6.1f, 7.1f, 0.0f));
+    harness.Frame(3);
+    ASSERT_GT(Tutorial()->GetStep(), step);
+    covered = CoveredByTheNote(harness);
+    EXPECT_EQ(covered.unit, "") << "the note over the walk given";
+    if (roomy) EXPECT_EQ(covered.way, "") << "the note over the walk given";
+    // The map stands where the player left it.
+    const TVector3 now = TMapView::Instance()->GetCameraPosition();
+    EXPECT_EQ(now.x, camera.x);
+    EXPECT_EQ(now.y, camera.y);
+  }
 }
 
 // --- the ring and a question ------------------------------------------------------------

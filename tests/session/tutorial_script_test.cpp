@@ -119,10 +119,16 @@ TEST(TutorialScriptTest, ANotesLinesArePlacedFromTheBottomByTheirExtent) {
   EXPECT_EQ(left, -236.0f);
   EXPECT_EQ(right, 236.0f);
   EXPECT_FALSE(tutorial_script::Extent({"End"}, "CentrePosY", top, bottom));
-  const Lines placed = tutorial_script::PlacedFromBottom(note, -20.0f);
-  EXPECT_EQ(placed, (Lines{
+  const Lines low = tutorial_script::PlacedFromEdge(note, -20.0f);
+  EXPECT_EQ(low, (Lines{
       "Dialogue Panel | CentrePosX = -236, RelPosY = -196 | CentrePosX = 236, RelPosY = -124 | ResizeBox",
       "Box Text | CentrePosX = -220, RelPosY = -182 | Text = @19 | Style = ^2 | CentrePosX = 220, RelPosY = -132",
+      "End"}));
+  // Raised to stand 60 below the top of the screen.
+  const Lines high = tutorial_script::PlacedFromEdge(note, 236.0f);
+  EXPECT_EQ(high, (Lines{
+      "Dialogue Panel | CentrePosX = -236, RelPosY = 60 | CentrePosX = 236, RelPosY = 132 | ResizeBox",
+      "Box Text | CentrePosX = -220, RelPosY = 74 | Text = @19 | Style = ^2 | CentrePosX = 220, RelPosY = 124",
       "End"}));
 }
 
