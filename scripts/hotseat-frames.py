@@ -581,21 +581,15 @@ def main(argv):
         for x, y in find_squares(frame, box, argv[7], int(argv[8])):
             print(x, y)
         return 0
-    if len(argv) == 7 and argv[1] == "ring":
+    if len(argv) == 7 and argv[1] in ("ring", "note"):
+        # The middle of the lesson's ring on the map, or of its note's
+        # button; nothing when none shows.
         frame = grab(argv[2])
         if not frame:
             return 1
-        ring = find_ring(frame, box)
-        if ring:
-            print(*ring)
-        return 0
-    if len(argv) == 7 and argv[1] == "note":
-        frame = grab(argv[2])
-        if not frame:
-            return 1
-        button = find_note_button(frame, box)
-        if button:
-            print(*button)
+        found = (find_ring if argv[1] == "ring" else find_note_button)(frame, box)
+        if found:
+            print(*found)
         return 0
     if len(argv) == 7 and argv[1] == "text":
         frame = grab(argv[2])
