@@ -75,6 +75,9 @@ constexpr TOrderWords kOrderWords[] = {
     {"AttackElement", "", "@1661"}, {"AttackPosition", "", "@1661"}, {"ContinuousAttack", "", "@1661"},
     {"OpportunityAttack", "", "@1662"}, {"Deploy", "", "@1663"}};
 constexpr const char* kSendLanding = "DeploymentSend";
+// The battle's Send, and why it is refused before the lesson asks for it.
+constexpr const char* kSendOrders = "SendOrders";
+constexpr const char* kEarlyOrdersSendText = "@2799";
 std::vector<std::string> RefusalLines(const std::string& text) {
   return {"Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | "
           "ID = TutorialRefusalPanel",
@@ -278,6 +281,7 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   step_ = 0;
   delayRunning_ = false;
   toldIncomplete_ = -1;
+  ordersSendHeld_ = false;
   // What was refused before the lesson is no concern of its.
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
@@ -338,6 +342,7 @@ void TTutorialMode::RunScript() {
   if (step_ < 0 || step_ >= static_cast<int32_t>(script_.size())) return;
   if (!IsPlayersTurn()) return;
   HoldUnaskedLandings();
+  HoldUnaskedSend();
   if (TScreenHost* host = GetScreenHost()) HoldOtherSlots(*host, script_, step_);
   TellRefusals();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
@@ -372,6 +377,31 @@ void TTutorialMode::HoldUnaskedLandings() {
     session.SetOrderFilter(kHoldFilter);
   } else if (session.GetOrderFilter() == kHoldFilter) {
     session.ClearOrderFilter();
+  }
+}
+
+bool TTutorialMode::IsSendOrdersStep(int32_t step) const {
+  if (step < 0 || step >= static_cast<int32_t>(script_.size())) return false;
+  const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step)]);
+  return fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "InterfaceObject" && fields[2] == kSendOrders;
+}
+
+void TTutorialMode::HoldUnaskedSend() {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr || !host->HasElement(kSendOrders)) return;
+  // A turn sent before the lesson asks for it would pass over the orders
+  // its notes still ask for: Send and its key wait for the step that asks.
+  bool sendAhead = false;
+  for (int32_t step = step_ + 1; step < static_cast<int32_t>(script_.size()) && !sendAhead; ++step) {
+    sendAhead = IsSendOrdersStep(step);
+  }
+  // Held each frame: the lesson's EnableControls turns every control on.
+  if (sendAhead && IsPlayersTurn() && !IsSendOrdersStep(step_)) {
+    host->SetElementActive(kSendOrders, false);
+    ordersSendHeld_ = true;
+  } else if (ordersSendHeld_) {
+    host->SetElementActive(kSendOrders, true);
+    ordersSendHeld_ = false;
   }
 }
 
@@ -416,6 +446,7 @@ std::string TTutorialMode::RefusalText() const {
   }
   const std::string& refused = input_refusals::LastRefused();
   if (sendHeld_ && refused == kSendLanding) return interfaceText(kEarlySendText);
+  if (ordersSendHeld_ && refused == kSendOrders) return interfaceText(kEarlyOrdersSendText);
   const std::vector<std::string> fields =
       step_ >= 0 && step_ < static_cast<int32_t>(script_.size())
           ? tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)])

@@ -133,6 +133,8 @@ class TTutorialMode : public THotSeatMode {
   // they are all made: its note would never come.
   void HoldUnaskedLandings();
   void HoldEarlySend(bool landingDue);
+  bool IsSendOrdersStep(int32_t step) const;
+  void HoldUnaskedSend();
   // A press or an order held back since the last look: the error sound and
   // a line over the note; the line goes when the directions go on.
   void TellRefusals();
@@ -164,6 +166,8 @@ class TTutorialMode : public THotSeatMode {
   int32_t toldIncomplete_ = -1;
   // The landing's send button is held off until the lesson's landings are made.
   bool sendHeld_ = false;
+  // The battle's Send is held off until the lesson asks for it.
+  bool ordersSendHeld_ = false;
   // The lines the note on show was built from, and where it stands.
   enum class TNotePlace { kWritten, kHigh, kLow };
   std::vector<std::string> noteLines_;

@@ -251,7 +251,7 @@ TEST_F(LandingScreenTest, AChoiceOrLandingRefusedForItsCostSaysTheCostAgainstThe
       {"ENG", "Missile Tank costs 10 force points, more than the 8 one unit may cost in this game.",
        "The 4 force points left buy no unit: the cheapest, Spiker, costs 6. Send your force (D)."},
       {"DEU", "Raketenpanzer kostet 10 Punkte, mehr als die 8, die eine Einheit in diesem Spiel kosten darf.",
-       "Die 4 verbleibenden Punkte reichen f\xfcr keine Einheit: die billigste, Stachler, kostet 6. Sende deine Truppe (D)."},
+       "4 Punkte reichen f\xfcr keine Einheit (die billigste, Stachler, kostet 6). Senden: D."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.language);
@@ -301,7 +301,7 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
       {TLandingRefusal::kTooNearAWall, "Too near a wall for this unit: choose a square with more room.",
        "Zu nah an einer Wand f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
       {TLandingRefusal::kNoPointsLeft, "The 0 force points left buy no unit: the cheapest, Spiker, costs 6. Send your force (D).",
-       "Die 0 verbleibenden Punkte reichen f\xfcr keine Einheit: die billigste, Stachler, kostet 6. Sende deine Truppe (D)."},
+       "0 Punkte reichen f\xfcr keine Einheit (die billigste, Stachler, kostet 6). Senden: D."},
       {TLandingRefusal::kNoRoom, "Too large for the room there: choose a square with more room.",
        "Zu gro\xdf f\xfcr den Platz dort: w\xe4hle ein Feld mit mehr Platz."},
   };

@@ -92,6 +92,29 @@ TEST(LessonRefusalTest, ARefusedKeyChangesNothing) {
   EXPECT_EQ(screen->GetDeploy(0), 1);
 }
 
+// The first lesson's Send waits for the step that asks for it: its key
+// before then is refused with the reason, sends nothing and leaves the
+// lesson where it was; at the step that asks, the same key sends.
+TEST(LessonRefusalTest, SendBeforeTheLessonAsksForItIsRefusedAndSendsNothing) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Selected | Grunt"));
+  ASSERT_EQ(harness.ScreenName(), "Game Screen");
+  const int32_t step = Tutorial()->GetStep();
+  harness.Press('S');
+  harness.Frame(3);
+  EXPECT_EQ(harness.ScreenName(), "Game Screen");
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  EXPECT_FALSE(Seated().HaveOrdersBeenSent()) << "the refused key sent the turn";
+  EXPECT_TRUE(harness.Drew("Not yet: give the orders the note asks for, then Send.")) << harness.DrawnJoined();
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | SendOrders"));
+  const int32_t asking = Tutorial()->GetStep();
+  harness.Press('S');
+  harness.Frame(3);
+  EXPECT_GT(Tutorial()->GetStep(), asking);
+}
+
 // --- the note over the map --------------------------------------------------------------
 
 struct TScreenBox {
