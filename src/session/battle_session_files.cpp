@@ -384,7 +384,7 @@ bool TBattleSession::RefusePlayedTurn() {
   const int32_t newest = known ? kept.turn : GetEventList().GetTurnCount() - 1;
   if (newest >= 0) text += " The newest turn of the game " + GetName() + " here is turn " + IntToString(newest) + ".";
   if (known && kept.map != record_->GetMap()) {
-    text += " The game " + GetName() + " here is another game of that name, on the map" + kept.map + ".";
+    text += " The game " + GetName() + " here is another game of that name, on the map " + kept.map + ".";
   } else if (known && kept.over) {
     text += " This game is over.";
   }

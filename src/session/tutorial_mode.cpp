@@ -10,14 +10,12 @@
 #include "app/key_map.h"
 #include "app/log.h"
 #include "app/message_stream.h"
-#include "app/mouse.h"
 #include "app/random.h"
 #include "app/string_table.h"
 #include "app/system_clock.h"
 #include "app/text_utils.h"
 #include "display/map_mouse.h"
 #include "display/map_view.h"
-#include "display/mapview/map_camera.h"
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -77,6 +75,10 @@ constexpr TOrderWords kOrderWords[] = {
 constexpr const char* kSendLanding = "DeploymentSend";
 // The battle's Send, and why it is refused before the lesson asks for it.
 constexpr const char* kSendOrders = "SendOrders";
+constexpr const char* kInterfaceObject = "InterfaceObject";
+// A direction that asks for a landing: "Condition | Order | Deploy".
+constexpr const char* kOrderCondition = "Order";
+constexpr const char* kDeployOrder = "Deploy";
 constexpr const char* kEarlyOrdersSendText = "@2799";
 std::vector<std::string> RefusalLines(const std::string& text) {
   return {"Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | "
@@ -286,6 +288,7 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
   noteLines_.clear();
+  noteExtent_.reset();
   notePlace_ = TNotePlace::kWritten;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
@@ -355,11 +358,20 @@ void TTutorialMode::RunScript() {
   if (refusalStep_ >= 0 && refusalStep_ != step_) RemoveRefusalNote();
 }
 
-bool TTutorialMode::IsLandingStep(int32_t step) const {
+bool TTutorialMode::IsConditionStep(int32_t step, const char* kind, const char* what) const {
   if (step < 0 || step >= static_cast<int32_t>(script_.size())) return false;
   const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step)]);
-  return fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "Order" && fields[2] == "Deploy";
+  return fields.size() >= 3 && fields[0] == "Condition" && fields[1] == kind && fields[2] == what;
 }
+
+bool TTutorialMode::IsConditionAhead(const char* kind, const char* what) const {
+  for (int32_t step = step_ + 1; step < static_cast<int32_t>(script_.size()); ++step) {
+    if (IsConditionStep(step, kind, what)) return true;
+  }
+  return false;
+}
+
+bool TTutorialMode::IsLandingStep(int32_t step) const { return IsConditionStep(step, kOrderCondition, kDeployOrder); }
 
 void TTutorialMode::HoldUnaskedLandings() {
   // The step that asks for a landing sets its own filter.
@@ -367,10 +379,7 @@ void TTutorialMode::HoldUnaskedLandings() {
     HoldEarlySend(true);
     return;
   }
-  bool landingAhead = false;
-  for (int32_t step = step_ + 1; step < static_cast<int32_t>(script_.size()) && !landingAhead; ++step) {
-    landingAhead = IsLandingStep(step);
-  }
+  const bool landingAhead = IsConditionAhead(kOrderCondition, kDeployOrder);
   HoldEarlySend(landingAhead);
   TBattleSession& session = GetCurrentSession();
   if (landingAhead) {
@@ -380,23 +389,14 @@ void TTutorialMode::HoldUnaskedLandings() {
   }
 }
 
-bool TTutorialMode::IsSendOrdersStep(int32_t step) const {
-  if (step < 0 || step >= static_cast<int32_t>(script_.size())) return false;
-  const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step)]);
-  return fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "InterfaceObject" && fields[2] == kSendOrders;
-}
-
 void TTutorialMode::HoldUnaskedSend() {
   TScreenHost* host = GetScreenHost();
   if (host == nullptr || !host->HasElement(kSendOrders)) return;
   // A turn sent before the lesson asks for it would pass over the orders
   // its notes still ask for: Send and its key wait for the step that asks.
-  bool sendAhead = false;
-  for (int32_t step = step_ + 1; step < static_cast<int32_t>(script_.size()) && !sendAhead; ++step) {
-    sendAhead = IsSendOrdersStep(step);
-  }
+  const bool asked = IsConditionStep(step_, kInterfaceObject, kSendOrders);
   // Held each frame: the lesson's EnableControls turns every control on.
-  if (sendAhead && IsPlayersTurn() && !IsSendOrdersStep(step_)) {
+  if (!asked && IsPlayersTurn() && IsConditionAhead(kInterfaceObject, kSendOrders)) {
     host->SetElementActive(kSendOrders, false);
     ordersSendHeld_ = true;
   } else if (ordersSendHeld_) {
@@ -650,6 +650,7 @@ void TTutorialMode::ShowDialogue() {
   std::size_t built = 0;
   if (TScreenHost* host = GetScreenHost()) built = host->AddElementLines(dialogueNode_, lines);
   noteLines_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(built, lines.size())));
+  noteExtent_ = ExtentOf(noteLines_);
   notePlace_ = TNotePlace::kWritten;
   // The step stands on the line that ended the block (or past the script's
   // end); RunScript moves it past that line.
@@ -658,45 +659,47 @@ void TTutorialMode::ShowDialogue() {
 
 void TTutorialMode::DestroyDialogue() {
   noteLines_.clear();
+  noteExtent_.reset();
   notePlace_ = TNotePlace::kWritten;
   if (TScreenHost* host = GetScreenHost()) host->RemoveElement(dialogueNode_);
 }
 
 // --- the note's place -------------------------------------------------------------------
 
+std::optional<TTutorialMode::TScreenBox> TTutorialMode::ExtentOf(const std::vector<std::string>& lines) {
+  TScreenBox extent{};
+  if (!tutorial_script::Extent(lines, "CentrePosX", extent.left, extent.right) ||
+      !tutorial_script::Extent(lines, "CentrePosY", extent.top, extent.bottom)) {
+    return std::nullopt;
+  }
+  return extent;
+}
+
 std::vector<std::string> TTutorialMode::Placed(const std::vector<std::string>& lines) const {
-  if (notePlace_ == TNotePlace::kWritten || !TMapView::Exists()) return lines;
-  float top = 0.0f;
-  float bottom = 0.0f;
-  if (!tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) return lines;
+  if (notePlace_ == TNotePlace::kWritten || !noteExtent_) return lines;
   const bool high = notePlace_ == TNotePlace::kHigh;
-  return tutorial_script::PlacedFromEdge(lines, high ? kNoteDrop - top : -kNoteRise - bottom);
+  return tutorial_script::PlacedFromEdge(lines, high ? kNoteDrop - noteExtent_->top : -kNoteRise - noteExtent_->bottom);
 }
 
 void TTutorialMode::KeepNoteClear() {
   TScreenHost* host = GetScreenHost();
-  if (noteLines_.empty() || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
+  if (!noteExtent_ || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
   const std::string screen = host->GetScreenName();
   if (screen != "Game Screen" && screen != "Deployment Screen") return;
   // A press of the note's button is not to be lost to its move.
   if (host->IsElementOn(kDialogueElement)) return;
-  float left = 0.0f;
-  float right = 0.0f;
-  float top = 0.0f;
-  float bottom = 0.0f;
-  if (!tutorial_script::Extent(noteLines_, "CentrePosX", left, right) ||
-      !tutorial_script::Extent(noteLines_, "CentrePosY", top, bottom)) {
-    return;
-  }
+  const TScreenBox& note = *noteExtent_;
   const TMapView& view = *TMapView::Instance();
   const auto width = static_cast<float>(view.GetScreenWidth());
   const auto height = static_cast<float>(view.GetScreenHeight());
   // The note as written (from the middle), high (under the information
   // strip) and low (its foot just above the screen's panel). A place that
   // is no move away from the written one on this screen is not offered.
-  const TScreenBox written{width / 2.0f + left, height / 2.0f + top, width / 2.0f + right, height / 2.0f + bottom};
-  const TScreenBox high{written.left, kNoteDrop, written.right, kNoteDrop + (bottom - top)};
-  const TScreenBox low{written.left, height - kNoteRise - (bottom - top), written.right, height - kNoteRise};
+  const float tall = note.bottom - note.top;
+  const TScreenBox written{width / 2.0f + note.left, height / 2.0f + note.top, width / 2.0f + note.right,
+                           height / 2.0f + note.bottom};
+  const TScreenBox high{written.left, kNoteDrop, written.right, kNoteDrop + tall};
+  const TScreenBox low{written.left, height - kNoteRise - tall, written.right, height - kNoteRise};
   const std::vector<TScreenBox> talkedAbout = WhatTheNoteTalksAbout();
   const auto covered = [&talkedAbout](const TScreenBox& note) {
     int32_t cost = 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,9 @@ class TTutorialMode : public THotSeatMode {
     int32_t weight = 0;
   };
   std::vector<TScreenBox> WhatTheNoteTalksAbout() const;
+  // The box of the element lines about the screen's middle; none for lines
+  // that place nothing.
+  static std::optional<TScreenBox> ExtentOf(const std::vector<std::string>& lines);
   bool ElementOnOrAbsent(const std::string& name) const;
   bool IsOnTutorialScreen() const;
   void DeleteHighlights();
@@ -126,6 +130,10 @@ class TTutorialMode : public THotSeatMode {
   // The Escape key let go on a lesson's screen with no question open.
   bool IsLeaveKey() const;
   // Whether the direction of the step asks for a landing.
+  // Whether the direction at the step is "Condition | kind | what", and
+  // whether one such lies past the current step.
+  bool IsConditionStep(int32_t step, const char* kind, const char* what) const;
+  bool IsConditionAhead(const char* kind, const char* what) const;
   bool IsLandingStep(int32_t step) const;
   // While a lesson has landings to ask for, none happens before its step
   // asks for it: a landing out of turn would leave the marked square or
@@ -133,7 +141,6 @@ class TTutorialMode : public THotSeatMode {
   // they are all made: its note would never come.
   void HoldUnaskedLandings();
   void HoldEarlySend(bool landingDue);
-  bool IsSendOrdersStep(int32_t step) const;
   void HoldUnaskedSend();
   // A press or an order held back since the last look: the error sound and
   // a line over the note; the line goes when the directions go on.
@@ -171,6 +178,7 @@ class TTutorialMode : public THotSeatMode {
   // The lines the note on show was built from, and where it stands.
   enum class TNotePlace { kWritten, kHigh, kLow };
   std::vector<std::string> noteLines_;
+  std::optional<TScreenBox> noteExtent_;
   TNotePlace notePlace_ = TNotePlace::kWritten;
   std::string refusalText_;
 };
