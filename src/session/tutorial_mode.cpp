@@ -80,10 +80,16 @@ constexpr const char* kInterfaceObject = "InterfaceObject";
 constexpr const char* kOrderCondition = "Order";
 constexpr const char* kDeployOrder = "Deploy";
 constexpr const char* kEarlyOrdersSendText = "@2799";
-std::vector<std::string> RefusalLines(const std::string& text) {
-  return {"Dialogue Panel | CentrePosX = -236, CentrePosY = -212 | CentrePosX = 236, CentrePosY = -182 | ResizeBox | "
-          "ID = TutorialRefusalPanel",
-          "Text | CentrePosX = 0, CentrePosY = -203 | Text = " + text +
+// The refusal line's panel: its height, its gap to the note, and its top
+// (from the screen's middle) when no note is shown.
+constexpr float kRefusalHeight = 30.0f;
+constexpr float kRefusalGap = 4.0f;
+constexpr float kRefusalTop = -212.0f;
+std::vector<std::string> RefusalLines(const std::string& text, float top) {
+  const auto at = [top](float offset) { return IntToString(static_cast<int64_t>(std::lround(top + offset))); };
+  return {"Dialogue Panel | CentrePosX = -236, CentrePosY = " + at(0.0f) + " | CentrePosX = 236, CentrePosY = " +
+              at(kRefusalHeight) + " | ResizeBox | ID = TutorialRefusalPanel",
+          "Text | CentrePosX = 0, CentrePosY = " + at(9.0f) + " | Text = " + text +
               " | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
 }
 // The note placed low stands this far above the screen's bottom: over the
@@ -431,7 +437,7 @@ void TTutorialMode::TellRefusals() {
   // The text goes in as it is: a named order may hold what a line of the
   // interface's syntax would split.
   refusalText_ = ReplaceAll(text, "|", "/");
-  host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
+  host->AddElementLines(kRefusalNode, PlacedRefusalLines());
   WriteLog("Lesson " + IntToString(tutorial_) + " refused: " + text + "\n");
   refusalStep_ = step_;
 }
@@ -681,6 +687,17 @@ std::vector<std::string> TTutorialMode::Placed(const std::vector<std::string>& l
   return tutorial_script::PlacedFromEdge(lines, high ? kNoteDrop - noteExtent_->top : -kNoteRise - noteExtent_->bottom);
 }
 
+std::vector<std::string> TTutorialMode::PlacedRefusalLines() const {
+  // Under the note, where it covers no screen's title; over a note placed
+  // low, whose foot stands on the panel.
+  float top = kRefusalTop;
+  if (noteExtent_) {
+    top = notePlace_ == TNotePlace::kLow ? noteExtent_->top - kRefusalGap - kRefusalHeight
+                                         : noteExtent_->bottom + kRefusalGap;
+  }
+  return Placed(RefusalLines(refusalText_, top));
+}
+
 void TTutorialMode::KeepNoteClear() {
   TScreenHost* host = GetScreenHost();
   if (!noteExtent_ || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
@@ -696,10 +713,12 @@ void TTutorialMode::KeepNoteClear() {
   // strip) and low (its foot just above the screen's panel). A place that
   // is no move away from the written one on this screen is not offered.
   const float tall = note.bottom - note.top;
+  // A refusal line on show goes with the note: under it, over it when low.
+  const float refusal = refusalStep_ >= 0 && !refusalText_.empty() ? kRefusalGap + kRefusalHeight : 0.0f;
   const TScreenBox written{width / 2.0f + note.left, height / 2.0f + note.top, width / 2.0f + note.right,
-                           height / 2.0f + note.bottom};
-  const TScreenBox high{written.left, kNoteDrop, written.right, kNoteDrop + tall};
-  const TScreenBox low{written.left, height - kNoteRise - tall, written.right, height - kNoteRise};
+                           height / 2.0f + note.bottom + refusal};
+  const TScreenBox high{written.left, kNoteDrop, written.right, kNoteDrop + tall + refusal};
+  const TScreenBox low{written.left, height - kNoteRise - tall - refusal, written.right, height - kNoteRise};
   const std::vector<TScreenBox> talkedAbout = WhatTheNoteTalksAbout();
   const auto covered = [&talkedAbout](const TScreenBox& note) {
     int32_t cost = 0;
@@ -737,7 +756,7 @@ void TTutorialMode::KeepNoteClear() {
   host->AddElementLines(dialogueNode_, Placed(noteLines_));
   if (refusalStep_ >= 0 && !refusalText_.empty()) {
     host->RemoveElement(kRefusalNode);
-    host->AddElementLines(kRefusalNode, Placed(RefusalLines(refusalText_)));
+    host->AddElementLines(kRefusalNode, PlacedRefusalLines());
   }
 }
 

@@ -121,6 +121,8 @@ class TTutorialMode : public THotSeatMode {
   // The box of the element lines about the screen's middle; none for lines
   // that place nothing.
   static std::optional<TScreenBox> ExtentOf(const std::vector<std::string>& lines);
+  // The lines of the refusal line of refusalText_, beside the note.
+  std::vector<std::string> PlacedRefusalLines() const;
   bool ElementOnOrAbsent(const std::string& name) const;
   bool IsOnTutorialScreen() const;
   void DeleteHighlights();

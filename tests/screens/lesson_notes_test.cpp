@@ -66,6 +66,40 @@ TEST(LessonRefusalTest, APressWhileTheNoteWaitsForItsButtonAsksForThatButton) {
             std::string::npos);
 }
 
+// The first note of each lesson waits for Continue on the race choice: a
+// click on the race the next note asks for is refused with that reason,
+// told under the note (the screen's title stands above it), and chooses
+// nothing; after Continue the same click goes on.
+TEST(LessonRefusalTest, TheRaceChosenBeforeTheFirstNoteIsReadIsRefused) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(1));
+  for (int32_t frame = 0; frame < 200 && harness.Screen().FindByName(TTutorialMode::kDialogueElement) == nullptr;
+       ++frame) {
+    harness.Frame();
+  }
+  ASSERT_EQ(harness.ScreenName(), "Choose Race Screen");
+  ASSERT_NE(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
+  const int32_t step = Tutorial()->GetStep();
+  ASSERT_TRUE(harness.ClickElement("RaceMarine"));
+  harness.Frame(3);
+  EXPECT_EQ(harness.ScreenName(), "Choose Race Screen");
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  EXPECT_TRUE(harness.Drew("Not that: press Continue first.")) << harness.DrawnJoined();
+  // The refusal stands under the note, off the screen's title above it.
+  auto* note = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialPanel"));
+  auto* refusal = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialRefusalPanel"));
+  ASSERT_NE(note, nullptr);
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_GE(refusal->ScreenPosition().y, note->GetBottomRight().y);
+  ASSERT_TRUE(harness.ClickElement(TTutorialMode::kDialogueElement));
+  harness.Frame(3);
+  const int32_t asking = Tutorial()->GetStep();
+  ASSERT_TRUE(harness.ClickElement("RaceMarine"));
+  harness.Frame(3);
+  EXPECT_GT(Tutorial()->GetStep(), asking);
+}
+
 // --- a refused key ----------------------------------------------------------------------
 
 // The second lesson asks for the Grenadier (its key 0); the Grunt's key

@@ -207,14 +207,18 @@ TEST_P(TutorialThroughScreensTest, TheFirstDirectionShowsOverTheLessonsMap) {
   ASSERT_EQ(harness.ScreenName(), "Choose Race Screen");
   ASSERT_NE(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
   ASSERT_NE(harness.Screen().FindByName("TutorialText"), nullptr);
-  // The other races are switched off while the lesson waits.
-  for (const char* race : {"RaceMachina", "RaceGrey", "RaceSpawn"}) {
+  // Every race is switched off while the note waits for Continue; the
+  // other races stay off while the lesson waits for the marines.
+  for (const char* race : {"RaceMarine", "RaceMachina", "RaceGrey", "RaceSpawn"}) {
     EXPECT_FALSE(harness.Screen().FindByName(race)->IsActive()) << race;
   }
-  EXPECT_TRUE(harness.Screen().FindByName("RaceMarine")->IsActive());
   // Closed, the dialogue gives way to the note and the highlighted button.
   ASSERT_TRUE(harness.ClickElement(TTutorialMode::kDialogueElement));
   harness.Frame(3);
+  EXPECT_TRUE(harness.Screen().FindByName("RaceMarine")->IsActive());
+  for (const char* race : {"RaceMachina", "RaceGrey", "RaceSpawn"}) {
+    EXPECT_FALSE(harness.Screen().FindByName(race)->IsActive()) << race;
+  }
   EXPECT_EQ(harness.Screen().FindByName(TTutorialMode::kDialogueElement), nullptr);
   EXPECT_NE(harness.Screen().FindByName("TutorialText"), nullptr);
   EXPECT_TRUE(Tutorial()->HasInterfaceHighlight());
