@@ -21,6 +21,7 @@
 #include "support/frame_pixels.h"
 #include "support/screen_harness.h"
 #include "tutorial_player.h"
+#include "ui/box_text.h"
 #include "ui/dialogue_panel.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -241,6 +242,55 @@ TEST(LessonNotePlaceTest, TheNoteLeavesTheSelectedUnitAndItsWayInView) {
     EXPECT_EQ(now.y, camera.y);
   }
 }
+
+// --- every note whole ---------------------------------------------------------------------
+
+// Each note of each lesson, played through in each language on the
+// program's own window, shows its whole text: a text longer than its box
+// scrolls, and its first lines are not read.
+class LessonNoteWholeTest : public ::testing::TestWithParam<std::pair<int32_t, const char*>> {};
+
+TEST_P(LessonNoteWholeTest, EveryNoteShowsItsWholeText) {
+  const auto& [lesson, language] = GetParam();
+  testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+  setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + language +
+                       "\n  WindowWidth = 1024\n  WindowHeight = 768\n";
+  ScreenHarness harness(setup);
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(lesson));
+  std::vector<std::string> cut;
+  std::size_t notes = 0;
+  std::string last;
+  bool told = false;
+  const auto look = [&] {
+    const auto* box = dynamic_cast<const TBoxText*>(harness.Screen().FindByName("TutorialText"));
+    if (box == nullptr) return false;
+    if (box->GetText() != last) {
+      last = box->GetText();
+      told = false;
+      ++notes;
+    }
+    // Laid out as it is drawn: looked at on every frame it shows.
+    if (box->GetFirstLine() != 0 && !told) {
+      told = true;
+      cut.push_back(std::to_string(box->GetFirstLine()) + " lines hidden: " + last);
+    }
+    return false;
+  };
+  TPlayed played;
+  player.PlayToTheEnd(played, look);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(notes, 3U);
+  for (const std::string& text : cut) ADD_FAILURE() << "a note does not show its first lines, " << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(LessonsAndLanguages, LessonNoteWholeTest,
+                         ::testing::Values(std::pair{1, "ENG"}, std::pair{2, "ENG"}, std::pair{3, "ENG"},
+                                           std::pair{4, "ENG"}, std::pair{1, "DEU"}, std::pair{2, "DEU"},
+                                           std::pair{3, "DEU"}, std::pair{4, "DEU"}),
+                         [](const auto& info) {
+                           return std::string(info.param.second) + std::to_string(info.param.first);
+                         });
 
 // --- the ring and a question ------------------------------------------------------------
 
