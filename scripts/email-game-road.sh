@@ -255,9 +255,8 @@ send_second_set() {
   # above what read_box reads; the address the first set went to does not.
   text=$(read_box "$1-T$2-second-set")
   note "$1 turn $2 again: the question reads: $text"
-  for words in "to orders@vorhelm.example.net. Send a second set?"; do
-    read_in "$text" "$words" || fail "$1 turn $2 again: \"$words\" is not read in the question"
-  done
+  words="to orders@vorhelm.example.net. Send a second set?"
+  read_in "$text" "$words" || fail "$1 turn $2 again: \"$words\" is not read in the question"
   xdotool key Escape
   sleep 0.8
   [ "$(mail_count)" -eq "$before" ] || fail "$1 turn $2 again: Escape on the question mailed the orders"
