@@ -18,6 +18,8 @@
 #include "display/visuals/visual_node.h"
 #include "mail_screen_support.h"
 #include "ui/button.h"
+#include "ui/dialogue_panel.h"
+#include "ui/text_widgets.h"
 #include "ui/panel.h"
 #include "world/unit_shapes.h"
 #include "world/unit_type.h"
@@ -451,5 +453,50 @@ TEST_F(UnitPageInGermanTest, EveryUnitHasASizeInGermanWords) {
     EXPECT_EQ(Text("SpeedText"), c.speed);
   }
 }
+
+// Every ability line of every unit of every race ends inside the page, in
+// the well the description stands in, in each language: a line is drawn
+// whole on one line and does not wrap.
+void ExpectAbilitiesInsideThePage(UnitInformationTest& test, ScreenHarness& harness) {
+  for (const char* page : {"MarinesPage", "MachinaPage", "GreysPage", "SpawnPage"}) {
+    ASSERT_TRUE(harness.ClickElement(page)) << page;
+    harness.Frame();
+    for (int32_t unit = 0; unit < 6; ++unit) {
+      const std::string button = "UnitSwitch" + std::to_string(unit);
+      TWidget* unitButton = harness.Screen().FindByName(button);
+      if (unitButton == nullptr || unitButton->IsHidden()) continue;
+      ASSERT_TRUE(harness.ClickElement(button));
+      harness.Frame();
+      const auto* well = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("DescriptionWell"));
+      ASSERT_NE(well, nullptr);
+      const float right = well->GetBottomRight().x;
+      for (int32_t line = 0; line < 4; ++line) {
+        const auto* ability =
+            dynamic_cast<const TText*>(harness.Screen().FindByName("SpecialAbility" + std::to_string(line)));
+        ASSERT_NE(ability, nullptr);
+        if (ability->GetText().empty()) continue;
+        EXPECT_LE(ability->ScreenPosition().x + ability->GetWidth(), right)
+            << page << " " << test.Text("UnitName") << ": \"" << ability->GetText() << "\" runs out of the page";
+      }
+    }
+  }
+}
+
+// In the fonts the player sees, in each language.
+class UnitPageInItsFontsTest : public UnitInformationTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  UnitPageInItsFontsTest() : UnitInformationTest(MakeSetup()) {}
+  static HarnessSetup MakeSetup() {
+    HarnessSetup setup = PageSetup();
+    setup.fixedFonts = false;
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + GetParam() + "\n";
+    return setup;
+  }
+};
+
+TEST_P(UnitPageInItsFontsTest, EveryAbilityLineEndsInsideThePage) { ExpectAbilitiesInsideThePage(*this, harness_); }
+
+INSTANTIATE_TEST_SUITE_P(Languages, UnitPageInItsFontsTest, ::testing::Values("ENG", "DEU"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
