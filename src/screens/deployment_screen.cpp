@@ -370,6 +370,18 @@ std::string TDeploymentScreen::ChoiceRefusalText(int32_t index) const {
   return ReplaceAll(text, "%p", IntToString(session->GetScenarioForcePoints()));
 }
 
+bool TDeploymentScreen::CanBuyAUnit() const {
+  const TBattleSession* session = GetShownSession();
+  const TGameData* data = GetShownGameData();
+  const TScenario* scenario = session != nullptr ? session->GetSimulator().GetScenario() : nullptr;
+  if (data == nullptr || scenario == nullptr) return true;
+  for (int32_t index = 0; index < data->GetUnitTypeCount(); ++index) {
+    if (!slots_->IsValidSlot(index)) continue;
+    if (scenario->BuyRefusal(index, TDeploymentSlots::PlayerRace(), *data) == TBuyRefusal::kNone) return true;
+  }
+  return false;
+}
+
 std::string TDeploymentScreen::NoPointsText() const {
   const TBattleSession* session = GetShownSession();
   const TGameData* data = GetShownGameData();
@@ -451,12 +463,16 @@ void TDeploymentScreen::ShowPanelLine() {
   const bool landingRefused = toldRefusal_ != TLandingRefusal::kNone;
   const bool choiceRefused = !toldChoice_.empty() && !sendRefused && !landingRefused;
   const bool takenBack = !toldTakeBack_.empty() && !sendRefused && !landingRefused && !choiceRefused;
-  ShowElement(FindByName(kHelpLineName), !sendRefused && !landingRefused && !choiceRefused && !takenBack);
+  const bool told = sendRefused || landingRefused || choiceRefused || takenBack;
+  // Once the points buy no unit, the help line's "click a square to place"
+  // would ask for a click that is refused: the panel says so at once.
+  const TLandingRefusal shown = told || CanBuyAUnit() ? toldRefusal_ : TLandingRefusal::kNoPointsLeft;
+  ShowElement(FindByName(kHelpLineName), !told && shown == TLandingRefusal::kNone);
   ShowElement(FindByName(kSendRefusedName), sendRefused);
   for (const TLandingRefusal refusal : kLandingRefusals) {
-    ShowElement(FindByName(LandingRefusedName(refusal)), refusal == toldRefusal_);
+    ShowElement(FindByName(LandingRefusedName(refusal)), refusal == shown);
   }
-  if (toldRefusal_ == TLandingRefusal::kNoPointsLeft) SetLineText(*this, kNoPointsTextName, NoPointsText());
+  if (shown == TLandingRefusal::kNoPointsLeft) SetLineText(*this, kNoPointsTextName, NoPointsText());
   ShowElement(FindByName(kChoiceRefusedName), choiceRefused);
   if (choiceRefused) SetLineText(*this, kChoiceRefusedTextName, toldChoice_);
   ShowElement(FindByName(kTakenBackName), takenBack);

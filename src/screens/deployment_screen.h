@@ -186,6 +186,9 @@ class TDeploymentScreen : public TMapViewScreen {
   // refused.
   void ShowPanelLine();
   void TellLandingRefusal(TLandingRefusal refusal);
+  // Whether the points left and the game's limits let any unit type of the
+  // race be bought.
+  bool CanBuyAUnit() const;
   // Why no unit lands for want of points: what the points left are against
   // the cheapest unit the force may still buy.
   std::string NoPointsText() const;

@@ -239,8 +239,9 @@ TEST_F(LandingScreenTest, AClickAnywhereInsideTheOutlinedSquareLandsOnItsMiddle)
 // The machines with ten force points and eight for one unit. The key of
 // the missile tank (ten) leaves the spiker chosen and says, with the error
 // sound, that the tank costs more than one unit may; a spiker lands, and a
-// click on a free square with the four points left says that they buy no
-// unit and what the cheapest costs. In the player's language.
+// the four points left are told at once to buy no unit, with what the
+// cheapest costs, and a click on a free square says so again. In the
+// player's language.
 TEST_F(LandingScreenTest, AChoiceOrLandingRefusedForItsCostSaysTheCostAgainstThePoints) {
   struct TCase {
     const char* language;
@@ -277,6 +278,9 @@ TEST_F(LandingScreenTest, AChoiceOrLandingRefusedForItsCostSaysTheCostAgainstThe
     ClickAt(free.front());
     ASSERT_EQ(ForcePoints(), 4);
     EXPECT_EQ(Screen().GetToldChoice(), "") << "the refused choice is still told after a landing";
+    // Told at once, before a click asks for a unit the points do not buy.
+    H().Frame();
+    EXPECT_TRUE(H().Drew(c.noUnit)) << H().DrawnJoined();
     ClickAt(free.back());
     EXPECT_EQ(ForcePoints(), 4);
     EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNoPointsLeft);
