@@ -1,6 +1,9 @@
 #include "screens/leave_questions.h"
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/string_table.h"
 #include "app/text_utils.h"
@@ -22,6 +25,9 @@ namespace {
 
 // Interface texts of the questions and their answers.
 constexpr const char* kHotSeatQuestion = "@1780";
+// The same question once the seat has placed units: the game's files keep
+// what was sent, never a landing under way.
+constexpr const char* kHotSeatLandingQuestion = "@2830";
 constexpr const char* kBackToSetUp = "@1781";
 constexpr const char* kStay = "@1782";
 constexpr const char* kMissionQuestion = "@1783";
@@ -39,9 +45,20 @@ constexpr const char* kDesignerFormQuestion = "@2841";
 constexpr const char* kBackToMainMenu = "@1788";
 constexpr const char* kDesignerNameField = "DesignerName";
 
+// A question and its answers, as the screen manager puts them.
+struct TQuestion {
+  std::string text;
+  std::vector<TScreenHost::TChoice> choices;
+};
+
+TQuestion LeaveQuestion(const char* question, const char* leave, const std::function<void()>& leaving,
+                        const char* stay) {
+  return {InterfaceQuestion(question), {{leave, leaving}, {stay, std::function<void()>()}}};
+}
+
 void Ask(const char* question, const char* leave, const std::function<void()>& leaving, const char* stay) {
-  TScreenManager::Instance()->ShowChoiceDialogue(InterfaceQuestion(question),
-                                                 {{leave, leaving}, {stay, std::function<void()>()}});
+  TQuestion asked = LeaveQuestion(question, leave, leaving, stay);
+  TScreenManager::Instance()->ShowChoiceDialogue(asked.text, std::move(asked.choices));
 }
 
 // The question before a battle begins in the current mode, with the way its
@@ -53,12 +70,17 @@ struct TBeforeBattleQuestion {
   const char* stay;
 };
 
+bool HasUnsentOrders(const TBattleSession* session) {
+  return session != nullptr && !session->HaveOrdersBeenSent() && !session->GetOrderList().CollectOrders().empty();
+}
+
 TBeforeBattleQuestion BeforeBattleQuestion() {
-  switch (TGame::Instance()->GetModeNumber()) {
+  TGame* game = TGame::Instance();
+  switch (game->GetModeNumber()) {
     case kHotSeatMode:
       // The set-up is made in a fresh hot-seat mode: its commands bind to
       // that mode's sessions, not to those of the game left.
-      return {kHotSeatQuestion, kBackToSetUp,
+      return {HasUnsentOrders(game->GetSession()) ? kHotSeatLandingQuestion : kHotSeatQuestion, kBackToSetUp,
               [] { TGame::Instance()->SwitchModeWithScreen(kHotSeatMode, kSetUpScreen); }, kStay};
     case kSinglePlayerMode:
       return {kMissionQuestion, kBackToCampaigns, [] { TGame::Instance()->InitialScreen(); }, kStay};
@@ -99,10 +121,6 @@ constexpr const char* kLeaveUnsaved = "@1792";
 // What a close would throw away.
 enum class TLoss { kNothing, kLesson, kDesign, kLanding, kOrders };
 
-bool HasUnsentOrders(const TBattleSession* session) {
-  return session != nullptr && !session->HaveOrdersBeenSent() && !session->GetOrderList().CollectOrders().empty();
-}
-
 TLoss CloseLoss() {
   TGame* game = TGame::Instance();
   TGameMode* mode = game->GetCurrentMode();
@@ -125,35 +143,30 @@ TLoss CloseLoss() {
   return TLoss::kNothing;
 }
 
-void AskToClose(TLoss loss, const std::function<void()>& close) {
-  TScreenManager* screens = TScreenManager::Instance();
+TQuestion CloseQuestion(TLoss loss, const std::function<void()>& close) {
   switch (loss) {
     case TLoss::kLesson:
-      screens->ShowChoiceDialogue(InterfaceQuestion(kCloseLessonQuestion),
-                                  {{kLeaveLesson, close}, {kBackToLesson, std::function<void()>()}});
-      return;
+      return LeaveQuestion(kCloseLessonQuestion, kLeaveLesson, close, kBackToLesson);
     case TLoss::kDesign: {
       auto* designer = dynamic_cast<TMapDesignerMode*>(TGame::Instance()->GetCurrentMode());
-      screens->ShowChoiceDialogue(InterfaceQuestion(kUnsavedQuestion) + "\n" + designer->GetDesignerName(),
-                                  {{kSaveAndLeave, [designer, close] { designer->SaveFromScreen(close); }},
-                                   {kLeaveUnsaved, close},
-                                   {kStay, std::function<void()>()}});
-      return;
+      return {InterfaceQuestion(kUnsavedQuestion) + "\n" + designer->GetDesignerName(),
+              {{kSaveAndLeave, [designer, close] { designer->SaveFromScreen(close); }},
+               {kLeaveUnsaved, close},
+               {kStay, std::function<void()>()}}};
     }
     case TLoss::kLanding: {
       // The way back the question offers elsewhere is no way out of the
       // program: its answer leaves the battle, as the question says.
       const TBeforeBattleQuestion question = BeforeBattleQuestion();
-      Ask(question.question, kLeaveBattle, close, question.stay);
-      return;
+      return LeaveQuestion(question.question, kLeaveBattle, close, question.stay);
     }
     case TLoss::kOrders:
       // The battle menu's question of leaving, without its concession.
-      Ask(kBattleQuestion, kLeaveBattle, close, kBackToBattle);
-      return;
+      return LeaveQuestion(kBattleQuestion, kLeaveBattle, close, kBackToBattle);
     case TLoss::kNothing:
-      return;
+      break;
   }
+  return {};
 }
 
 }  // namespace
@@ -181,6 +194,19 @@ bool AskBeforeClosing(const std::function<void()>& close) {
   if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return false;
   const TLoss loss = CloseLoss();
   if (loss == TLoss::kNothing) return false;
-  if (!TScreenManager::Instance()->IsQuestionShown()) AskToClose(loss, close);
+  TScreenManager* screens = TScreenManager::Instance();
+  TQuestion question = CloseQuestion(loss, close);
+  if (!screens->IsDialogueShown() && screens->GetQuestionText().empty()) {
+    screens->ShowChoiceDialogue(question.text, std::move(question.choices));
+    return true;
+  }
+  // A question that asks this already takes the close's answer. Over any
+  // other box the close waits for the player's answer, then asks as it
+  // would have asked, or closes when nothing is left to lose.
+  if (screens->GetQuestionText() != question.text) {
+    screens->RunAfterDialogue([close] {
+      if (!AskBeforeClosing(close)) close();
+    });
+  }
   return true;
 }

@@ -32,7 +32,10 @@ void AskToLeaveHandOver();
 // The player closes the window (its close button): where that would throw
 // away what he gave, the question that leaving asks there is put, its
 // leaving answers running `close` rather than going back to a menu, and
-// true is returned; a question already up stays, and true is returned too.
+// true is returned; the same question already up stays, and true is
+// returned too. Over another message or question the close waits for its
+// answer, then asks (or closes, with nothing left to lose), and true is
+// returned.
 // So it asks on the deployment with units placed, on the battle screen and
 // the orders' send screen with orders not sent, in a lesson, and in the
 // map designer with unsaved changes. False where nothing would be lost.
