@@ -45,6 +45,8 @@ const char* LogName(int modeNumber) {
 }
 // The screen between the seats of a hot-seat game.
 constexpr const char* kSeatScreen = "Splash Screen";
+// The screen a side lands its force on.
+constexpr const char* kDeploymentScreen = "Deployment Screen";
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
@@ -332,14 +334,17 @@ void THotSeatMode::TellUnstoredOrders() {
       noRoom ? "The disk is full: the orders could not be stored. They are kept; make room on the disk, then send "
                "them again."
              : "The orders could not be stored: " + problem + " They are kept; send them again.";
-  RequestScreen(TGameMode::ScreenAfterOrders());
+  // Before the battle's first turn the orders are the landing: the seat
+  // stays on it, its units placed as they stand.
+  const bool landing = session.GetTurn() == 0;
+  RequestScreen(landing ? kDeploymentScreen : TGameMode::ScreenAfterOrders());
   TScreenHost* host = GetScreenHost();
   if (host == nullptr) {
     ShowMessageBox("%s", text.c_str());
     return;
   }
   host->ApplyPendingSwitch();
-  host->OpenGameScreenAtOrders();
+  if (!landing) host->OpenGameScreenAtOrders();
   host->ShowChoiceDialogue(text, {{"OK", nullptr}});
 }
 
