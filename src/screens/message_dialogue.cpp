@@ -141,6 +141,7 @@ void TScreenManager::ShowQuestion(const std::string& text, std::vector<TScreenHo
   currentScreen_->Relayout();
   dialogueShown_ = true;
   choices_ = std::move(choices);
+  questionText_ = text;
 }
 
 void TScreenManager::Answer(std::size_t choice) {

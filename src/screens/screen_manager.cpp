@@ -74,6 +74,20 @@ void TScreenManager::Think() {
   }
   currentScreen_->Think();
   ApplyPendingSwitch();
+  RunActionAfterDialogue();
+}
+
+std::string TScreenManager::GetQuestionText() const {
+  if (pendingQuestion_) return pendingQuestion_->text;
+  return IsQuestionShown() ? questionText_ : std::string();
+}
+
+void TScreenManager::RunAfterDialogue(std::function<void()> action) { afterDialogue_ = std::move(action); }
+
+void TScreenManager::RunActionAfterDialogue() {
+  if (!afterDialogue_ || dialogueShown_ || pendingQuestion_ || !requestedName_.empty()) return;
+  const std::function<void()> action = std::exchange(afterDialogue_, nullptr);
+  action();
 }
 
 void TScreenManager::ApplyPendingSwitch() {
@@ -95,6 +109,7 @@ void TScreenManager::ApplyPendingSwitch() {
   dialogueShown_ = false;
   dialogueClosePending_ = false;
   choices_.clear();
+  questionText_.clear();
   // A question belongs to the screen it was asked on.
   pendingQuestion_.reset();
   // The old screen goes once the new one stands in its place: what its
@@ -136,4 +151,5 @@ void TScreenManager::RemoveDialogue() {
   dialogueClosePending_ = false;
   dialogueShown_ = false;
   choices_.clear();
+  questionText_.clear();
 }

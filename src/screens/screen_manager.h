@@ -6,6 +6,7 @@
 // is part of the screen.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,15 @@ class TScreenManager {
   // action runs. Only the first answer to a question counts.
   void Answer(std::size_t choice);
   bool IsQuestionShown() const { return dialogueShown_ && !choices_.empty(); }
+  // The text of the question on show, or of the one waiting to be shown;
+  // empty for none.
+  std::string GetQuestionText() const;
+  // The action waits until no dialogue is on show or waiting and no screen
+  // is asked for (the dialogue answered, and what its answer asked for
+  // done), then runs at the end of a Think. One waits at a time: a newer
+  // one takes its place.
+  void RunAfterDialogue(std::function<void()> action);
+  bool HasActionAfterDialogue() const { return static_cast<bool>(afterDialogue_); }
 
   TScreen& GetCurrentScreen() const { return *currentScreen_; }
   // False before the first switch.
@@ -100,6 +110,8 @@ class TScreenManager {
   // Escape gives the last answer of a question on show, return the first;
   // either closes a message.
   void HandleDialogueKeys();
+  // The action kept for after the dialogue, once its time has come.
+  void RunActionAfterDialogue();
 
   std::unique_ptr<TScreen> currentScreen_;
   std::unique_ptr<TScreenFactory> factory_;
@@ -119,4 +131,7 @@ class TScreenManager {
     std::vector<TScreenHost::TChoice> choices;
   };
   std::optional<TQuestion> pendingQuestion_;
+  // The text of the question on show.
+  std::string questionText_;
+  std::function<void()> afterDialogue_;
 };
