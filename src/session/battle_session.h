@@ -221,6 +221,10 @@ class TBattleSession : public TBattle {
   // --- command targets of the battle screens -----------------------------------------
   // This player's name, text @322, the opponent's name.
   std::string PlayerText() const;
+  // What the screen that hands this seat over tells: that the seat is to
+  // see the last turn and give orders, or, once the battle is over, only
+  // how it ended.
+  std::string HandOverText() const;
   // @324 while the game is undecided, else @323 and the winner's name.
   std::string ResultText() const;
   // The end reason's text; where the defeated force could no longer fight

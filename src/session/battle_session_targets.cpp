@@ -67,6 +67,8 @@ std::string TBattleSession::PlayerText() const {
   return record_->GetPlayerName() + " " + Interface("@322") + " " + record_->GetOpponentName();
 }
 
+std::string TBattleSession::HandOverText() const { return Interface(record_->IsGameOver() ? "@2831" : "@666"); }
+
 std::string TBattleSession::ResultText() const {
   const int32_t winner = record_->GetWinner();
   if (winner == -1) return Interface("@324");

@@ -61,6 +61,9 @@ const char* const kNames[] = {
     /* 209 */ "LeaveDesignerForm",
     // The way out of the screens between two seats of a hot-seat game.
     /* 210 */ "LeaveHandOver",
+    // What the screen between the seats tells: the turn to give orders in,
+    // or the end of the battle.
+    /* 211 */ "HandOverText",
 };
 
 }  // namespace

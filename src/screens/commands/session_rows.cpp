@@ -91,6 +91,7 @@ void AddSessionRows(TCommandRows& rows) {
   rows["ForceText"] = ResultRow<std::string>(Session, ForceText);
   rows["GetMapName"] = ResultRow<std::string>(Session, &TBattleSession::GetMapName);
   rows["PlayerText"] = ResultRow<std::string>(Session, &TBattleSession::PlayerText);
+  rows["HandOverText"] = ResultRow<std::string>(Session, &TBattleSession::HandOverText);
   rows["ResultText"] = ResultRow<std::string>(Session, &TBattleSession::ResultText);
   rows["ReasonText"] = ResultRow<std::string>(Session, &TBattleSession::ReasonText);
   rows["ToggleWallView"] = CallbackRow(Session, &TBattleSession::ToggleWallView);

@@ -21,7 +21,7 @@ TCommandTable::Builder NullBuilder() {
 
 TEST(GameCommandNamesTest, TheOrderHoldsEachNameOnceWithTheStructuralWordsAtTheirPlaces) {
   const std::vector<std::string>& names = GameCommandNames();
-  ASSERT_EQ(names.size(), 211u);
+  ASSERT_EQ(names.size(), 212u);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
   EXPECT_EQ(GameCommandIndex("Null"), 0);
   EXPECT_EQ(GameCommandIndex("Composite"), 184);
@@ -37,6 +37,7 @@ TEST(GameCommandNamesTest, TheOrderHoldsEachNameOnceWithTheStructuralWordsAtThei
   EXPECT_EQ(GameCommandIndex("UnfiredAttacks"), 208);
   EXPECT_EQ(GameCommandIndex("LeaveDesignerForm"), 209);
   EXPECT_EQ(GameCommandIndex("LeaveHandOver"), 210);
+  EXPECT_EQ(GameCommandIndex("HandOverText"), 211);
   for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(GameCommandIndex(names[i]), static_cast<int>(i));
 }
 

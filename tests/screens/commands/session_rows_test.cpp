@@ -83,6 +83,8 @@ TEST_F(SessionRowsTest, TextsOfTheSelectedUnitAndTheRecord) {
       // The map as the map folder spells it, without the record's blank.
       {"GetMapName", "Foundry"},
       {"PlayerText", session_->PlayerText()},
+      // A battle under way: the seat is handed over to give orders.
+      {"HandOverText", Interface("@666")},
       {"ResultText", Interface("@324")},
       {"ReasonText", session_->ReasonText()},
       {"FoodText", ""},
