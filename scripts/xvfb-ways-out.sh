@@ -13,7 +13,10 @@
 # 3. Single Player and the first mission, whose deployment Escape leaves for
 #    the campaign menu.
 # 4. The designer with a new map and a square painted: Escape asks about the
-#    unsaved change, and leaving without saving leads to the intro screen.
+#    unsaved change; its Save and leave meets a full disk and says so; the
+#    window's close over that message waits for its OK, then asks about the
+#    unsaved change, and Stay stays. Escape again, and leaving without
+#    saving leads to the intro screen.
 #
 # Each question is a frame that differs from the screen under it, and each
 # way leads to the screen the log names. Every check that fails is told.
@@ -74,6 +77,19 @@ PY
     sleep 0.1
     xdotool click 1
     sleep 0.2
+  }
+  # box_text NAME: grabs the frame and prints what tesseract reads in the
+  # middle of the window, where a message or question stands, lower case
+  # without spaces.
+  box_text() {
+    sleep 0.4
+    python3 "$frames" text "$shots/$1.png" $((X + W / 2 - 240)) $((Y + H / 2 - 140)) $((X + W / 2 + 240)) \
+      $((Y + H / 2 + 140)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]'
+  }
+  # The window manager's close of the program's window (WM_DELETE_WINDOW).
+  close_window() {
+    python3 "$root/scripts/x-close-window.py" "$window" || fail "the window took no close message"
+    sleep 0.6
   }
   # The first answer of a question of N answers (the buttons stand 40 apart
   # under the 80 of the text, the box centred).
@@ -179,6 +195,30 @@ PY
   leads "Map Designer" "Create Map"
   click_mid 0 0
   grab 15-designer
+  # Save and leave meets a full disk (the program may write no byte more):
+  # the message says so. The window's close over the message leaves it
+  # standing; once it is answered the close asks about the unsaved change,
+  # and its last answer stays in the designer.
+  xdotool key Escape
+  sleep 0.3
+  prlimit --pid "$pid" --fsize=0:unlimited || fail "the program's files could not be limited"
+  first_answer 3
+  message=$(box_text 15a-save-refused)
+  echo "-- the save told: $message"
+  case "$message" in *couldnotbesaved*) ;; *) fail "the save on a full disk told no failure (read: $message)" ;; esac
+  close_window
+  closed=$(box_text 15b-closed-over-message)
+  running "$pid" || fail "the close over the message ended the program"
+  [ "$closed" = "$message" ] || fail "the close over the message changed it (read: $closed)"
+  prlimit --pid "$pid" --fsize=unlimited:unlimited || fail "the program's files could not be freed"
+  xdotool key Return
+  question=$(box_text 15c-close-asks)
+  echo "-- the close asked: $question"
+  case "$question" in *notsaved*) ;; *) fail "the close kept over the message asked nothing once it was answered (read: $question)" ;; esac
+  xdotool key Escape
+  grab 15d-close-stayed
+  running "$pid" || fail "the close question's last answer ended the program"
+  asked 15c-close-asks 15d-close-stayed
   xdotool key Escape
   grab 16-designer-question
   asked 16-designer-question 15-designer
