@@ -104,32 +104,8 @@ class HotSeatLandingTest : public ::testing::Test {
   }
 
   void PlaceFirstSeat(bool send) {
-    if (send) {
-      ASSERT_NO_FATAL_FAILURE(Seats().DeployFirst());
-      return;
-    }
-    // The same clicks without the closing "D": the road's Deploy presses it
-    // last, so the send is left out by a key the deployment ignores.
-    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
-    H().Press('1');
-    H().Frame(2);
-    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
-    const std::vector<TVector3> squares = battle_screens::SpacedDeployPoints(Seated());
-    std::size_t next = 0;
-    for (const auto& [slotKey, count] : {std::pair<uint32_t, int32_t>{'0', 4}, {'1', 4}}) {
-      H().Press(slotKey);
-      H().Frame();
-      for (int32_t i = 0; i < count; ++i) {
-        ASSERT_LT(next, squares.size());
-        const TVector3 at(squares[next].x + 0.1f, squares[next].y + 0.1f, 0.0f);
-        ++next;
-        H().MoveMouseToWorld(at);
-        H().Frame();
-        H().ClickWorld(at);
-        H().Frame();
-      }
-    }
-    ASSERT_EQ(OwnUnits().size(), 8U);
+    ASSERT_NO_FATAL_FAILURE(send ? Seats().DeployFirst() : Seats().PlaceFirst());
+    if (!send) ASSERT_EQ(OwnUnits().size(), 8U);
   }
 
   // On the landing, the send that a full disk meets: the player is told.

@@ -68,6 +68,13 @@ class TSeats {
   // The race by its key, then each slot key followed by clicks on fresh
   // squares; then "D".
   void Deploy(uint32_t raceKey, const std::vector<std::pair<uint32_t, int32_t>>& buys) {
+    ASSERT_NO_FATAL_FAILURE(Place(raceKey, buys));
+    h_.Press('D');
+    h_.Frame(2);
+  }
+
+  // The same, the landing left placed and not sent.
+  void Place(uint32_t raceKey, const std::vector<std::pair<uint32_t, int32_t>>& buys) {
     ASSERT_EQ(h_.ScreenName(), "Choose Race Screen");
     h_.Press(raceKey);
     h_.Frame(2);
@@ -89,8 +96,6 @@ class TSeats {
         ASSERT_LT(Seated().GetScenarioForcePoints(), before) << "placed";
       }
     }
-    h_.Press('D');
-    h_.Frame(2);
   }
 
   void DeployBoth() {
@@ -101,9 +106,12 @@ class TSeats {
   // Marines: four grenadiers and four grunts spend all 40 points; the
   // screen between the seats follows.
   void DeployFirst() {
-    ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'0', 4}, {'1', 4}}));
+    ASSERT_NO_FATAL_FAILURE(Deploy('1', kFirstForce));
     ASSERT_EQ(h_.ScreenName(), "MidDeploySplash Screen");
   }
+
+  // The same force placed and not sent.
+  void PlaceFirst() { ASSERT_NO_FATAL_FAILURE(Place('1', kFirstForce)); }
 
   // Past the screen between the seats. Greys: three psykers and two warp
   // gunners.
@@ -129,6 +137,9 @@ class TSeats {
   }
 
  private:
+  // The first seat's force by slot key and count.
+  static inline const std::vector<std::pair<uint32_t, int32_t>> kFirstForce = {{'0', 4}, {'1', 4}};
+
   testing_screens::ScreenHarness& h_;
 };
 
