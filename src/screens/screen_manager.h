@@ -87,7 +87,6 @@ class TScreenManager {
   // done), then runs at the end of a Think. One waits at a time: a newer
   // one takes its place.
   void RunAfterDialogue(std::function<void()> action);
-  bool HasActionAfterDialogue() const { return static_cast<bool>(afterDialogue_); }
 
   TScreen& GetCurrentScreen() const { return *currentScreen_; }
   // False before the first switch.
