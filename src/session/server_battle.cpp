@@ -154,7 +154,8 @@ bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
     case platform::FolderLock::ETake::kBusy:
       return Fail("the output folder " + shown + " is in use by another run");
     case platform::FolderLock::ETake::kUnavailable:
-      return Fail("the output folder " + shown + " cannot be written");
+      return Fail("the output folder " + shown + " cannot be written: its lock file " + kOutputFolderLock + " cannot be held, " +
+                  lock.GetProblem());
   }
   RecoverStagedFiles(outputFolder_);
   return true;
