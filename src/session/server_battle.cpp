@@ -96,8 +96,12 @@ TServerBattle::~TServerBattle() {
 void TServerBattle::DeleteGameRecords() { records_.clear(); }
 
 bool TServerBattle::Fail(const std::string& message) {
-  if (error_.empty()) error_ = message;
-  WriteLog("Server: " + message + "\n");
+  const bool verdict = error_.empty();
+  if (verdict) error_ = message;
+  // The first failure is the run's verdict, which the server command says on
+  // standard error: a log there would say it twice.
+  const bool logOnStandardError = GetLogPath().empty();
+  if (!verdict || !logOnStandardError) WriteLog("Server: " + message + "\n");
   return false;
 }
 
@@ -231,6 +235,16 @@ std::string TServerBattle::MapPath(const std::string& extension) const {
 
 // --- a new game -------------------------------------------------------------------
 
+// A set-up is read leniently: what it gives that no reader asks for (a key
+// of another case, a misspelt key, a key the form in use does not read, a
+// section of its own) sets nothing, and the operator is told so.
+void TServerBattle::TellUnreadSetUpParts(TConfigParser& parser, const std::string& setupFile) {
+  for (const std::string& part : TScenario::UnreadSetUpParts(parser)) {
+    ReportProblem("Server: the set-up " + ShownPath(setupFile) + " gives " + part +
+                  ", which is not read and sets nothing (names match exactly, case included)");
+  }
+}
+
 bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnSimulator& sim = GetSimulator();
   const std::string name = NewGameName(setupFile);
@@ -251,6 +265,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   TTextBuffer text;
   if (!text.Load(setupFile)) return Fail("Unable to open file " + ShownPath(setupFile));
   TConfigParser parser(text.Text());
+  parser.KeepAskedKeys();
   std::string problem;
   std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, &problem);
   if (!scenario) return Fail("the set-up " + setupFile + " does not read: " + problem);
@@ -261,6 +276,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
       testConfig) {
     LoadTestGameDataConfig();
   }
+  TellUnreadSetUpParts(parser, setupFile);
 
   const std::string mapFile = MapPath(".map");
   if (mapFile.empty()) {

@@ -241,6 +241,27 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
   return scenario;
 }
 
+std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
+  constexpr std::size_t kMostShown = 64;
+  const auto shown = [](const std::string& name) {
+    return name.size() <= kMostShown ? name : name.substr(0, kMostShown) + "...";
+  };
+  const std::string own(kSectionName);
+  std::vector<std::string> parts;
+  std::vector<std::pair<uint32_t, std::string>> others;
+  for (const auto& [name, start] : parser.IndexSections()) {
+    if (name != own) others.emplace_back(start, name);
+  }
+  std::sort(others.begin(), others.end());
+  if (parser.SelectSection(own)) {
+    for (const std::string& key : parser.UnaskedKeys()) {
+      parts.push_back("the key \"" + shown(key) + "\" of [" + own + "]");
+    }
+  }
+  for (const auto& [start, name] : others) parts.push_back("the section [" + shown(name) + "]");
+  return parts;
+}
+
 std::unique_ptr<TScenario> TScenario::ParseOldForm(TConfigParser& parser) {
   auto scenario = std::make_unique<TWipeOutScenario>();
   parser.GetString("map", scenario->mapName_);

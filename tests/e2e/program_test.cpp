@@ -221,7 +221,7 @@ TEST_F(ProgramTest, SettingsThatCannotBeSavedAreToldAtExit) {
   errors_ = folder_.Read("stderr.txt");
   EXPECT_EQ(status, 0) << errors_;
   EXPECT_FALSE(fs::exists(configs / "UserData.cfg"));
-  EXPECT_NE(errors_.find("The settings could not be saved to"), std::string::npos) << errors_;
+  EXPECT_NE(errors_.find("The settings could not be saved to Configs/UserData.cfg."), std::string::npos) << errors_;
   EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("The settings could not be saved to"), std::string::npos);
 }
 
@@ -318,6 +318,9 @@ TEST_F(ProgramTest, UnreadableSettingsAreKept) {
   ASSERT_EQ(Run({}), 0);
   EXPECT_EQ(ReadInProgramFolder("Configs/UserData.cfg"), user);
   EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("could not be read"), std::string::npos);
+  // Named as the player finds it on this system.
+  EXPECT_NE(errors_.find("The settings file Configs/UserData.cfg could not be read"), std::string::npos) << errors_;
+  EXPECT_EQ(errors_.find('\\'), std::string::npos) << errors_;
 }
 
 // A folder where nothing can be written ends the run with a failure status,
@@ -608,7 +611,10 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
     packed.WriteString("not a turn file");
     ASSERT_TRUE(packed.SaveToFile((folder_.Path() / "packed.dvx").string()));
   }
+  folder_.Write("damaged.dvx", "no game file at all");
+  const std::string damaged = (folder_.Path() / "damaged.dvx").string();
   const std::pair<std::string, std::string> refused[] = {
+      {damaged, "The file " + damaged + " is damaged"},
       {(folder_.Path() / "forged.dvx").string(), "The turn file names no valid game."},
       {(folder_.Path() / "packed.dvx").string(), "The packed game holds a file that is no turn file"},
       {"buildgame../x", "\"../x\" names no game"},
@@ -618,8 +624,18 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
   for (const auto& [argument, message] : refused) {
     SCOPED_TRACE(argument);
     EXPECT_NE(Run({argument}), 0);
-    EXPECT_NE(errors_.find(message), std::string::npos) << errors_;
-    EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find(message), std::string::npos);
+    // Said once in each place.
+    const auto count = [](const std::string& text, const std::string& part) {
+      std::size_t found = 0;
+      for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+      return found;
+    };
+    const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+    EXPECT_EQ(count(errors_, message), 1u) << errors_;
+    EXPECT_EQ(count(log, message), 1u) << log;
+    // A refusal that names its file is not wrapped in a second naming.
+    EXPECT_LE(count(log, "was not opened"), 1u) << log;
+    EXPECT_EQ(count(log, "was not opened: The file "), 0u) << log;
   }
   EXPECT_FALSE(fs::exists(folder_.Path() / "escape"));
 

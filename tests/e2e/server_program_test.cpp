@@ -309,6 +309,42 @@ TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
   EXPECT_TRUE(fs::is_empty("out"));
 }
 
+// A set-up is read leniently, but what it gives that sets nothing is named
+// on standard error: a key of another case than the one read, a key beside
+// the one read in another case, a misspelt key, a section of its own. The
+// game is made with what was read, and the run ends well.
+TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
+  std::ifstream in(server_game::SetupSource(kBattle));
+  const std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"turnlimit = 3\n", {"the key \"turnlimit\" of [GameStart]"}},
+      {"MAP = Outpost\nbogusKey = 7\n", {"the key \"MAP\" of [GameStart]", "the key \"bogusKey\" of [GameStart]"}},
+      {"ForcePoints1 = 1000\n", {"the key \"ForcePoints1\" of [GameStart]"}},
+      {"forcePoints3 = 10\n[Other]\nturnLimit = 3\n",
+       {"the key \"forcePoints3\" of [GameStart]", "the section [Other]"}},
+  };
+  int made = 0;
+  for (const auto& [added, named] : cases) {
+    SCOPED_TRACE(added);
+    const std::string out = "out" + std::to_string(made++);
+    fs::create_directories(out);
+    std::ofstream("start_x.cfg") << setup << added;
+    EXPECT_EQ(Serve({"start_x.cfg", out}), 0) << error_;
+    std::size_t lines = 0;
+    for (std::size_t at = error_.find("which is not read"); at != std::string::npos;
+         at = error_.find("which is not read", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, named.size()) << error_;
+    for (const std::string& part : named) {
+      EXPECT_NE(error_.find("start_x.cfg gives " + part + ", which is not read and sets nothing"), std::string::npos)
+          << error_;
+    }
+    EXPECT_FALSE(fs::is_empty(out));
+  }
+}
+
 // A crafted map name of 10 KB is quoted by its start and its length.
 TEST_F(ServerProgramTest, AVeryLongMapNameIsCutInTheMessage) {
   fs::create_directories("out");
