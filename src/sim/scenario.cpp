@@ -92,8 +92,10 @@ bool LoadValues(TDataStream& stream, TScenarioValues& values) {
   return !stream.HasFailed();
 }
 
+// A caller that takes the message tells it in its own account of the
+// refusal; the log would say it a second time.
 bool Reject(const std::string& message, std::string* error) {
-  WriteLog(message + "\n");
+  if (error == nullptr) WriteLog(message + "\n");
   if (error != nullptr) *error = message;
   return false;
 }

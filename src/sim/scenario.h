@@ -141,7 +141,7 @@ class TScenario {
   // every type of the unit table. Null when the text leaves a value the game
   // needs undefined ("turnLimit", or a present player's "forcePointsN" or
   // "maxFPPerUnitN"), names too many players, or has no "GameStart" section;
-  // the message naming the key goes to the log and into error.
+  // the message naming the key goes into error, or to the log without one.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, const TUnitTypeList& unitTypes,
                                                    std::string* error = nullptr);
   // The same with the unit table of the game data configuration.

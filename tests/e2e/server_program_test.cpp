@@ -289,8 +289,8 @@ TEST_F(ServerProgramTest, BadCommandLinesAreRefused) {
   }
 }
 
-// A set-up refused for a value out of range says so on a line of its own,
-// before the server's own account of the refusal.
+// A set-up refused for a value out of range says so once, in the server's
+// own account of the refusal, on a line of its own.
 TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
   fs::create_directories("out");
   std::ifstream in(server_game::SetupSource(kBattle));
@@ -306,6 +306,9 @@ TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
   ASSERT_NE(end, std::string::npos) << error_;
   const std::string line = error_.substr(said, end - said);
   EXPECT_EQ(line.find("Server:"), std::string::npos) << line;
+  // Said once, as the run's verdict.
+  EXPECT_EQ(error_.find("is 5000, not 1 to ", end), std::string::npos) << error_;
+  EXPECT_EQ(error_.rfind("\n", said), error_.find("\ndvx --server: the set-up ")) << error_;
   EXPECT_TRUE(fs::is_empty("out"));
 }
 
