@@ -146,12 +146,12 @@ bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
       return Fail(foreign);
     }
   }
-  if (!staged_->Commit()) return Fail("the output files could not be given their names in " + outputFolder_);
+  if (!staged_->Commit()) return Fail("the output files could not be given their names in " + ShownPath(outputFolder_));
   return true;
 }
 
 bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
-  const std::string shown = outputFolder_.empty() ? std::string(".") : outputFolder_;
+  const std::string shown = outputFolder_.empty() ? std::string(".") : ShownPath(outputFolder_);
   switch (lock.TryTake(outputFolder_, kOutputFolderLock)) {
     case platform::FolderLock::ETake::kTaken:
       break;
@@ -166,7 +166,7 @@ bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
 }
 
 std::string TServerBattle::ForeignFilesReason() const {
-  const std::string shown = outputFolder_.empty() ? std::string("./") : outputFolder_;
+  const std::string shown = outputFolder_.empty() ? std::string("./") : ShownPath(outputFolder_);
   std::vector<std::string> names;
   if (platform::ListDirectory(outputFolder_.empty() ? "." : outputFolder_, names) != 0) return std::string();
   const int32_t written = GetSimulator().GetClock().GetTurn() - 1;
@@ -190,7 +190,7 @@ std::string TServerBattle::ForeignFilesReason() const {
 }
 
 std::string TServerBattle::ReplacedFilesReason() const {
-  const std::string shown = outputFolder_.empty() ? std::string("./") : outputFolder_;
+  const std::string shown = outputFolder_.empty() ? std::string("./") : ShownPath(outputFolder_);
   for (const auto& [temporary, target] : staged_->Files()) {
     if (IsPathAbsent(target)) continue;
     std::vector<uint8_t> computed;
@@ -224,7 +224,7 @@ bool TServerBattle::IsSameGame(const std::string& gamestateFile) const {
 
 bool TServerBattle::SaveStream(TDataStream& stream, const std::string& name) {
   if (!stream.SaveToFile(staged_->Stage(outputFolder_ + name))) {
-    return Fail("could not write " + outputFolder_ + name + LastSaveNoRoomReason());
+    return Fail("could not write " + ShownPath(outputFolder_ + name) + LastSaveNoRoomReason());
   }
   return true;
 }
@@ -642,7 +642,7 @@ bool TServerBattle::WriteStatus() {
   text.Append(StatusText());
   const std::string name = "status" + TurnFileSuffix();
   if (!text.Save(staged_->Stage(outputFolder_ + name))) {
-    return Fail("could not write " + outputFolder_ + name + LastSaveNoRoomReason());
+    return Fail("could not write " + ShownPath(outputFolder_ + name) + LastSaveNoRoomReason());
   }
   return true;
 }
