@@ -3,10 +3,12 @@
 // checks below also trap when the selection stops describing the text.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/config_parser.h"
 #include "app/text_utils.h"
@@ -42,6 +44,12 @@ void ReadEverything(TConfigParser& parser, const std::string& key) {
   parser.GetBool(key, flag);
   parser.GetSectionBody();
   parser.RepeatedKey();
+  // Every unasked key is one of the section's keys, and a key once asked
+  // for is not unasked.
+  const std::vector<std::string> keys = parser.SectionKeys();
+  for (const std::string& unasked : parser.UnaskedKeys()) {
+    Check(unasked != key && std::find(keys.begin(), keys.end(), unasked) != keys.end());
+  }
   parser.RepeatsSection(key);
   CheckSelection(parser);
 }
@@ -66,11 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Unselected: only index 0 could match.
   TConfigParser raw(text);
+  raw.KeepAskedKeys();
   ReadEverything(raw, key);
 
   // Keys above the first header, then every record in turn.
   TConfigParser parser;
   parser.SetText(text);
+  parser.KeepAskedKeys();
   ReadEverything(parser, key);
   std::string found;
   if (parser.GetString(key, found)) {

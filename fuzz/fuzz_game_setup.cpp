@@ -86,12 +86,17 @@ void ReadScenarioStream(const std::vector<uint8_t>& body, const char* tag) {
 
 void ReadSetUpText(const std::string& text, const char* tag) {
   TConfigParser parser(text);
+  parser.KeepAskedKeys();
   std::string error;
   std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, gGameData->GetUnitTypes(), &error);
   if (!scenario) {
     Check(!error.empty());
     return;
   }
+  // What is named as unread is what the text gives: its own keys, each once.
+  const std::vector<std::string> unread = TScenario::UnreadSetUpParts(parser);
+  const std::vector<std::string> keys = parser.SectionKeys();
+  Check(unread.size() <= keys.size() + parser.IndexSections().size());
   // A game that reads can be played: turns to play in, points to deploy with.
   Check(scenario->GetTurnLimit() >= 1 && scenario->GetTurnLimit() <= TScenario::kMaxTurnLimit);
   for (int32_t player = 0; player < scenario->GetPlayerCount(); ++player) {

@@ -17,6 +17,10 @@
 #    window's close over that message waits for its OK, then asks about the
 #    unsaved change, and Stay stays. Escape again, and leaving without
 #    saving leads to the intro screen.
+# 5. A second run started on the folder while the first still runs: it is
+#    turned away in a message box of its own (it has no main window), which
+#    Return closes; the second run then ends with a failure status and the
+#    first runs on.
 #
 # Each question is a frame that differs from the screen under it, and each
 # way leads to the screen the log names. Every check that fails is told.
@@ -228,6 +232,39 @@ PY
   leads "Intro Screen" "leaving the designer without saving"
   grab 17-designer-leads-to-intro
   [ ! -f "$work/Map/exits.map" ] || fail "the designer saved a map that the player left unsaved"
+
+  # 5. A second run is turned away where the player sees it.
+  cd "$work"
+  ./dvx > "$shots/second.out" 2>&1 &
+  second=$!
+  cd "$root"
+  box=""
+  for _ in $(seq 1 50); do
+    box=$(xdotool search --onlyvisible --name "^Drannoc Vorhelm\$" 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    running "$second" || break
+    sleep 0.2
+  done
+  if [ -z "$box" ]; then
+    fail "the second run showed no message box (it said: $(cat "$shots/second.out"))"
+  else
+    title=$(xwininfo -id "$box" | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')
+    echo "-- the second run's box: \"$title\""
+    [ "$title" = "Drannoc Vorhelm" ] || fail "the second run's box is titled \"$title\""
+    grab 18-second-run-turned-away
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    # XTEST input to the focused box; the box is gone by the key's release.
+    xdotool key Return 2>/dev/null || true
+  fi
+  for _ in $(seq 1 50); do running "$second" || break; sleep 0.1; done
+  if running "$second"; then
+    fail "the second run did not end when its box was closed"
+    kill -TERM "$second" 2>/dev/null || true
+  fi
+  status=0
+  wait "$second" || status=$?
+  [ "$status" -eq 1 ] || fail "the second run ended with status $status, not 1"
+  grep -q "is in use by another run of the program (process $pid)" "$log" || fail "the log does not tell the second run's refusal"
 
   running "$pid" || fail "the program ended before the road did"
   kill -TERM "$pid" 2>/dev/null || true

@@ -200,22 +200,36 @@ int RunMainLoop(TApplication* application) {
 
 namespace {
 
-// What a run turned away from a folder another run has is told. Its own
-// arguments are named: a file it was to open (a turn received by mail) is
-// not lost, only to be opened again.
+// What the run was started to do, which a run turned away does not do: a
+// file it was to open (a turn received by mail) is not lost, only to be
+// opened again.
+std::string NotCarriedOut(int argc, const char* const* argv, const std::string& then) {
+  if (argc <= 1) return std::string();
+  std::string arguments;
+  for (int i = 1; i < argc; ++i) arguments += std::string(" ") + argv[i];
+  return " It was started with" + arguments + ", which was not carried out: start it again " + then + ".";
+}
+
+// A run turned away has no window of its own: the box stands alone
+// (standard error when there is no display). The text is appended to the
+// log, which is the other run's and stays whole.
 void TellFolderTaken(long holder, int argc, const char* const* argv) {
   std::string text = "The game folder " + platform::GetCurrentDirectory() + " is in use by another run of the program";
   text += holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string();
   text += ". Only one run at a time may keep a player's games, orders and settings there: this run ends and "
           "changes nothing.";
-  if (argc > 1) {
-    std::string arguments;
-    for (int i = 1; i < argc; ++i) arguments += std::string(" ") + argv[i];
-    text += " It was started with" + arguments + ", which was not carried out: start it again once the other "
-            "run has ended.";
-  }
-  // Appended: the log is the other run's, and stays whole.
-  ShowMessageText(text);
+  ShowMessageText(text + NotCarriedOut(argc, argv, "once the other run has ended"));
+}
+
+// Without its lock another run could write the same games, orders and
+// settings unseen: the run does not go on where it cannot take it.
+void TellLockUnavailable(const std::string& problem, int argc, const char* const* argv) {
+  const std::string path = platform::GetCurrentDirectory() + "/" + kProgramFolderLock;
+  const std::string text = "The lock file " + path + " of the game folder cannot be held: " + problem +
+                           ". Without it a second run of the program could write the same games, orders and "
+                           "settings: this run ends and changes nothing. Remove what stands at " + path +
+                           " and start the program again.";
+  ShowMessageText(text + NotCarriedOut(argc, argv, "once the lock file is mended"));
 }
 
 }  // namespace
@@ -226,14 +240,19 @@ int RunProgram(int argc, const char* const* argv, const TApplicationMaker& makeA
   // line of one run lands in the same file.
   if (!GetCommandLine()->HasOption("noworkingdirectory")) SetWorkingDirectoryToProgramFolder();
   // Two windows on one folder would each send the same turn's orders and
-  // write the account, the settings and the log over the other's. A folder
-  // where no lock file can be made is run as before: nothing can be
-  // written there either.
+  // write the account, the settings and the log over the other's.
   platform::FolderLock folderLock;
-  if (folderLock.TryTake(".", kProgramFolderLock) == platform::FolderLock::ETake::kBusy) {
-    TellFolderTaken(folderLock.GetHolder(), argc, argv);
-    DestroyCommandLine();
-    return 1;
+  switch (folderLock.TryTake(".", kProgramFolderLock)) {
+    case platform::FolderLock::ETake::kTaken:
+      break;
+    case platform::FolderLock::ETake::kBusy:
+      TellFolderTaken(folderLock.GetHolder(), argc, argv);
+      DestroyCommandLine();
+      return 1;
+    case platform::FolderLock::ETake::kUnavailable:
+      TellLockUnavailable(folderLock.GetProblem(), argc, argv);
+      DestroyCommandLine();
+      return 1;
   }
   const bool logWritten = ResetLog() && WriteLog("Application Started\n");
   SetApplication(makeApplication());

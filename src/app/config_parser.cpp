@@ -182,13 +182,13 @@ bool TConfigParser::SelectSectionAt(std::size_t start) {
   return true;
 }
 
-std::string TConfigParser::RepeatedKey() const {
+std::vector<std::string> TConfigParser::SectionKeys() const {
+  std::vector<std::string> keys;
   const std::size_t limit = SectionLimit();
   const std::size_t close = text_.find(']', sectionStart_);
   if (close == kNone || close >= limit) {
-    return std::string();
+    return keys;
   }
-  std::unordered_set<std::string> seen;
   std::size_t at = close + 1;
   while (at < limit) {
     const std::size_t lineEnd = std::min(limit, text_.find_first_of("\r\n", at));
@@ -205,9 +205,7 @@ std::string TConfigParser::RepeatedKey() const {
       while (keyEnd > start && text_[keyEnd - 1] == ' ') {
         --keyEnd;
       }
-      if (!seen.insert(text_.substr(start, keyEnd - start)).second) {
-        return text_.substr(start, keyEnd - start);
-      }
+      keys.push_back(text_.substr(start, keyEnd - start));
       // A value in braces runs on over the lines up to its "}".
       std::size_t value = equals;
       while (value < lineEnd && (text_[value] == ' ' || text_[value] == '=')) {
@@ -223,7 +221,31 @@ std::string TConfigParser::RepeatedKey() const {
     }
     at = next + 1;
   }
+  return keys;
+}
+
+std::string TConfigParser::RepeatedKey() const {
+  std::unordered_set<std::string> seen;
+  for (const std::string& key : SectionKeys()) {
+    if (!seen.insert(key).second) {
+      return key;
+    }
+  }
   return std::string();
+}
+
+void TConfigParser::KeepAskedKeys() { askedKeys_.emplace(); }
+
+std::vector<std::string> TConfigParser::UnaskedKeys() const {
+  std::vector<std::string> unasked;
+  std::unordered_set<std::string> named;
+  for (const std::string& key : SectionKeys()) {
+    const bool asked = askedKeys_.has_value() && askedKeys_->count(key) > 0;
+    if (!asked && named.insert(key).second) {
+      unasked.push_back(key);
+    }
+  }
+  return unasked;
 }
 
 bool TConfigParser::RepeatsSection(const std::string& name) const {
@@ -254,6 +276,9 @@ std::size_t TConfigParser::SectionLimit() const {
 // followed by "=". A key standing at the very end of the text also counts
 // (with an empty value) so that SetValue can complete it.
 bool TConfigParser::FindKey(const std::string& key, KeyMatch& match) {
+  if (askedKeys_.has_value()) {
+    askedKeys_->insert(key);
+  }
   if (key.empty()) {
     return false;
   }

@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class TConfigParser {
  public:
@@ -31,6 +34,18 @@ class TConfigParser {
   // the section gives them; empty when each key is given once. A look-up
   // finds the first definition, so a second one would pass unseen.
   std::string RepeatedKey() const;
+  // The keys the selected section defines, in the order it gives them, each
+  // as often as it is given. A key is what stands first on a line before
+  // "=", blanks around it not counted; comment lines and the lines inside a
+  // value in braces define none.
+  std::vector<std::string> SectionKeys() const;
+  // From now on every key a getter or SetValue asks for is kept (found or
+  // not), so that a reader can name what the text gives that it never read.
+  void KeepAskedKeys();
+  // The keys of the selected section that were not asked for since
+  // KeepAskedKeys, in the order the section gives them, each once; keys
+  // match exactly, case included, as a look-up matches them.
+  std::vector<std::string> UnaskedKeys() const;
   // Whether the text holds a second header of the name: the sections after
   // the first would pass unseen the same way.
   bool RepeatsSection(const std::string& name) const;
@@ -79,6 +94,8 @@ class TConfigParser {
   void Splice(std::size_t from, std::size_t to, const std::string& chars);
 
   bool modified_ = false;
+  // The keys asked for since KeepAskedKeys; none when they are not kept.
+  std::optional<std::unordered_set<std::string>> askedKeys_;
   std::string text_;
   std::string sectionName_;
   uint32_t sectionStart_ = 0;

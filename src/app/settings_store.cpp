@@ -20,7 +20,7 @@ TSettingsStore::TSettingsStore(const std::string& userPath, const std::string& d
   // defaults, and the player's file is left as it is.
   userFileUnreadable_ = true;
   userFile_->Load(defaultsPath);
-  ReportProblem("The settings file " + userPath +
+  ReportProblem("The settings file " + ShownPath(userPath) +
                 " could not be read; this run uses the defaults and will not save its settings.");
 }
 

@@ -249,7 +249,7 @@ std::string TStringTable::LookUp(const std::string& name, const TStringTableSect
   // A file that was not read is told once, as a whole.
   if (!section.IsRead() || section.Has(number)) return section.At(number);
   if (reported_.insert(section.Path() + "@" + IntToString(number)).second) {
-    WriteLog("The language texts " + section.Path() + " have no text " + IntToString(number) + "\n");
+    WriteLog("The language texts " + ShownPath(section.Path()) + " have no text " + IntToString(number) + "\n");
   }
   // A label with another language's words can still be read.
   for (const std::string& language : StandInLanguages()) {

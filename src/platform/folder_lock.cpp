@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/file_system.h"
@@ -41,6 +42,31 @@ long ReadHolder(int fd) {
   return holder;
 }
 
+// Why the lock file could not be opened, from the error of its open.
+std::string OpenProblem(int error) {
+  switch (error) {
+    case ELOOP:
+      return "it is a symbolic link, which is not followed";
+    case EISDIR:
+      return "a folder stands in its place";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "it cannot be opened for writing (" + std::string(std::strerror(error)) + ")";
+    default:
+      return "it cannot be opened (" + std::string(std::strerror(error)) + ")";
+  }
+}
+
+// Empty when the opened file may be written as the lock: a plain file of
+// this one name. Writing the holder's id into a device or into a file that
+// has another name too would change what is not the lock's.
+std::string HeldFileProblem(const struct stat& held) {
+  if (!S_ISREG(held.st_mode)) return "it is not a plain file";
+  if (held.st_nlink > 1) return "it is another file's second name (a hard link), which is not written over";
+  return std::string();
+}
+
 }  // namespace
 
 FolderLock::~FolderLock() { Release(); }
@@ -48,24 +74,40 @@ FolderLock::~FolderLock() { Release(); }
 FolderLock::ETake FolderLock::TryTake(std::string_view gameFolder, std::string_view lockName) {
   Release();
   holder_ = 0;
+  problem_.clear();
   std::string folder = FolderPath(gameFolder);
   if (folder.back() != '/') folder += '/';
   const std::string path = folder + std::string(lockName);
   // A holder removes the file as it lets go; a file locked after its name was
   // removed (or replaced) locks nothing, so the name is checked again.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return ETake::kUnavailable;
+    // Not blocking: a pipe in the lock file's place must not hold the run.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+      problem_ = OpenProblem(errno);
+      return ETake::kUnavailable;
+    }
+    struct stat held {};
+    if (fstat(fd, &held) != 0) {
+      problem_ = "it cannot be examined (" + std::string(std::strerror(errno)) + ")";
+      close(fd);
+      return ETake::kUnavailable;
+    }
+    problem_ = HeldFileProblem(held);
+    if (!problem_.empty()) {
+      close(fd);
+      return ETake::kUnavailable;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const bool busy = errno == EWOULDBLOCK;
+      const int error = errno;
+      const bool busy = error == EWOULDBLOCK;
       if (busy) holder_ = ReadHolder(fd);
+      if (!busy) problem_ = "it cannot be locked (" + std::string(std::strerror(error)) + ")";
       close(fd);
       return busy ? ETake::kBusy : ETake::kUnavailable;
     }
-    struct stat held {};
     struct stat named {};
-    if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
+    if (lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       fd_ = fd;
       path_ = path;
       WriteHolder(fd);

@@ -19,8 +19,13 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
   // Takes the folder without waiting: busy when another holder has it,
-  // unavailable when the lock file cannot be made there.
+  // unavailable when the lock file cannot be made or held there (GetProblem
+  // says why). A link, a folder or any other thing than a plain file of one
+  // name in the lock file's place is never opened through or written.
   ETake TryTake(std::string_view gameFolder, std::string_view lockName);
+  // After an unavailable take: why the lock file could not be held, as a
+  // clause ("it is a symbolic link ...").
+  const std::string& GetProblem() const { return problem_; }
   // After a busy take: the process id the holder wrote in the lock file; 0
   // when it could not be read (the holder had not written it yet).
   long GetHolder() const { return holder_; }
@@ -32,6 +37,7 @@ class FolderLock {
   std::string path_;
   int fd_ = -1;
   long holder_ = 0;
+  std::string problem_;
 };
 
 // Makes the folder's entries (names created, renamed or removed) durable.

@@ -1,8 +1,14 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "platform/text_encoding.h"
 #include "platform/window.h"
@@ -16,6 +22,83 @@ void WriteToStandardError(const std::string& title, const std::string& text) {
   std::fflush(stderr);
 }
 
+// The text broken at blanks into lines of at most the width: the stand-in
+// box below shows each line as it is given, however long.
+std::string WrapLines(const std::string& text, std::size_t width) {
+  std::string wrapped;
+  std::size_t lineStart = 0;
+  std::size_t lastBlank = std::string::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    wrapped += c;
+    if (c == '\n') {
+      lineStart = wrapped.size();
+      lastBlank = std::string::npos;
+      continue;
+    }
+    if (c == ' ') lastBlank = wrapped.size() - 1;
+    if (wrapped.size() - lineStart > width && lastBlank != std::string::npos) {
+      wrapped[lastBlank] = '\n';
+      lineStart = lastBlank + 1;
+      lastBlank = std::string::npos;
+    }
+  }
+  return wrapped;
+}
+
+void WriteAll(int fd, const std::string& text) {
+  std::size_t sent = 0;
+  while (sent < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + sent, text.size() - sent);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    sent += static_cast<std::size_t>(wrote);
+  }
+}
+
+// SDL's own box needs core X fonts that an X server may not have (a bare
+// Xvfb, some Wayland desktops): the X toolkit's message program stands in,
+// with the text on its standard input (Latin-1, as its fixed font reads the
+// game's Windows-1252 text). Waits until the player closes it; false when it
+// could not be shown.
+bool ShowWithMessageProgram(const std::string& title, const std::string& text) {
+  int input[2];
+  if (pipe2(input, O_CLOEXEC) != 0) return false;
+  std::vector<std::string> words = {"xmessage", "-title", title, "-center", "-buttons", "OK:0",
+                                    "-default", "OK", "-file", "-"};
+  std::vector<char*> arguments;
+  for (std::string& word : words) arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(input[0]);
+    close(input[1]);
+    return false;
+  }
+  if (child == 0) {
+    // Its warnings about fonts are no concern of the game's.
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    dup2(input[0], STDIN_FILENO);
+    execvp(arguments[0], arguments.data());
+    _exit(127);
+  }
+  close(input[0]);
+  // A program that ends without reading must not end this one.
+  struct sigaction ignore {};
+  struct sigaction before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  WriteAll(input[1], WrapLines(text, 72) + "\n");
+  close(input[1]);
+  sigaction(SIGPIPE, &before, nullptr);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 void ShowMessageBox(const std::string& title, const std::string& text) {
@@ -27,9 +110,10 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
   const std::string utf8Title = Windows1252ToUtf8(title);
   const std::string utf8Text = Windows1252ToUtf8(text);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Title.c_str(), utf8Text.c_str(),
-                               nullptr) != 0) {
-    WriteToStandardError(title, text);
+                               nullptr) == 0) {
+    return;
   }
+  if (!ShowWithMessageProgram(title, text)) WriteToStandardError(title, text);
 }
 
 }  // namespace platform

@@ -242,7 +242,7 @@ void TGameApplication::Shutdown() {
   if (settings_) {
     settingsSaved_ = settings_->SaveUserFile();
     if (!settingsSaved_ && !settings_->IsUserFileUnreadable()) {
-      ReportProblem("The settings could not be saved to " + settings_->GetUserPath() + ".");
+      ReportProblem("The settings could not be saved to " + ShownPath(settings_->GetUserPath()) + ".");
     }
   }
   TMapView::Destroy();

@@ -351,7 +351,7 @@ bool TBattleSession::SendOrders() {
     return false;
   }
   if (!MarkOrdersSent(fileName, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
-    WriteLog("The orders went, but their mark " + OrdersSentMarkName(fileName) + " could not be written\n");
+    WriteLog("The orders went, but their mark " + ShownPath(OrdersSentMarkName(fileName)) + " could not be written\n");
   }
   return true;
 }
@@ -359,7 +359,7 @@ bool TBattleSession::SendOrders() {
 void TBattleSession::PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes) {
   TFile file(fileName, "out");
   if (file.Open() && file.WriteBytes(bytes) && file.Close()) return;
-  WriteLog("The orders mailed before could not be put back in " + fileName + "\n");
+  WriteLog("The orders mailed before could not be put back in " + ShownPath(fileName) + "\n");
 }
 
 bool TBattleSession::SaveOrders() {

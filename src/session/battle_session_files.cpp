@@ -135,7 +135,7 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
     if (!IsPathAbsent(fileName)) return FailShown(UnloadableFileText(fileName));
     // The program works in its own folder, not the one it was started from.
     const bool relative = !fileName.empty() && fileName.front() != '/';
-    return FailShown("Unable to open file " + fileName +
+    return FailShown("Unable to open file " + ShownPath(fileName) +
                      (relative ? " (looked for in " + platform::GetCurrentDirectory() + ")" : std::string()));
   }
   WriteLog("Loaded turn file\n");
@@ -165,7 +165,7 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
     if (ProcessNextTurn(stream)) KeepTurnFile(fileName);
     return false;
   }
-  return Fail(fileName + " is not a game file", false);
+  return Fail(ShownPath(fileName) + " is not a game file", false);
 }
 
 bool TBattleSession::ReadTurnHeader(TDataStream& stream) {
@@ -271,11 +271,11 @@ bool TBattleSession::LoadGameState(int32_t turn) {
   if (!stream.LoadFromFile(fileName)) return FailShown(UnloadableFileText(fileName));
   if (stream.GetVersion() > kGameDataInGameStateAbove) ApplyGameDataText(stream.ReadString());
   TWorld& world = GetWorld();
-  if (!world.Load(stream)) return Fail("The state of the game in " + fileName + " does not read.", true);
+  if (!world.Load(stream)) return Fail("The state of the game in " + ShownPath(fileName) + " does not read.", true);
   TReactionManager& reactions = GetReactionManager();
   TRawIdMapper raw;
   if (stream.GetVersion() > kReactionsInGameStateAbove) {
-    if (!reactions.Read(stream, raw)) return Fail("The reactions in " + fileName + " do not read.", true);
+    if (!reactions.Read(stream, raw)) return Fail("The reactions in " + ShownPath(fileName) + " do not read.", true);
   } else {
     // Older games kept the reactions in a file of their own; without it the
     // units keep the reactions they have.
@@ -401,5 +401,5 @@ void TBattleSession::KeepTurnFile(const std::string& fileName) {
   TFile in(fileName, "in");
   TFile out(kept, "out");
   const bool copied = in.Open() && in.ReadAll(bytes) && out.Open() && out.WriteBytes(bytes) && out.Close();
-  if (!copied) WriteLog("The turn file could not be kept as " + kept + "\n");
+  if (!copied) WriteLog("The turn file could not be kept as " + ShownPath(kept) + "\n");
 }

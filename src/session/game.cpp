@@ -273,7 +273,9 @@ bool TGame::OpenReceivedFile(const std::string& file) {
   // A player who opened the file from a file manager has only the window:
   // the reason stands there, and the program stays open on its home screen.
   quitNow_ = false;
-  WriteLog("The file " + file + " was not opened: " + refusal + "\n");
+  // A refusal that names the file is logged as it stands.
+  const bool namesFile = refusal.compare(0, 9, "The file ") == 0;
+  WriteLog((namesFile ? refusal : "The file " + ShownPath(file) + " was not opened: " + refusal) + "\n");
   std::fprintf(stderr, "%s\n", refusal.c_str());
   if (exitStatus_ == 0) exitStatus_ = 1;
   SetMode(kFrontEndMode);

@@ -137,10 +137,10 @@ bool TBattleSession::UnpackGame(TDataStream& stream) {
   // Only the one game is rebuilt: a file of another would stay behind in
   // the games folder, so such a packed game is refused whole.
   if (ids.size() > 1) return Fail("The packed game holds the files of more than one game.", false);
-  if (!CreateFolder(gamesFolder_)) return Fail("Could not create the folder " + gamesFolder_, true);
+  if (!CreateFolder(gamesFolder_)) return Fail("Could not create the folder " + ShownPath(gamesFolder_), true);
   for (TPackedFile& file : files) {
     const std::string path = gamesFolder_ + file.name;
-    if (!file.stream.SaveToFile(path)) return Fail("Could not save " + path, true);
+    if (!file.stream.SaveToFile(path)) return Fail("Could not save " + ShownPath(path), true);
   }
   // The game just unpacked is rebuilt, not whatever an earlier failed
   // rebuild left before it in the folder.
@@ -213,8 +213,8 @@ bool TBattleSession::OpenRebuildFile(const TRebuildSource& source, int32_t turn,
   if (!stream.LoadFromFile(path)) return Fail(UnloadableFileText(path), false);
   if (!ReadTurnHeader(stream)) return false;
   // A file of another game or turn under this name would mix two games.
-  if (GetName() != source.gameId || turn_ != turn) return Fail(path + " holds another game's or turn's state.", false);
-  if (stream.ReadString() != tag) return Fail(path + " is not a game file", false);
+  if (GetName() != source.gameId || turn_ != turn) return Fail(ShownPath(path) + " holds another game's or turn's state.", false);
+  if (stream.ReadString() != tag) return Fail(ShownPath(path) + " is not a game file", false);
   return true;
 }
 
@@ -244,7 +244,7 @@ bool TBattleSession::ReplayTurnFiles(const TRebuildSource& source, int32_t& turn
     stream.ClearFailure();
     if (!OpenRebuildFile(source, turn, stream, kNextTurnTag)) return false;
     if (!GetEventList().LoadTurn(stream, EventContext())) {
-      return Fail("The events of " + source.fileOf(turn) + " do not read.", false);
+      return Fail("The events of " + ShownPath(source.fileOf(turn)) + " do not read.", false);
     }
     ReplayLatestTurn();
     if (!failure_.empty()) return false;

@@ -433,7 +433,7 @@ std::string THotSeatMode::ChooseMap() {
   if (maps.empty()) maps = NonTutorialMaps(config.Text());
   if (maps.empty()) {
     ShowMessageBox("%s", "There is no map to play on: neither Map\\ nor Configs\\maps.cfg holds one.");
-    Fail("no map to pick from " + GetMapPath() + " or " + std::string(kMapsConfig));
+    Fail("no map to pick from " + ShownPath(GetMapPath()) + " or " + ShownPath(kMapsConfig));
     return std::string();
   }
   TRandom* random = GetRandom();
@@ -455,13 +455,13 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
   ShowWaitDialog();
   const bool started = [&] {
     const std::string folder = GameFolderPath(gameId);
-    if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + folder);
+    if (!PrepareGameFolder(folder)) return Fail("Couldn't create directory " + ShownPath(folder));
     // With the game's own files: the program's folder may not be the
     // player's to write in, and holds no game's files.
     const std::string setupFile = folder + "start_" + gameId + ".dvx";
     TTextBuffer text;
     text.Append(setup);
-    if (!text.Save(setupFile)) return Fail("Could not save " + setupFile);
+    if (!text.Save(setupFile)) return Fail("Could not save " + ShownPath(setupFile));
     // A game that starts again begins from fresh battles.
     DestroySessions();
     CreateSessions();

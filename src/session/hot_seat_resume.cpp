@@ -75,7 +75,7 @@ bool THotSeatMode::ContinueSavedGame() {
   const std::string folder = GameFolderPath(kGameId);
   RecoverStagedFilesOfIdleFolder(folder);
   const int32_t turn = StoredTurn();
-  if (turn < 0) return Fail("there is no game to continue in " + folder);
+  if (turn < 0) return Fail("there is no game to continue in " + ShownPath(folder));
   DestroySessions();
   CreateSessions();
   // The server battle stands where the exchange of that turn left it.

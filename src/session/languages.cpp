@@ -110,7 +110,7 @@ bool StoreLanguageChoice(const std::string& code) {
     TTextBuffer defaults;
     saved = defaults.Load(GetGeneralConfigPath()) && defaults.Save(GetUserDataConfigPath());
   }
-  if (!saved) WriteLog("The language choice could not be written to " + GetUserDataConfigPath() + "\n");
+  if (!saved) WriteLog("The language choice could not be written to " + ShownPath(GetUserDataConfigPath()) + "\n");
   return saved;
 }
 

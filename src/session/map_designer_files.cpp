@@ -48,7 +48,7 @@ bool TMapDesignerMode::ReadFile(const std::string& fileName, const std::string& 
   if (!FileExists(fileName)) return true;
   TDataStream stream;
   if (stream.LoadFromFile(fileName) && read(stream)) return true;
-  Report(what + fileName + " are damaged and were not read.");
+  Report(what + ShownPath(fileName) + " are damaged and were not read.");
   unreadFiles_.insert(fileName);
   return false;
 }
@@ -179,7 +179,7 @@ bool TMapDesignerMode::SaveMap() {
   TMapFileSet set(MapFilePath(""));
   std::vector<std::string> failed;
   const auto written = [&](bool ok, const std::string& extension) {
-    if (!ok) failed.push_back(MapFilePath(extension));
+    if (!ok) failed.push_back(ShownPath(MapFilePath(extension)));
   };
   const auto save = [&](TDataStream& stream, const std::string& extension) {
     written(stream.SaveToFile(set.Stage(extension)), extension);

@@ -217,7 +217,7 @@ bool TMapDesignerMode::OpenTypedMap() {
   // The files left out are named; the log holds the whole of each problem.
   if (!whole) {
     std::string files;
-    for (const std::string& file : unreadFiles_) files += (files.empty() ? "" : ", ") + file;
+    for (const std::string& file : unreadFiles_) files += (files.empty() ? "" : ", ") + ShownPath(file);
     pendingNotice_ = InterfaceText("@1759") + "\n" + (files.empty() ? lastProblem_ : files);
   }
   return true;

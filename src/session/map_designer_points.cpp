@@ -85,7 +85,7 @@ bool TMapDesignerMode::OpenNodeGraph() {
   // The graph as its file holds it (or none) is no unsaved work.
   savedGraph_ = GraphFingerprint();
   if (read) return true;
-  Report("The node graph " + fileName + " is damaged and was not read.");
+  Report("The node graph " + ShownPath(fileName) + " is damaged and was not read.");
   unreadFiles_.insert(fileName);
   return false;
 }

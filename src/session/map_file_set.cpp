@@ -86,18 +86,18 @@ bool TMapFileSet::Commit(std::vector<std::string>& problems) {
   // Every part must be on the disk before the list that makes them the set.
   platform::SyncFolder(folder);
   if (!list.Save(base_ + kListExtension)) {
-    problems.push_back("The list of the map's files " + base_ + kListExtension + " could not be written.");
+    problems.push_back("The list of the map's files " + ShownPath(base_ + kListExtension) + " could not be written.");
     Discard();
     return false;
   }
   for (const std::string& extension : staged_) {
     if (!platform::RenameFile(base_ + extension + kPartEnd, base_ + extension)) {
-      problems.push_back("The map file " + base_ + extension + " could not take its name.");
+      problems.push_back("The map file " + ShownPath(base_ + extension) + " could not take its name.");
     }
   }
   for (const std::string& extension : removed_) {
     if (!IsPathAbsent(base_ + extension) && !RemoveFile(base_ + extension)) {
-      problems.push_back("The emptied map file " + base_ + extension + " could not be removed.");
+      problems.push_back("The emptied map file " + ShownPath(base_ + extension) + " could not be removed.");
     }
   }
   staged_.clear();

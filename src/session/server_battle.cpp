@@ -96,8 +96,12 @@ TServerBattle::~TServerBattle() {
 void TServerBattle::DeleteGameRecords() { records_.clear(); }
 
 bool TServerBattle::Fail(const std::string& message) {
-  if (error_.empty()) error_ = message;
-  WriteLog("Server: " + message + "\n");
+  const bool verdict = error_.empty();
+  if (verdict) error_ = message;
+  // The first failure is the run's verdict, which the server command says on
+  // standard error: a log there would say it twice.
+  const bool logOnStandardError = GetLogPath().empty();
+  if (!verdict || !logOnStandardError) WriteLog("Server: " + message + "\n");
   return false;
 }
 
@@ -142,26 +146,27 @@ bool TServerBattle::ProcessFile(const std::vector<std::string>& names) {
       return Fail(foreign);
     }
   }
-  if (!staged_->Commit()) return Fail("the output files could not be given their names in " + outputFolder_);
+  if (!staged_->Commit()) return Fail("the output files could not be given their names in " + ShownPath(outputFolder_));
   return true;
 }
 
 bool TServerBattle::TakeOutputFolder(platform::FolderLock& lock) {
-  const std::string shown = outputFolder_.empty() ? std::string(".") : outputFolder_;
+  const std::string shown = outputFolder_.empty() ? std::string(".") : ShownPath(outputFolder_);
   switch (lock.TryTake(outputFolder_, kOutputFolderLock)) {
     case platform::FolderLock::ETake::kTaken:
       break;
     case platform::FolderLock::ETake::kBusy:
       return Fail("the output folder " + shown + " is in use by another run");
     case platform::FolderLock::ETake::kUnavailable:
-      return Fail("the output folder " + shown + " cannot be written");
+      return Fail("the output folder " + shown + " cannot be written: its lock file " + kOutputFolderLock + " cannot be held, " +
+                  lock.GetProblem());
   }
   RecoverStagedFiles(outputFolder_);
   return true;
 }
 
 std::string TServerBattle::ForeignFilesReason() const {
-  const std::string shown = outputFolder_.empty() ? std::string("./") : outputFolder_;
+  const std::string shown = outputFolder_.empty() ? std::string("./") : ShownPath(outputFolder_);
   std::vector<std::string> names;
   if (platform::ListDirectory(outputFolder_.empty() ? "." : outputFolder_, names) != 0) return std::string();
   const int32_t written = GetSimulator().GetClock().GetTurn() - 1;
@@ -185,7 +190,7 @@ std::string TServerBattle::ForeignFilesReason() const {
 }
 
 std::string TServerBattle::ReplacedFilesReason() const {
-  const std::string shown = outputFolder_.empty() ? std::string("./") : outputFolder_;
+  const std::string shown = outputFolder_.empty() ? std::string("./") : ShownPath(outputFolder_);
   for (const auto& [temporary, target] : staged_->Files()) {
     if (IsPathAbsent(target)) continue;
     std::vector<uint8_t> computed;
@@ -219,7 +224,7 @@ bool TServerBattle::IsSameGame(const std::string& gamestateFile) const {
 
 bool TServerBattle::SaveStream(TDataStream& stream, const std::string& name) {
   if (!stream.SaveToFile(staged_->Stage(outputFolder_ + name))) {
-    return Fail("could not write " + outputFolder_ + name + LastSaveNoRoomReason());
+    return Fail("could not write " + ShownPath(outputFolder_ + name) + LastSaveNoRoomReason());
   }
   return true;
 }
@@ -229,6 +234,16 @@ std::string TServerBattle::MapPath(const std::string& extension) const {
 }
 
 // --- a new game -------------------------------------------------------------------
+
+// A set-up is read leniently: what it gives that no reader asks for (a key
+// of another case, a misspelt key, a key the form in use does not read, a
+// section of its own) sets nothing, and the operator is told so.
+void TServerBattle::TellUnreadSetUpParts(TConfigParser& parser, const std::string& setupFile) {
+  for (const std::string& part : TScenario::UnreadSetUpParts(parser)) {
+    ReportProblem("Server: the set-up " + ShownPath(setupFile) + " gives " + part +
+                  ", which is not read and sets nothing (names match exactly, case included)");
+  }
+}
 
 bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnSimulator& sim = GetSimulator();
@@ -250,6 +265,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   TTextBuffer text;
   if (!text.Load(setupFile)) return Fail("Unable to open file " + ShownPath(setupFile));
   TConfigParser parser(text.Text());
+  parser.KeepAskedKeys();
   std::string problem;
   std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, &problem);
   if (!scenario) return Fail("the set-up " + setupFile + " does not read: " + problem);
@@ -260,6 +276,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
       testConfig) {
     LoadTestGameDataConfig();
   }
+  TellUnreadSetUpParts(parser, setupFile);
 
   const std::string mapFile = MapPath(".map");
   if (mapFile.empty()) {
@@ -625,7 +642,7 @@ bool TServerBattle::WriteStatus() {
   text.Append(StatusText());
   const std::string name = "status" + TurnFileSuffix();
   if (!text.Save(staged_->Stage(outputFolder_ + name))) {
-    return Fail("could not write " + outputFolder_ + name + LastSaveNoRoomReason());
+    return Fail("could not write " + ShownPath(outputFolder_ + name) + LastSaveNoRoomReason());
   }
   return true;
 }

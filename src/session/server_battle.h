@@ -21,6 +21,7 @@
 #include "session/battle.h"
 #include "units/order_list.h"
 
+class TConfigParser;
 class TDataStream;
 class TDeployOrder;
 class TLandingField;
@@ -113,6 +114,7 @@ class TServerBattle : public TBattle {
   // Holds the output folder for the computation and sets right what a
   // killed run left there; false when another run holds it.
   bool TakeOutputFolder(platform::FolderLock& lock);
+  void TellUnreadSetUpParts(TConfigParser& parser, const std::string& setupFile);
   bool SaveStream(TDataStream& stream, const std::string& name);
   // Why the output folder's turn files are not this computation's to
   // replace (another game's, a later turn of this one); empty when they are.

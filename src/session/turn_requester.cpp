@@ -209,7 +209,7 @@ bool TTurnRequester::SendGameRequest() {
   mail->SetSubject(mail::OrdersSubject(game, TurnNumberOf(fileName), PlayerNumberOf(fileName)));
   if (!MailFromPlayer(kResentScreen)) return false;
   if (!MarkOrdersSent(path, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
-    WriteLog("The orders went again, but their mark could not be written: " + path + "\n");
+    WriteLog("The orders went again, but their mark could not be written: " + ShownPath(path) + "\n");
   }
   return true;
 }

@@ -317,7 +317,7 @@ void TTutorialMode::LoadTutorial() {
   TTextBuffer file;
   // A script that cannot be read leaves no direction to run: the tutorial
   // holds at its start.
-  if (!file.Load(ScriptFileName())) WriteLog("The tutorial script " + ScriptFileName() + " could not be read\n");
+  if (!file.Load(ScriptFileName())) WriteLog("The tutorial script " + ShownPath(ScriptFileName()) + " could not be read\n");
   script_ = tutorial_script::ReadDirections(file.Text());
   const std::string reference = tutorial_script::ScenarioNameReference(tutorial_);
   if (reference.empty()) return;

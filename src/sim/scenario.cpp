@@ -92,8 +92,10 @@ bool LoadValues(TDataStream& stream, TScenarioValues& values) {
   return !stream.HasFailed();
 }
 
+// A caller that takes the message tells it in its own account of the
+// refusal; the log would say it a second time.
 bool Reject(const std::string& message, std::string* error) {
-  WriteLog(message + "\n");
+  if (error == nullptr) WriteLog(message + "\n");
   if (error != nullptr) *error = message;
   return false;
 }
@@ -239,6 +241,27 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
     return nullptr;
   }
   return scenario;
+}
+
+std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
+  constexpr std::size_t kMostShown = 64;
+  const auto shown = [](const std::string& name) {
+    return name.size() <= kMostShown ? name : name.substr(0, kMostShown) + "...";
+  };
+  const std::string own(kSectionName);
+  std::vector<std::string> parts;
+  std::vector<std::pair<uint32_t, std::string>> others;
+  for (const auto& [name, start] : parser.IndexSections()) {
+    if (name != own) others.emplace_back(start, name);
+  }
+  std::sort(others.begin(), others.end());
+  if (parser.SelectSection(own)) {
+    for (const std::string& key : parser.UnaskedKeys()) {
+      parts.push_back("the key \"" + shown(key) + "\" of [" + own + "]");
+    }
+  }
+  for (const auto& [start, name] : others) parts.push_back("the section [" + shown(name) + "]");
+  return parts;
 }
 
 std::unique_ptr<TScenario> TScenario::ParseOldForm(TConfigParser& parser) {

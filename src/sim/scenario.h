@@ -141,11 +141,17 @@ class TScenario {
   // every type of the unit table. Null when the text leaves a value the game
   // needs undefined ("turnLimit", or a present player's "forcePointsN" or
   // "maxFPPerUnitN"), names too many players, or has no "GameStart" section;
-  // the message naming the key goes to the log and into error.
+  // the message naming the key goes into error, or to the log without one.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, const TUnitTypeList& unitTypes,
                                                    std::string* error = nullptr);
   // The same with the unit table of the game data configuration.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, std::string* error = nullptr);
+  // What a set-up text gives that sets nothing, each as a phrase naming it
+  // ("the key \"turnlimit\" of [GameStart]", "the section [Other]"): the
+  // keys of "[GameStart]" no reader asked for since the parser began
+  // keeping its look-ups (TConfigParser::KeepAskedKeys), then every other
+  // section. Leaves "[GameStart]" selected when there is one.
+  static std::vector<std::string> UnreadSetUpParts(TConfigParser& parser);
   // What Save wrote. Null, with the stream marked failed, for a type name
   // other than "WipeOut" or "HQ", a count out of bounds, or a stream that
   // ends early: such a stream is damaged, and reading on would take the rest

@@ -596,6 +596,41 @@ TEST(ConfigParserTest, RepeatedKeyNamesTheKeyASectionDefinesTwice) {
   }
 }
 
+// The keys a section gives that were never asked for: matched exactly,
+// case included, as a look-up matches them; each named once, in order.
+TEST(ConfigParserTest, UnaskedKeysAreTheSectionsKeysNoLookUpAskedFor) {
+  struct TCase {
+    const char* text;
+    std::vector<std::string> asked;
+    std::vector<std::string> unasked;
+  };
+  const TCase cases[] = {
+      {"[S]\na = 1\nb = 2\n", {"a", "b"}, {}},
+      {"[S]\na = 1\nb = 2\n", {"a"}, {"b"}},
+      {"[S]\nA = 1\na = 2\n", {"a"}, {"A"}},
+      {"[S]\nb = 1\nb = 2\nc = 3\n", {}, {"b", "c"}},
+      {"[S]\n# a = 1\na = {x\nb = 2}\n", {}, {"a"}},
+      {"[S]\n  a = 1\n[T]\nb = 2\n", {"missing"}, {"a"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TConfigParser parser(c.text);
+    parser.KeepAskedKeys();
+    ASSERT_TRUE(parser.SelectSection("S"));
+    for (const std::string& key : c.asked) {
+      std::string value;
+      parser.GetString(key, value);
+    }
+    EXPECT_EQ(parser.UnaskedKeys(), c.unasked);
+  }
+  // Without keeping, nothing was asked for.
+  TConfigParser plain("[S]\na = 1\n");
+  ASSERT_TRUE(plain.SelectSection("S"));
+  std::string value;
+  EXPECT_TRUE(plain.GetString("a", value));
+  EXPECT_EQ(plain.UnaskedKeys(), std::vector<std::string>{"a"});
+}
+
 TEST(ConfigParserTest, RepeatsSectionCountsHeadersOnly) {
   const std::pair<const char*, bool> cases[] = {
       {"[S]\n[T]\n[S]\n", true}, {"[S]\na = 1\n  [S] # again\n", true}, {"[S]\nx = [S]\n", false},

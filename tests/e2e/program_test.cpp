@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,7 +221,7 @@ TEST_F(ProgramTest, SettingsThatCannotBeSavedAreToldAtExit) {
   errors_ = folder_.Read("stderr.txt");
   EXPECT_EQ(status, 0) << errors_;
   EXPECT_FALSE(fs::exists(configs / "UserData.cfg"));
-  EXPECT_NE(errors_.find("The settings could not be saved to"), std::string::npos) << errors_;
+  EXPECT_NE(errors_.find("The settings could not be saved to Configs/UserData.cfg."), std::string::npos) << errors_;
   EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("The settings could not be saved to"), std::string::npos);
 }
 
@@ -317,6 +318,9 @@ TEST_F(ProgramTest, UnreadableSettingsAreKept) {
   ASSERT_EQ(Run({}), 0);
   EXPECT_EQ(ReadInProgramFolder("Configs/UserData.cfg"), user);
   EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("could not be read"), std::string::npos);
+  // Named as the player finds it on this system.
+  EXPECT_NE(errors_.find("The settings file Configs/UserData.cfg could not be read"), std::string::npos) << errors_;
+  EXPECT_EQ(errors_.find('\\'), std::string::npos) << errors_;
 }
 
 // A folder where nothing can be written ends the run with a failure status,
@@ -427,6 +431,57 @@ TEST_F(ProgramTest, ASecondRunOnTheFolderIsTurnedAwayAndChangesNothing) {
   EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / kProgramFolderLock));
   EXPECT_EQ(Run({}), 0) << errors_;
   EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log").rfind("Application Started\n", 0), 0u);
+}
+
+// What stands in the lock file's place is never written through, and a run
+// that cannot hold the lock does not go on beside a run that may: it says
+// which path and why, changes nothing and fails.
+TEST_F(ProgramTest, ALockFileThatCannotBeHeldEndsTheRunAndIsNamed) {
+  WriteSettings();
+  ASSERT_NO_FATAL_FAILURE(WriteAccount());
+  const fs::path bin = folder_.Path() / "bin";
+  const fs::path lock = bin / kProgramFolderLock;
+  const std::string account = ReadInProgramFolder("player.dat");
+  const std::string settings = ReadInProgramFolder("Configs/UserData.cfg");
+  struct TCase {
+    const char* name;
+    std::function<void()> plant;
+    const char* reason;
+  };
+  const TCase cases[] = {
+      {"a folder", [&] { fs::create_directory(lock); }, "a folder stands in its place"},
+      {"a link to the account", [&] { fs::create_symlink(bin / "player.dat", lock); }, "symbolic link"},
+      {"a dangling link", [&] { fs::create_symlink(bin / "nothing.here", lock); }, "symbolic link"},
+      {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", lock); }, "symbolic link"},
+      {"a second name of the account", [&] { fs::create_hard_link(bin / "player.dat", lock); }, "hard link"},
+      {"a file that cannot be written",
+       [&] {
+         std::ofstream(lock) << "4242\n";
+         fs::permissions(lock, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       "cannot be opened for writing"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The superuser opens any file for writing.
+    if (std::string(c.reason) == "cannot be opened for writing" && geteuid() == 0) continue;
+    c.plant();
+    const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+    EXPECT_EQ(Run({"received.dvx"}), 1) << errors_;
+    EXPECT_NE(errors_.find("The lock file " + fs::canonical(bin).string() + "/" + kProgramFolderLock), std::string::npos)
+        << errors_;
+    EXPECT_NE(errors_.find(c.reason), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find("received.dvx, which was not carried out"), std::string::npos) << errors_;
+    EXPECT_EQ(ReadInProgramFolder("player.dat"), account);
+    EXPECT_EQ(ReadInProgramFolder("Configs/UserData.cfg"), settings);
+    EXPECT_FALSE(fs::exists(bin / "nothing.here"));
+    // Nothing of a run started: the refusal is only appended.
+    const std::string logAfter = ReadInProgramFolder("VorhelmDocs/DVX.log");
+    EXPECT_EQ(logAfter.substr(0, log.size()), log);
+    EXPECT_EQ(logAfter.find("Application Started", log.size()), std::string::npos) << logAfter;
+    fs::remove(lock);
+  }
+  EXPECT_EQ(Run({}), 0) << errors_;
 }
 
 }  // namespace
@@ -556,7 +611,10 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
     packed.WriteString("not a turn file");
     ASSERT_TRUE(packed.SaveToFile((folder_.Path() / "packed.dvx").string()));
   }
+  folder_.Write("damaged.dvx", "no game file at all");
+  const std::string damaged = (folder_.Path() / "damaged.dvx").string();
   const std::pair<std::string, std::string> refused[] = {
+      {damaged, "The file " + damaged + " is damaged"},
       {(folder_.Path() / "forged.dvx").string(), "The turn file names no valid game."},
       {(folder_.Path() / "packed.dvx").string(), "The packed game holds a file that is no turn file"},
       {"buildgame../x", "\"../x\" names no game"},
@@ -566,8 +624,18 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
   for (const auto& [argument, message] : refused) {
     SCOPED_TRACE(argument);
     EXPECT_NE(Run({argument}), 0);
-    EXPECT_NE(errors_.find(message), std::string::npos) << errors_;
-    EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find(message), std::string::npos);
+    // Said once in each place.
+    const auto count = [](const std::string& text, const std::string& part) {
+      std::size_t found = 0;
+      for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+      return found;
+    };
+    const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+    EXPECT_EQ(count(errors_, message), 1u) << errors_;
+    EXPECT_EQ(count(log, message), 1u) << log;
+    // A refusal that names its file is not wrapped in a second naming.
+    EXPECT_LE(count(log, "was not opened"), 1u) << log;
+    EXPECT_EQ(count(log, "was not opened: The file "), 0u) << log;
   }
   EXPECT_FALSE(fs::exists(folder_.Path() / "escape"));
 

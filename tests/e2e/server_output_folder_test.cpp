@@ -193,6 +193,23 @@ TEST_F(ServerOutputFolderTest, AFolderAnotherRunHoldsIsRefusedUntilItIsLetGo) {
   ExpectGoldenFirstTurn("T1");
 }
 
+// A link in the lock's place is not followed nor written through: the run
+// is refused with the lock's name and why.
+TEST_F(ServerOutputFolderTest, ALinkInTheLocksPlaceIsRefusedAndNamed) {
+  PrepareFirstTurn();
+  if (HasFatalFailure()) return;
+  fs::create_directories("T1");
+  std::ofstream("victim.txt") << "precious\n";
+  fs::create_symlink(fs::absolute("victim.txt"), fs::path("T1") / kOutputFolderLock);
+  EXPECT_EQ(Serve(FirstTurnInto("T1")), 1);
+  EXPECT_NE(error_.find(std::string("cannot be written: its lock file ") + kOutputFolderLock +
+                        " cannot be held, it is a symbolic link"),
+            std::string::npos)
+      << error_;
+  EXPECT_EQ(folder_.Read("victim.txt"), "precious\n");
+  EXPECT_EQ(Names("T1"), std::set<std::string>{kOutputFolderLock});
+}
+
 // A run killed during its renames left player 1's results under its final
 // name and the rest staged; a run killed earlier left staged files and a
 // writer's temporary. The next run into the folder finishes the set whose

@@ -289,8 +289,8 @@ TEST_F(ServerProgramTest, BadCommandLinesAreRefused) {
   }
 }
 
-// A set-up refused for a value out of range says so on a line of its own,
-// before the server's own account of the refusal.
+// A set-up refused for a value out of range says so once, in the server's
+// own account of the refusal, on a line of its own.
 TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
   fs::create_directories("out");
   std::ifstream in(server_game::SetupSource(kBattle));
@@ -306,7 +306,46 @@ TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
   ASSERT_NE(end, std::string::npos) << error_;
   const std::string line = error_.substr(said, end - said);
   EXPECT_EQ(line.find("Server:"), std::string::npos) << line;
+  // Said once, as the run's verdict.
+  EXPECT_EQ(error_.find("is 5000, not 1 to ", end), std::string::npos) << error_;
+  EXPECT_EQ(error_.rfind("\n", said), error_.find("\ndvx --server: the set-up ")) << error_;
   EXPECT_TRUE(fs::is_empty("out"));
+}
+
+// A set-up is read leniently, but what it gives that sets nothing is named
+// on standard error: a key of another case than the one read, a key beside
+// the one read in another case, a misspelt key, a section of its own. The
+// game is made with what was read, and the run ends well.
+TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
+  std::ifstream in(server_game::SetupSource(kBattle));
+  const std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"turnlimit = 3\n", {"the key \"turnlimit\" of [GameStart]"}},
+      {"MAP = Outpost\nbogusKey = 7\n", {"the key \"MAP\" of [GameStart]", "the key \"bogusKey\" of [GameStart]"}},
+      {"ForcePoints1 = 1000\n", {"the key \"ForcePoints1\" of [GameStart]"}},
+      {"forcePoints3 = 10\n[Other]\nturnLimit = 3\n",
+       {"the key \"forcePoints3\" of [GameStart]", "the section [Other]"}},
+  };
+  int made = 0;
+  for (const auto& [added, named] : cases) {
+    SCOPED_TRACE(added);
+    const std::string out = "out" + std::to_string(made++);
+    fs::create_directories(out);
+    std::ofstream("start_x.cfg") << setup << added;
+    EXPECT_EQ(Serve({"start_x.cfg", out}), 0) << error_;
+    std::size_t lines = 0;
+    for (std::size_t at = error_.find("which is not read"); at != std::string::npos;
+         at = error_.find("which is not read", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, named.size()) << error_;
+    for (const std::string& part : named) {
+      EXPECT_NE(error_.find("start_x.cfg gives " + part + ", which is not read and sets nothing"), std::string::npos)
+          << error_;
+    }
+    EXPECT_FALSE(fs::is_empty(out));
+  }
 }
 
 // A crafted map name of 10 KB is quoted by its start and its length.

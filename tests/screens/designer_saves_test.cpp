@@ -112,7 +112,9 @@ TEST_F(DesignerSavesTest, ASaveOnAFullDiskNamesEachFileAndKeepsTheOldOnes) {
     harness_.Frame(2);
   }
   ASSERT_TRUE(harness_.Manager().IsDialogueShown());
-  const std::string told = "The map files " + PathOf(".map") + ", " + PathOf(".ara") + " and " + PathOf(".nde") +
+  // Named as the player finds them on this system.
+  const std::string map = "Map/" + std::string(kMapName);
+  const std::string told = "The map files " + map + ".map, " + map + ".ara and " + map + ".nde" +
                            " could not be written: the disk is full";
   const std::string messages = TMessageStream::Instance()->GetText();
   EXPECT_NE(messages.find(told), std::string::npos) << messages;

@@ -151,6 +151,35 @@ TEST_F(ScenarioTest, ThirdPlayerIsReadWithoutUnitLimits) {
   EXPECT_TRUE(scenario->GetPlayer(2)->maxUnits.empty());
 }
 
+// What a set-up gives that no reader asks for is named, in the text's order:
+// keys match exactly, so a key of another case is another key; the old form
+// reads only its own keys; limits are read for two players only.
+TEST_F(ScenarioTest, UnreadSetUpPartsNameWhatSetsNothing) {
+  const std::string newForm =
+      "[GameStart]\nscenario = WipeOut\nmap = M\nplayer1 = A\nplayer2 = B\nforcePoints1 = 10\nforcePoints2 = 10\n"
+      "maxFPPerUnit1 = 4\nmaxFPPerUnit2 = 4\nturnLimit = 12\n";
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {newForm, {}},
+      {newForm + "race1 = marn\nTrooperMin1 = 1\nBomb DroneMax2 = 2\n", {}},
+      {newForm + "turnlimit = 3\nMAP = Outpost\n# gone = 1\n",
+       {"the key \"turnlimit\" of [GameStart]", "the key \"MAP\" of [GameStart]"}},
+      {newForm + "ForcePoints1 = 1000\nTrooperMin3 = 1\nplayer4 = D\n",
+       {"the key \"ForcePoints1\" of [GameStart]", "the key \"TrooperMin3\" of [GameStart]",
+        "the key \"player4\" of [GameStart]"}},
+      {"[Other]\na = 1\n" + newForm + "[More]\n",
+       {"the section [Other]", "the section [More]"}},
+      {"[GameStart]\nmap = M\nplayer1 = A\nplayer2 = B\nturnLimit = 3\nforcePoints1 = 9\n",
+       {"the key \"turnLimit\" of [GameStart]", "the key \"forcePoints1\" of [GameStart]"}},
+  };
+  for (const auto& [text, named] : cases) {
+    SCOPED_TRACE(text);
+    TConfigParser parser(text);
+    parser.KeepAskedKeys();
+    ASSERT_NE(TScenario::ParseGameStart(parser, data_.GetUnitTypes()), nullptr);
+    EXPECT_EQ(TScenario::UnreadSetUpParts(parser), named);
+  }
+}
+
 TEST_F(ScenarioTest, TextWithoutARequiredKeyIsRejectedNamingTheKey) {
   const std::vector<std::string> lines = {"scenario = HQ",     "player1 = A",      "player2 = B",
                                           "forcePoints1 = 10", "forcePoints2 = 10", "maxFPPerUnit1 = 4",
