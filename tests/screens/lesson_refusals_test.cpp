@@ -308,6 +308,13 @@ void CollectButtons(const TNode& node, std::vector<const TButton*>& out) {
   }
 }
 
+// The name a label gives its button: without the key it may start with
+// ("1  Marines"); empty for a label that is a key alone.
+std::string NameIn(const std::string& label) {
+  const std::size_t start = label.find_first_not_of("0123456789 ");
+  return start == std::string::npos ? std::string() : label.substr(start);
+}
+
 TEST_P(LessonButtonNamesTest, EveryNoteNamesItsButtonByTheLabelOnTheScreen) {
   const auto& [lesson, language] = GetParam();
   testing_screens::HarnessSetup setup = AsThePlayerSeesIt();
@@ -316,42 +323,48 @@ TEST_P(LessonButtonNamesTest, EveryNoteNamesItsButtonByTheLabelOnTheScreen) {
   ScreenHarness harness(setup);
   TutorialPlayer player(harness);
   ASSERT_NO_FATAL_FAILURE(player.Start(lesson));
-  std::map<std::string, std::string> named;  // the ringed button, by the note that asks for it
+  std::string last;
+  std::size_t named = 0;
   std::vector<std::string> misnamed;
   std::map<std::string, bool> screensLooked;
   std::vector<std::string> shared;
   const auto look = [&] {
     TScreen& screen = harness.Screen();
     const std::string name = screen.GetScreenName();
+    // The panel's buttons, once a screen of the lesson is up; the note's
+    // own button is no button of the panel.
     if (!screensLooked[name] && screen.FindByName("TutorialPanel") != nullptr) {
       screensLooked[name] = true;
       std::vector<const TButton*> buttons;
       CollectButtons(screen, buttons);
       std::map<std::string, std::string> byLabel;
       for (const TButton* button : buttons) {
-        if (button->IsHidden()) continue;
-        const std::string label = screen.GetElementLabel(button->GetName());
+        if (button->IsHidden() || button->GetName() == TTutorialMode::kDialogueElement) continue;
+        const std::string label = NameIn(screen.GetElementLabel(button->GetName()));
         if (label.empty()) continue;
         const auto [at, fresh] = byLabel.emplace(label, button->GetName());
         if (!fresh) shared.push_back(name + ": \"" + label + "\" on " + at->second + " and " + button->GetName());
       }
     }
+    // Each note as it first shows, with the ring it was put up with.
     const auto* box = dynamic_cast<const TBoxText*>(screen.FindByName("TutorialText"));
     const TTutorialMode* mode = Tutorial();
-    if (box == nullptr || mode == nullptr || !mode->HasInterfaceHighlight()) return false;
+    if (box == nullptr || mode == nullptr || box->GetText() == last) return false;
+    last = box->GetText();
+    if (!mode->HasInterfaceHighlight()) return false;
     const std::string element = mode->GetHighlightedElement();
-    const std::string label = screen.GetElementLabel(element);
-    if (label.empty() || named.count(box->GetText()) != 0) return false;
-    named[box->GetText()] = element;
-    if (box->GetText().find(label) == std::string::npos) {
-      misnamed.push_back("\"" + box->GetText() + "\" rings " + element + ", labelled \"" + label + "\"");
+    const std::string label = NameIn(screen.GetElementLabel(element));
+    if (label.empty()) return false;
+    ++named;
+    if (last.find(label) == std::string::npos) {
+      misnamed.push_back("\"" + last + "\" rings " + element + ", labelled \"" + label + "\"");
     }
     return false;
   };
   TPlayed played;
   player.PlayToTheEnd(played, look);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_FALSE(named.empty()) << "no note rings a labelled button";
+  EXPECT_GT(named, 0U) << "no note rings a labelled button";
   for (const std::string& text : misnamed) ADD_FAILURE() << text;
   for (const std::string& text : shared) ADD_FAILURE() << "two buttons share a label: " << text;
 }
