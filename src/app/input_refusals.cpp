@@ -9,6 +9,7 @@ namespace {
 struct TRefusals {
   uint64_t count = 0;
   std::string last;
+  std::string key;
   TRefusedOrder order;
 };
 
@@ -19,9 +20,10 @@ TRefusals& Refusals() {
 
 }  // namespace
 
-void Note(std::string_view element) {
+void Note(std::string_view element, std::string_view key) {
   ++Refusals().count;
   Refusals().last = std::string(element);
+  Refusals().key = std::string(key);
 }
 
 void NoteOrder(TRefusedOrder order) {
@@ -34,5 +36,7 @@ const TRefusedOrder& LastRefusedOrder() { return Refusals().order; }
 uint64_t Count() { return Refusals().count; }
 
 const std::string& LastRefused() { return Refusals().last; }
+
+const std::string& LastRefusedKey() { return Refusals().key; }
 
 }  // namespace input_refusals

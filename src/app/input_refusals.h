@@ -11,12 +11,14 @@
 namespace input_refusals {
 
 // One more refusal, of the element named (empty for an order or a click
-// on the map).
-void Note(std::string_view element = {});
+// on the map), and the key that pressed it (empty for a click).
+void Note(std::string_view element = {}, std::string_view key = {});
 // Refusals since the program started; a change is a new one.
 uint64_t Count();
 // The element the last refusal named; empty when it named none.
 const std::string& LastRefused();
+// The key of the last refusal; empty when it came by the mouse.
+const std::string& LastRefusedKey();
 
 // An order held back: its name, a reaction it sets (empty for others),
 // whether it was of the kind asked for, and whether its fields matched too

@@ -14,6 +14,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
+#include "session/player_act.h"
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "sim/turn_simulator.h"
@@ -64,6 +65,9 @@ const TUnitType* TypeAt(int32_t index) {
   const TGameData* data = TMapViewScreen::GetShownGameData();
   return data != nullptr ? data->GetUnitType(index) : nullptr;
 }
+
+// The panel's buttons that choose a type, by the number of the choice.
+constexpr const char* kSlotElementPrefix = "DeploySlot";
 
 std::string PanelSlotName(int32_t slot) { return "DeployUnit" + IntToString(slot); }
 
@@ -266,8 +270,8 @@ void TDeploymentScreen::HandleKeys() {
   TMapViewScreen::HandleKeys();
   TBattleSession* session = GetShownSession();
   if (IsKeyReleased(kRedrawKey) && session != nullptr) session->RefreshObjectVisuals();
-  if (IsKeyReleased(kNextTypeKey)) selection_->Next();
-  if (IsKeyReleased(kPreviousTypeKey)) selection_->Previous();
+  if (IsKeyReleased(kNextTypeKey)) StepType(1);
+  if (IsKeyReleased(kPreviousTypeKey)) StepType(-1);
   // A second "N" while the window is open would build a second window over
   // the first: the open one stays.
   if (IsKeyReleased(kRenameKey) && renameWindow_ == nullptr) OpenRenameWindow();
@@ -316,9 +320,31 @@ std::string TDeploymentScreen::UnitLimitText(int32_t n) const {
          (limit == -1 ? std::string("-") : IntToString(limit));
 }
 
+bool TDeploymentScreen::ModeAllowsChoice(int32_t choice, bool tell) const {
+  const TPlayerAct act{TPlayerAct::TKind::kChooseType, kSlotElementPrefix + IntToString(choice), UnitText(choice)};
+  return TGame::Instance()->GetCurrentMode()->Allows(act, tell);
+}
+
+void TDeploymentScreen::StepType(int32_t delta) {
+  const int32_t count = slots_->ValidSlotCount();
+  const auto choiceOf = [this, count](int32_t slot) {
+    for (int32_t choice = 0; choice < count; ++choice) {
+      if (slots_->SlotForChoice(choice) == slot) return choice;
+    }
+    return -1;
+  };
+  const int32_t before = selection_->GetSelected() != nullptr ? choiceOf(selection_->GetIndex()) : -1;
+  selection_->Step(delta);
+  const int32_t after = choiceOf(selection_->GetIndex());
+  if (after < 0 || after == before || ModeAllowsChoice(after, true)) return;
+  // Refused: the choice stays where it was.
+  if (before >= 0) selection_->Select(before);
+}
+
 int32_t TDeploymentScreen::SetDeploy(int32_t n) {
   // A place the panel does not show has no type of the race to choose.
   if (n < 0 || n >= slots_->ValidSlotCount()) return 0;
+  if (!ModeAllowsChoice(n, true)) return 0;
   const int32_t slot = slots_->SlotForChoice(n);
   if (slot >= 0 && (slot >= slots_->SlotCount() || !slots_->IsSelectableSlot(slot))) {
     // The choice stays where it was; the panel says why.

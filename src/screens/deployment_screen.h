@@ -195,6 +195,11 @@ class TDeploymentScreen : public TMapViewScreen {
   // Why the type at the table index cannot be chosen now, in the
   // scenario's figures.
   std::string ChoiceRefusalText(int32_t index) const;
+  // Whether the game's mode lets the player choose the type of the choice
+  // (a lesson takes only the type its step asks for).
+  bool ModeAllowsChoice(int32_t choice, bool tell) const;
+  // The type keys: the next type in the direction that the mode allows.
+  void StepType(int32_t delta);
   // The selected piece's Deploy order taken back, and the panel says which
   // piece and how many force points it returned.
   void TakeBackSelected();

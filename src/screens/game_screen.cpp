@@ -17,6 +17,8 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_mode.h"
+#include "app/mouse.h"
+#include "session/player_act.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
 #include "sim/projectile.h"
@@ -309,13 +311,41 @@ void TGameScreen::HandleKeys() {
   TBattleSession* session = GetShownSession();
   if (session == nullptr) return;
   if (IsKeyReleased(kLetGoKey)) session->ClearSelection();
-  if (IsKeyReleased(kNextUnitKey) && session->NextUnit(1)) {
+  if (IsKeyReleased(kNextUnitKey) && SelectNextAllowedUnit(*session)) {
     if (const Combatant* unit = session->GetCombatantList().GetSelected(); unit != nullptr && TMapView::Exists()) {
       TMapView::Instance()->CentreOn(unit->Position());
     }
     ShowSelectedName();
   }
   if (IsKeyReleased(kRedrawKey)) session->RefreshObjectVisuals();
+}
+
+bool TGameScreen::ModeAllowsSelecting(const Combatant& unit, bool tell) {
+  const TPlayerAct act{TPlayerAct::TKind::kSelect, unit.GetType().GetName(), unit.GetType().GetDisplayName()};
+  return TGame::Instance()->GetCurrentMode()->Allows(act, tell);
+}
+
+bool TGameScreen::SelectionRefused(int32_t event) {
+  if (event != TMouse::kLeftReleased || IsKeyDown(kAtPointKey)) return false;
+  TBattleSession* session = GetShownSession();
+  const TInterfaceCursor* cursor = GetCursor();
+  if (session == nullptr || cursor == nullptr) return false;
+  // The unit a left release selects: the player's own, living, at the point.
+  const Combatant* unit = session->GetWorld().GetUnits().FindLivingAtPoint(cursor->GetBottomPosition());
+  if (unit == nullptr || unit->GetOwner() != session->GetPlayerNumber()) return false;
+  if (unit == session->GetCombatantList().GetSelected()) return false;
+  return !ModeAllowsSelecting(*unit, true);
+}
+
+bool TGameScreen::SelectNextAllowedUnit(TBattleSession& session) {
+  const Combatant* refused = nullptr;
+  const bool selected = session.NextUnitWhere(1, [&refused](const Combatant& unit) {
+    if (ModeAllowsSelecting(unit, false)) return true;
+    if (refused == nullptr) refused = &unit;
+    return false;
+  });
+  if (!selected && refused != nullptr) ModeAllowsSelecting(*refused, true);
+  return selected;
 }
 
 std::vector<std::string> TGameScreen::OwnKeys() const {

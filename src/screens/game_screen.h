@@ -254,6 +254,15 @@ class TGameScreen : public TMapViewScreen {
   // the order of a release in orders mode.
   void HandleMouse();
   bool TrySelect(int32_t event);
+  // Whether the game's mode lets the player select the unit (a lesson
+  // takes only the unit its step asks for); told, a refusal is made known.
+  static bool ModeAllowsSelecting(const Combatant& unit, bool tell);
+  // A left release over one of the player's units that the mode refuses
+  // to have selected: refused and told, and nothing else is done with it.
+  bool SelectionRefused(int32_t event);
+  // The next unit the mode lets be selected; the refusal is told when
+  // there is none.
+  bool SelectNextAllowedUnit(TBattleSession& session);
   void GiveOrderAtCursor(int32_t event);
   // The psychic and warp attacks of a right release, within the weapon's
   // reach from where the unit's orders end.

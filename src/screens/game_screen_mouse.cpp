@@ -82,6 +82,7 @@ void TGameScreen::HandleMouse() {
     return;
   }
   if (event == TMouse::kRightReleased) rightHeld_ = false;
+  if (!pressOnGround_ && SelectionRefused(event)) return;
   if (!pressOnGround_ && TrySelect(event)) {
     PlayInterfaceSound(kSelectionSound);
     ResetVisionHighlights();

@@ -5,10 +5,13 @@
 
 #include "app/message_stream.h"
 #include "display/map_view.h"
+#include "display/visuals/visual.h"
 #include "screens/commands/game_command_table.h"
 #include "session/game.h"
 #include "ui/commands/command_interpreter.h"
+#include "ui/button.h"
 #include "ui/keyboard_accelerator.h"
+#include "ui/text_widgets.h"
 
 TScreen::TScreen(const std::string& screenName) : TScreen(screenName, kLoadLater) { LoadOwnSection(); }
 
@@ -71,6 +74,33 @@ TVector3 TScreen::GetElementExtent(const std::string& elementName) {
   TVector3 extent(0.0f, 0.0f, 0.0f);
   if (TWidget* element = FindByName(elementName)) element->GetScreenPosition(extent);
   return extent;
+}
+
+namespace {
+
+const TText* LabelOn(const TNode& node, const TVisual& picture) {
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    const TWidget* child = node.ChildAt(i);
+    const auto* text = dynamic_cast<const TText*>(child);
+    // A little below the text's top, where its letters stand.
+    if (text != nullptr && text->IsCentred() && !text->GetText().empty()) {
+      const TVector3 at = text->ScreenPosition();
+      if (picture.HitTest(TVector3(at.x, at.y + 2.0f, 0.0f))) return text;
+    }
+    if (const auto* inner = dynamic_cast<const TNode*>(child)) {
+      if (const TText* found = LabelOn(*inner, picture)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string TScreen::GetElementLabel(const std::string& elementName) {
+  const auto* button = dynamic_cast<const TButton*>(FindByName(elementName));
+  if (button == nullptr || button->GetVisual() == nullptr) return std::string();
+  const TText* label = LabelOn(*this, *button->GetVisual());
+  return label != nullptr ? label->GetText() : std::string();
 }
 
 bool TScreen::IsElementOn(const std::string& elementName) {

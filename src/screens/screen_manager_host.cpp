@@ -134,6 +134,10 @@ class TScreenManagerHost final : public TScreenHost {
     TScreen* screen = Current();
     return screen != nullptr ? screen->GetElementExtent(name) : TVector3();
   }
+  std::string GetElementLabel(const std::string& name) const override {
+    TScreen* screen = Current();
+    return screen != nullptr ? screen->GetElementLabel(name) : std::string();
+  }
   void SetControlsEnabled(bool enabled) override {
     if (TScreen* screen = Current()) screen->SetEnabled(enabled);
   }

@@ -258,7 +258,9 @@ class TBattleSession : public TBattle {
   bool CanEat() const;
   // Selects this player's next unit (direction above 0) or previous one and
   // centres the view on it; false when the player has no unit.
-  bool NextUnit(int32_t direction);
+  bool NextUnit(int32_t direction) { return NextUnitWhere(direction, nullptr); }
+  // The same, passing over the units the test does not take.
+  bool NextUnitWhere(int32_t direction, const std::function<bool(const Combatant&)>& takes);
   // Zooms by the step, keeping the map point under the cursor where it is
   // on the screen. 0.
   int32_t Scale(float zoom) const;
@@ -286,7 +288,7 @@ class TBattleSession : public TBattle {
   void RunTurnToItsEnd();
   // Offers a built order to the tutorial's filter and adds it when it
   // passes; false (the order deleted) otherwise.
-  bool AddOrder(std::unique_ptr<TOrder> order, bool vetted);
+  bool AddOrder(std::unique_ptr<TOrder> order);
   bool AddRulesOrder(const std::string& kind, const std::string& value);
   Combatant* Selected() const;
   int32_t SelectedId() const;

@@ -64,8 +64,10 @@ bool TBattleSession::SelectedIsRanged() const {
   return unit != nullptr && unit->GetWeapon() != nullptr && unit->GetWeapon()->IsRanged();
 }
 
-bool TBattleSession::AddOrder(std::unique_ptr<TOrder> order, bool vetted) {
-  if (vetted && !PassesOrderFilter(*order)) {
+bool TBattleSession::AddOrder(std::unique_ptr<TOrder> order) {
+  // Every order the player gives is offered to the lesson's filter: a
+  // button's order (Hold, a shield, an egg) no less than a click's.
+  if (!PassesOrderFilter(*order)) {
     const std::vector<std::string>& filter = GetOrderFilter();
     const std::vector<std::string> kind(filter.begin(), filter.begin() + std::min<std::size_t>(filter.size(), 3));
     const auto* rules = dynamic_cast<const TRulesOrder*>(order.get());
@@ -96,46 +98,46 @@ bool TBattleSession::CancelSelectedOrders() {
 
 bool TBattleSession::GiveHoldOrder() {
   if (!HasSelectedUnit()) return false;
-  return AddOrder(std::make_unique<THoldOrder>(SelectedId(), GetActionResolver(), kHoldDuration), false);
+  return AddOrder(std::make_unique<THoldOrder>(SelectedId(), GetActionResolver(), kHoldDuration));
 }
 
 bool TBattleSession::GiveLayEggOrder() {
   const Combatant* unit = Selected();
   if (unit == nullptr || !unit->GetType().IsQueenType()) return false;
-  return AddOrder(std::make_unique<TLayEggOrder>(unit->GetId(), GetActionResolver()), false);
+  return AddOrder(std::make_unique<TLayEggOrder>(unit->GetId(), GetActionResolver()));
 }
 
 bool TBattleSession::GiveCommitSuicideOrder() {
   const Combatant* unit = Selected();
   if (unit == nullptr || !unit->GetType().IsSplatterType()) return false;
-  return AddOrder(std::make_unique<TCommitSuicideOrder>(unit->GetId(), GetActionResolver()), false);
+  return AddOrder(std::make_unique<TCommitSuicideOrder>(unit->GetId(), GetActionResolver()));
 }
 
 bool TBattleSession::GiveToggleShieldOrder(bool activate) {
   const Combatant* unit = Selected();
   if (unit == nullptr || !unit->GetType().HasShield()) return false;
-  return AddOrder(std::make_unique<TToggleShieldOrder>(unit->GetId(), GetActionResolver(), activate), false);
+  return AddOrder(std::make_unique<TToggleShieldOrder>(unit->GetId(), GetActionResolver(), activate));
 }
 
 bool TBattleSession::GiveEatOrder() {
   const Combatant* unit = Selected();
   if (unit == nullptr || !unit->GetType().IsQueenType()) return false;
-  return AddOrder(std::make_unique<TEatOrder>(unit->GetId(), GetActionResolver(), kEatSearchRange), false);
+  return AddOrder(std::make_unique<TEatOrder>(unit->GetId(), GetActionResolver(), kEatSearchRange));
 }
 
 bool TBattleSession::GiveActivateOrder(const TVector3& target) {
   if (!HasSelectedUnit()) return false;
-  return AddOrder(std::make_unique<TActivateOrder>(SelectedId(), GetActionResolver(), target), false);
+  return AddOrder(std::make_unique<TActivateOrder>(SelectedId(), GetActionResolver(), target));
 }
 
 bool TBattleSession::GivePsychicAttackOrder(const TVector3& target) {
   if (!HasSelectedUnit()) return false;
-  return AddOrder(std::make_unique<TPsychicAttackOrder>(SelectedId(), GetActionResolver(), target), false);
+  return AddOrder(std::make_unique<TPsychicAttackOrder>(SelectedId(), GetActionResolver(), target));
 }
 
 bool TBattleSession::GivePsychicOrder(const TVector3& target) {
   if (!HasSelectedUnit()) return false;
-  return AddOrder(std::make_unique<TPsychicOrder>(SelectedId(), GetActionResolver(), target), false);
+  return AddOrder(std::make_unique<TPsychicOrder>(SelectedId(), GetActionResolver(), target));
 }
 
 bool TBattleSession::GiveWarpAttackOrder(const TVector3& point) {
@@ -150,7 +152,7 @@ bool TBattleSession::GiveWarpAttackOrder(const TVector3& point) {
 
 bool TBattleSession::GiveNewWarpAttackOrder(const TVector3& point) {
   if (!HasSelectedUnit()) return false;
-  return AddOrder(std::make_unique<TWarpAttackOrder>(SelectedId(), GetActionResolver(), point), false);
+  return AddOrder(std::make_unique<TWarpAttackOrder>(SelectedId(), GetActionResolver(), point));
 }
 
 bool TBattleSession::GiveAttackOrder(int32_t targetId, const std::optional<TVector3>& path) {
@@ -159,13 +161,13 @@ bool TBattleSession::GiveAttackOrder(int32_t targetId, const std::optional<TVect
   TWorld& world = GetWorld();
   TActionResolver& resolver = GetActionResolver();
   if (unit->GetType().IsSplatterType()) {
-    return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world), false);
+    return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world));
   }
   if (SelectedUnitHasCloseCombatWeapon()) {
-    return AddOrder(std::make_unique<TCloseAttackOrder>(unit->GetId(), resolver, targetId, world), false);
+    return AddOrder(std::make_unique<TCloseAttackOrder>(unit->GetId(), resolver, targetId, world));
   }
   if (SelectedIsRanged()) {
-    return AddOrder(std::make_unique<TAttackElementOrder>(unit->GetId(), resolver, targetId, path), true);
+    return AddOrder(std::make_unique<TAttackElementOrder>(unit->GetId(), resolver, targetId, path));
   }
   return false;
 }
@@ -173,7 +175,7 @@ bool TBattleSession::GiveAttackOrder(int32_t targetId, const std::optional<TVect
 bool TBattleSession::GiveAttackPositionOrder(const TVector3& point) {
   if (!HasSelectedUnit()) return false;
   if (SelectedIsRanged()) {
-    return AddOrder(std::make_unique<TAttackPositionOrder>(SelectedId(), GetActionResolver(), point), false);
+    return AddOrder(std::make_unique<TAttackPositionOrder>(SelectedId(), GetActionResolver(), point));
   }
   const TTerrainObject* top = GetMap().TopObjectAt(point);
   return top != nullptr && GiveAttackOrder(top->GetId());
@@ -182,7 +184,7 @@ bool TBattleSession::GiveAttackPositionOrder(const TVector3& point) {
 bool TBattleSession::GiveOpportunityAttackOrder(const TVector3& point) {
   if (!HasSelectedUnit()) return false;
   if (SelectedIsRanged()) {
-    return AddOrder(std::make_unique<TOpportunityAttackOrder>(SelectedId(), GetActionResolver(), point), true);
+    return AddOrder(std::make_unique<TOpportunityAttackOrder>(SelectedId(), GetActionResolver(), point));
   }
   if (const Combatant* nearest = GetCombatantList().FindAtPoint(point)) return GiveAttackOrder(nearest->GetId());
   const TTerrainObject* top = GetMap().TopObjectAt(point);
@@ -197,12 +199,12 @@ bool TBattleSession::GiveChaseOrder(int32_t targetId) {
   TWorld& world = GetWorld();
   TActionResolver& resolver = GetActionResolver();
   if (type.IsSplatterType()) {
-    return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world), false);
+    return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world));
   }
   if (SelectedUnitHasCloseCombatWeapon()) {
-    return AddOrder(std::make_unique<TCloseCombatOrder>(unit->GetId(), resolver, targetId, world), false);
+    return AddOrder(std::make_unique<TCloseCombatOrder>(unit->GetId(), resolver, targetId, world));
   }
-  return AddOrder(std::make_unique<TPursueOrder>(unit->GetId(), resolver, targetId, world), true);
+  return AddOrder(std::make_unique<TPursueOrder>(unit->GetId(), resolver, targetId, world));
 }
 
 bool TBattleSession::GiveFollowOrder(int32_t targetId) {
@@ -212,9 +214,9 @@ bool TBattleSession::GiveFollowOrder(int32_t targetId) {
   if (target == nullptr) return false;
   if (PlayerOwning(*target) != unit->GetOwner() || unit->GetType().IsQueenType()) return GiveChaseOrder(targetId);
   if (unit->GetType().GetHealingRate() > 0.0f) {
-    return AddOrder(std::make_unique<THealOrder>(unit->GetId(), GetActionResolver(), targetId), false);
+    return AddOrder(std::make_unique<THealOrder>(unit->GetId(), GetActionResolver(), targetId));
   }
-  return AddOrder(std::make_unique<TFollowOrder>(unit->GetId(), GetActionResolver(), targetId), false);
+  return AddOrder(std::make_unique<TFollowOrder>(unit->GetId(), GetActionResolver(), targetId));
 }
 
 bool TBattleSession::GiveResupplyOrder(int32_t targetId) {
@@ -224,12 +226,12 @@ bool TBattleSession::GiveResupplyOrder(int32_t targetId) {
   if (target == nullptr) return false;
   const bool supplier = target->TypeName() == AmmoDump::kTypeName || target->TypeName() == Combatant::kTypeName;
   if (!supplier || PlayerOwning(*target) != unit->GetOwner()) return false;
-  return AddOrder(std::make_unique<TResupplyOrder>(unit->GetId(), GetActionResolver(), targetId), false);
+  return AddOrder(std::make_unique<TResupplyOrder>(unit->GetId(), GetActionResolver(), targetId));
 }
 
 bool TBattleSession::GiveMovementOrder(const TVector3& point) {
   if (!HasSelectedUnit()) return false;
-  return AddOrder(std::make_unique<TMovementOrder>(SelectedId(), GetActionResolver(), point, true), true);
+  return AddOrder(std::make_unique<TMovementOrder>(SelectedId(), GetActionResolver(), point, true));
 }
 
 bool TBattleSession::GiveDeployOrder(const std::string& unitType, const TVector3& point) {
@@ -242,7 +244,7 @@ bool TBattleSession::GiveDeployOrder(const std::string& unitType, const TVector3
   const TVector3 square = LandingSquareOf(point);
   auto order = std::make_unique<TDeployOrder>(unitType, GetPlayerNumber(), GetActionResolver(), square);
   TOrder* deploy = order.get();
-  if (!AddOrder(std::move(order), true)) return false;
+  if (!AddOrder(std::move(order))) return false;
   // The unit stands on the map at once, so that the player sees it placed.
   deploy->Update(GetTurnClock().GetTime());
   return true;
@@ -251,7 +253,7 @@ bool TBattleSession::GiveDeployOrder(const std::string& unitType, const TVector3
 bool TBattleSession::AddRulesOrder(const std::string& kind, const std::string& value) {
   auto order = std::make_unique<TRulesOrder>(SelectedId(), GetActionResolver(), value, kind);
   const TOrder* added = order.get();
-  if (!AddOrder(std::move(order), true)) return false;
+  if (!AddOrder(std::move(order))) return false;
   FindUnitOrder(*added);
   return true;
 }

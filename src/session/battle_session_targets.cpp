@@ -144,7 +144,7 @@ bool TBattleSession::CanEat() const {
   return unit != nullptr && unit->GetType().IsQueenType();
 }
 
-bool TBattleSession::NextUnit(int32_t direction) {
+bool TBattleSession::NextUnitWhere(int32_t direction, const std::function<bool(const Combatant&)>& takes) {
   TCombatantList& units = GetCombatantList();
   const int32_t count = units.Count();
   const int32_t player = GetPlayerNumber();
@@ -160,6 +160,7 @@ bool TBattleSession::NextUnit(int32_t direction) {
     index = (index + step + count) % count;
     Combatant* unit = units.UnitAt(index);
     if (unit == nullptr || unit->GetOwner() != player || unit->IsDestroyed()) continue;
+    if (takes && !takes(*unit)) continue;
     SelectById(unit->GetId());
     if (TMapView::Exists()) TMapView::Instance()->SetCameraPosition(unit->Position());
     return true;

@@ -10,6 +10,7 @@
 class TBattle;
 class TBattleSession;
 class TGameRecord;
+struct TPlayerAct;
 
 class TGameMode {
  public:
@@ -73,6 +74,11 @@ class TGameMode {
   // Whether the mode tells the player of a session's failure itself, on its
   // screens, rather than by a message box.
   virtual bool TellsSessionFailures() const { return false; }
+  // Whether the player may do what the screen is about to do; every mode
+  // but a lesson lets it all be done. When told, a refusal is made known
+  // to the player (else the screen only looks, as when it seeks the next
+  // act that is let be).
+  virtual bool Allows(const TPlayerAct& /*act*/, bool /*tell*/ = true) { return true; }
   // Each key and mouse event the game object hears goes to the screens.
   virtual void OnKeyEvent();
   virtual void OnMouseEvent();

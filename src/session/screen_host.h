@@ -78,6 +78,8 @@ class TScreenHost {
   virtual bool IsElementOn(const std::string& name) const = 0;
   virtual void SetElementActive(const std::string& name, bool active) = 0;
   virtual TVector3 GetElementExtent(const std::string& name) const = 0;
+  // The label a button of the current screen shows; empty for none.
+  virtual std::string GetElementLabel(const std::string& /*name*/) const { return std::string(); }
   // Switches every control of the screen on or off at once.
   virtual void SetControlsEnabled(bool enabled) = 0;
   // Builds element lines, in the syntax of the interface definitions, into

@@ -37,49 +37,16 @@
 
 namespace {
 
-constexpr const char* kInterfaceSection = "Interface";
 constexpr const char* kVisualSection = "Interface";
 constexpr const char* kElementHighlight = "Highlight";
 constexpr const char* kMapHighlight = "HighlightMap";
+// Half the side of the ring about an element, from its middle.
+constexpr float kElementRingHalf = 32.0f;
 // Two times closer than this are the same time.
 constexpr float kTimeTolerance = 0.0001f;
 // From a square's middle to its edge, and a little over for rounding.
 constexpr float kHalfSquare = 0.5f + TOrder::kTolerance;
 
-// The line that tells a refused press or order, above the note.
-constexpr const char* kRefusalNode = "TutorialRefusal";
-constexpr const char* kRefusalText = "@1650";
-// A send of the landing while the lesson still asks for landings.
-constexpr const char* kEarlySendText = "@1654";
-// What was wrong with a refused press or order, named.
-constexpr const char* kContinueFirstText = "@1655";
-constexpr const char* kOtherOrderText = "@1656";
-constexpr const char* kMarkedSquareText = "@1657";
-constexpr const char* kOutOfReachText = "@1658";
-constexpr const char* kMarkedButtonText = "@1659";
-// The note's button, in the lesson's own texts.
-constexpr const char* kContinueLabel = "@1";
-// How the refusal names an order: by the label of the button that gives it
-// where there is one, else by what it does.
-struct TOrderWords {
-  const char* name;
-  const char* value;
-  const char* text;
-};
-constexpr TOrderWords kOrderWords[] = {
-    {"Rules", "HoldFire", "@934"}, {"Rules", "FireAtWill", "@935"}, {"Rules", "Pursue", "@936"},
-    {"Rules", "Retreat", "@937"},  {"Rules", "continue", "@925"},   {"Rules", "halt", "@926"},
-    {"Rules", "retreat", "@927"},  {"Hold", "", "@916"},            {"Movement", "", "@1660"},
-    {"AttackElement", "", "@1661"}, {"AttackPosition", "", "@1661"}, {"ContinuousAttack", "", "@1661"},
-    {"OpportunityAttack", "", "@1662"}, {"Deploy", "", "@1663"}};
-constexpr const char* kSendLanding = "DeploymentSend";
-// The battle's Send, and why it is refused before the lesson asks for it.
-constexpr const char* kSendOrders = "SendOrders";
-constexpr const char* kInterfaceObject = "InterfaceObject";
-// A direction that asks for a landing: "Condition | Order | Deploy".
-constexpr const char* kOrderCondition = "Order";
-constexpr const char* kDeployOrder = "Deploy";
-constexpr const char* kEarlyOrdersSendText = "@2799";
 // The refusal line's panel: its height, its gap to the note, and its top
 // (from the screen's middle) when no note is shown.
 constexpr float kRefusalHeight = 30.0f;
@@ -108,8 +75,6 @@ constexpr float kMarkHalf = 8.0f;
 constexpr int32_t kPathSamples = 16;
 // Covering the ring or the unit counts as covering this many points of its way.
 constexpr int32_t kFigureWeight = 100;
-// The filter that holds every order: it names no order.
-const std::vector<std::string> kHoldFilter = {"Condition", "Order", "Held"};
 // The question that leaves a lesson, and its answers.
 constexpr const char* kLeaveQuestion = "@1651";
 constexpr const char* kLeaveAnswer = "@1652";
@@ -117,47 +82,7 @@ constexpr const char* kStayAnswer = "@1653";
 
 const char* const kTutorialScreens[] = {"Tutorial Menu", "Deployment Screen", "Choose Race Screen", "Game Screen"};
 
-// Each "%s" of the text, in turn, by the next value.
-std::string FillIn(std::string text, const std::vector<std::string>& values) {
-  std::size_t at = 0;
-  for (const std::string& value : values) {
-    at = text.find("%s", at);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, value);
-    at += value.size();
-  }
-  return text;
-}
-
-// The landing's unit types, by the buttons of the deployment panel.
-constexpr const char* kSlotPrefix = "DeploySlot";
-constexpr int32_t kSlotCount = 6;
-
-// The deploy slot the direction waits to see pressed; empty for another.
-std::string AskedSlot(const std::vector<std::string>& script, int32_t step) {
-  if (step < 0 || step >= static_cast<int32_t>(script.size())) return std::string();
-  const std::vector<std::string> fields = tutorial_script::SplitFields(script[static_cast<std::size_t>(step)]);
-  const bool asked = fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "InterfaceObject" &&
-                     fields[2].rfind(kSlotPrefix, 0) == 0;
-  return asked ? fields[2] : std::string();
-}
-
-// While a direction waits for one unit type to be picked, the others are
-// off: their keys and clicks are refused and change nothing, and the
-// landing the next note asks for is made with the type it names. Once the
-// direction is passed they are on again.
-void HoldOtherSlots(TScreenHost& host, const std::vector<std::string>& script, int32_t step) {
-  const std::string asked = AskedSlot(script, step);
-  if (asked.empty() && AskedSlot(script, step - 1).empty()) return;
-  for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-    const std::string name = kSlotPrefix + IntToString(slot);
-    if (host.HasElement(name)) host.SetElementActive(name, asked.empty() || name == asked);
-  }
-}
-
 float RealSeconds() { return static_cast<float>(TSystemClock::Instance()->GetSeconds()); }
-
-bool IsPlayersTurn() { return TSides::Instance()->GetCurrentSide() == 0; }
 
 const std::string& FieldOrEmpty(const std::vector<std::string>& fields, std::size_t index) {
   static const std::string empty;
@@ -258,7 +183,7 @@ void TTutorialMode::OnMouseEvent() {
 void TTutorialMode::OnRedraw() {
   if (!interfaceHighlight_) return;
   // The element may stand elsewhere on a display of another size.
-  if (const TScreenHost* host = GetScreenHost()) interfaceHighlight_->SetPosition(host->GetElementExtent(highlightedElement_));
+  if (const TScreenHost* host = GetScreenHost()) interfaceHighlight_->SetPosition(RingPlaceOf(highlightedElement_));
   MarkMapVisualMoved(interfaceHighlight_.get());
 }
 
@@ -278,8 +203,8 @@ void TTutorialMode::AskToLeave() {
   TScreenHost* host = GetScreenHost();
   if (!IsInLesson() || host->IsQuestionShown()) return;
   TStringTable* table = GetStringTable();
-  table->EnsureSection(kInterfaceSection);
-  host->ShowChoiceDialogue(table->TranslateIn(kInterfaceSection, kLeaveQuestion),
+  table->EnsureSection(kInterfaceTexts);
+  host->ShowChoiceDialogue(table->TranslateIn(kInterfaceTexts, kLeaveQuestion),
                            {{kLeaveAnswer, [] { RequestScreenFromHost(kMenuScreen); }},
                             {kStayAnswer, std::function<void()>()}});
 }
@@ -322,8 +247,8 @@ void TTutorialMode::LoadTutorial() {
   const std::string reference = tutorial_script::ScenarioNameReference(tutorial_);
   if (reference.empty()) return;
   TStringTable* table = GetStringTable();
-  table->EnsureSection(kInterfaceSection);
-  const std::string scenarioName = table->TranslateIn(kInterfaceSection, reference);
+  table->EnsureSection(kInterfaceTexts);
+  const std::string scenarioName = table->TranslateIn(kInterfaceTexts, reference);
   // A script file may set its lesson's battle itself: the fixed set-ups buy
   // units of cost 4 at most, which not every race's table has.
   const std::string own = tutorial_script::SetupTextOf(file.Text(), scenarioName);
@@ -350,9 +275,8 @@ void TTutorialMode::RunScript() {
   if (!IsOnTutorialScreen()) return;
   if (step_ < 0 || step_ >= static_cast<int32_t>(script_.size())) return;
   if (!IsPlayersTurn()) return;
-  HoldUnaskedLandings();
+  HoldUnaskedOrders();
   HoldUnaskedSend();
-  if (TScreenHost* host = GetScreenHost()) HoldOtherSlots(*host, script_, step_);
   TellRefusals();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
   // The dialogues' texts are the tutorial's own.
@@ -360,141 +284,11 @@ void TTutorialMode::RunScript() {
   const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)]);
   if (RunLine(fields) == TOutcome::kAdvance) ++step_;
   // Every direction has run: the lesson was gone through to its end.
-  if (step_ == static_cast<int32_t>(script_.size())) lesson_record::MarkFinished(tutorial_);
+  if (step_ == static_cast<int32_t>(script_.size())) {
+    lesson_record::MarkFinished(tutorial_);
+    ReleaseHeldOrders();
+  }
   if (refusalStep_ >= 0 && refusalStep_ != step_) RemoveRefusalNote();
-}
-
-bool TTutorialMode::IsConditionStep(int32_t step, const char* kind, const char* what) const {
-  if (step < 0 || step >= static_cast<int32_t>(script_.size())) return false;
-  const std::vector<std::string> fields = tutorial_script::SplitFields(script_[static_cast<std::size_t>(step)]);
-  return fields.size() >= 3 && fields[0] == "Condition" && fields[1] == kind && fields[2] == what;
-}
-
-bool TTutorialMode::IsConditionAhead(const char* kind, const char* what) const {
-  for (int32_t step = step_ + 1; step < static_cast<int32_t>(script_.size()); ++step) {
-    if (IsConditionStep(step, kind, what)) return true;
-  }
-  return false;
-}
-
-bool TTutorialMode::IsLandingStep(int32_t step) const { return IsConditionStep(step, kOrderCondition, kDeployOrder); }
-
-void TTutorialMode::HoldUnaskedLandings() {
-  // The step that asks for a landing sets its own filter.
-  if (IsLandingStep(step_)) {
-    HoldEarlySend(true);
-    return;
-  }
-  const bool landingAhead = IsConditionAhead(kOrderCondition, kDeployOrder);
-  HoldEarlySend(landingAhead);
-  TBattleSession& session = GetCurrentSession();
-  if (landingAhead) {
-    session.SetOrderFilter(kHoldFilter);
-  } else if (session.GetOrderFilter() == kHoldFilter) {
-    session.ClearOrderFilter();
-  }
-}
-
-void TTutorialMode::HoldUnaskedSend() {
-  TScreenHost* host = GetScreenHost();
-  if (host == nullptr || !host->HasElement(kSendOrders)) return;
-  // A turn sent before the lesson asks for it would pass over the orders
-  // its notes still ask for: Send and its key wait for the step that asks.
-  const bool asked = IsConditionStep(step_, kInterfaceObject, kSendOrders);
-  // Held each frame: the lesson's EnableControls turns every control on.
-  if (!asked && IsPlayersTurn() && IsConditionAhead(kInterfaceObject, kSendOrders)) {
-    host->SetElementActive(kSendOrders, false);
-    ordersSendHeld_ = true;
-  } else if (ordersSendHeld_) {
-    host->SetElementActive(kSendOrders, true);
-    ordersSendHeld_ = false;
-  }
-}
-
-void TTutorialMode::HoldEarlySend(bool landingDue) {
-  TScreenHost* host = GetScreenHost();
-  if (host == nullptr || !host->HasElement(kSendLanding)) return;
-  // Held each frame: a new layout of the screen builds the button afresh.
-  if (landingDue) {
-    host->SetElementActive(kSendLanding, false);
-    sendHeld_ = true;
-  } else if (sendHeld_) {
-    host->SetElementActive(kSendLanding, true);
-    sendHeld_ = false;
-  }
-}
-
-void TTutorialMode::TellRefusals() {
-  const uint64_t count = input_refusals::Count();
-  if (count == seenRefusals_) return;
-  seenRefusals_ = count;
-  TScreenHost* host = GetScreenHost();
-  if (host == nullptr) return;
-  host->PlayInterfaceSound("Error");
-  RemoveRefusalNote();
-  GetStringTable()->EnsureSection(kInterfaceSection);
-  const std::string text = RefusalText();
-  // The text goes in as it is: a named order may hold what a line of the
-  // interface's syntax would split.
-  refusalText_ = ReplaceAll(text, "|", "/");
-  host->AddElementLines(kRefusalNode, PlacedRefusalLines());
-  WriteLog("Lesson " + IntToString(tutorial_) + " refused: " + text + "\n");
-  refusalStep_ = step_;
-}
-
-std::string TTutorialMode::RefusalText() const {
-  TStringTable* table = GetStringTable();
-  const auto interfaceText = [table](const char* reference) { return table->TranslateIn(kInterfaceSection, reference); };
-  // A note whose button waits holds the lesson: nothing else goes on.
-  if (!ElementOnOrAbsent(kDialogueElement)) {
-    const std::string label = table->TranslateIn(tutorial_script::LanguageSection(tutorial_), kContinueLabel);
-    return FillIn(interfaceText(kContinueFirstText), {label});
-  }
-  const std::string& refused = input_refusals::LastRefused();
-  if (sendHeld_ && refused == kSendLanding) return interfaceText(kEarlySendText);
-  if (ordersSendHeld_ && refused == kSendOrders) return interfaceText(kEarlyOrdersSendText);
-  const std::vector<std::string> fields =
-      step_ >= 0 && step_ < static_cast<int32_t>(script_.size())
-          ? tutorial_script::SplitFields(script_[static_cast<std::size_t>(step_)])
-          : std::vector<std::string>();
-  const bool asksForOrder = fields.size() >= 3 && fields[0] == "Condition" && fields[1].rfind("Order", 0) == 0;
-  if (refused.empty() && asksForOrder) {
-    const input_refusals::TRefusedOrder& order = input_refusals::LastRefusedOrder();
-    const std::string asked = OrderWords(fields[2], fields.size() >= 4 ? fields[3] : std::string());
-    const std::string given = OrderWords(order.name, order.value);
-    // Orders the player knows by one name (a shot is a shot, however the
-    // weapon fires it) are told by what the check found instead.
-    if ((!order.sameKind || (order.name == "Rules" && !order.fieldsMatch)) && given != asked) {
-      return FillIn(interfaceText(kOtherOrderText), {given, asked});
-    }
-    if (fields[1] == "OrderInReach") return interfaceText(kOutOfReachText);
-    return interfaceText(kMarkedSquareText);
-  }
-  const bool asksForPress = fields.size() >= 3 && fields[0] == "Condition" && fields[1] == "InterfaceObject";
-  if (!refused.empty() && asksForPress && fields[2] == highlightedElement_ && interfaceHighlight_) {
-    return interfaceText(kMarkedButtonText);
-  }
-  return interfaceText(kRefusalText);
-}
-
-std::string TTutorialMode::OrderWords(const std::string& name, const std::string& value) {
-  for (const TOrderWords& words : kOrderWords) {
-    if (name == words.name && value == words.value) {
-      return GetStringTable()->TranslateIn(kInterfaceSection, words.text);
-    }
-  }
-  // A Rules order of no known reaction is still a Rules order.
-  for (const TOrderWords& words : kOrderWords) {
-    if (name == words.name && std::string(words.value).empty()) {
-      return GetStringTable()->TranslateIn(kInterfaceSection, words.text);
-    }
-  }
-  return name;
-}
-
-void TTutorialMode::RemoveRefusalNote() {
-  refusalStep_ = -1;
-  if (TScreenHost* host = GetScreenHost()) host->RemoveElement(kRefusalNode);
 }
 
 TTutorialMode::TOutcome TTutorialMode::Incomplete(std::size_t needed, std::size_t given) {
@@ -785,8 +579,27 @@ std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() co
         orders.PositionAt(unit->GetId(), planned * static_cast<float>(step) / static_cast<float>(kPathSamples));
     if (at) around(*at, kMarkHalf, kMarkHalf, kMarkHalf);
   }
-  if (const std::optional<TVector3> end = orders.EndPosition(unit->GetId())) around(*end, kMarkHalf, kMarkHalf, kMarkHalf);
+  const TVector3 end = orders.EndPosition(unit->GetId()).value_or(unit->Position());
+  around(end, kMarkHalf, kMarkHalf, kMarkHalf);
+  // A note that asks for a shot or a watch at the ring talks about the line
+  // the screen draws for it, from where the unit's orders leave it.
+  if (mapHighlight_ && AsksForAim()) {
+    const TVector3 aim = mapHighlight_->GetPosition();
+    for (int32_t step = 1; step < kPathSamples; ++step) {
+      const float part = static_cast<float>(step) / static_cast<float>(kPathSamples);
+      around(TVector3(end.x + (aim.x - end.x) * part, end.y + (aim.y - end.y) * part, 0.0f), kMarkHalf, kMarkHalf,
+             kMarkHalf);
+    }
+  }
   return boxes;
+}
+
+bool TTutorialMode::AsksForAim() const {
+  const std::vector<std::string> fields = StepFields();
+  if (fields.size() < 3 || fields[0] != "Condition" || fields[1].rfind("Order", 0) != 0) return false;
+  const std::string& order = fields[2];
+  return order == "AttackElement" || order == "AttackPosition" || order == "ContinuousAttack" ||
+         order == "OpportunityAttack";
 }
 
 
@@ -800,12 +613,26 @@ void TTutorialMode::DeleteHighlights() {
 void TTutorialMode::HighlightElement(const std::string& name) {
   DeleteHighlights();
   highlightedElement_ = name;
-  const TScreenHost* host = GetScreenHost();
-  TVector3 extent = host != nullptr ? host->GetElementExtent(name) : TVector3();
-  interfaceHighlight_ = BuildMapVisual(kElementHighlight, kVisualSection, &extent, true);
+  TVector3 place = RingPlaceOf(name);
+  interfaceHighlight_ = BuildMapVisual(kElementHighlight, kVisualSection, &place, true);
   if (!interfaceHighlight_) return;
   interfaceHighlight_->SetOnTop();
   StartMapVisual(interfaceHighlight_.get(), RealSeconds());
+}
+
+TVector3 TTutorialMode::RingPlaceOf(const std::string& name) const {
+  const TScreenHost* host = GetScreenHost();
+  TVector3 place = host != nullptr ? host->GetElementExtent(name) : TVector3();
+  if (!TMapView::Exists()) return place;
+  // A button at the screen's edge (Hold, on the smallest window) keeps its
+  // ring whole on the screen, though off its middle.
+  const TMapView& view = *TMapView::Instance();
+  const auto inside = [](float value, float size) {
+    return size > 2.0f * kElementRingHalf ? std::clamp(value, kElementRingHalf, size - kElementRingHalf) : value;
+  };
+  place.x = inside(place.x, static_cast<float>(view.GetScreenWidth()));
+  place.y = inside(place.y, static_cast<float>(view.GetScreenHeight()));
+  return place;
 }
 
 void TTutorialMode::HighlightPoint(const std::string& text) {

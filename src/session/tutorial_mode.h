@@ -17,6 +17,7 @@
 #include "display/visual_registry.h"
 #include "session/battle_session.h"
 #include "session/hot_seat_mode.h"
+#include "session/player_act.h"
 
 class TTutorialMode : public THotSeatMode {
  public:
@@ -31,6 +32,10 @@ class TTutorialMode : public THotSeatMode {
   // starts by emptying its game folder, and that must never be a hot-seat
   // game left for later.
   static constexpr const char* kLessonsFolder = "Tutorial\\";
+  // The language section of the texts the lessons share with the interface.
+  static constexpr const char* kInterfaceTexts = "Interface";
+  // The line that tells a refused press or order, by the note.
+  static constexpr const char* kRefusalNode = "TutorialRefusal";
 
   TTutorialMode();
   ~TTutorialMode() override;
@@ -40,6 +45,10 @@ class TTutorialMode : public THotSeatMode {
   void OnKeyEvent() override;
   void OnMouseEvent() override;
   void OnRedraw() override;
+  // While the directions wait on the player, a step takes only what it asks
+  // for: a note that waits for its button takes nothing else, a step that
+  // asks for a unit type or a unit takes that one alone.
+  bool Allows(const TPlayerAct& act, bool tell = true) override;
   std::string GetPlayer1Name() const override { return "Marines"; }
   std::string GetPlayer2Name() const override { return "Machina"; }
   // None on the tutorial menu: the battle is shown only once a tutorial has
@@ -118,16 +127,21 @@ class TTutorialMode : public THotSeatMode {
     int32_t weight = 0;
   };
   std::vector<TScreenBox> WhatTheNoteTalksAbout() const;
+  // Whether the step asks for a shot or a watch, whose line the screen draws.
+  bool AsksForAim() const;
   // The box of the element lines about the screen's middle; none for lines
   // that place nothing.
   static std::optional<TScreenBox> ExtentOf(const std::vector<std::string>& lines);
   // The lines of the refusal line of refusalText_, beside the note.
   std::vector<std::string> PlacedRefusalLines() const;
   bool ElementOnOrAbsent(const std::string& name) const;
+  static bool IsPlayersTurn();
   bool IsOnTutorialScreen() const;
   void DeleteHighlights();
   void RenderHighlights();
   void HighlightElement(const std::string& name);
+  // Where the ring about the element stands: on it, kept whole on the screen.
+  TVector3 RingPlaceOf(const std::string& name) const;
   void HighlightPoint(const std::string& point);
   // The Escape key let go on a lesson's screen with no question open.
   bool IsLeaveKey() const;
@@ -137,11 +151,22 @@ class TTutorialMode : public THotSeatMode {
   bool IsConditionStep(int32_t step, const char* kind, const char* what) const;
   bool IsConditionAhead(const char* kind, const char* what) const;
   bool IsLandingStep(int32_t step) const;
-  // While a lesson has landings to ask for, none happens before its step
-  // asks for it: a landing out of turn would leave the marked square or
-  // the points the lesson needs taken. Nor can the landing be sent before
-  // they are all made: its note would never come.
-  void HoldUnaskedLandings();
+  // The fields of the direction at the step; none past the directions.
+  std::vector<std::string> StepFields() const;
+  // Whether the directions wait on the player now: a lesson's battle on
+  // its screens, the player's turn, directions left to run.
+  bool IsDirecting() const;
+  bool StepTakes(const TPlayerAct& act) const;
+  // No order is given that the step does not ask for: a step that asks for
+  // an order sets its own filter; the step that waits for the landing's
+  // Send leaves the landings to the player (once the lesson has none left
+  // to ask for); every other step holds all orders. A landing out of turn
+  // would leave the marked square or the points the lesson needs taken,
+  // and the landing cannot be sent before they are all made: its note
+  // would never come.
+  void HoldUnaskedOrders();
+  // Past the last direction the battle is the player's.
+  void ReleaseHeldOrders();
   void HoldEarlySend(bool landingDue);
   void HoldUnaskedSend();
   // A press or an order held back since the last look: the error sound and
@@ -151,6 +176,11 @@ class TTutorialMode : public THotSeatMode {
   std::string RefusalText() const;
   // An order as the refusal names it: its button's label or what it does.
   static std::string OrderWords(const std::string& name, const std::string& value);
+  // What the player pressed, clicked or chose that the step did not ask
+  // for, when the step asks for a press or a choice.
+  std::string OffTheStepText(const std::vector<std::string>& fields) const;
+  // A unit type as the screens name it, by its name in the data.
+  std::string TypeShownName(const std::string& typeName) const;
   void RemoveRefusalNote();
   // A direction with fewer fields than its command reads holds the script
   // there; the log tells it once.
@@ -183,4 +213,7 @@ class TTutorialMode : public THotSeatMode {
   std::optional<TScreenBox> noteExtent_;
   TNotePlace notePlace_ = TNotePlace::kWritten;
   std::string refusalText_;
+  // The last act refused, and the refusal count it made.
+  TPlayerAct refusedAct_;
+  uint64_t refusedActAt_ = 0;
 };

@@ -98,15 +98,15 @@ void TButton::Fire() {
   command_->Execute();
 }
 
-void TButton::PressByKey() {
+void TButton::PressByKey(const std::string& key) {
   if (!TakesPresses()) {
-    Refuse();
+    Refuse(key);
     return;
   }
   Fire();
 }
 
-void TButton::Refuse() const { input_refusals::Note(GetName()); }
+void TButton::Refuse(const std::string& key) const { input_refusals::Note(GetName(), key); }
 
 void TButton::PlaySound() {
   if (!pressedChanged_) return;

@@ -45,14 +45,14 @@ class TButton : public TWidget {
 
   // The click: on, and the command runs.
   void Fire();
-  // The button's key: the click when the button takes presses, else the
-  // refusal.
-  void PressByKey();
+  // The button's key (named as the key map names it): the click when the
+  // button takes presses, else the refusal, which names the key.
+  void PressByKey(const std::string& key = std::string());
   // Whether a click or the button's key would run the command now.
   virtual bool TakesPresses() const { return IsActive(); }
   // A press the button does not take: counted for whoever switched the
   // button off, who tells the player why (and may tell it by the button).
-  void Refuse() const;
+  void Refuse(const std::string& key = std::string()) const;
   // The sound of the last change of the pressed state, once.
   void PlaySound();
   bool IsPressed() const { return pressed_; }

@@ -35,7 +35,7 @@ int TKeyboardAccelerator::Poll(TWidget* root) {
 void TKeyboardAccelerator::Release(TWidget* root) {
   TWidget* found = root != nullptr && !buttonName_.empty() ? root->FindByName(buttonName_) : nullptr;
   if (auto* button = dynamic_cast<TButton*>(found)) {
-    button->PressByKey();
+    button->PressByKey(key_->GetName());
     return;
   }
   if (releaseAction_) releaseAction_->Execute();
