@@ -382,9 +382,9 @@ TEST_F(ReceivedFilesTest, FilesThatAreNoTurnOfThisMachineSayWhatTheyAre) {
     SCOPED_TRACE(c.name);
     Run(c.file);
     const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
-    EXPECT_NE(log.find("The file " + c.file + " was not opened: The file " + c.file + " " + c.reason),
-              std::string::npos)
-        << log;
+    // Logged once, naming the file once.
+    EXPECT_NE(log.find("\nThe file " + c.file + " " + c.reason), std::string::npos) << log;
+    EXPECT_EQ(log.find("was not opened: The file "), std::string::npos) << log;
     ExpectRefusedOnIntro(c.reason, {});
     EXPECT_FALSE(fs::exists(Games() / "infantry")) << "nothing is left behind";
   }
