@@ -93,12 +93,19 @@ void BM_IdleSecond(benchmark::State& state, TFrameDisplay display, TIdleView vie
   platform::SetTickSource({});
 }
 
-BENCHMARK_CAPTURE(BM_IdleSecond, 2D_Still, TFrameDisplay::k2D, TIdleView::kStill)->Iterations(5);
-BENCHMARK_CAPTURE(BM_IdleSecond, 2D_AnimatedMarker, TFrameDisplay::k2D, TIdleView::kAnimatedMarker)->Iterations(5);
+constexpr auto kMs = benchmark::kMillisecond;
+BENCHMARK_CAPTURE(BM_IdleSecond, 2D_Still, TFrameDisplay::k2D, TIdleView::kStill)->Unit(kMs)->Iterations(5);
+BENCHMARK_CAPTURE(BM_IdleSecond, 2D_AnimatedMarker, TFrameDisplay::k2D, TIdleView::kAnimatedMarker)
+    ->Unit(kMs)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_IdleSecond, 2D_AnimatedMarkerUnpaced, TFrameDisplay::k2D, TIdleView::kAnimatedMarkerUnpaced)
+    ->Unit(kMs)
     ->Iterations(3);
-BENCHMARK_CAPTURE(BM_IdleSecond, 3DSoftware_Still, TFrameDisplay::k3DSoftware, TIdleView::kStill)->Iterations(3);
+BENCHMARK_CAPTURE(BM_IdleSecond, 3DSoftware_Still, TFrameDisplay::k3DSoftware, TIdleView::kStill)
+    ->Unit(kMs)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_IdleSecond, 3DSoftware_AnimatedMarker, TFrameDisplay::k3DSoftware, TIdleView::kAnimatedMarker)
+    ->Unit(kMs)
     ->Iterations(3);
 
 }  // namespace
