@@ -1,10 +1,10 @@
 #include "app/application.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/command_line.h"
-#include "app/frame_pacer.h"
 #include "app/log.h"
 #include "app/message_box.h"
 #include "app/window_placement.h"
@@ -176,7 +176,10 @@ void Rest(const TFrameRest& rest) {
 }  // namespace
 
 int RunMainLoop(TApplication* application) {
-  const TFramePacer pacer(!platform::IsHeadless());
+  return RunMainLoop(application, TMainLoopPacing{TFramePacer(!platform::IsHeadless()), Rest});
+}
+
+int RunMainLoop(TApplication* application, const TMainLoopPacing& pacing) {
   platform::Message message;
   while (!application->IsFinished()) {
     if (application->IsInactive() && !application->RunsWhileInactive()) {
@@ -192,7 +195,9 @@ int RunMainLoop(TApplication* application) {
       const uint64_t started = platform::GetTickMilliseconds();
       application->Frame();
       platform::OnFrameCompleted();
-      Rest(pacer.AfterFrame(started, platform::GetTickMilliseconds(), application->IsAtRest()));
+      const bool atRest = application->IsAtRest();
+      const std::optional<uint64_t> nextStep = atRest ? application->GetNextStepTick() : std::nullopt;
+      pacing.rest(pacing.pacer.AfterFrame(started, platform::GetTickMilliseconds(), atRest, nextStep));
     }
   }
   return 0;

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "app/frame_pacer.h"
 #include "platform/window.h"
 
 class TSettingsStore;
@@ -59,6 +61,10 @@ class TApplication {
   // Whether nothing moves on screen, so that the next frame may wait for
   // input.
   virtual bool IsAtRest() { return false; }
+  // While at rest, the tick (platform milliseconds) at which what the screen
+  // shows next changes by the clock alone (an animated marker's next
+  // picture); none when nothing does.
+  virtual std::optional<uint64_t> GetNextStepTick() { return std::nullopt; }
   // The status the run ends with by the application's own account.
   virtual int GetExitStatus() { return 0; }
   // Whether the shutdown wrote the user's settings.
@@ -119,6 +125,14 @@ bool CreateMainWindow();
 // Runs frames and dispatches messages until the application is finished or
 // the quit message arrives; returns the quit message's exit code (0 otherwise).
 int RunMainLoop(TApplication* application);
+// How the main loop spends the time between frames: the pacer decides the
+// rest, and `rest` takes it (the platform's sleep and wait for input; a
+// test's clock).
+struct TMainLoopPacing {
+  TFramePacer pacer;
+  std::function<void(const TFrameRest&)> rest;
+};
+int RunMainLoop(TApplication* application, const TMainLoopPacing& pacing);
 // The lock file in the program's working folder by which one run at a time
 // has the player's account, settings, games and orders.
 inline constexpr const char* kProgramFolderLock = ".dvx-player.lock";

@@ -2,6 +2,7 @@
 // the platform clock started.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 class TSystemClock {
@@ -13,6 +14,9 @@ class TSystemClock {
   // a float, so the factor is exactly 0.0010000000474974513. The 64-bit tick
   // keeps this growing for ever instead of wrapping after 49.7 days.
   double GetSeconds() const;
+  // The first platform tick whose seconds read `seconds` or later (a time
+  // before the clock's start gives tick 0).
+  static uint64_t FirstTickAt(double seconds);
 
  private:
   TSystemClock() = default;

@@ -1,6 +1,8 @@
 #include "display/interface_cursor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/mouse.h"
 #include "app/system_clock.h"
@@ -80,6 +82,16 @@ void TInterfaceCursor::Update() {
   const float now = ClockSeconds();
   if (top_ != nullptr) top_->Update(now);
   if (bottom_ != nullptr) bottom_->Update(now);
+}
+
+double TInterfaceCursor::NextStepTime(double now) const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const TVisual* visual : {top_.get(), bottom_.get()}) {
+    if (visual != nullptr && !visual->IsHidden()) {
+      next = std::min(next, static_cast<double>(visual->NextStepTime(static_cast<float>(now))));
+    }
+  }
+  return next;
 }
 
 void TInterfaceCursor::SetSetting(int32_t setting) {

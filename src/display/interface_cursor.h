@@ -54,6 +54,10 @@ class TInterfaceCursor {
   // The top position, then both visuals advanced to the clock's time.
   void Update();
   void SetVisible(bool visible);
+  // The system clock's time (in seconds) of the next step of a shown
+  // visual's animation after `now`: the top marker's next picture;
+  // infinity when neither is shown or animated.
+  double NextStepTime(double now) const;
 
   // The look of the top visual: 0 neutral, 1 over something the player may
   // use (its own objects, a terrain object with an action), 2 over anything

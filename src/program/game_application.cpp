@@ -1,5 +1,6 @@
 #include "program/game_application.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "app/random.h"
 #include "app/settings_store.h"
 #include "app/string_table.h"
+#include "app/system_clock.h"
 #include "app/text_utils.h"
 #include "app/unit_test_registry.h"
 #include "app/version_info.h"
@@ -232,6 +234,14 @@ bool TGameApplication::IsAtRest() {
   if (game->GetCurrentMode() == nullptr || game->IsModeAtWork()) return false;
   const TBattleSession* session = game->GetSession();
   return session == nullptr || session->GetTurnClock().IsPaused();
+}
+
+std::optional<uint64_t> TGameApplication::GetNextStepTick() {
+  const TScreenHost* host = GetScreenHost();
+  if (host == nullptr) return std::nullopt;
+  const double next = host->NextStepTime(TSystemClock::Instance()->GetSeconds());
+  if (!std::isfinite(next)) return std::nullopt;
+  return TSystemClock::FirstTickAt(next);
 }
 
 void TGameApplication::Shutdown() {

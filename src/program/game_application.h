@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/application.h"
@@ -48,6 +49,9 @@ class TGameApplication : public TApplication {
   // a playback paused), while no turn is computed and no computer side
   // moves.
   bool IsAtRest() override;
+  // The next picture of an animation on the screen on show (the map
+  // cursor's marker, the pulse of what it stands over).
+  std::optional<uint64_t> GetNextStepTick() override;
   int GetExitStatus() override;
 
   void ApplyCommandLine();

@@ -272,6 +272,14 @@ void TMapViewScreen::DragScroll() {
   TMapView::Instance()->GetCamera().Scroll(offset.x * keptX / halfWidth, 2.0f * offset.y * keptY / halfHeight);
 }
 
+double TMapViewScreen::NextStepTime(double now) const {
+  const TInterfaceCursor* cursor = GetCursor();
+  double next = cursor != nullptr ? cursor->NextStepTime(now) : TScreen::NextStepTime(now);
+  // Each frame takes the pulse at its time, so its next step is one step on.
+  if (GetHovered() != nullptr) next = std::min(next, now + kPulseStepSeconds);
+  return next;
+}
+
 void TMapViewScreen::UpdateHover() {
   TInterfaceCursor* cursor = GetCursor();
   if (cursor != nullptr) cursor->SetSetting(kCursorNeutral);

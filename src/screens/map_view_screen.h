@@ -89,6 +89,9 @@ class TMapViewScreen : public TScreen {
   void Update() override;
   // The widgets, then drag scrolling and the hover highlight.
   void Think() override;
+  // The map cursor's next picture; while an object is hovered, the next
+  // step of its highlight's pulse too.
+  double NextStepTime(double now) const override;
 
   // --- commands ------------------------------------------------------------
   // "Up", "Down", "Left", "Right", "UpLeft", "UpRight", "DownLeft",
@@ -122,6 +125,9 @@ class TMapViewScreen : public TScreen {
   // The pulse of the highlight at the time in seconds: a triangle wave from
   // -1.0 to -0.5 and back, once a second.
   static float PulseAt(double seconds);
+  // The pulse is drawn anew this often while nothing else moves: as often
+  // as the map cursor changes its picture.
+  static constexpr double kPulseStepSeconds = 1.0 / 6.0;
 
  protected:
   // For the screens of their own class, which end their constructors with

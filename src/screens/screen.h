@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ class TScreen : public TNode, public TAcceleratorOwner {
   // Whether the screen has anything to show yet: a frame is not drawn while
   // it has not, and the last one drawn stays up.
   virtual bool IsReadyToDraw() const { return true; }
+  // The system clock's time (seconds) after `now` at which what the screen
+  // shows next changes by the clock alone (an animated marker's next
+  // picture); infinity when nothing of it does.
+  virtual double NextStepTime(double /*now*/) const { return std::numeric_limits<double>::infinity(); }
 
   // Loads the section into this screen with the interpreter making the
   // commands, then lays the screen out.

@@ -141,6 +141,8 @@ void TScreenManager::Draw() { currentScreen_->Draw(); }
 
 bool TScreenManager::IsReadyToDraw() const { return currentScreen_->IsReadyToDraw(); }
 
+double TScreenManager::NextStepTime(double now) const { return currentScreen_->NextStepTime(now); }
+
 void TScreenManager::Relayout() { currentScreen_->Relayout(); }
 
 void TScreenManager::CloseMessageDialogue() { dialogueClosePending_ = true; }

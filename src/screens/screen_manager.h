@@ -61,6 +61,8 @@ class TScreenManager {
   void HandleKeys();
   void Draw();
   bool IsReadyToDraw() const;
+  // The current screen's next step by the clock (TScreen::NextStepTime).
+  double NextStepTime(double now) const;
   void Relayout();
 
   // Puts the dialogue over the current screen (replacing one already

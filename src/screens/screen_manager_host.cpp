@@ -92,6 +92,9 @@ class TScreenManagerHost final : public TScreenHost {
   void HandleKeys() override { TScreenManager::Instance()->HandleKeys(); }
   void Draw() override { TScreenManager::Instance()->Draw(); }
   bool IsReadyToDraw() const override { return TScreenManager::Instance()->IsReadyToDraw(); }
+  double NextStepTime(double now) const override {
+    return TScreenManager::Exists() ? TScreenManager::Instance()->NextStepTime(now) : TScreenHost::NextStepTime(now);
+  }
   void Relayout() override {
     if (TScreenManager::Exists()) TScreenManager::Instance()->Relayout();
   }

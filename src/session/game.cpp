@@ -318,7 +318,7 @@ bool TGame::AcceptsInput() const {
 
 bool TGame::RunsWhileInactive() const { return mode_->GetModeNumber() == kSinglePlayerMode && mode_->IsBusy(); }
 
-bool TGame::IsModeAtWork() const { return mode_->IsBusy() || mode_->IsComputingAsServer(); }
+bool TGame::IsModeAtWork() const { return mode_->IsComputerSideMoving() || mode_->IsComputingAsServer(); }
 
 bool TGame::AllowsQuit() const { return quitAllowed_ || !mode_ || !mode_->IsComputingAsServer(); }
 

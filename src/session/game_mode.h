@@ -25,6 +25,9 @@ class TGameMode {
   virtual int GetLocalPlayer() const { return -1; }
   // True while the mode must keep running with the window in the background.
   virtual bool IsBusy() const { return false; }
+  // Whether a computer side plays its turn now: its controller needs
+  // frames, whatever the screen shows.
+  virtual bool IsComputerSideMoving() const { return false; }
   // The battle modes that compute turns locally set this while they do.
   virtual bool IsComputingAsServer() const { return false; }
   // The level number of the mode: the single-player mode's difficulty

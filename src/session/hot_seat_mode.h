@@ -37,6 +37,9 @@ class THotSeatMode : public TGameMode {
   // The player whose session is current; none while the turn is computed.
   int GetLocalPlayer() const override;
   bool IsBusy() const override { return opponentMoving_; }
+  // The second side moves with a controller; a second person at this
+  // machine is no computer at work.
+  bool IsComputerSideMoving() const override { return opponentMoving_ && HasSideController(); }
   bool IsComputingAsServer() const override { return computing_; }
   std::string GetFailure() const override { return failure_; }
   // The game stops at once, or in the next frame when the session is busy

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ class TScreenHost {
   // False while the screen on show has nothing to show yet: no frame is
   // drawn then, and the last one stays up.
   virtual bool IsReadyToDraw() const { return true; }
+  // The system clock's time (seconds) after `now` at which the screen on
+  // show changes by the clock alone (an animated marker's next picture), so
+  // that a still screen is drawn again then and no sooner; infinity when
+  // nothing on it does.
+  virtual double NextStepTime(double /*now*/) const { return std::numeric_limits<double>::infinity(); }
   // The display changed size: the screen lays itself out again.
   virtual void Relayout() = 0;
   virtual void ShowMessageDialogue(const std::string& text, const DialoguePositions& positions) = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +90,61 @@ TEST_F(VisualNodeTest, CycleChoosesItsFrameByTime) {
     cycle.Draw(TVector3(), nullptr);
     EXPECT_EQ(DrawnNames(), std::vector<std::string>{"c" + std::to_string(c.frame)});
   }
+}
+
+// A still screen is drawn again when its animation's next picture is due:
+// just before that time the cycle still shows its picture, at it the next.
+TEST_F(VisualNodeTest, CycleTellsWhenItsNextPictureIsDue) {
+  const float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    bool once;
+    float sinceStart;
+    float nextSinceStart;
+  };
+  const Case cases[] = {
+      {false, 0.0f, 0.5f},  {false, 0.2f, 0.5f},        {false, 1.7f, 2.0f}, {false, 3.9f, 4.0f},
+      {true, 0.2f, 0.5f},   {true, 1.2f, 1.5f},
+      // The last picture of a cycle that runs once stays.
+      {true, 1.5f, kInfinity}, {true, 9.0f, kInfinity},
+      // Before the start the first picture stands through the first step.
+      {false, -1.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    TVisualCycle cycle(nullptr, true, 2.0f, c.once);
+    AddProbes(cycle, 4);
+    cycle.SetStartTime(7.0f);
+    const float now = 7.0f + c.sinceStart;
+    const float next = cycle.NextStepTime(now);
+    const std::string what = (c.once ? "once " : "repeat ") + std::to_string(c.sinceStart);
+    if (std::isinf(c.nextSinceStart)) {
+      EXPECT_TRUE(std::isinf(next)) << what;
+      continue;
+    }
+    EXPECT_FLOAT_EQ(next, 7.0f + c.nextSinceStart) << what;
+    cycle.Update(now);
+    const int32_t shown = cycle.GetFrame();
+    cycle.Update(std::nextafter(next, 0.0f));
+    EXPECT_EQ(cycle.GetFrame(), shown) << what << ": changed before its time";
+    cycle.Update(next);
+    EXPECT_NE(cycle.GetFrame(), shown) << what << ": not changed at its time";
+  }
+}
+
+TEST_F(VisualNodeTest, OnlyAnimatedPartsHaveANextPicture) {
+  TCompoundVisual still(nullptr, true);
+  AddProbes(still, 2);
+  EXPECT_TRUE(std::isinf(still.NextStepTime(3.0f)));
+  auto cycle = std::make_unique<TVisualCycle>(nullptr, true, 4.0f, false);
+  AddProbes(*cycle, 2);
+  still.AddChild(std::move(cycle));
+  EXPECT_FLOAT_EQ(still.NextStepTime(3.1f), 3.25f);
+  // A cycle of one picture, or stopped, never changes.
+  TVisualCycle single(nullptr, true, 4.0f, false);
+  AddProbes(single, 1);
+  EXPECT_TRUE(std::isinf(single.NextStepTime(3.0f)));
+  TVisualCycle stopped(nullptr, true, 0.0f, false);
+  AddProbes(stopped, 3);
+  EXPECT_TRUE(std::isinf(stopped.NextStepTime(3.0f)));
 }
 
 TEST_F(VisualNodeTest, CycleSurvivesHugeTimesAndNoChildren) {

@@ -1,6 +1,7 @@
 #include "display/visuals/visual.h"
 
 #include <cstring>
+#include <limits>
 
 #include "display/visual_registry.h"
 
@@ -51,6 +52,8 @@ TVector3 TVisual::GetPosition() const { return *position_; }
 void TVisual::SetTint(const TColour* /*colour*/, float /*amount*/) {}
 
 bool TVisual::IsAnimated() const { return false; }
+
+float TVisual::NextStepTime(float /*time*/) const { return std::numeric_limits<float>::infinity(); }
 
 uint64_t TVisual::DrawnOver(int32_t /*x*/, int32_t /*y*/) const { return 0; }
 

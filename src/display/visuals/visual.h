@@ -40,6 +40,10 @@ class TVisual {
   // Drawable leaves keep a copy of the tint; null resets their vertex colours.
   virtual void SetTint(const TColour* colour, float amount);
   virtual bool IsAnimated() const;
+  // The first time after `time` (on the clock the visual is updated by) at
+  // which Update would draw it differently; infinity when it never would.
+  // A still screen is drawn again no sooner than its animations need.
+  virtual float NextStepTime(float time) const;
   // The number of the last picture of the visual drawn in the map view's
   // current frame whose shown texels cover the view pixel; 0 when none
   // does. Of two visuals over one pixel the larger number is in front.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "display/current_display.h"
 
@@ -101,6 +102,12 @@ bool TVisualNode::IsAnimated() const {
   return std::any_of(children_.begin(), children_.end(), [](const auto& child) { return child->IsAnimated(); });
 }
 
+float TVisualNode::NextStepTime(float time) const {
+  float next = std::numeric_limits<float>::infinity();
+  for (const auto& child : children_) next = std::min(next, child->NextStepTime(time));
+  return next;
+}
+
 void TCompoundVisual::Draw(const TVector3& offset, TLightGrid* light) { DrawChildren(offset, LightFor(light)); }
 
 std::unique_ptr<TVisual> TCompoundVisual::Clone(TVector3* position, bool ownsPosition) const {
@@ -141,6 +148,21 @@ void TVisualCycle::Update(float time) {
   } else {
     frame_ = static_cast<int32_t>(std::fmod(steps, static_cast<double>(count)));
   }
+}
+
+float TVisualCycle::NextStepTime(float time) const {
+  const int32_t count = GetChildCount();
+  const TVisual* shown = frame_ < count ? GetChild(frame_) : nullptr;
+  const float childStep = shown != nullptr ? shown->NextStepTime(time) : std::numeric_limits<float>::infinity();
+  if (count < 2 || !(rate_ > 0.0f) || !std::isfinite(rate_) || !std::isfinite(time)) return childStep;
+  // As Update counts the steps; before the start the first child shows, as
+  // it does in the first step.
+  const double steps = std::max(0.0, std::trunc(static_cast<double>((time - startTime_) * rate_)));
+  if (once_ && steps >= static_cast<double>(count - 1)) return childStep;
+  const auto next = static_cast<float>(static_cast<double>(startTime_) + (steps + 1.0) / rate_);
+  if (!std::isfinite(next)) return childStep;
+  // A float a hair short of the step would still count the old one.
+  return std::min(childStep, next > time ? next : std::nextafter(time, std::numeric_limits<float>::infinity()));
 }
 
 TShadowVisual::TShadowVisual(TVector3* position, bool ownsPosition, std::unique_ptr<TVisual> object,

@@ -42,6 +42,7 @@ class TVisualNode : public TVisual {
   const char* GetClassName() const override { return kClassName; }
   void SetTint(const TColour* colour, float amount) override;
   bool IsAnimated() const override;
+  float NextStepTime(float time) const override;
   uint64_t DrawnOver(int32_t x, int32_t y) const override;
 
  protected:
@@ -105,6 +106,8 @@ class TVisualCycle : public TVisualNode {
   void Update(float time) override;
   void SetRate(float rate) override { rate_ = rate; }
   bool IsAnimated() const override { return true; }
+  // The next change of child, or of the child on show.
+  float NextStepTime(float time) const override;
 
   int32_t GetFrame() const { return frame_; }
   float GetRate() const { return rate_; }
