@@ -157,6 +157,9 @@ class TTutorialMode : public THotSeatMode {
   // its screens, the player's turn, directions left to run.
   bool IsDirecting() const;
   bool StepTakes(const TPlayerAct& act) const;
+  // Whether the direction waits for something the player does: a press, a
+  // unit selected, an order (not a moment of the turn).
+  static bool WaitsOnThePlayer(const std::vector<std::string>& fields);
   // No order is given that the step does not ask for: a step that asks for
   // an order sets its own filter; the step that waits for the landing's
   // Send leaves the landings to the player (once the lesson has none left

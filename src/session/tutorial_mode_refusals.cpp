@@ -115,13 +115,19 @@ bool TTutorialMode::StepTakes(const TPlayerAct& act) const {
   // A note that waits for its button holds the lesson: nothing else goes on.
   if (!ElementOnOrAbsent(kDialogueElement)) return false;
   const std::vector<std::string> fields = StepFields();
-  if (fields.size() < 3 || fields[0] != "Condition") return false;
+  // A direction that waits for no act of the player's (a moment of the
+  // turn, a delay) leaves the battle to him meanwhile.
+  if (!WaitsOnThePlayer(fields)) return true;
   if (act.kind == TPlayerAct::TKind::kChooseType) {
     // The type the step asks for; while the landing waits for its Send,
     // the force is the player's to choose.
     return fields[1] == kInterfaceObject && (fields[2] == act.what || fields[2] == kSendLanding);
   }
   return fields[1] == kSelectedCondition && fields[2] == act.what;
+}
+
+bool TTutorialMode::WaitsOnThePlayer(const std::vector<std::string>& fields) {
+  return fields.size() >= 3 && fields[0] == "Condition" && fields[1] != "Time";
 }
 
 bool TTutorialMode::Allows(const TPlayerAct& act, bool tell) {
@@ -141,8 +147,9 @@ void TTutorialMode::HoldUnaskedOrders() {
   // The step that asks for an order sets its own filter.
   if (fields.size() >= 3 && fields[0] == "Condition" && fields[1].rfind(kOrderCondition, 0) == 0) return;
   const bool landingsFree = !landingAhead && IsConditionStep(step_, kInterfaceObject, kSendLanding);
+  const bool held = landingAhead || (!landingsFree && (!ElementOnOrAbsent(kDialogueElement) || WaitsOnThePlayer(fields)));
   TBattleSession& session = GetCurrentSession();
-  if (!landingsFree) {
+  if (held) {
     session.SetOrderFilter(kHoldFilter);
   } else if (session.GetOrderFilter() == kHoldFilter) {
     session.ClearOrderFilter();

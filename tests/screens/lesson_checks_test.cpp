@@ -182,21 +182,30 @@ INSTANTIATE_TEST_SUITE_P(
                "Not that: use the marked square.",
                [](ScreenHarness& h, TutorialPlayer&) { LeftClickOn(h, 8.2f, 6.2f); },
                [](ScreenHarness& h, TutorialPlayer&) { LeftClickOn(h, 6.2f, 5.8f); }},
-        // From 6,6 the Grenadier (reach 11) does not reach the Spiker that
-        // landed on 10,17; the Grunt does from where its orders leave it.
-        TAsked{2, "AttackElement", "the Grenadier's shot at a Spiker beyond its reach",
-               "Not that: from where its orders leave the unit, its weapon does not reach that target.",
-               [](ScreenHarness& h, TutorialPlayer& p) {
-                 p.SelectOwn("Grenadier");
-                 RightClickOn(h, 10.0f, 17.0f);
+        // The note asks for the Grunt's shot: the Grenadier (landed on 6,3)
+        // is not selected for one; the Grunt's shot goes on.
+        TAsked{2, "AttackElement", "the Grenadier selected for a shot the note asks of the Grunt",
+               "Not that: the note does not ask for the Grenadier now.",
+               [](ScreenHarness& h, TutorialPlayer&) {
+                 const TCombatantList& units = TGame::Instance()->GetSession()->GetWorld().GetUnits();
+                 for (int32_t i = 0; i < units.Count(); ++i) {
+                   const Combatant* unit = units.UnitAt(i);
+                   if (unit != nullptr && unit->GetOwner() == 0 && unit->GetType().GetName() == "Grenadier") {
+                     // Out from under the note and over the panel.
+                     ASSERT_TRUE(h.ScrollIntoView(unit->Position(), 200, 130, 40));
+                     h.ClickWorld(unit->Position());
+                     return;
+                   }
+                 }
+                 FAIL() << "no Grenadier";
                },
                [](ScreenHarness& h, TutorialPlayer& p) {
                  p.SelectOwn("Grunt");
                  RightClickOn(h, 10.0f, 17.0f);
                }},
         // The third's combat reaction: Hold, not Chase.
-        TAsked{3, "Rules", "Chase where the note asks for Hold",
-               "Not that: that is Chase: the note asks for Hold.",
+        TAsked{3, "Rules", "Chase where the note asks for Quiet",
+               "Not that: that is Chase: the note asks for Quiet.",
                [](ScreenHarness& h, TutorialPlayer&) { ASSERT_TRUE(h.ClickElement("CombatPursue")); },
                [](ScreenHarness& h, TutorialPlayer&) { ASSERT_TRUE(h.ClickElement("CombatHoldFire")); }},
         // Its watch: on the gap in the wall, 11,14.

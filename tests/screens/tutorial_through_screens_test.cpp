@@ -489,7 +489,7 @@ TEST(TutorialRefusalTest, ASwitchedOffButtonOrKeyIsToldAndTheNoteGoesOnce) {
   ASSERT_TRUE(harness.ClickElement("Results"));
   harness.Frame(2);
   EXPECT_NE(harness.Screen().FindByName("TutorialRefusal"), nullptr) << "the refused click was not told";
-  EXPECT_TRUE(harness.Drew("Not that: press the marked button.")) << harness.DrawnJoined();
+  EXPECT_TRUE(harness.Drew("Not that: that is Results; press Orders, the marked button.")) << harness.DrawnJoined();
   EXPECT_EQ(Tutorial()->GetStep(), step);
   // So is its key.
   harness.Screen().RemoveChildByName("TutorialRefusal");
