@@ -30,6 +30,7 @@ constexpr const char* kHandOverQuestion = "@2793";
 constexpr const char* kLeaveGame = "@2794";
 // The battle menu's question and answers.
 constexpr const char* kBattleQuestion = "@385";
+constexpr const char* kMailBattleQuestion = "@2800";
 constexpr const char* kLeaveBattle = "@386";
 constexpr const char* kBackToBattle = "@388";
 
@@ -63,11 +64,15 @@ TBeforeBattleQuestion BeforeBattleQuestion() {
     case kSinglePlayerMode:
       return {kMissionQuestion, kBackToCampaigns, [] { TGame::Instance()->InitialScreen(); }, kStay};
     default:
-      return {kBattleQuestion, kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle};
+      return {BattleLeaveQuestion(), kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle};
   }
 }
 
 }  // namespace
+
+const char* BattleLeaveQuestion() {
+  return TGame::Instance()->GetModeNumber() == kReceivedGameMode ? kMailBattleQuestion : kBattleQuestion;
+}
 
 std::string InterfaceQuestion(const char* reference) {
   GetStringTable()->EnsureSection("Interface");
@@ -149,7 +154,7 @@ void AskToClose(TLoss loss, const std::function<void()>& close) {
     }
     case TLoss::kOrders:
       // The battle menu's question of leaving, without its concession.
-      Ask(kBattleQuestion, kLeaveBattle, close, kBackToBattle);
+      Ask(BattleLeaveQuestion(), kLeaveBattle, close, kBackToBattle);
       return;
     case TLoss::kNothing:
       return;
