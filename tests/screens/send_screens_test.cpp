@@ -452,6 +452,24 @@ class SecondSetOfOrdersTest : public ::testing::Test {
     for (int frame = 0; frame < 10 && H().ScreenName() != "Send Orders Screen"; ++frame) H().Frame();
     ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
   }
+  // The orders of turn 2 mailed with the message "First", then the turn
+  // file of turn 1 opened again, on to the Send Orders screen.
+  void MailTheFirstSetAndComeBack() {
+    const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
+    Run(battle_screens::ServerGame().ResultsFile(0));
+    Run(turnFile, KeepGames("first"));
+    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+    {
+      TLoopbackMail first(H(), "mails", false);
+      PointMailAt(first.Port());
+      TypeMessage(H(), "First");
+      ASSERT_TRUE(H().ClickElement("Send"));
+      H().Frame();
+      ASSERT_EQ(first.MailCount(), 1);
+    }
+    Run(turnFile, KeepGames("sent"));
+    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  }
   // The message of the orders file of the turn on disk.
   std::string MessageOnDisk() {
     TDataStream saved;
@@ -546,20 +564,7 @@ TEST_F(SecondSetOfOrdersTest, ASecondSetForATurnAlreadyMailedIsAskedAboutAndSays
 // as it was mailed, its mark still telling when and where; a save the
 // player agrees to writes the new set for mailing by hand.
 TEST_F(SecondSetOfOrdersTest, TheFileOfAMailedSetIsReplacedOnlyByASetThePlayerAgreesToAndThatIsWritten) {
-  const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
-  Run(battle_screens::ServerGame().ResultsFile(0));
-  Run(turnFile, KeepGames("first"));
-  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
-  {
-    TLoopbackMail first(H(), "mails", false);
-    PointMailAt(first.Port());
-    TypeMessage(H(), "First");
-    ASSERT_TRUE(H().ClickElement("Send"));
-    H().Frame();
-    ASSERT_EQ(first.MailCount(), 1);
-  }
-  Run(turnFile, KeepGames("sent"));
-  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
   const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
   const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
   ASSERT_TRUE(mark.has_value());
@@ -607,20 +612,7 @@ TEST_F(SecondSetOfOrdersTest, TheFileOfAMailedSetIsReplacedOnlyByASetThePlayerAg
 // as unsent until it goes; Resend Orders mails it as the set that replaces
 // the one sent before, and tells it as sent, not as sent again.
 TEST_F(SecondSetOfOrdersTest, ASetSavedOverAMailedOneIsToldUnsentUntilItGoesAndReplacesTheFirst) {
-  const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
-  Run(battle_screens::ServerGame().ResultsFile(0));
-  Run(turnFile, KeepGames("first"));
-  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
-  {
-    TLoopbackMail first(H(), "mails", false);
-    PointMailAt(first.Port());
-    TypeMessage(H(), "First");
-    ASSERT_TRUE(H().ClickElement("Send"));
-    H().Frame();
-    ASSERT_EQ(first.MailCount(), 1);
-  }
-  Run(turnFile, KeepGames("sent"));
-  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
   const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
   const std::optional<TOrdersSentMark> mailed = ReadOrdersSentMark(ordersFile);
   ASSERT_TRUE(mailed.has_value());
