@@ -129,10 +129,16 @@ first_turn() {
   finish_orders "$1" "$8" "first turn" "${9:-}"
 }
 
-# answer_y ANSWERS N: the height of a question's answer N (from 0) of that
-# many (the buttons stand 40 apart under the 80 of the text, the box
-# centred).
-answer_y() { echo $((H / 2 - (90 + 40 * $1) / 2 + 80 + 40 * $2 + 12)); }
+# answer_y ANSWERS N [TEXT]: the height of a question's answer N (from 0)
+# of that many (the buttons stand 40 apart under the text, 80 high unless
+# given, the box centred).
+answer_y() {
+  text_height=${3:-80}
+  echo $((H / 2 - (text_height + 10 + 40 * $1) / 2 + text_height + 40 * $2 + 12))
+}
+# The question of leaving a game by e-mail, which tells which orders are
+# kept, stands on seven lines: 80 and four lines of 20.
+mail_leave_text=160
 
 # later_on_offer PLAYER SHOT WHAT: the intro screen offers the game to be
 # continued (read from the frame SHOT); its Later is pressed.
@@ -154,7 +160,7 @@ leave_first_turn() {
   xdotool key Escape
   sleep 0.5
   python3 "$frames" grab "$shots/$1-leave-question.png" > /dev/null
-  press $((W / 2)) "$(answer_y 2 0)" Return "$1: the question's Leave the battle"
+  press $((W / 2)) "$(answer_y 2 0 "$mail_leave_text")" Return "$1: the question's Leave the battle"
   wait_shown "Intro Screen" 0 || { fail "$1: leaving the race choice did not lead to the intro screen"; stop_program; return 1; }
   later_on_offer "$1" left "the game left"
   stop_program
@@ -320,7 +326,9 @@ resend_orders() {
   press $((W / 2 - 60)) $((H / 2 - 68)) Tab "$1: the game box"
   xdotool type --delay 20 "$game"
   press $((W / 2)) $((H / 2 + 10)) r "$1: Resend Orders"
-  wait_shown "Orders Resent Screen" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
+  # The orders were saved, never mailed: they are sent, not sent again.
+  wait_shown "Sent Orders Ok Screen" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
+  [ "$(shown "Orders Resent Screen")" -eq 0 ] || fail "$1: orders that never went are told as sent again"
   python3 "$frames" grab "$shots/resend.png" > /dev/null
   stop_program
   [ "$(mail_count)" -gt "$before" ] || { fail "the resent mail did not reach the SMTP server"; return 1; }
@@ -329,6 +337,42 @@ resend_orders() {
   for line in "@filename	orders1_G${game}_T$2.dvx" "@subject	Drannoc Vorhelm game $game, turn $2: orders of player 1" \
     "@type	multipart/mixed" "@body	Greetings from p1" "actionReq	orders" "game_id	$game"; do
     grep -qxF "$line" "$shots/resend.txt" || fail "the resent mail lacks \"$line\": $(cat "$shots/resend.txt")"
+  done
+}
+
+# concede_from_playback PLAYER TURN: the turn's file opened again and,
+# while it plays back, the battle's menu (Escape), Concede and the
+# question's Concede: the Send Orders screen follows, and Send mails the
+# concession at once, with nothing asked, as the orders of the next turn.
+concede_from_playback() {
+  before=$(mail_count)
+  start_player "$1" "$base/server/T$2/results$(echo "$1" | tr -d p)_G${game}_T$2.dvx"
+  wait_shown "Game Screen" 0 || { fail "$1: turn $2 shows no game screen"; stop_program; return 1; }
+  park_mouse
+  sleep 2
+  xdotool key Escape
+  sleep 0.8
+  # The question is taller than read_box reads: its text from the box's top.
+  text=$(python3 "$frames" text "$shots/$1-T$2-menu.png" $((X + W / 2 - 200)) $((Y + H / 2 - 150)) \
+    $((X + W / 2 + 200)) $((Y + H / 2 + 20)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]')
+  note "$1 turn $2: the battle's menu reads: $text"
+  read_in "$text" "also those whose mail did not go" || fail "$1 turn $2: the menu does not tell which orders are kept"
+  press $((W / 2)) "$(answer_y 3 1 "$mail_leave_text")" Return "$1 turn $2: the menu's Concede"
+  sleep 0.8
+  python3 "$frames" grab "$shots/$1-T$2-concede-question.png" > /dev/null
+  press $((W / 2)) "$(answer_y 2 0)" Return "$1 turn $2: the question's Concede"
+  wait_shown "Send Orders Screen" 0 || { fail "$1 turn $2: the concession led to no Send Orders screen"; stop_program; return 1; }
+  press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 turn $2 conceded: Send"
+  wait_shown "Sent Orders Ok Screen" 0 ||
+    fail "$1 turn $2: the concession did not go at once: $(read_box "$1-T$2-concession-send")"
+  python3 "$frames" grab "$shots/$1-T$2-conceded.png" > /dev/null
+  stop_program
+  [ "$(mail_count)" -gt "$before" ] || { fail "$1 turn $2: the concession did not reach the SMTP server"; return 1; }
+  mail=$(ls -t "$base/mails"/*.eml | head -n 1)
+  /usr/bin/python3 "$reader" "$mail" > "$shots/concession.txt" || fail "the concession's mail does not read"
+  for line in "@filename	orders$(echo "$1" | tr -d p)_G${game}_T$(($2 + 1)).dvx" "turn	$(($2 + 1))" \
+    "conceded	true"; do
+    grep -qxF "$line" "$shots/concession.txt" || fail "the concession's mail lacks \"$line\": $(cat "$shots/concession.txt")"
   done
 }
 
@@ -437,5 +481,15 @@ email_game_road() {
 
   note "Resend Orders"
   resend_orders p1 2
+
+  note "turn 2 conceded by p2 from its playback; the server ends the game with turn 3"
+  concede_from_playback p2 2 || return "$failures"
+  orders_for_server p2 3 mail
+  play_turn p1 2 save || return "$failures"
+  orders_for_server p1 3 save
+  server_turn 3
+  status3="$base/server/T3/status_G${game}_T3.dvx"
+  grep -qx "gameover = t" "$status3" && grep -qx "winner = 1" "$status3" ||
+    fail "turn 3 did not end the game with player 1 the winner: $(cat "$status3" 2>/dev/null)"
   return "$failures"
 }

@@ -311,7 +311,7 @@ void TGameScreen::GameMenu() {
   // A battle that is over is no more to be given up.
   if (!IsGameOver()) choices.push_back({"@387", [this] { AskConcession(); }});
   choices.push_back({"@388", std::function<void()>()});
-  TScreenManager::Instance()->ShowChoiceDialogue(InterfaceQuestion("@385"), choices);
+  TScreenManager::Instance()->ShowChoiceDialogue(InterfaceQuestion(BattleLeaveQuestion()), choices);
 }
 
 void TGameScreen::AskConcession() {

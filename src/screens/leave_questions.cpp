@@ -36,6 +36,7 @@ constexpr const char* kHandOverQuestion = "@2793";
 constexpr const char* kLeaveGame = "@2794";
 // The battle menu's question and answers.
 constexpr const char* kBattleQuestion = "@385";
+constexpr const char* kMailBattleQuestion = "@2800";
 constexpr const char* kLeaveBattle = "@386";
 constexpr const char* kBackToBattle = "@388";
 
@@ -85,11 +86,15 @@ TBeforeBattleQuestion BeforeBattleQuestion() {
     case kSinglePlayerMode:
       return {kMissionQuestion, kBackToCampaigns, [] { TGame::Instance()->InitialScreen(); }, kStay};
     default:
-      return {kBattleQuestion, kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle};
+      return {BattleLeaveQuestion(), kLeaveBattle, [] { TGame::Instance()->InitialScreen(); }, kBackToBattle};
   }
 }
 
 }  // namespace
+
+const char* BattleLeaveQuestion() {
+  return TGame::Instance()->GetModeNumber() == kReceivedGameMode ? kMailBattleQuestion : kBattleQuestion;
+}
 
 std::string InterfaceQuestion(const char* reference) {
   GetStringTable()->EnsureSection("Interface");
@@ -162,7 +167,7 @@ TQuestion CloseQuestion(TLoss loss, const std::function<void()>& close) {
     }
     case TLoss::kOrders:
       // The battle menu's question of leaving, without its concession.
-      return LeaveQuestion(kBattleQuestion, kLeaveBattle, close, kBackToBattle);
+      return LeaveQuestion(BattleLeaveQuestion(), kLeaveBattle, close, kBackToBattle);
     case TLoss::kNothing:
       break;
   }

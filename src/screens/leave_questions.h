@@ -11,6 +11,11 @@
 // The text of the "Interface" language section (made on first use).
 std::string InterfaceQuestion(const char* reference);
 
+// The reference of the question before leaving the battle: in a game by
+// e-mail it tells which orders are kept (those written, mailed or not),
+// elsewhere that the orders not sent are lost.
+const char* BattleLeaveQuestion();
+
 // The question over the race choice or the deployment screen: in a lesson
 // the tutorial's own; in a hot-seat game back to the set-up (the game stays
 // in its folder for Hot Seat to offer); in a mission back to the campaign

@@ -138,6 +138,9 @@ bool TSendOrdersScreen::AskBeforeSecondSet(const TBattleSession& session, bool s
   if (TGame::Instance()->GetModeNumber() != kReceivedGameMode) return false;
   const std::optional<TOrdersSentMark> sent = ReadOrdersSentMark(session.OrdersFileName());
   if (!sent) return false;
+  // A set saved in place of the mailed one was never mailed: saving over
+  // it loses nothing that went. Mailing it again still replaces that set.
+  if (!send && !sent->fileMailed) return false;
   const bool told = sent->when && !sent->address.empty();
   const char* asked = send ? (told ? kSentBeforeQuestion : kSentBeforeUntoldQuestion)
                            : (told ? kSaveOverSentQuestion : kSaveOverSentUntoldQuestion);

@@ -306,7 +306,18 @@ bool TBattleSession::WriteOrders(TDataStream& stream) const {
   return WriteOrdersBody(stream, *record_, GetOrderList(), GetTurnClock().GetTurn());
 }
 
+bool TBattleSession::IsOnOrdersTurn() const {
+  return turnCommitted_ && GetTurnClock().GetTurn() == turn_ + 1;
+}
+
+void TBattleSession::StandOnOrdersTurn() {
+  if (!IsOnOrdersTurn()) PlayClientTurn();
+}
+
 bool TBattleSession::FinishOrders(bool send) {
+  // A received turn's orders are those of the turn after it, wherever on
+  // its screen they are sent from.
+  if (RunningGameMode() == kReceivedGameMode) StandOnOrdersTurn();
   GetTurnClock().Stop();
   GetSimulator().NotifyTurnEnd();
   return send ? SendOrders() : SaveOrders();
@@ -332,11 +343,14 @@ bool TBattleSession::SendOrders() {
   TSmtpSession* mail = game->GetMailSender();
   // Read before the file is written over: a second set for the turn says
   // in its subject that it replaces the first, whichever window sent that.
-  const bool replacing = ReadOrdersSentMark(fileName).has_value();
+  const std::optional<TOrdersSentMark> sentBefore = ReadOrdersSentMark(fileName);
+  const bool replacing = sentBefore.has_value();
   // The file of the set that went, put back should the second set's mail
-  // fail: the file and its mark go on telling what was mailed.
+  // fail: the file and its mark go on telling what was mailed. A set saved
+  // in its place and never mailed is not kept: the mark already tells the
+  // file as one that waits.
   std::vector<uint8_t> mailedBytes;
-  if (replacing) {
+  if (replacing && sentBefore->fileMailed) {
     TFile mailed(fileName, "in");
     if (!mailed.Open() || !mailed.ReadAll(mailedBytes)) mailedBytes.clear();
   }
@@ -347,7 +361,11 @@ bool TBattleSession::SendOrders() {
   mail->SetBody(record_->GetMessage());
   mail->SetSubject(mail::OrdersSubject(GetName(), GetTurnClock().GetTurn(), GetPlayerNumber() + 1, replacing));
   if (!mail->SendGameMail(game->GetPlayerData().emailAddress)) {
-    if (!mailedBytes.empty()) PutBackMailedOrders(fileName, mailedBytes);
+    if (replacing && sentBefore->fileMailed &&
+        (mailedBytes.empty() || !PutBackMailedOrders(fileName, mailedBytes))) {
+      // The file now holds the set that did not go.
+      MarkSavedOverSent(fileName, *sentBefore);
+    }
     return false;
   }
   if (!MarkOrdersSent(fileName, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
@@ -356,10 +374,18 @@ bool TBattleSession::SendOrders() {
   return true;
 }
 
-void TBattleSession::PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+bool TBattleSession::PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes) {
   TFile file(fileName, "out");
-  if (file.Open() && file.WriteBytes(bytes) && file.Close()) return;
+  if (file.Open() && file.WriteBytes(bytes) && file.Close()) return true;
   WriteLog("The orders mailed before could not be put back in " + ShownPath(fileName) + "\n");
+  return false;
+}
+
+void TBattleSession::MarkSavedOverSent(const std::string& fileName, const TOrdersSentMark& mailed) {
+  if (MarkOrdersSavedOverSent(fileName, mailed)) return;
+  // A mark that cannot tell the file as unsent must not tell it as sent.
+  WriteLog("The mark " + ShownPath(OrdersSentMarkName(fileName)) + " could not be written; it is removed\n");
+  RemoveFile(OrdersSentMarkName(fileName));
 }
 
 bool TBattleSession::SaveOrders() {
@@ -372,6 +398,8 @@ bool TBattleSession::SaveOrders() {
   }
   TMessageStream::Instance()->Write("Orders saved as: " + FullShownPath(fileName) + "\n");
   if (RunningGameMode() == kReceivedGameMode) {
+    // Saved over a set that was mailed, the file is one that waits.
+    if (const std::optional<TOrdersSentMark> sent = ReadOrdersSentMark(fileName)) MarkSavedOverSent(fileName, *sent);
     std::string address = TGame::Instance()->GetMailSender()->GetOrdersMailbox();
     if (address.size() > 2 && address.front() == '<' && address.back() == '>') {
       address = address.substr(1, address.size() - 2);

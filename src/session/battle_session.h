@@ -24,6 +24,7 @@ class TDataStream;
 class TGameRecord;
 class TOrder;
 struct TEventFactoryContext;
+struct TOrdersSentMark;
 
 class TBattleSession : public TBattle {
  public:
@@ -95,6 +96,12 @@ class TBattleSession : public TBattle {
   void StoreTurnEnd();
   // Whether the playback of the received turn has run to its end.
   bool IsPlaybackAtItsEnd() const;
+  // Whether the session stands on the orders phase of the turn after the
+  // received one (the turn its orders file orders).
+  bool IsOnOrdersTurn() const;
+  // Ends the playback of the received turn where it stands, as the way to
+  // the orders does; nothing changes on the orders phase.
+  void StandOnOrdersTurn();
 
   // --- order giving ------------------------------------------------------------
   bool CancelSelectedOrders();
@@ -300,7 +307,10 @@ class TBattleSession : public TBattle {
   // on its line): told to the player, nothing written or mailed.
   bool RefuseChallenge();
   bool FailToAttach(const std::string& fileName);
-  void PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes);
+  bool PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes);
+  // The orders file holds a set in place of the mailed one the mark told:
+  // its mark says so (or, when it cannot be written, goes).
+  static void MarkSavedOverSent(const std::string& fileName, const TOrdersSentMark& mailed);
   // A fatal failure shown to the player at once.
   bool FailShown(const std::string& message);
   TEventFactoryContext EventContext() const;

@@ -193,7 +193,10 @@ void TBattleSession::Concede(bool concede) {
   record_->SetConceded(concede);
   if (!concede) return;
   const int mode = RunningGameMode();
-  // In the mail game the concession travels with the orders file.
+  // In the mail game the concession travels with the orders file, which
+  // orders the turn after the received one: given while that turn plays
+  // back, the playback ends first, as a Send ends it.
+  if (mode == kReceivedGameMode) StandOnOrdersTurn();
   const std::string screen = mode == kReceivedGameMode ? "Send Orders Screen" : InitialScreenOf(mode);
   RequestScreen(screen);
   if (mode == -1) return;

@@ -122,8 +122,7 @@ void THotSeatMode::CarryOutConcession() {
     // its end first, as turning to the orders does: the orders belong to
     // the turn after the one received, and a stored turn shown again would
     // give them that turn's number.
-    const bool atOrders = session.IsTurnCommitted() && session.GetTurnClock().GetTurn() == session.GetTurn() + 1;
-    if (!atOrders) session.PlayClientTurn();
+    session.StandOnOrdersTurn();
     session.GetOrderList().Clear();
     if (!session.FinishOrders(true) || !CurrentOrdersStored()) {
       SetCurrentSide(conceding);

@@ -47,8 +47,11 @@ std::string OrdersSentMarkName(const std::string& ordersFile) {
 namespace {
 
 constexpr const char* kMarkTitle = "Mailed to the game server.\n";
+constexpr const char* kSavedOverTitle = "Saved in place of orders mailed to the game server; not mailed itself.\n";
 constexpr const char* kSentKey = "sent";
 constexpr const char* kToKey = "to";
+constexpr const char* kFileKey = "file";
+constexpr const char* kFileNotMailed = "saved, not mailed";
 // The longest address SMTP carries.
 constexpr std::size_t kMaxAddressLength = 254;
 
@@ -102,12 +105,31 @@ std::optional<std::time_t> ParseUtcTime(const std::string& text) {
 
 }  // namespace
 
-std::string OrdersSentMarkText(std::time_t when, const std::string& address) {
-  std::string text = kMarkTitle;
-  const std::string time = UtcTimeText(when);
+namespace {
+
+// The lines of the mail's time and address, those that can be told.
+std::string MailLines(const std::optional<std::time_t>& when, const std::string& address) {
+  std::string text;
+  const std::string time = when ? UtcTimeText(*when) : std::string();
   if (!time.empty()) text += std::string(kSentKey) + " = " + time + "\n";
   if (IsMarkAddress(address)) text += std::string(kToKey) + " = " + address + "\n";
   return text;
+}
+
+bool SaveMark(const std::string& ordersFile, const std::string& text) {
+  TTextBuffer mark;
+  mark.Append(text);
+  return mark.Save(OrdersSentMarkName(ordersFile));
+}
+
+}  // namespace
+
+std::string OrdersSentMarkText(std::time_t when, const std::string& address) {
+  return kMarkTitle + MailLines(when, address);
+}
+
+std::string OrdersSavedOverSentMarkText(const TOrdersSentMark& mailed) {
+  return kSavedOverTitle + MailLines(mailed.when, mailed.address) + kFileKey + " = " + kFileNotMailed + "\n";
 }
 
 TOrdersSentMark ParseOrdersSentMark(const std::string& text) {
@@ -116,16 +138,22 @@ TOrdersSentMark ParseOrdersSentMark(const std::string& text) {
   mark.when = ParseUtcTime(RequestValue(text, kSentKey));
   const std::string address = RequestValue(text, kToKey);
   if (IsMarkAddress(address)) mark.address = address;
+  mark.fileMailed = RequestValue(text, kFileKey) != kFileNotMailed;
   return mark;
 }
 
 bool MarkOrdersSent(const std::string& ordersFile, const std::string& address) {
-  TTextBuffer mark;
-  mark.Append(OrdersSentMarkText(std::time(nullptr), address));
-  return mark.Save(OrdersSentMarkName(ordersFile));
+  return SaveMark(ordersFile, OrdersSentMarkText(std::time(nullptr), address));
 }
 
-bool WereOrdersSent(const std::string& ordersFile) { return FileExists(OrdersSentMarkName(ordersFile)); }
+bool MarkOrdersSavedOverSent(const std::string& ordersFile, const TOrdersSentMark& mailed) {
+  return SaveMark(ordersFile, OrdersSavedOverSentMarkText(mailed));
+}
+
+bool WereOrdersSent(const std::string& ordersFile) {
+  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
+  return mark.has_value() && mark->fileMailed;
+}
 
 std::optional<TOrdersSentMark> ReadOrdersSentMark(const std::string& ordersFile) {
   const std::string name = OrdersSentMarkName(ordersFile);

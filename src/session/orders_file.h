@@ -40,9 +40,13 @@ bool ReadOrdersHead(TDataStream& stream, std::string& request, TGameRecord& reco
 // The mark is a text: its first line says what it is, then "sent = " the
 // time in UTC ("2026-12-15T10:10:09Z") and "to = " the address the mail went
 // to. A mark of an older program has the first line only.
+// Other orders saved over a mailed set keep the mark of that mail, with the
+// line "file = saved, not mailed": the file waits to be mailed, and its mail
+// replaces the set that went.
 std::string OrdersSentMarkName(const std::string& ordersFile);
 // Marks the orders as mailed now to the address (without angle brackets).
 bool MarkOrdersSent(const std::string& ordersFile, const std::string& address);
+// Whether the file beside the mark is a set that was mailed.
 bool WereOrdersSent(const std::string& ordersFile);
 
 // What a mark tells of the mail that sent the orders; what it does not tell
@@ -50,12 +54,21 @@ bool WereOrdersSent(const std::string& ordersFile);
 struct TOrdersSentMark {
   std::optional<std::time_t> when;
   std::string address;
+  // False when the file holds a set saved in place of the one mailed, not
+  // mailed itself.
+  bool fileMailed = true;
 };
+
+// Marks the file as a set saved in place of the mailed one the mark told.
+bool MarkOrdersSavedOverSent(const std::string& ordersFile, const TOrdersSentMark& mailed);
 
 // The longest mark read: one written here is under a hundred bytes.
 constexpr std::size_t kMaxOrdersSentMarkBytes = 4096;
 
 std::string OrdersSentMarkText(std::time_t when, const std::string& address);
+// The mark of a set saved over the mailed one: what the mark of that mail
+// told, and that this file was not mailed.
+std::string OrdersSavedOverSentMarkText(const TOrdersSentMark& mailed);
 // Any text gives a mark: lines it does not know are passed over, a time or
 // an address that does not read is left out.
 TOrdersSentMark ParseOrdersSentMark(const std::string& text);

@@ -1,6 +1,7 @@
 #include "session/turn_requester.h"
 
 #include <cctype>
+#include <optional>
 
 #include "app/data_stream.h"
 #include "app/files.h"
@@ -202,12 +203,16 @@ bool TTurnRequester::SendGameRequest() {
   }
   // The file as it is goes out: it is not written again. The mail says as
   // the first one did which game, turn and player it is, with the message
-  // the orders carry.
+  // the orders carry; a set saved in place of one mailed says that it
+  // replaces it. Only a set that went before is told as sent again.
+  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(path);
+  const bool wentBefore = mark.has_value() && mark->fileMailed;
+  const bool replacing = mark.has_value() && !mark->fileMailed;
   TMailSender* mail = TGame::Instance()->GetMailSender();
   mail->AttachFile(path);
   mail->SetBody(RequestValue(stream.ReadString(), "message"));
-  mail->SetSubject(mail::OrdersSubject(game, TurnNumberOf(fileName), PlayerNumberOf(fileName)));
-  if (!MailFromPlayer(kResentScreen)) return false;
+  mail->SetSubject(mail::OrdersSubject(game, TurnNumberOf(fileName), PlayerNumberOf(fileName), replacing));
+  if (!MailFromPlayer(wentBefore ? kResentScreen : kFirstSentScreen)) return false;
   if (!MarkOrdersSent(path, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
     WriteLog("The orders went again, but their mark could not be written: " + ShownPath(path) + "\n");
   }

@@ -18,6 +18,8 @@ class TTurnRequester {
   static constexpr const char* kSentScreen = "Game Manager Sent OK";
   // Says that orders went again, not a request for turns.
   static constexpr const char* kResentScreen = "Orders Resent Screen";
+  // Orders that had not gone before are sent, not sent again.
+  static constexpr const char* kFirstSentScreen = "Sent Orders Ok Screen";
   // The game server numbers the games it names itself with eight digits;
   // a game named from its start file keeps that name.
   static constexpr std::size_t kGameNumberLength = 8;
@@ -40,8 +42,8 @@ class TTurnRequester {
   // told the path, whether it was saved or not.
   bool SaveLastTurnRequest();
   bool SaveAllTurnsRequest();
-  // Mails the orders file of the newest turn of the game again; the file is
-  // marked sent once the mail went.
+  // Mails the orders file of the newest turn of the game (again, when it
+  // went before); the file is marked sent once the mail went.
   bool SendGameRequest();
 
   // The game the id names, as its folder in the games folder names it: the

@@ -1,9 +1,11 @@
 #include "app/data_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -586,6 +588,35 @@ TEST(DataStreamTest, CompressionHelpersAppendAndCheckSizes) {
   Bytes emptyOut;
   EXPECT_TRUE(DecompressData(emptyPacked, emptyOut, 0));
   EXPECT_TRUE(emptyOut.empty());
+}
+
+// A file that already holds the bytes is left as it is, not written again
+// (a turn played back anew must not need room on the disk); other bytes
+// are written. The file's time, set far back, tells whether it was.
+TEST_F(DataStreamFileTest, SaveUnlessKeptLeavesAFileOfTheSameBytesAlone) {
+  namespace fs = std::filesystem;
+  TDataStream stream;
+  stream.WriteString("the state of turn 3");
+  ASSERT_TRUE(stream.SaveToFile("kept.dvx"));
+  const fs::file_time_type longAgo = fs::last_write_time("kept.dvx") - std::chrono::hours(24 * 400);
+  fs::last_write_time("kept.dvx", longAgo);
+  const auto inode = [] {
+    struct stat info {};
+    return stat("kept.dvx", &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  const ino_t before = inode();
+
+  ASSERT_TRUE(stream.SaveToFileUnlessKept("kept.dvx"));
+  EXPECT_EQ(fs::last_write_time("kept.dvx"), longAgo);
+  EXPECT_EQ(inode(), before);
+
+  TDataStream other;
+  other.WriteString("another state");
+  ASSERT_TRUE(other.SaveToFileUnlessKept("kept.dvx"));
+  EXPECT_NE(fs::last_write_time("kept.dvx"), longAgo);
+  TDataStream read;
+  ASSERT_TRUE(read.LoadFromFile("kept.dvx"));
+  EXPECT_EQ(read.ReadString(), "another state");
 }
 
 }  // namespace

@@ -316,7 +316,8 @@ TEST_F(ReceivedFilesTest, UnsentOrdersAreToldUntilTheyAreSent) {
   H().Frame(2);
   EXPECT_FALSE(H().Manager().IsDialogueShown());
 
-  // Resend Orders sends them; the next start has nothing to tell.
+  // Resend Orders sends them, told as sent (they never went before); the
+  // next start has nothing to tell.
   mail_screens::TLoopbackMail server(H(), "mails", false);
   ASSERT_TRUE(server.IsRunning());
   mail_screens::PointMailAt(server.Port());
@@ -327,7 +328,7 @@ TEST_F(ReceivedFilesTest, UnsentOrdersAreToldUntilTheyAreSent) {
   H().Type("infantry");
   ASSERT_TRUE(H().ClickElement("DoResend"));
   H().Frame(2);
-  EXPECT_EQ(H().ScreenName(), "Orders Resent Screen");
+  EXPECT_EQ(H().ScreenName(), "Sent Orders Ok Screen");
   EXPECT_EQ(server.MailCount(), 1);
   const fs::path sent = keep_.Path() / "sent";
   fs::copy(Games(), sent, fs::copy_options::recursive);

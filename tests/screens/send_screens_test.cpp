@@ -426,7 +426,8 @@ class SecondSetOfOrdersTest : public ::testing::Test {
   void Run(const std::string& file, const std::filesystem::path& gamesFrom = std::filesystem::path()) {
     harness_.reset();
     HarnessSetup setup = ShippedScreens();
-    setup.arguments = {file};
+    // No file: a plain start on the intro screen.
+    if (!file.empty()) setup.arguments = {file};
     if (!gamesFrom.empty()) {
       setup.prepare = [gamesFrom](TTempFolder& folder) {
         std::filesystem::copy(gamesFrom, folder.Path() / "Games", std::filesystem::copy_options::recursive);
@@ -450,6 +451,24 @@ class SecondSetOfOrdersTest : public ::testing::Test {
     H().Press('S');
     for (int frame = 0; frame < 10 && H().ScreenName() != "Send Orders Screen"; ++frame) H().Frame();
     ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
+  }
+  // The orders of turn 2 mailed with the message "First", then the turn
+  // file of turn 1 opened again, on to the Send Orders screen.
+  void MailTheFirstSetAndComeBack() {
+    const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
+    Run(battle_screens::ServerGame().ResultsFile(0));
+    Run(turnFile, KeepGames("first"));
+    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+    {
+      TLoopbackMail first(H(), "mails", false);
+      PointMailAt(first.Port());
+      TypeMessage(H(), "First");
+      ASSERT_TRUE(H().ClickElement("Send"));
+      H().Frame();
+      ASSERT_EQ(first.MailCount(), 1);
+    }
+    Run(turnFile, KeepGames("sent"));
+    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
   }
   // The message of the orders file of the turn on disk.
   std::string MessageOnDisk() {
@@ -545,20 +564,7 @@ TEST_F(SecondSetOfOrdersTest, ASecondSetForATurnAlreadyMailedIsAskedAboutAndSays
 // as it was mailed, its mark still telling when and where; a save the
 // player agrees to writes the new set for mailing by hand.
 TEST_F(SecondSetOfOrdersTest, TheFileOfAMailedSetIsReplacedOnlyByASetThePlayerAgreesToAndThatIsWritten) {
-  const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
-  Run(battle_screens::ServerGame().ResultsFile(0));
-  Run(turnFile, KeepGames("first"));
-  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
-  {
-    TLoopbackMail first(H(), "mails", false);
-    PointMailAt(first.Port());
-    TypeMessage(H(), "First");
-    ASSERT_TRUE(H().ClickElement("Send"));
-    H().Frame();
-    ASSERT_EQ(first.MailCount(), 1);
-  }
-  Run(turnFile, KeepGames("sent"));
-  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
   const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
   const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
   ASSERT_TRUE(mark.has_value());
@@ -599,6 +605,80 @@ TEST_F(SecondSetOfOrdersTest, TheFileOfAMailedSetIsReplacedOnlyByASetThePlayerAg
   EXPECT_FALSE(H().Manager().IsQuestionShown());
   EXPECT_TRUE(Contains(Messages(), "Orders saved as: ")) << Messages();
   EXPECT_EQ(MessageOnDisk(), "Second");
+}
+
+// A second set whose mail failed, saved in place of the set that went: the
+// file now waits to be mailed, and its mark says so. Every start tells it
+// as unsent until it goes; Resend Orders mails it as the set that replaces
+// the one sent before, and tells it as sent, not as sent again.
+TEST_F(SecondSetOfOrdersTest, ASetSavedOverAMailedOneIsToldUnsentUntilItGoesAndReplacesTheFirst) {
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
+  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
+  const std::optional<TOrdersSentMark> mailed = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(mailed.has_value());
+  TypeMessage(H(), "Second");
+  {
+    TLoopbackMail refusing(H(), "refused", true);
+    PointMailAt(refusing.Port());
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame(2);
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame(2);
+    ASSERT_EQ(refusing.RefusalCount(), 1);
+  }
+  EXPECT_TRUE(WereOrdersSent(ordersFile)) << "the file holds the set mailed before";
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame(2);
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame(2);
+  ASSERT_EQ(MessageOnDisk(), "Second");
+  const std::optional<TOrdersSentMark> saved = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_FALSE(saved->fileMailed);
+  EXPECT_EQ(saved->when, mailed->when);
+  EXPECT_EQ(saved->address, mailed->address);
+  EXPECT_FALSE(WereOrdersSent(ordersFile));
+  // Saved once more over the set that never went: nothing is asked, for
+  // nothing that went is written over.
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame(2);
+  EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().DrawnJoined();
+  EXPECT_FALSE(WereOrdersSent(ordersFile));
+
+  // Each plain start tells the orders as not sent.
+  const std::filesystem::path waiting = KeepGames("waiting");
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    Run("", waiting);
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    EXPECT_TRUE(Contains(H().DrawnJoined(), "The orders of turn 2 of the game by e-mail \"infantry\" were not sent"))
+        << H().DrawnJoined();
+  }
+
+  // Resend Orders mails them as the set that replaces the first, and says
+  // they are sent.
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame();
+  TLoopbackMail taking(H(), "mails", false);
+  PointMailAt(taking.Port());
+  ASSERT_TRUE(H().ClickElement("GameManager"));
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("GameId"));
+  H().Type("infantry");
+  ASSERT_TRUE(H().ClickElement("DoResend"));
+  H().Frame(2);
+  ASSERT_EQ(taking.MailCount(), 1) << Messages();
+  const std::string mail = taking.Mail(1);
+  EXPECT_EQ(HeaderValue(mail, "Subject"),
+            "Drannoc Vorhelm game infantry, turn 2: orders of player 1, replacing the orders sent before");
+  EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "Second");
+  EXPECT_EQ(H().ScreenName(), "Sent Orders Ok Screen");
+  EXPECT_TRUE(H().Drew("Orders Sent"));
+  EXPECT_FALSE(H().Drew("Orders Sent Again"));
+  EXPECT_TRUE(WereOrdersSent(ordersFile));
+  Run("", KeepGames("gone"));
+  EXPECT_FALSE(Contains(H().DrawnJoined(), "were not sent")) << H().DrawnJoined();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/message_stream.h"
 #include "app/version_info.h"
 #include "mail_screen_support.h"
+#include "session/orders_file.h"
 #include "request_reader.h"
 #include "sim/game_record.h"
 
@@ -50,12 +51,16 @@ class TurnRequestsTest : public ::testing::Test {
   std::string MailPath(const std::string& folder, int n) {
     return harness_.Folder().Path(folder + "/" + std::to_string(n) + ".eml").string();
   }
-  // An orders file of the game as the session writes them.
-  void WriteOrders(const std::string& name, const std::string& text, const std::string& game = "00000042") {
+  // An orders file of the game as the session writes them, with the mark
+  // of its mail unless it never went.
+  void WriteOrders(const std::string& name, const std::string& text, const std::string& game = "00000042",
+                   bool mailed = true) {
     std::filesystem::create_directories(harness_.Folder().Path("Games/" + game + "/Orders"));
     TDataStream stream("Vorhelm-3-10");
     stream.WriteString(text);
-    ASSERT_TRUE(stream.SaveToFile("Games/" + game + "/Orders/" + name));
+    const std::string path = "Games/" + game + "/Orders/" + name;
+    ASSERT_TRUE(stream.SaveToFile(path));
+    if (mailed) ASSERT_TRUE(MarkOrdersSent(path, "orders@vorhelm.example.net"));
   }
   void ClearGameId() {
     ASSERT_TRUE(harness_.ClickElement("GameId"));
@@ -236,6 +241,26 @@ TEST_F(TurnRequestsTest, ResendMailsTheOrdersOfTheNewestTurn) {
   EXPECT_TRUE(harness_.Drew("Orders Sent Again"));
   EXPECT_FALSE(harness_.Drew("Request Sent"));
   EXPECT_EQ(request_reader::Read(MailPath("mails", 1), false).at("turn"), "12");
+}
+
+// Orders that never went (saved for mailing by hand, or their mail failed)
+// are sent, not sent again: the screen that follows says so, and the file
+// is marked as mailed from then on.
+TEST_F(TurnRequestsTest, ResendOfOrdersThatNeverWentSaysTheyAreSent) {
+  TLoopbackMail server(harness_, "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  WriteOrders("orders2_Gpb_T3.dvx", "turn = 3", "pb", false);
+  TypeGameId("pb");
+  Press("DoResend");
+  ASSERT_EQ(server.MailCount(), 1) << Messages();
+  EXPECT_EQ(harness_.ScreenName(), "Sent Orders Ok Screen");
+  harness_.Frame();
+  EXPECT_TRUE(harness_.Drew("Orders Sent"));
+  EXPECT_FALSE(harness_.Drew("Orders Sent Again"));
+  EXPECT_EQ(request_reader::Read(MailPath("mails", 1), false).at("@subject"),
+            "Drannoc Vorhelm game pb, turn 3: orders of player 2");
+  EXPECT_TRUE(WereOrdersSent("Games/pb/Orders/orders2_Gpb_T3.dvx"));
 }
 
 // A game the server named from its start file is resent under its own

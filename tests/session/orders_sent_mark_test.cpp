@@ -55,6 +55,42 @@ TEST(OrdersSentMark, WhatDoesNotReadIsLeftOut) {
   EXPECT_EQ(ParseOrdersSentMark("to = " + std::string(250, 'a') + "@example.org\n").address, "");
 }
 
+// The longest address a mail command carries is 254 characters: one of
+// that length is told in the mark and read back, one longer is left out.
+TEST(OrdersSentMark, AnAddressOfTheLongestLengthIsKeptAndALongerOneLeftOut) {
+  const std::string longest = std::string(254 - 12, 'a') + "@example.org";
+  ASSERT_EQ(longest.size(), 254U);
+  const std::string tooLong = "b" + longest;
+  EXPECT_EQ(ParseOrdersSentMark(OrdersSentMarkText(kSentAt, longest)).address, longest);
+  EXPECT_EQ(OrdersSentMarkText(kSentAt, tooLong), "Mailed to the game server.\nsent = 2026-12-15T10:10:09Z\n");
+  EXPECT_EQ(ParseOrdersSentMark("to = " + longest + "\n").address, longest);
+  EXPECT_EQ(ParseOrdersSentMark("to = " + tooLong + "\n").address, "");
+}
+
+// Other orders saved over a mailed set keep what the mark of that mail
+// told, and say that the file was not mailed; a mark without that line
+// (of the mail itself, or of an older program) tells a mailed file.
+TEST(OrdersSentMark, ASetSavedOverTheMailedOneIsToldAsNotMailed) {
+  TOrdersSentMark mailed;
+  mailed.when = kSentAt;
+  mailed.address = "orders@drannoc.example";
+  const std::string text = OrdersSavedOverSentMarkText(mailed);
+  const TOrdersSentMark read = ParseOrdersSentMark(text);
+  EXPECT_FALSE(read.fileMailed);
+  EXPECT_EQ(read.when, mailed.when);
+  EXPECT_EQ(read.address, mailed.address);
+  EXPECT_TRUE(ParseOrdersSentMark(OrdersSentMarkText(kSentAt, "orders@drannoc.example")).fileMailed);
+  EXPECT_TRUE(ParseOrdersSentMark("Mailed to the game server.\n").fileMailed);
+
+  TTempFolder folder;
+  const std::string orders = "orders2_G7_T4.dvx";
+  ASSERT_TRUE(MarkOrdersSent(orders, "orders@drannoc.example"));
+  EXPECT_TRUE(WereOrdersSent(orders));
+  ASSERT_TRUE(MarkOrdersSavedOverSent(orders, mailed));
+  EXPECT_FALSE(WereOrdersSent(orders));
+  ASSERT_TRUE(ReadOrdersSentMark(orders).has_value());
+}
+
 TEST(OrdersSentMark, OnDiskTheMarkIsBesideTheOrdersAndAnOlderOneStillCounts) {
   TTempFolder folder;
   const std::string orders = "orders1_G7_T5.dvx";

@@ -1,0 +1,56 @@
+// The real program run as the game server runs it, `dvx --server`, from a
+// test that plays the players' side through the screens: a copy of the
+// program with its own data set in a folder of the test, the files named
+// by absolute paths.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace server_program {
+
+struct TServerRun {
+  // The exit status; -1 when the program did not end by itself.
+  int status = -1;
+  // What it wrote to standard output and standard error.
+  std::string output;
+};
+
+// `dvx --server` with the arguments, its copy made in `folder/bin` on first use.
+inline TServerRun Serve(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+  namespace fs = std::filesystem;
+  const fs::path program = folder / "bin" / "dvx";
+  if (!fs::exists(program)) {
+    fs::create_directories(program.parent_path());
+    fs::copy(DVX_DATA_DIR, program.parent_path(), fs::copy_options::recursive);
+    fs::copy_file(DVX_PROGRAM, program);
+  }
+  const fs::path outputFile = folder / "server-output.txt";
+  std::vector<std::string> words = {program.string(), "--server"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  TServerRun run;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (std::freopen(outputFile.c_str(), "w", stdout) == nullptr) _exit(126);
+    dup2(fileno(stdout), fileno(stderr));
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  std::ifstream in(outputFile, std::ios::binary);
+  run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return run;
+}
+
+}  // namespace server_program
