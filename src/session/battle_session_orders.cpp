@@ -153,19 +153,36 @@ bool TBattleSession::GiveNewWarpAttackOrder(const TVector3& point) {
   return AddOrder(std::make_unique<TWarpAttackOrder>(SelectedId(), GetActionResolver(), point), false);
 }
 
+TBattleSession::TAttackWay TBattleSession::SelectedAttackWay() const {
+  const Combatant* unit = Selected();
+  if (unit == nullptr) return TAttackWay::kNone;
+  if (unit->GetType().IsSplatterType()) return TAttackWay::kBurst;
+  if (SelectedUnitHasCloseCombatWeapon()) return TAttackWay::kStrike;
+  return SelectedIsRanged() ? TAttackWay::kFire : TAttackWay::kNone;
+}
+
+const TGameObject* TBattleSession::AttackedInsteadOfPoint(const TVector3& point, bool opportunity) const {
+  if (!HasSelectedUnit() || SelectedIsRanged()) return nullptr;
+  if (opportunity) {
+    if (const Combatant* nearest = GetCombatantList().FindAtPoint(point)) return nearest;
+  }
+  return GetMap().TopObjectAt(point);
+}
+
 bool TBattleSession::GiveAttackOrder(int32_t targetId, const std::optional<TVector3>& path) {
   const Combatant* unit = Selected();
   if (unit == nullptr) return false;
   TWorld& world = GetWorld();
   TActionResolver& resolver = GetActionResolver();
-  if (unit->GetType().IsSplatterType()) {
-    return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world), false);
-  }
-  if (SelectedUnitHasCloseCombatWeapon()) {
-    return AddOrder(std::make_unique<TCloseAttackOrder>(unit->GetId(), resolver, targetId, world), false);
-  }
-  if (SelectedIsRanged()) {
-    return AddOrder(std::make_unique<TAttackElementOrder>(unit->GetId(), resolver, targetId, path), true);
+  switch (SelectedAttackWay()) {
+    case TAttackWay::kBurst:
+      return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world), false);
+    case TAttackWay::kStrike:
+      return AddOrder(std::make_unique<TCloseAttackOrder>(unit->GetId(), resolver, targetId, world), false);
+    case TAttackWay::kFire:
+      return AddOrder(std::make_unique<TAttackElementOrder>(unit->GetId(), resolver, targetId, path), true);
+    case TAttackWay::kNone:
+      break;
   }
   return false;
 }
@@ -175,8 +192,8 @@ bool TBattleSession::GiveAttackPositionOrder(const TVector3& point) {
   if (SelectedIsRanged()) {
     return AddOrder(std::make_unique<TAttackPositionOrder>(SelectedId(), GetActionResolver(), point), false);
   }
-  const TTerrainObject* top = GetMap().TopObjectAt(point);
-  return top != nullptr && GiveAttackOrder(top->GetId());
+  const TGameObject* instead = AttackedInsteadOfPoint(point, false);
+  return instead != nullptr && GiveAttackOrder(instead->GetId());
 }
 
 bool TBattleSession::GiveOpportunityAttackOrder(const TVector3& point) {
@@ -184,9 +201,8 @@ bool TBattleSession::GiveOpportunityAttackOrder(const TVector3& point) {
   if (SelectedIsRanged()) {
     return AddOrder(std::make_unique<TOpportunityAttackOrder>(SelectedId(), GetActionResolver(), point), true);
   }
-  if (const Combatant* nearest = GetCombatantList().FindAtPoint(point)) return GiveAttackOrder(nearest->GetId());
-  const TTerrainObject* top = GetMap().TopObjectAt(point);
-  return top != nullptr && GiveAttackOrder(top->GetId());
+  const TGameObject* instead = AttackedInsteadOfPoint(point, true);
+  return instead != nullptr && GiveAttackOrder(instead->GetId());
 }
 
 bool TBattleSession::GiveChaseOrder(int32_t targetId) {
