@@ -133,8 +133,8 @@ void TGameScreen::ShowHint() {
     // ends where its reach does.
     const TBattleSession* session = GetShownSession();
     const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
-    const bool fallsShort = *reason == TUnfiredReason::kOutOfReach && unit != nullptr &&
-                        !unit->GetType().IsWarpGunnerType();
+    const bool fallsShort =
+        *reason == TUnfiredReason::kOutOfReach && unit != nullptr && !unit->GetType().IsWarpGunnerType();
     FitHintLine(GetStringTable()->TranslateIn(kHintSection, fallsShort ? kShortShotWarning : kAttackWarning) + " " +
                 TBattleSession::UnfiredReasonText(*reason));
     return;
