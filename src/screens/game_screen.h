@@ -23,6 +23,7 @@ class TObjectRef;
 class TShotPreview;
 class TOrderList;
 class TText;
+class TWorld;
 enum class TUnfiredReason : int32_t;
 
 // The shots a unit's orders fire against its rounds: how many it is
@@ -144,6 +145,26 @@ class TGameScreen : public TMapViewScreen {
   // Where the selected unit's planned orders leave it: the last point of a
   // closing warp attack, else the end of its chain, else where it stands.
   TVector3 GetOrdersEndPoint() const;
+  // What a right release on the map gives the selected unit, read as the
+  // release reads it: what lies under the cursor, the keys held, the fire
+  // mode, the warp mode and the reach of the weapon from where the unit's
+  // orders end. The release gives it and the help line tells it.
+  struct TRightClick {
+    enum TKind : int32_t {
+      kNothing, kResupply, kFollow, kAttack, kAttackTerrain, kAttackPosition, kOpportunity,
+      kPsychic, kPsychicAttack, kNewWarpAttack, kWarpAttack,
+    };
+    TKind kind = kNothing;
+    // The friend, the target or the terrain object; null for an order at a
+    // place.
+    TGameObject* object = nullptr;
+    // Where an order at a place is given.
+    TVector3 point;
+    // An attack on the ground strikes where the cursor is, off the tile's
+    // middle.
+    std::optional<TVector3> offset;
+  };
+  TRightClick PlanRightClick() const;
 
   // --- state ---------------------------------------------------------------------------
   int32_t GetFireModeValue() const { return fireMode_; }
@@ -224,17 +245,12 @@ class TGameScreen : public TMapViewScreen {
   void CentreOnForceOnceThere();
   // (game_screen_hints.cpp)
   void ShowHint();
-  // The text reference of what a left and a right click on the map would
-  // do now; empty when a click there does nothing.
+  // What a left and a right click on the map would do now, the key held
+  // named (Ctrl, Shift or Space); empty when a click there does nothing.
   std::string ClickHint() const;
-  // While Ctrl, Shift or Space is held: what a click on the map does with
-  // the key, the key named (a click with Ctrl held that does nothing, empty);
-  // nothing while none is held or where the keys change nothing.
-  std::optional<std::string> HeldKeysHint() const;
-  // Why a right click on what is under the cursor (an object not the
-  // player's own, or open ground) would give an attack that does not fire
-  // (from where and when the selected unit's orders end); nothing where it
-  // would fire or there is nothing to attack.
+  // Why the right click's attack (on a target, or at a place) would not
+  // fire, or would fall short (from where and when the selected unit's
+  // orders end); nothing where it would reach or the click attacks nothing.
   std::optional<TUnfiredReason> AttackWarning() const;
   // The label of an order button that its condition hides goes with it.
   void ShowOrderLabels();
@@ -266,7 +282,10 @@ class TGameScreen : public TMapViewScreen {
   void GiveOrderAtCursor(int32_t event);
   // The psychic and warp attacks of a right release, within the weapon's
   // reach from where the unit's orders end.
-  void GiveSpecialAttack(TBattleSession& session, const Combatant& unit, const TVector3& top, float range);
+  TRightClick PlanSpecialAttack(const TBattleSession& session, const Combatant& unit, const TVector3& top) const;
+  // The text reference of the help line's half that tells the right click;
+  // null where a right click gives nothing.
+  const char* RightClickHint(const TRightClick& click) const;
   // The point a right click would aim at now; z is kNoAimHeight where there
   // is none.
   TVector3 GetShotAimPoint() const;
@@ -276,6 +295,10 @@ class TGameScreen : public TMapViewScreen {
   bool AimsAtTerrain() const;
   void ClearPreview();
   void DrawFirePreview();
+  // The preview of a lobbed weapon's right click on a unit, dump or egg:
+  // the line of fire that decides whether it is thrown; null for any other
+  // shot.
+  std::unique_ptr<TShotPreview> LinePreviewOfAttack(TWorld& world, const Combatant& unit) const;
   void DrawHitChance();
   // (game_screen_rounds.cpp)
   // The marks of one kind drawn over the map this frame, one at each point;

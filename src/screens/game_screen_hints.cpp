@@ -33,17 +33,11 @@
 
 namespace {
 
-// The texts of the "Interface" language section.
+// The texts of the "Interface" language section. The line joins what a
+// left click does and what a right click does, each half with the key held
+// named.
 constexpr const char* kHintSection = "Interface";
-constexpr const char* kHintSelect = "@1421";
-constexpr const char* kHintSelectOrResupply = "@1422";
-constexpr const char* kHintSelectOrFollow = "@1423";
-constexpr const char* kHintFollowOrAttack = "@1424";
-constexpr const char* kHintChaseOrAttack = "@1425";
-constexpr const char* kHintWalkOrFire = "@1426";
-constexpr const char* kHintUseOrFire = "@1427";
-// Each half of the line on its own, for a click with Ctrl, Shift or Space
-// held.
+constexpr const char* kHalfSeparator = " - ";
 constexpr const char* kLeftSelect = "@1421";
 constexpr const char* kLeftFollow = "@2851";
 constexpr const char* kLeftChase = "@2852";
@@ -51,13 +45,52 @@ constexpr const char* kLeftWalk = "@2853";
 constexpr const char* kLeftUse = "@2854";
 constexpr const char* kControlLeftWalk = "@2855";
 constexpr const char* kControlLeftUse = "@2856";
-constexpr const char* kControlRightFire = "@2857";
-constexpr const char* kShiftRightTerrain = "@2858";
-constexpr const char* kSpaceRightOpportunity = "@2859";
-constexpr const char* kRightFire = "@2860";
 constexpr const char* kAttackWarning = "@1391";
+// A shot that goes but ends before the target.
+constexpr const char* kShortShotWarning = "@2952";
 constexpr const char* kVisionReport = "@2772";
 constexpr const char* kVisionWithoutUnit = "@2773";
+
+// What a right click does, as the line tells it.
+enum class TRightSays { kFire, kAttackTerrain, kOpportunity, kBurst, kAttack, kResupply, kFollow };
+// The key a right click is told with.
+enum class THeldKey { kNone, kControl, kShift, kSpace };
+
+// The right half by the key held (rows: none, Ctrl, Shift, Space) and what
+// the click does (columns as TRightSays); null where the key cannot make
+// that click, which is then told as without a key.
+constexpr const char* kRightHalves[4][7] = {
+    {"@2860", "@2940", "@2941", "@2942", "@2943", "@2944", "@2945"},
+    {"@2857", "@2946", nullptr, "@2947", nullptr, nullptr, nullptr},
+    {nullptr, "@2858", nullptr, "@2948", nullptr, nullptr, nullptr},
+    {nullptr, "@2951", "@2859", "@2950", "@2949", nullptr, nullptr},
+};
+
+const char* RightHalf(THeldKey key, TRightSays says) {
+  const char* half = kRightHalves[static_cast<int>(key)][static_cast<int>(says)];
+  return half != nullptr ? half : kRightHalves[0][static_cast<int>(says)];
+}
+
+// The key whose click the line tells: the one that decides a right click.
+THeldKey RightKey(bool control, bool shift, bool space) {
+  if (shift) return THeldKey::kShift;
+  if (space) return THeldKey::kSpace;
+  return control ? THeldKey::kControl : THeldKey::kNone;
+}
+
+// How an attack on the object is told, by the way the unit attacks.
+std::optional<TRightSays> AttackSays(TBattleSession::TAttackWay way, const TGameObject& object) {
+  switch (way) {
+    case TBattleSession::TAttackWay::kNone: return std::nullopt;
+    case TBattleSession::TAttackWay::kBurst:
+      return object.IsMapTile() ? TRightSays::kBurst : TRightSays::kAttack;
+    case TBattleSession::TAttackWay::kStrike:
+    case TBattleSession::TAttackWay::kFire:
+      return object.IsMapTile() ? TRightSays::kAttackTerrain : TRightSays::kAttack;
+  }
+  return std::nullopt;
+}
+
 // On the ground under each unit, dump and egg the selected unit sees: the
 // tints of vision checking do not reach every display's pictures.
 constexpr const char* kSeenMarkName = "HighlightMap";
@@ -75,16 +108,6 @@ std::string HoveredTooltip(TWidget& widget) {
     if (!tooltip.empty()) return tooltip;
   }
   return std::string();
-}
-
-// What a click on one of the player's own objects does with a unit selected
-// in orders mode: a left click selects it, a right click resupplies from a
-// supplier or a dump, or follows another unit.
-const char* OwnObjectHint(const TGameObject& target) {
-  if (target.TypeName() == AmmoDump::kTypeName) return kHintSelectOrResupply;
-  if (target.TypeName() != Combatant::kTypeName) return kHintSelect;
-  const auto& unit = static_cast<const Combatant&>(target);
-  return unit.GetType().HasResupplyEnergy() ? kHintSelectOrResupply : kHintSelectOrFollow;
 }
 
 }  // namespace
@@ -106,15 +129,17 @@ void TGameScreen::ShowHint() {
     return;
   }
   if (const std::optional<TUnfiredReason> reason = AttackWarning()) {
-    FitHintLine(GetStringTable()->TranslateIn(kHintSection, kAttackWarning) + " " +
+    // Only a warp bolt is held back by its reach; any other shot goes and
+    // ends where its reach does.
+    const TBattleSession* session = GetShownSession();
+    const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+    const bool fallsShort =
+        *reason == TUnfiredReason::kOutOfReach && unit != nullptr && !unit->GetType().IsWarpGunnerType();
+    FitHintLine(GetStringTable()->TranslateIn(kHintSection, fallsShort ? kShortShotWarning : kAttackWarning) + " " +
                 TBattleSession::UnfiredReasonText(*reason));
     return;
   }
-  if (const std::optional<std::string> held = HeldKeysHint()) {
-    FitHintLine(*held);
-    return;
-  }
-  FitHintLine(GetStringTable()->TranslateIn(kHintSection, ClickHint()));
+  FitHintLine(ClickHint());
 }
 
 std::vector<const TGameObject*> TGameScreen::SeenMovers() const {
@@ -173,61 +198,74 @@ void TGameScreen::FitHintLine(const std::string& text) {
   }
 }
 
+// The keys are read as a click's release reads them: Ctrl aims at the
+// point, not at what stands there, and keeps a click from selecting; Shift
+// makes a right click attack the terrain, Space an opportunity attack, over
+// the fire mode and over Ctrl. The right half is told from the very plan
+// that the right release carries out.
 std::string TGameScreen::ClickHint() const {
   TBattleSession* session = GetShownSession();
   const TInterfaceCursor* cursor = GetCursor();
   if (session == nullptr || cursor == nullptr || modeChangePending_) return std::string();
-  TWorld& world = session->GetWorld();
-  const TGameObject* target = PickObjectAt(world, cursor->GetBottomPosition());
-  const bool own = target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber());
-  const bool givesOrders = mode_ == kOrders && HasSelectedUnit();
-  if (own) return givesOrders ? OwnObjectHint(*target) : kHintSelect;
-  if (!givesOrders) return std::string();
-  if (target != nullptr) return target->TypeName() == Combatant::kTypeName ? kHintFollowOrAttack : kHintChaseOrAttack;
-  const TTerrainObject* terrain = session->GetMap().TopObjectAt(cursor->GetTopPosition());
-  const bool usable = terrain != nullptr && !terrain->TypeActionField().empty();
-  return usable ? kHintUseOrFire : kHintWalkOrFire;
-}
-
-// The keys are read as a click's release reads them: Ctrl aims at the
-// point, not at what stands there, and keeps a click from selecting; Shift
-// makes a right click attack the terrain, Space an opportunity attack, over
-// the fire mode and over Ctrl. A warp gunner's and a psyker's right click
-// is their own shot at the point whatever is held.
-std::optional<std::string> TGameScreen::HeldKeysHint() const {
   const bool control = IsKeyDown(kAtPointKey);
-  const bool shift = IsKeyDown(kTerrainKey);
-  const bool space = IsKeyDown(kOpportunityKey);
-  if (!control && !shift && !space) return std::nullopt;
-  TBattleSession* session = GetShownSession();
-  const TInterfaceCursor* cursor = GetCursor();
-  if (session == nullptr || cursor == nullptr || modeChangePending_) return std::nullopt;
-  if (mode_ != kOrders || !HasSelectedUnit()) {
-    if (control) return std::string();
-    return std::nullopt;
-  }
-  const Combatant* unit = session->GetCombatantList().GetSelected();
   const TGameObject* target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
+  const bool own = target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber());
+  TStringTable* texts = GetStringTable();
+  if (mode_ != kOrders || !HasSelectedUnit()) {
+    // Only the player's own objects answer a click, and not with Ctrl.
+    return own && !control ? texts->TranslateIn(kHintSection, kLeftSelect) : std::string();
+  }
   const TTerrainObject* terrain = session->GetMap().TopObjectAt(cursor->GetTopPosition());
   const bool usable = terrain != nullptr && !terrain->TypeActionField().empty();
   const char* left = usable ? kLeftUse : kLeftWalk;
   if (control) {
     left = usable ? kControlLeftUse : kControlLeftWalk;
-  } else if (target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber())) {
+  } else if (own) {
     left = kLeftSelect;
   } else if (target != nullptr) {
     left = target->TypeName() == Combatant::kTypeName ? kLeftFollow : kLeftChase;
   }
-  const char* right = kControlRightFire;
-  if (unit != nullptr && (unit->GetType().IsWarpGunnerType() || unit->GetType().IsPsykerType())) {
-    right = kRightFire;
-  } else if (shift) {
-    right = kShiftRightTerrain;
-  } else if (space) {
-    right = kSpaceRightOpportunity;
+  std::string line = texts->TranslateIn(kHintSection, left);
+  if (const char* right = RightClickHint(PlanRightClick())) {
+    line += kHalfSeparator + texts->TranslateIn(kHintSection, right);
   }
-  TStringTable* texts = GetStringTable();
-  return texts->TranslateIn(kHintSection, left) + " - " + texts->TranslateIn(kHintSection, right);
+  return line;
+}
+
+const char* TGameScreen::RightClickHint(const TRightClick& click) const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr) return nullptr;
+  const THeldKey key = RightKey(IsKeyDown(kAtPointKey), IsKeyDown(kTerrainKey), IsKeyDown(kOpportunityKey));
+  const Combatant* unit = session->GetCombatantList().GetSelected();
+  const bool special = unit != nullptr && (unit->GetType().IsWarpGunnerType() || unit->GetType().IsPsykerType());
+  std::optional<TRightSays> says;
+  switch (click.kind) {
+    case TRightClick::kNothing: break;
+    case TRightClick::kResupply: says = TRightSays::kResupply; break;
+    case TRightClick::kFollow: says = TRightSays::kFollow; break;
+    case TRightClick::kAttack:
+    case TRightClick::kAttackTerrain: says = AttackSays(session->SelectedAttackWay(), *click.object); break;
+    case TRightClick::kAttackPosition:
+    case TRightClick::kOpportunity: {
+      // A warp gunner's shot at the point, whatever is held.
+      if (special) return RightHalf(THeldKey::kNone, TRightSays::kFire);
+      const bool opportunity = click.kind == TRightClick::kOpportunity;
+      if (session->SelectedAttackWay() == TBattleSession::TAttackWay::kFire) {
+        says = opportunity ? TRightSays::kOpportunity : TRightSays::kFire;
+      } else if (const TGameObject* instead = session->AttackedInsteadOfPoint(click.point, opportunity)) {
+        // Without a ranged weapon the unit goes for what stands there.
+        says = AttackSays(session->SelectedAttackWay(), *instead);
+      }
+      break;
+    }
+    case TRightClick::kPsychic:
+    case TRightClick::kPsychicAttack:
+    case TRightClick::kNewWarpAttack:
+    case TRightClick::kWarpAttack:
+      // A warp gunner's and a psyker's shot at the point, whatever is held.
+      return RightHalf(THeldKey::kNone, TRightSays::kFire);
+  }
+  return says ? RightHalf(key, *says) : nullptr;
 }
 
 std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {
@@ -237,8 +275,12 @@ std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {
   const Combatant* unit = session->GetCombatantList().GetSelected();
   if (unit == nullptr || unit->GetWeapon() == nullptr || !unit->GetWeapon()->IsRanged()) return std::nullopt;
   TWorld& world = session->GetWorld();
-  TGameObject* target = PickObjectAt(world, cursor->GetBottomPosition());
-  if (target != nullptr && OwnerOf(*target) == std::optional<int32_t>(session->GetPlayerNumber())) return std::nullopt;
+  // Only a right click that attacks is warned of.
+  const TRightClick click = PlanRightClick();
+  if (click.kind == TRightClick::kNothing || click.kind == TRightClick::kResupply ||
+      click.kind == TRightClick::kFollow) {
+    return std::nullopt;
+  }
   // The rounds the orders given leave it: a shot after they are spent
   // does not fire. Rounds that recover while the turn runs are not
   // reckoned.
@@ -253,8 +295,9 @@ std::optional<TUnfiredReason> TGameScreen::AttackWarning() const {
   if (session->GetOrderList().IsWalkingAt(unit->GetId(), session->GetTurnClock().GetTurnLength())) {
     return TUnfiredReason::kStillMoving;
   }
-  // Open ground is fired at whatever stands in the way.
-  if (target == nullptr) return std::nullopt;
+  // A place is fired at whatever stands in the way.
+  if (click.kind != TRightClick::kAttack || click.object == nullptr) return std::nullopt;
+  TGameObject* target = click.object;
   if (!target->TestFlag(session->GetPlayerNumber())) return TUnfiredReason::kOutOfSight;
   // Whether the shot goes is the turn's own rule, asked where the orders
   // leave the unit: a lobbed round's path over cover is no line of fire.

@@ -163,28 +163,6 @@ void GiveLeftOrder(TBattleSession& session, const Combatant& unit, const TClick&
   session.GiveMovementOrder(map.ClampToMap(click.top));
 }
 
-// A friend is resupplied from or followed; an own ammo dump resupplies.
-bool GiveFriendlyOrder(TBattleSession& session, const Combatant& unit, const TClick& click) {
-  const TModifiers& keys = click.keys;
-  if (click.target == nullptr || click.pressOnGround || keys.control || keys.shift || keys.space) return false;
-  if (OwnerOf(*click.target) != std::optional<int32_t>(unit.GetOwner())) return false;
-  const std::string_view type = click.target->TypeName();
-  if (type == Combatant::kTypeName) {
-    const auto& friendUnit = static_cast<const Combatant&>(*click.target);
-    if (friendUnit.GetType().HasResupplyEnergy()) {
-      session.GiveResupplyOrder(friendUnit.GetId());
-    } else {
-      session.GiveFollowOrder(friendUnit.GetId());
-    }
-    return true;
-  }
-  if (type == AmmoDump::kTypeName) {
-    session.GiveResupplyOrder(click.target->GetId());
-    return true;
-  }
-  return false;
-}
-
 bool IsTerrainAttack(const TModifiers& keys, int32_t fireMode) {
   return keys.shift || (fireMode == TGameScreen::kFireTerrain && !keys.space && !keys.control);
 }
@@ -211,77 +189,87 @@ TVector3 GuardianAimPoint(const TMap& map, const TClick& click, int32_t fireMode
   return aim;
 }
 
-void GiveTerrainAttack(TBattleSession& session, const TVector3& top) {
-  const TTerrainObject* terrain = session.GetMap().TopObjectAt(top);
-  if (terrain == nullptr) return;
-  if (terrain->IsGround()) {
-    session.GiveAttackOrder(terrain->GetId(), Offset(top, terrain->Position()));
+// A friend is resupplied from or followed; an own ammo dump resupplies.
+bool PlanFriendlyOrder(const Combatant& unit, const TClick& click, TGameScreen::TRightClick& plan) {
+  const TModifiers& keys = click.keys;
+  if (click.target == nullptr || click.pressOnGround || keys.control || keys.shift || keys.space) return false;
+  if (OwnerOf(*click.target) != std::optional<int32_t>(unit.GetOwner())) return false;
+  const std::string_view type = click.target->TypeName();
+  if (type == Combatant::kTypeName) {
+    const auto& friendUnit = static_cast<const Combatant&>(*click.target);
+    plan.kind = friendUnit.GetType().HasResupplyEnergy() ? TGameScreen::TRightClick::kResupply
+                                                         : TGameScreen::TRightClick::kFollow;
+  } else if (type == AmmoDump::kTypeName) {
+    plan.kind = TGameScreen::TRightClick::kResupply;
   } else {
-    session.GiveAttackOrder(terrain->GetId());
+    return false;
   }
+  plan.object = click.target;
+  return true;
 }
 
 }  // namespace
 
-void TGameScreen::GiveOrderAtCursor(int32_t event) {
+TGameScreen::TRightClick TGameScreen::PlanRightClick() const {
+  TRightClick plan;
   TBattleSession* session = GetShownSession();
   const TInterfaceCursor* cursor = GetCursor();
-  Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
-  if (unit == nullptr || cursor == nullptr || !IsRelease(event)) return;
+  const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+  if (unit == nullptr || cursor == nullptr) return plan;
   TClick click;
   click.target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
   click.top = cursor->GetTopPosition();
   click.pressOnGround = pressOnGround_;
-  PlayInterfaceSound(kSelectionSound);
-  if (event == TMouse::kLeftReleased) {
-    GiveLeftOrder(*session, *unit, click);
-    return;
-  }
   // In warp mode every right click is a warp shot, at friends too.
-  if (!warpMode_ && GiveFriendlyOrder(*session, *unit, click)) return;
+  if (!warpMode_ && PlanFriendlyOrder(*unit, click, plan)) return plan;
   const TUnitType& type = unit->GetType();
-  const float range = unit->GetWeapon() != nullptr ? unit->GetWeapon()->GetRange() : 0.0f;
+  const TWeapon* weapon = unit->GetWeapon();
   if (type.IsGuardianType()) {
     TVector3 firingPoint = GetOrdersEndPoint();
-    firingPoint.z += unit->GetWeapon() != nullptr ? unit->GetWeapon()->GetFiringHeight() : 0.0f;
-    if (range < Distance(firingPoint, GuardianAimPoint(session->GetMap(), click, fireMode_))) return;
+    firingPoint.z += weapon != nullptr ? weapon->GetFiringHeight() : 0.0f;
+    const float range = weapon != nullptr ? weapon->GetRange() : 0.0f;
+    if (range < Distance(firingPoint, GuardianAimPoint(session->GetMap(), click, fireMode_))) return plan;
   }
-  if (type.IsWarpGunnerType() || type.IsPsykerType()) {
-    GiveSpecialAttack(*session, *unit, click.top, range);
-    return;
-  }
+  if (type.IsWarpGunnerType() || type.IsPsykerType()) return PlanSpecialAttack(*session, *unit, click.top);
   if (IsTerrainAttack(click.keys, fireMode_)) {
-    GiveTerrainAttack(*session, click.top);
+    TTerrainObject* terrain = session->GetMap().TopObjectAt(click.top);
+    if (terrain == nullptr) return plan;
+    plan.kind = TRightClick::kAttackTerrain;
+    plan.object = terrain;
+    if (terrain->IsGround()) plan.offset = Offset(click.top, terrain->Position());
   } else if (IsOpportunityAttack(click.keys, fireMode_)) {
-    session->GiveOpportunityAttackOrder(click.top);
+    plan.kind = TRightClick::kOpportunity;
+    plan.point = click.top;
   } else if (click.target != nullptr && !click.keys.control && !click.pressOnGround) {
-    session->GiveAttackOrder(click.target->GetId());
+    plan.kind = TRightClick::kAttack;
+    plan.object = click.target;
   } else {
-    session->GiveAttackPositionOrder(click.top);
+    plan.kind = TRightClick::kAttackPosition;
+    plan.point = click.top;
   }
+  return plan;
 }
 
-void TGameScreen::GiveSpecialAttack(TBattleSession& session, const Combatant& unit, const TVector3& top,
-                                    float range) {
+TGameScreen::TRightClick TGameScreen::PlanSpecialAttack(const TBattleSession& session, const Combatant& unit,
+                                                        const TVector3& top) const {
+  TRightClick plan;
+  const float range = unit.GetWeapon() != nullptr ? unit.GetWeapon()->GetRange() : 0.0f;
   const TVector3 end = GetOrdersEndPoint();
-  if (range < Distance(end, top)) return;
+  if (range < Distance(end, top)) return plan;
   if (unit.GetType().IsPsykerType()) {
-    const TVector3 strike = AtStrikeHeight(top);
-    if (WarpAllowed()) {
-      session.GivePsychicOrder(strike);
-    } else {
-      session.GivePsychicAttackOrder(strike);
-    }
-    return;
+    plan.kind = WarpAllowed() ? TRightClick::kPsychic : TRightClick::kPsychicAttack;
+    plan.point = AtStrikeHeight(top);
+    return plan;
   }
   if (!WarpAllowed()) {
-    session.GiveAttackPositionOrder(top);
-    return;
+    plan.kind = TRightClick::kAttackPosition;
+    plan.point = top;
+    return plan;
   }
-  const TVector3 clamped = session.GetMap().ClampToMap(top);
+  plan.point = session.GetMap().ClampToMap(top);
   if (!warpMode_) {
-    session.GiveNewWarpAttackOrder(clamped);
-    return;
+    plan.kind = TRightClick::kNewWarpAttack;
+    return plan;
   }
   // A warp attack goes on from the last point of the one before: its whole
   // route must stay within the weapon's reach.
@@ -290,6 +278,38 @@ void TGameScreen::GiveSpecialAttack(TBattleSession& session, const Combatant& un
   if (last != nullptr && last->Name() == TWarpAttackOrder::kName) {
     reach += static_cast<const TWarpAttackOrder*>(last)->RouteLength();
   }
-  if (range < reach) return;
-  session.GiveWarpAttackOrder(clamped);
+  if (range < reach) return plan;
+  plan.kind = TRightClick::kWarpAttack;
+  return plan;
+}
+
+void TGameScreen::GiveOrderAtCursor(int32_t event) {
+  TBattleSession* session = GetShownSession();
+  const TInterfaceCursor* cursor = GetCursor();
+  Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+  if (unit == nullptr || cursor == nullptr || !IsRelease(event)) return;
+  PlayInterfaceSound(kSelectionSound);
+  if (event == TMouse::kLeftReleased) {
+    TClick click;
+    click.target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
+    click.top = cursor->GetTopPosition();
+    click.pressOnGround = pressOnGround_;
+    GiveLeftOrder(*session, *unit, click);
+    return;
+  }
+  const TRightClick plan = PlanRightClick();
+  const int32_t objectId = plan.object != nullptr ? plan.object->GetId() : -1;
+  switch (plan.kind) {
+    case TRightClick::kNothing: return;
+    case TRightClick::kResupply: session->GiveResupplyOrder(objectId); return;
+    case TRightClick::kFollow: session->GiveFollowOrder(objectId); return;
+    case TRightClick::kAttack:
+    case TRightClick::kAttackTerrain: session->GiveAttackOrder(objectId, plan.offset); return;
+    case TRightClick::kAttackPosition: session->GiveAttackPositionOrder(plan.point); return;
+    case TRightClick::kOpportunity: session->GiveOpportunityAttackOrder(plan.point); return;
+    case TRightClick::kPsychic: session->GivePsychicOrder(plan.point); return;
+    case TRightClick::kPsychicAttack: session->GivePsychicAttackOrder(plan.point); return;
+    case TRightClick::kNewWarpAttack: session->GiveNewWarpAttackOrder(plan.point); return;
+    case TRightClick::kWarpAttack: session->GiveWarpAttackOrder(plan.point); return;
+  }
 }

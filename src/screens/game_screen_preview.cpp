@@ -26,6 +26,7 @@
 #include "ui/dialogue_panel.h"
 #include "ui/screen_position.h"
 #include "ui/text_widgets.h"
+#include "units/attack_orders.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
@@ -149,7 +150,8 @@ void TGameScreen::DrawFirePreview() {
     }
   }
   TWorld& world = session->GetWorld();
-  preview_ = std::make_unique<TShotPreview>(world, *unit, GetOrdersEndPoint(), aim, warpRoute);
+  preview_ = LinePreviewOfAttack(world, *unit);
+  if (preview_ == nullptr) preview_ = std::make_unique<TShotPreview>(world, *unit, GetOrdersEndPoint(), aim, warpRoute);
   for (const TShotPreview::TSegment& piece : preview_->GetPieces()) {
     markers_->AddChild(BuildMarker(piece.first, piece.second));
   }
@@ -160,6 +162,16 @@ void TGameScreen::DrawFirePreview() {
     static const TColour kHit(1.0f, 0.0f, 0.0f, 1.0f);
     HighlightObject(hit, &kHit, -0.5f);
   }
+}
+
+std::unique_ptr<TShotPreview> TGameScreen::LinePreviewOfAttack(TWorld& world, const Combatant& unit) const {
+  // A gun's round flies its line of fire; a lobbed one does not, and the
+  // arc it would take over cover is not what decides whether it is thrown.
+  if (!unit.GetWeapon()->IsAffectedByGravity()) return nullptr;
+  const TRightClick click = PlanRightClick();
+  if (click.kind != TRightClick::kAttack || click.object == nullptr) return nullptr;
+  if (!TAttackElementOrder::NeedsLineOfFire(unit, *click.object)) return nullptr;
+  return TShotPreview::LineOfFire(world, unit, GetOrdersEndPoint(), *click.object);
 }
 
 int32_t TGameScreen::GetPreviewMarkerCount() const { return markers_->GetChildCount(); }

@@ -43,6 +43,20 @@ TShotPreview::TShotPreview(TWorld& world, const Combatant& unit, const TVector3&
   Trace(world, unit, endPoint, aim, warpRoute);
 }
 
+std::unique_ptr<TShotPreview> TShotPreview::LineOfFire(TWorld& world, const Combatant& unit, const TVector3& endPoint,
+                                                      TGameObject& target) {
+  std::unique_ptr<TShotPreview> preview(new TShotPreview());
+  const TVector3 from = unit.GetFiringPointAt(endPoint);
+  TVector3 to;
+  target.GetAimPoint(to);
+  TSightResolver sight(world, nullptr);
+  TGameObject* blocker = sight.LineOfFireBlocker(unit, from, target);
+  preview->hit_ = blocker != nullptr ? blocker : &target;
+  preview->stretches_.emplace_back(from, to);
+  preview->pieces_.emplace_back(from, to);
+  return preview;
+}
+
 int32_t TShotPreview::CurvePieceCount(const TVector3& from, const TVector3& to) {
   return std::max(kMinCurvePieces, static_cast<int32_t>(from.DistanceTo(to) + 0.5f));
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,14 @@ class TShotPreview {
   TShotPreview(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
                float warpRoute);
 
+  // The line of fire that a turn asks to be clear before it fires at a
+  // unit, dump or egg (TAttackElementOrder::ShotRefusal): straight from the
+  // unit's firing point where its orders leave it to the target's aim
+  // point, whatever path the weapon's rounds then take. The hit is what
+  // blocks the line, else the target.
+  static std::unique_ptr<TShotPreview> LineOfFire(TWorld& world, const Combatant& unit, const TVector3& endPoint,
+                                                  TGameObject& target);
+
   // Each stretch's start and end.
   const std::vector<TSegment>& GetStretches() const { return stretches_; }
   // The pieces of line that show the shot, one per marker.
@@ -47,6 +56,7 @@ class TShotPreview {
   static int32_t CurvePieceCount(const TVector3& from, const TVector3& to);
 
  private:
+  TShotPreview() = default;
   void Trace(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim, float warpRoute);
   void TraceReach(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
                   float warpRoute);

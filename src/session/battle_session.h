@@ -22,6 +22,7 @@ class TReactionSettings;
 struct TVisualPreload;
 class TDataStream;
 class TGameRecord;
+class TGameObject;
 class TOrder;
 struct TEventFactoryContext;
 struct TOrdersSentMark;
@@ -118,6 +119,16 @@ class TBattleSession : public TBattle {
   bool GiveAttackOrder(int32_t targetId, const std::optional<TVector3>& path = std::nullopt);
   bool GiveAttackPositionOrder(const TVector3& point);
   bool GiveOpportunityAttackOrder(const TVector3& point);
+  // How the selected unit attacks an object: a splatter bursts beside it, a
+  // unit of claws or fists strikes it, a gun fires at it; none when the unit
+  // has no way to attack (or none is selected).
+  enum class TAttackWay : int32_t { kNone, kBurst, kStrike, kFire };
+  TAttackWay SelectedAttackWay() const;
+  // What an attack at the point or an opportunity attack there falls on for
+  // a selected unit without a ranged weapon: the unit at the point (only for
+  // an opportunity attack), else the map's top object there; null when there
+  // is none, or when the unit fires at the point itself.
+  const TGameObject* AttackedInsteadOfPoint(const TVector3& point, bool opportunity) const;
   bool GiveChaseOrder(int32_t targetId);
   bool GiveFollowOrder(int32_t targetId);
   bool GiveResupplyOrder(int32_t targetId);

@@ -155,19 +155,36 @@ bool TBattleSession::GiveNewWarpAttackOrder(const TVector3& point) {
   return AddOrder(std::make_unique<TWarpAttackOrder>(SelectedId(), GetActionResolver(), point));
 }
 
+TBattleSession::TAttackWay TBattleSession::SelectedAttackWay() const {
+  const Combatant* unit = Selected();
+  if (unit == nullptr) return TAttackWay::kNone;
+  if (unit->GetType().IsSplatterType()) return TAttackWay::kBurst;
+  if (SelectedUnitHasCloseCombatWeapon()) return TAttackWay::kStrike;
+  return SelectedIsRanged() ? TAttackWay::kFire : TAttackWay::kNone;
+}
+
+const TGameObject* TBattleSession::AttackedInsteadOfPoint(const TVector3& point, bool opportunity) const {
+  if (!HasSelectedUnit() || SelectedIsRanged()) return nullptr;
+  if (opportunity) {
+    if (const Combatant* nearest = GetCombatantList().FindAtPoint(point)) return nearest;
+  }
+  return GetMap().TopObjectAt(point);
+}
+
 bool TBattleSession::GiveAttackOrder(int32_t targetId, const std::optional<TVector3>& path) {
   const Combatant* unit = Selected();
   if (unit == nullptr) return false;
   TWorld& world = GetWorld();
   TActionResolver& resolver = GetActionResolver();
-  if (unit->GetType().IsSplatterType()) {
-    return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world));
-  }
-  if (SelectedUnitHasCloseCombatWeapon()) {
-    return AddOrder(std::make_unique<TCloseAttackOrder>(unit->GetId(), resolver, targetId, world));
-  }
-  if (SelectedIsRanged()) {
-    return AddOrder(std::make_unique<TAttackElementOrder>(unit->GetId(), resolver, targetId, path));
+  switch (SelectedAttackWay()) {
+    case TAttackWay::kBurst:
+      return AddOrder(std::make_unique<TSuicideAttackOrder>(unit->GetId(), resolver, targetId, &world));
+    case TAttackWay::kStrike:
+      return AddOrder(std::make_unique<TCloseAttackOrder>(unit->GetId(), resolver, targetId, world));
+    case TAttackWay::kFire:
+      return AddOrder(std::make_unique<TAttackElementOrder>(unit->GetId(), resolver, targetId, path));
+    case TAttackWay::kNone:
+      break;
   }
   return false;
 }
@@ -177,8 +194,8 @@ bool TBattleSession::GiveAttackPositionOrder(const TVector3& point) {
   if (SelectedIsRanged()) {
     return AddOrder(std::make_unique<TAttackPositionOrder>(SelectedId(), GetActionResolver(), point));
   }
-  const TTerrainObject* top = GetMap().TopObjectAt(point);
-  return top != nullptr && GiveAttackOrder(top->GetId());
+  const TGameObject* instead = AttackedInsteadOfPoint(point, false);
+  return instead != nullptr && GiveAttackOrder(instead->GetId());
 }
 
 bool TBattleSession::GiveOpportunityAttackOrder(const TVector3& point) {
@@ -186,9 +203,8 @@ bool TBattleSession::GiveOpportunityAttackOrder(const TVector3& point) {
   if (SelectedIsRanged()) {
     return AddOrder(std::make_unique<TOpportunityAttackOrder>(SelectedId(), GetActionResolver(), point));
   }
-  if (const Combatant* nearest = GetCombatantList().FindAtPoint(point)) return GiveAttackOrder(nearest->GetId());
-  const TTerrainObject* top = GetMap().TopObjectAt(point);
-  return top != nullptr && GiveAttackOrder(top->GetId());
+  const TGameObject* instead = AttackedInsteadOfPoint(point, true);
+  return instead != nullptr && GiveAttackOrder(instead->GetId());
 }
 
 bool TBattleSession::GiveChaseOrder(int32_t targetId) {

@@ -434,13 +434,17 @@ std::optional<TUnfiredReason> TAttackElementOrder::ShotRefusal(TWorld& world, TA
                                                                const Combatant& unit, const TVector3& at,
                                                                TGameObject& target) {
   if (!IsShootableKind(target)) return std::nullopt;
-  if (unit.GetType().IsWarpGunnerType()) {
+  if (!NeedsLineOfFire(unit, target)) {
     if (at.DistanceTo(target.Position()) <= unit.GetWeaponRange()) return std::nullopt;
     return TUnfiredReason::kOutOfReach;
   }
   TSightResolver sight(world, resolver);
   if (sight.IsPathClearFrom(unit, unit.GetFiringPointAt(at), target)) return std::nullopt;
   return TUnfiredReason::kNoLineOfFire;
+}
+
+bool TAttackElementOrder::NeedsLineOfFire(const Combatant& unit, const TGameObject& target) {
+  return IsShootableKind(target) && !unit.GetType().IsWarpGunnerType();
 }
 
 bool TAttackElementOrder::CanShoot() {

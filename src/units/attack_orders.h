@@ -215,6 +215,9 @@ class TAttackElementOrder : public TAttackOrder {
   // rounds then take (a warp gunner within its reach); anything else always.
   static std::optional<TUnfiredReason> ShotRefusal(TWorld& world, TActionResolver* resolver, const Combatant& unit,
                                                    const TVector3& at, TGameObject& target);
+  // Whether that rule asks for a clear line of fire: at a unit, dump or egg,
+  // for every shooter but a warp gunner.
+  static bool NeedsLineOfFire(const Combatant& unit, const TGameObject& target);
   // The target's aim point plus the offset, or the origin when it is gone.
   void UpdateTarget() override;
   bool IsDone(float now) override;

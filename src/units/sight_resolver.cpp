@@ -279,13 +279,13 @@ bool TSightResolver::Blocks(const Combatant& shooter, const TGameObject& target,
   return true;
 }
 
-bool TSightResolver::AnyBlocks(const TObjectList& list, const Combatant& shooter, const TGameObject& target,
-                               const TVector3& firingPoint, const TVector3& targetAim) const {
+TGameObject* TSightResolver::FirstBlocker(const TObjectList& list, const Combatant& shooter, const TGameObject& target,
+                                          const TVector3& firingPoint, const TVector3& targetAim) const {
   for (int32_t i = 0; i < list.Count(); ++i) {
-    const TGameObject* object = list.GetAt(i);
-    if (object != nullptr && Blocks(shooter, target, *object, firingPoint, targetAim)) return true;
+    TGameObject* object = list.GetAt(i);
+    if (object != nullptr && Blocks(shooter, target, *object, firingPoint, targetAim)) return object;
   }
-  return false;
+  return nullptr;
 }
 
 bool TSightResolver::IsPathClear(const Combatant& shooter, TGameObject& target) {
@@ -293,15 +293,18 @@ bool TSightResolver::IsPathClear(const Combatant& shooter, TGameObject& target) 
 }
 
 bool TSightResolver::IsPathClearFrom(const Combatant& shooter, const TVector3& from, TGameObject& target) {
+  return LineOfFireBlocker(shooter, from, target) == nullptr;
+}
+
+TGameObject* TSightResolver::LineOfFireBlocker(const Combatant& shooter, const TVector3& from, TGameObject& target) {
   const TVector3 to = AimPointOf(target);
-  const TTerrainObject* hit = FirstTerrainHit(from, to, true);
-  if (hit != nullptr && hit != &target) return false;
-  const TObjectList* lists[] = {&world_->GetUnits(), &world_->GetAmmoDumps(), &world_->GetEggs(),
-                                &world_->GetShields()};
+  TTerrainObject* hit = FirstTerrainHit(from, to, true);
+  if (hit != nullptr && hit != &target) return hit;
+  TObjectList* lists[] = {&world_->GetUnits(), &world_->GetAmmoDumps(), &world_->GetEggs(), &world_->GetShields()};
   for (const TObjectList* list : lists) {
-    if (AnyBlocks(*list, shooter, target, from, to)) return false;
+    if (TGameObject* blocker = FirstBlocker(*list, shooter, target, from, to)) return blocker;
   }
-  return true;
+  return nullptr;
 }
 
 // --- a thrown shot ----------------------------------------------------------------

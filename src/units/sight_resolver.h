@@ -69,6 +69,10 @@ class TSightResolver {
   // The same from another firing point (where the shooter's orders will
   // have taken it).
   bool IsPathClearFrom(const Combatant& shooter, const TVector3& from, TGameObject& target);
+  // What stands in that line from the firing point: the terrain object met
+  // first, else the first of the shooter's side's objects that holds the
+  // shot back; null when the line is clear.
+  TGameObject* LineOfFireBlocker(const Combatant& shooter, const TVector3& from, TGameObject& target);
   // No terrain object (a terrain target included) lies on the line from the
   // shooter's firing point to the target's aim point / to the point.
   bool IsLineClear(const Combatant& shooter, const TGameObject& target);
@@ -161,8 +165,9 @@ class TSightResolver {
   // line of fire (sight_resolver.cpp).
   bool Blocks(const Combatant& shooter, const TGameObject& target, const TGameObject& object,
               const TVector3& firingPoint, const TVector3& targetAim) const;
-  bool AnyBlocks(const TObjectList& list, const Combatant& shooter, const TGameObject& target,
-                 const TVector3& firingPoint, const TVector3& targetAim) const;
+  // The first object of the list, in its order, that does.
+  TGameObject* FirstBlocker(const TObjectList& list, const Combatant& shooter, const TGameObject& target,
+                            const TVector3& firingPoint, const TVector3& targetAim) const;
   // Whether the object's chosen shape meets the segment volume as it is set.
   bool MeetsSegment(TGameObject& object, bool useLineOfFireVolumes);
   // Whether the volume, carried from one end of the segment to the other,

@@ -264,8 +264,9 @@ TEST_F(GameScreenControlsTest, TheHelpLineSaysWhatAClickOnTheMapWillDo) {
   };
   const TCase cases[] = {
       // The greys' line stands beyond the selected marine's reach: the
-      // warning alone, not run together with what a click does.
-      {"an enemy", enemy->Position(), "The attack would not fire: out of reach"},
+      // attack would fire and its shot end short of them; the warning
+      // alone, not run together with what a click does.
+      {"an enemy", enemy->Position(), "The shot would fall short: out of reach"},
       {"open ground", GroundNear(*unit), "Left click: walk here - Right click: fire here"},
       {"a friend", friendUnit->Position(),
        friendUnit->GetType().HasResupplyEnergy() ? "Left click: select - Right click: resupply from it"

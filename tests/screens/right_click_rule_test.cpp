@@ -1,0 +1,321 @@
+// What a right click on the map gives the selected unit, as a player meets
+// it: the help line tells it while the mouse rests there, and the click
+// then gives that very order. For a unit without a gun the click goes for
+// what stands at the place; for a lobbed weapon fired at a unit the held
+// button shows the line of fire the turn asks to be clear, the line the
+// placed order is drawn along, and the help line says what the turn does.
+// All input goes in as window messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle_screens.h"
+#include "display/interface_cursor.h"
+#include "display/map_view.h"
+#include "platform/sdl_events.h"
+#include "platform/sdl_keys.h"
+#include "screens/game_screen.h"
+#include "screens/shot_preview.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/hot_seat_mode.h"
+#include "sim/clock.h"
+#include "sim/world.h"
+#include "support/hot_seat_driver.h"
+#include "support/screen_harness.h"
+#include "ui/text_widgets.h"
+#include "units/attack_orders.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/movement_order.h"
+#include "units/order.h"
+#include "units/order_list.h"
+#include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/unit_type.h"
+#include "world/weapon.h"
+
+namespace {
+
+using testing_screens::ScreenHarness;
+using TArmy = std::vector<std::pair<std::string, TVector3>>;
+
+// A hot-seat battle on the foundry: the seated side (0) stands about y 18,
+// the other side about y 31; the screen is opened at the seated side's
+// orders.
+class RightClickRuleTest : public ::testing::Test {
+ protected:
+  void StartBattle(const std::string& race, const TArmy& army, const std::string& enemyRace, const TArmy& enemy) {
+    harness_.Frame();
+    auto mode = std::make_unique<THotSeatMode>();
+    mode_ = mode.get();
+    TGame::Instance()->AdoptMode(std::move(mode));
+    driver_ = std::make_unique<THotSeatDriver>(*mode_);
+    ASSERT_TRUE(driver_->StartGame("Foundry", 400, 100)) << mode_->GetFailure();
+    ASSERT_TRUE(driver_->Deploy(race, army));
+    ASSERT_TRUE(driver_->SendOrders()) << driver_->Session().GetFailure();
+    ASSERT_TRUE(driver_->Deploy(enemyRace, enemy));
+    if (enemyRace == "spwn") {
+      // The spawn's queen lays at once.
+      ASSERT_TRUE(driver_->SelectOwnUnit("Queen"));
+      ASSERT_TRUE(driver_->Session().GiveLayEggOrder());
+      ASSERT_TRUE(driver_->Session().GiveMovementOrder({4, 29, 0}));
+    }
+    ASSERT_TRUE(driver_->SendOrders()) << driver_->Session().GetFailure();
+    ASSERT_EQ(mode_->GetFailure(), "");
+    harness_.Frame();
+    ASSERT_EQ(harness_.ScreenName(), "Splash Screen");
+    for (int32_t i = 0; i < 20 && harness_.ScreenName() == "Splash Screen"; ++i) {
+      harness_.ClickElement("Continue");
+      harness_.Frame(2);
+    }
+    screen_ = dynamic_cast<TGameScreen*>(&harness_.Screen());
+    ASSERT_NE(screen_, nullptr) << harness_.ScreenName();
+    // The first frame of the screen starts the playback; the orders follow.
+    harness_.Frame();
+    harness_.Press('O');
+    harness_.Frame();
+    ASSERT_EQ(screen_->GetMode(), TGameScreen::kOrders);
+  }
+
+  TBattleSession& Session() { return driver_->Session(); }
+  TWorld& World() { return Session().GetWorld(); }
+
+  const Combatant* UnitOf(int32_t owner, const std::string& type) {
+    const TCombatantList& units = World().GetUnits();
+    for (int32_t i = 0; i < units.Count(); ++i) {
+      const Combatant* unit = units.UnitAt(i);
+      if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == owner && unit->GetType().GetName() == type) {
+        return unit;
+      }
+    }
+    return nullptr;
+  }
+
+  void MouseTo(const TVector3& point) {
+    harness_.MoveMouseToWorld(TVector3(point.x, point.y, 0.0f));
+    harness_.Frame(2);
+  }
+
+  void LeftClickAt(const TVector3& point) {
+    MouseTo(point);
+    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x, point.y, 0.0f));
+    harness_.Click(x, y);
+    harness_.Frame();
+  }
+
+  void Select(const Combatant& unit) {
+    if (Session().GetCombatantList().GetSelected() != &unit) LeftClickAt(unit.Position());
+    ASSERT_EQ(Session().GetCombatantList().GetSelected(), &unit);
+  }
+
+  void HoldRightAt(const TVector3& point) {
+    MouseTo(point);
+    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x, point.y, 0.0f));
+    harness_.Send(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(x, y));
+    harness_.Frame();
+  }
+
+  void ReleaseRightAt(const TVector3& point) {
+    const auto [x, y] = ScreenHarness::DisplayPointOf(TVector3(point.x, point.y, 0.0f));
+    harness_.Send(platform::WM_RBUTTONUP, 0, platform::MakeLParam(x, y));
+    harness_.Frame();
+  }
+
+  // The view scrolled until every point stands clear of the panels.
+  void BringIntoView(const std::vector<TVector3>& points) {
+    for (const TVector3& point : points) ASSERT_TRUE(harness_.ScrollIntoView(point, 60, 200, 60)) << point.x;
+    for (const TVector3& point : points) ASSERT_TRUE(harness_.ScrollIntoView(point, 60, 200, 60)) << point.x;
+  }
+
+  std::vector<const TOrder*> ChainOf(int32_t unitId) {
+    std::vector<const TOrder*> chain;
+    for (const TOrder* order : Session().GetOrderList().CollectOrders()) {
+      if (order->GetUnitId() == unitId) chain.push_back(order);
+    }
+    return chain;
+  }
+
+  std::string Hint() { return screen_->GetHintLine().GetText(); }
+
+  static testing_screens::HarnessSetup PictureSetup() {
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.harnessPictures = true;
+    return setup;
+  }
+
+  ScreenHarness harness_{PictureSetup()};
+  THotSeatMode* mode_ = nullptr;
+  std::unique_ptr<THotSeatDriver> driver_;
+  TGameScreen* screen_ = nullptr;
+};
+
+// The id of what an order goes for: the object an attack or an approach
+// is given on.
+int32_t TargetOf(const TOrder& order) {
+  if (const auto* approach = dynamic_cast<const TApproachOrder*>(&order)) return approach->GetTargetId();
+  return order.TargetId();
+}
+
+// --- a unit without a gun ----------------------------------------------------------------------
+
+enum class TKey { kNone, kControl, kShift, kSpace };
+const uint32_t kKeyCodes[] = {0, platform::VK_CONTROL, platform::VK_SHIFT, platform::VK_SPACE};
+
+// Each is a right click on open ground; the order goes for the map's tile
+// there.
+struct TWithoutGunCase {
+  const char* what;
+  const char* unit;
+  TKey key;
+  std::string hint;
+  std::string order;
+};
+
+// A splatter bursts, a drone strikes with its claws: each right click on
+// open ground is told as the order it gives, with each key that changes
+// the click.
+TEST_F(RightClickRuleTest, TheHelpLineTellsTheRightClickOfAUnitWithoutAGunAndTheClickGivesIt) {
+  const std::string walk = "Left click: walk here";
+  const std::string controlWalk = "Ctrl + left click: walk here";
+  const std::vector<TWithoutGunCase> spawnCases = {
+      {"open ground", "Splatter", TKey::kNone, walk + " - Right click: run here and burst",
+       "SuicideAttack"},
+      {"open ground with Ctrl", "Splatter", TKey::kControl,
+       controlWalk + " - Ctrl + right click: run here and burst", "SuicideAttack"},
+      {"open ground with Shift", "Splatter", TKey::kShift,
+       walk + " - Shift + right click: run here and burst", "SuicideAttack"},
+      {"open ground with Space", "Splatter", TKey::kSpace,
+       walk + " - Space + right click: run here and burst", "SuicideAttack"},
+      {"open ground", "Drone", TKey::kNone, walk + " - Right click: attack the terrain here",
+       "CloseAttack"},
+      {"open ground with Ctrl", "Drone", TKey::kControl,
+       controlWalk + " - Ctrl + right click: attack the terrain here", "CloseAttack"},
+  };
+  StartBattle("spwn", {{"Queen", {4, 18, 0}}, {"Splatter", {6, 18, 0}}, {"Drone", {8, 18, 0}}}, "marn",
+              {{"Grunt", {8, 31, 0}}});
+  const TVector3 ground(6, 24, 0);
+  BringIntoView({UnitOf(0, "Splatter")->Position(), UnitOf(0, "Drone")->Position(), ground});
+  for (const TWithoutGunCase& c : spawnCases) {
+    SCOPED_TRACE(std::string(c.unit) + " over " + c.what);
+    const Combatant* unit = UnitOf(0, c.unit);
+    ASSERT_NE(unit, nullptr);
+    Select(*unit);
+    MouseTo(ground);
+    if (c.key != TKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(c.key)]);
+    harness_.Frame(2);
+    EXPECT_EQ(Hint(), c.hint);
+    harness_.RightClick();
+    harness_.Frame();
+    if (c.key != TKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(c.key)]);
+    const std::vector<const TOrder*> chain = ChainOf(unit->GetId());
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(chain.front()->Name(), c.order);
+    const TGameObject* tile = World().GetMap().TopObjectAt(TMapViewScreen::GetCursor()->GetTopPosition());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(TargetOf(*chain.front()), tile->GetId());
+    harness_.Press('U');
+    harness_.Frame();
+    ASSERT_TRUE(ChainOf(unit->GetId()).empty());
+  }
+}
+
+// --- the grenadier's line -----------------------------------------------------------------------
+
+bool SamePoint(const TVector3& a, const TVector3& b, float tolerance = 0.01f) {
+  return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
+}
+
+// The grenadier walks within reach of a spiker and the right button is
+// held over it: the preview is the one straight line of fire from the
+// grenadier's firing point where its walk ends to the spiker's aim point,
+// the spiker marked as what it meets. The order placed is drawn along that
+// line, and the turn throws.
+TEST_F(RightClickRuleTest, AGrenadiersAttackOnAUnitIsPreviewedAndDrawnAsTheLineOfFireTheTurnAsksFor) {
+  StartBattle("marn", {{"Grenadier", {8, 18, 0}}}, "mech",
+              {{"Spiker", {8, 31, 0}}});
+  const Combatant* grenadier = UnitOf(0, "Grenadier");
+  const Combatant* spiker = UnitOf(1, "Spiker");
+  ASSERT_TRUE(grenadier != nullptr && spiker != nullptr);
+  ASSERT_TRUE(grenadier->GetWeapon()->IsAffectedByGravity());
+  const TVector3 stop(8, 23, 0);
+  BringIntoView({grenadier->Position(), stop, spiker->Position()});
+  Select(*grenadier);
+  LeftClickAt(stop);
+  ASSERT_EQ(ChainOf(grenadier->GetId()).size(), 1u);
+  const TVector3 end = screen_->GetOrdersEndPoint();
+
+  HoldRightAt(spiker->Position());
+  ASSERT_TRUE(screen_->IsRightHeld());
+  const TShotPreview* preview = screen_->GetShotPreview();
+  ASSERT_NE(preview, nullptr);
+  TVector3 aim;
+  spiker->GetAimPoint(aim);
+  ASSERT_EQ(preview->GetPieces().size(), 1u) << "the line of fire is one straight piece, not an arc";
+  const TShotPreview::TSegment line = preview->GetPieces().front();
+  EXPECT_TRUE(SamePoint(line.first, grenadier->GetFiringPointAt(end)));
+  EXPECT_TRUE(SamePoint(line.second, aim));
+  EXPECT_EQ(screen_->GetPreviewHit(), spiker);
+  ReleaseRightAt(spiker->Position());
+
+  const std::vector<const TOrder*> chain = ChainOf(grenadier->GetId());
+  ASSERT_EQ(chain.size(), 2u);
+  ASSERT_EQ(chain.back()->Name(), "AttackElement");
+  const TAttackMarker* marker = static_cast<const TAttackElementOrder*>(chain.back())->GetMarker();
+  ASSERT_NE(marker, nullptr);
+  // Every part of the placed order's line runs over the preview's line,
+  // from where the walk ends to the spiker's aim point.
+  for (const TAttackMarker::TPart& part : marker->Leg(0)) {
+    EXPECT_TRUE(SamePoint(TVector3(part.from.x, part.from.y, 0.0f), TVector3(line.first.x, line.first.y, 0.0f)));
+    EXPECT_TRUE(SamePoint(part.to, line.second));
+  }
+}
+
+// The spiker stands in sight beyond the grenadier's reach: the turn asks
+// only for the line of fire, so the attack goes and its grenade bursts at
+// the end of its reach. The help line says so, not that it would not fire;
+// the order is added, and the turn throws.
+TEST_F(RightClickRuleTest, AGrenadierFiringBeyondItsReachIsToldTheShotFallsShortAndThrows) {
+  StartBattle("marn", {{"Grenadier", {8, 18, 0}}}, "mech",
+              {{"Spiker", {8, 31, 0}}});
+  const Combatant* grenadier = UnitOf(0, "Grenadier");
+  const Combatant* spiker = UnitOf(1, "Spiker");
+  ASSERT_TRUE(grenadier != nullptr && spiker != nullptr);
+  ASSERT_TRUE(spiker->TestFlag(0)) << "the spiker is not in sight";
+  ASSERT_GT(grenadier->Position().DistanceTo(spiker->Position()), grenadier->GetWeaponRange());
+  BringIntoView({grenadier->Position(), spiker->Position()});
+  Select(*grenadier);
+  MouseTo(spiker->Position());
+  EXPECT_EQ(Hint(), "The shot would fall short: out of reach");
+  harness_.RightClick();
+  harness_.Frame();
+  ASSERT_EQ(ChainOf(grenadier->GetId()).size(), 1u);
+  EXPECT_EQ(ChainOf(grenadier->GetId()).front()->Name(), "AttackElement");
+  const int32_t rounds = grenadier->GetWeapon()->GetAmmunition();
+  const int32_t id = grenadier->GetId();
+
+  harness_.Press('T');
+  harness_.Frame();
+  const TTurnClock& clock = Session().GetTurnClock();
+  for (int32_t i = 0; i < 2000 && clock.GetTime() < clock.GetTimeLimit(); ++i) harness_.Frame();
+  ASSERT_GE(clock.GetTime(), clock.GetTimeLimit());
+  EXPECT_EQ(Session().UnfiredAttacksText().find("out of reach"), std::string::npos)
+      << Session().UnfiredAttacksText();
+  const TCombatantList& units = Session().GetCombatantList();
+  bool found = false;
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    if (units.UnitAt(i) != nullptr && units.UnitAt(i)->GetId() == id) {
+      found = true;
+      EXPECT_LT(units.UnitAt(i)->GetWeapon()->GetAmmunition(), rounds) << "the grenadier did not throw";
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
