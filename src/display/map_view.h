@@ -259,6 +259,10 @@ class TMapView : private TCameraViewport {
 // player's language.
 enum class TModeOutcome { kAsItWas, kInAWindow };
 std::string ModeRefusalText(const TMapView::TModeRefusal& refusal, TModeOutcome outcome);
+// What an Apply that went set, in the player's language: full screen or a
+// window, the full-screen size and the textures; with another display type
+// chosen, that they wait for the next start.
+std::string AppliedModeText(const TMapView& view);
 
 // The zoom the screen projections use: the map view's, 1.0 without one.
 float CurrentMapZoom();

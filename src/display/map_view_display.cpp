@@ -233,3 +233,16 @@ std::string ModeRefusalReason(const TMapView::TModeRefusal& refusal) {
 std::string ModeRefusalText(const TMapView::TModeRefusal& refusal, TModeOutcome outcome) {
   return ModeRefusalReason(refusal) + " " + InterfaceText(outcome == TModeOutcome::kAsItWas ? "@1963" : "@1964");
 }
+
+std::string AppliedModeText(const TMapView& view) {
+  const std::string textures = InterfaceText(view.GetTextureResolutionFlag() ? "@2975" : "@2976");
+  std::string mode = InterfaceText(view.GetFullScreen(true) ? "@2973" : "@2974");
+  mode = ReplaceAll(ReplaceAll(mode, "%m", ModeText(view.GetRequestedWidth(), view.GetRequestedHeight())), "%x",
+                    textures);
+  const TDisplay* display = view.GetDisplay();
+  const std::string& type = view.GetRequestedDisplayType();
+  // Another display type waits for the next start, and every choice with it.
+  if (display == nullptr || display->GetTypeName() == type) return FillIn(InterfaceText("@2971"), mode);
+  const std::string typeName = InterfaceText(type == kDirectDrawTypeName ? "@1505" : "@1506");
+  return FillIn(ReplaceAll(InterfaceText("@2972"), "%d", typeName), mode);
+}

@@ -7,6 +7,7 @@
 #include "app/key_map.h"
 #include "app/mouse.h"
 #include "app/string_table.h"
+#include "app/text_utils.h"
 #include "display/interface_cursor.h"
 #include "display/map_view.h"
 #include "display/mapview/lighting_grid.h"
@@ -192,15 +193,24 @@ std::string TMapDesignerScreen::GetPosition() {
   // Over the strips the pointer stands on no cell: the last one it left
   // would read as the place of the strip.
   if (IsUnderMouse()) return std::string();
+  // Beyond the map's edge the pointer stands on no cell the map has.
+  const TWorld* world = ShownWorld();
+  if (world == nullptr || !world->GetMap().ContainsPoint(cursorPoint_)) return std::string();
   return "X = " + std::to_string(static_cast<int32_t>(cursorPoint_.x)) +
          ", Y = " + std::to_string(static_cast<int32_t>(cursorPoint_.y));
 }
 
 std::string TMapDesignerScreen::ToolText() const {
   std::string text = GetStringTable()->Translate("@" + std::to_string(kFirstToolText + tool_));
-  if (tool_ == kDeployBox || tool_ == kDeployBoxDrag) text += " " + std::to_string(currentSide_);
+  if (tool_ == kDeployBox || tool_ == kDeployBoxDrag) text += " " + std::to_string(currentSide_ + 1);
   if (tool_ == kPoints) text += " " + std::string(TMapDesignerMode::kPointKindNames[static_cast<std::size_t>(pointKind_)]);
   return text;
+}
+
+std::string TMapDesignerScreen::SideText() const {
+  // Sides are counted from one, as the players count them.
+  std::string text = ReplaceAll(GetStringTable()->Translate("@2977"), "%d", std::to_string(currentSide_ + 1));
+  return ReplaceAll(text, "%c", TMapDesignerMode::SideColourText(currentSide_));
 }
 
 std::string TMapDesignerScreen::TileText() const {
@@ -334,6 +344,7 @@ void TMapDesignerScreen::Think() {
   if (TInterfaceCursor* cursor = GetCursor()) cursorPoint_ = cursor->UpdateSquare();
   ShowText(FindByName("ToolName"), ToolText());
   ShowText(FindByName("TileName"), TileText());
+  ShowText(FindByName("BoxSide"), SideText());
 }
 
 void TMapDesignerScreen::Draw() {

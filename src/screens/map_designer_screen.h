@@ -88,7 +88,7 @@ class TMapDesignerScreen : public TMapViewScreen {
 
   // --- commands ------------------------------------------------------------
   // "X = " x ", Y = " y of the cursor, truncated to whole numbers; empty
-  // while the pointer is over the strips.
+  // while the pointer is over the strips or beyond the map's edge.
   std::string GetPosition();
   // The n-th placement tile's visual reference ("name|Terrain"); "Null"
   // without terrain types or outside the palette.
@@ -116,6 +116,9 @@ class TMapDesignerScreen : public TMapViewScreen {
   // in the tile list, "name (3/20)"), as the tool strip shows them.
   std::string ToolText() const;
   std::string TileText() const;
+  // The side whose deployment boxes "D" draws, as "T" chose it, with the
+  // colour its boxes are drawn in.
+  std::string SideText() const;
 
   // The map's objects of the tile's kind at the point (within 0.0001) are
   // replaced by one of the tile.

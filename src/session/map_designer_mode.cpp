@@ -36,9 +36,11 @@ namespace {
 std::unique_ptr<TColour> Colour(float r, float g, float b) { return std::make_unique<TColour>(r, g, b, 1.0f); }
 
 // The colour of a side's deployment boxes: the first side blue, every other
-// green.
+// green (the colours' names say the same).
+bool IsBlueSide(int32_t side) { return side == 0; }
+
 std::unique_ptr<TColour> SideColour(int32_t side) {
-  return side == 0 ? Colour(0.0f, 0.0f, 1.0f) : Colour(0.0f, 1.0f, 0.0f);
+  return IsBlueSide(side) ? Colour(0.0f, 0.0f, 1.0f) : Colour(0.0f, 1.0f, 0.0f);
 }
 
 // A dimension as the start screen's field gives it: read as a number and
@@ -58,6 +60,10 @@ std::string InterfaceText(const std::string& reference) {
 }
 
 }  // namespace
+
+std::string TMapDesignerMode::SideColourText(int32_t side) {
+  return InterfaceText(IsBlueSide(side) ? "@2978" : "@2979");
+}
 
 TMapDesignerMode::TMapDesignerMode() : session_(std::make_unique<TBattleSession>(0)) {
   ResetAreas();
@@ -160,6 +166,11 @@ std::string TMapDesignerMode::DimensionRangeText(const char* axis, const std::st
   return ReplaceAll(text, "%max", IntToString(kMaxDimension));
 }
 
+std::string TMapDesignerMode::SizeShownText() const {
+  const std::string text = ReplaceAll(InterfaceText("@2970"), "%w", IntToString(width_));
+  return ReplaceAll(text, "%h", IntToString(height_));
+}
+
 bool TMapDesignerMode::SetXDimension(const std::string& text) {
   return TakeDimension(text, kWidthLabel, width_, refusedWidth_);
 }
@@ -168,11 +179,11 @@ bool TMapDesignerMode::SetYDimension(const std::string& text) {
   return TakeDimension(text, kHeightLabel, height_, refusedHeight_);
 }
 
-// A size refused stays in its field, beside the message that says why,
-// until one within the range replaces it.
-std::string TMapDesignerMode::GetXDimension() const { return refusedWidth_.value_or(IntToString(width_)); }
+// The fields show the sizes "Create Map" makes the map with: a size refused
+// is named only in the message that says why.
+std::string TMapDesignerMode::GetXDimension() const { return IntToString(width_); }
 
-std::string TMapDesignerMode::GetYDimension() const { return refusedHeight_.value_or(IntToString(height_)); }
+std::string TMapDesignerMode::GetYDimension() const { return IntToString(height_); }
 
 std::string TMapDesignerMode::SizeProblem() const {
   if (refusedWidth_) return DimensionRangeText(kWidthLabel, *refusedWidth_);
@@ -197,10 +208,14 @@ bool TMapDesignerMode::OpenTypedMap() {
     Tell(InterfaceText(problem));
     return false;
   }
-  // A size refused as it was typed makes no map of another size.
+  // A size refused as it was typed (perhaps by the very click on "Create
+  // Map") makes no map of another size unasked: the player is told the size
+  // the fields now show, and the next "Create Map" makes it.
   if (const std::string size = SizeProblem(); !size.empty()) {
     WriteLog("No map made: a size typed is outside the sizes a map takes\n");
-    Tell(size);
+    refusedWidth_.reset();
+    refusedHeight_.reset();
+    Tell(size + "\n" + SizeShownText());
     return false;
   }
   mapName_ = typedName_;

@@ -51,6 +51,10 @@ class TMapDesignerMode : public TGameMode {
   TMapDesignerMode();
   ~TMapDesignerMode() override;
 
+  // The name of the colour the side's deployment boxes are drawn in, in the
+  // player's language.
+  static std::string SideColourText(int32_t side);
+
   // --- the mode -------------------------------------------------------------------
   void Update() override;
   void Enter() override;
@@ -74,14 +78,14 @@ class TMapDesignerMode : public TGameMode {
   static std::string NameOf(const std::string& typed);
   const std::string& GetDesignerName() const { return mapName_; }
   // The text read as a number and truncated; taken only within 30 to 60.
-  // Any other is refused in the start screen's messages with the range, and
-  // shown in its field until a size within it is typed.
+  // Any other is refused in the start screen's messages with the range; the
+  // field goes on showing the size taken before, the one "Create Map" uses.
   bool SetXDimension(const std::string& text);
   std::string GetXDimension() const;
   bool SetYDimension(const std::string& text);
   std::string GetYDimension() const;
-  // Why the sizes typed make no map (the first refused, with the range);
-  // empty when both were taken.
+  // Why the sizes typed make no map yet (the first refused, with the range);
+  // empty when both were taken, or once "Create Map" has told the refusal.
   std::string SizeProblem() const;
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
@@ -207,6 +211,8 @@ class TMapDesignerMode : public TGameMode {
   static constexpr const char* kHeightLabel = "@693";
   bool TakeDimension(const std::string& text, const char* axis, int32_t& value, std::optional<std::string>& refused);
   static std::string DimensionRangeText(const char* axis, const std::string& typed);
+  // The sizes the fields show, which the next "Create Map" makes.
+  std::string SizeShownText() const;
   void CreatePointLists();
   // Adds empty lists until every side has one, and colours each by its side.
   void PadPointLists();

@@ -222,8 +222,10 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
 // The sizes typed on the start screen: one within 30 to 60 makes the map of
 // that size, however the field is left (return, tab, a click elsewhere, or
 // "Create Map" straight away); one outside is refused in the screen's
-// messages with the range, stays in its field, and "Create Map" then says
-// the range instead of making a map of another size.
+// messages with the range, and its field shows again the size taken before.
+// "Create Map" then says the range and the size the fields show instead of
+// making a map of another size unasked; pressed again, it makes the map the
+// fields show.
 TEST_F(DesignerNewcomerTest, ASizeTypedIsKeptOrRefusedWithTheRangeHoweverTheFieldIsLeft) {
   enum class TLeave { kReturn, kTab, kClickElsewhere, kCreateMap };
   struct TCase {
@@ -275,26 +277,38 @@ TEST_F(DesignerNewcomerTest, ASizeTypedIsKeptOrRefusedWithTheRangeHoweverTheFiel
       return d.harness_.Drew(axis + " \"" + c.typed + "\" was not taken") &&
              d.harness_.Drew("whole numbers from 30 to 60.");
     };
+    // The fields show the sizes the map is made with, never a size refused.
+    const int32_t width = c.width == 0 ? 50 : c.width;
+    const int32_t height = c.height == 0 ? 50 : c.height;
+    const auto fieldsShowTheMapsSize = [&] {
+      for (const auto& [element, size] : {std::pair{"XDimension", width}, std::pair{"YDimension", height}}) {
+        const auto* field = dynamic_cast<const TEditBox*>(d.harness_.Screen().FindByName(element));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetEditedText(), std::to_string(size)) << element;
+      }
+    };
     if (c.leave != TLeave::kCreateMap) {
       EXPECT_EQ(toldRange(), c.width == 0) << "the refusal is not in the screen's messages";
-      // The field shows the size the map will have, or the refused one.
-      const auto* field = dynamic_cast<const TEditBox*>(d.harness_.Screen().FindByName(c.field));
-      ASSERT_NE(field, nullptr);
-      EXPECT_EQ(field->GetEditedText(), c.width == 0 ? c.typed
-                                                     : std::to_string(axis == "Width" ? c.width : c.height));
+      fieldsShowTheMapsSize();
     }
     ASSERT_TRUE(d.harness_.ClickElement("CreateMap"));
     d.harness_.Frame(2);
     if (c.width == 0) {
       EXPECT_EQ(d.harness_.ScreenName(), "Map Designer Start") << "a map was made of another size";
       EXPECT_TRUE(toldRange());
+      EXPECT_NE(d.harness_.DrawnJoined().find("Create Map now makes the map 50 wide and 50 high, as the fields show."),
+                std::string::npos)
+          << d.harness_.DrawnJoined();
       EXPECT_FALSE(fs::exists("Map/" + name + ".map"));
-      continue;
+      ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
+      fieldsShowTheMapsSize();
+      ASSERT_TRUE(d.harness_.ClickElement("CreateMap"));
+      d.harness_.Frame(2);
     }
     ASSERT_EQ(d.harness_.ScreenName(), "Map Designer");
     const TMap& map = designer_screens::World().GetMap();
-    EXPECT_EQ(map.GetWidth(), c.width);
-    EXPECT_EQ(map.GetHeight(), c.height);
+    EXPECT_EQ(map.GetWidth(), width);
+    EXPECT_EQ(map.GetHeight(), height);
   }
 }
 

@@ -395,6 +395,74 @@ TEST_F(MapDesignerScreenTest, SidesTurnOverTheLightTogglesAndGPicksTheTileUnderT
   EXPECT_EQ(screen_->GetPlacementTypeWord(), "object");
 }
 
+// The strip names the cell under the pointer only when the map has it: one
+// cell beyond any of its four edges no cell is named, its corner cells are.
+TEST_F(MapDesignerScreenTest, TheStripNamesOnlyCellsOfTheMap) {
+  struct TCase {
+    float x;
+    float y;
+    // Empty where no cell is to be named.
+    const char* shown;
+  };
+  const TCase cases[] = {
+      {20, -1, ""},  {14, 40, ""}, {-1, 20, ""}, {40, 14, ""},
+      {0, 0, "X = 0, Y = 0"}, {39, 39, "X = 39, Y = 39"}, {39, 0, "X = 39, Y = 0"}, {13, 7, "X = 13, Y = 7"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+    MoveTo(c.x, c.y);
+    // The row is drawn as the frame before worked it out.
+    harness_.Frame(3);
+    if (std::string(c.shown).empty()) {
+      EXPECT_FALSE(harness_.Drew("X = ")) << harness_.DrawnJoined();
+    } else {
+      EXPECT_TRUE(harness_.Drew(c.shown)) << harness_.DrawnJoined();
+    }
+  }
+}
+
+// The strip shows the side whose deployment boxes "D" draws, as "T" turns
+// it over, with the colour its boxes are drawn in, in each language; a box
+// drawn then is that side's.
+TEST(MapDesignerStripTest, TheStripShowsTheSideWhoseBoxesDDrawsInEachLanguage) {
+  struct TCase {
+    const char* language;
+    const char* first;
+    const char* second;
+    const char* tool;
+  };
+  const TCase cases[] = {
+      {"ENG", "Deployment boxes go to side 1 (blue); T changes the side.",
+       "Deployment boxes go to side 2 (green); T changes the side.", "Deployment box, side 2"},
+      {"DEU", "Aufstellfelder gehen an Seite 1 (blau); T wechselt die Seite.",
+       "Aufstellfelder gehen an Seite 2 (gr\xfcn); T wechselt die Seite.", "Aufstellfeld, Seite 2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    HarnessSetup setup = DesignerSetup();
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + c.language + "\n";
+    designer_screens::TDesignerDriver d(setup);
+    d.harness_.Frame();
+    ASSERT_NO_FATAL_FAILURE(d.CreateMap("sides", 40, "designer"));
+    d.harness_.Frame();
+    EXPECT_TRUE(d.harness_.Drew(c.first)) << d.harness_.DrawnJoined();
+    d.Key('T');
+    d.harness_.Frame();
+    EXPECT_TRUE(d.harness_.Drew(c.second)) << d.harness_.DrawnJoined();
+    EXPECT_FALSE(d.harness_.Drew(c.first));
+    d.harness_.KeyDown('D');
+    d.harness_.Frame(2);
+    EXPECT_TRUE(d.harness_.Drew(c.tool)) << d.harness_.DrawnJoined();
+    d.HoldDrag(12, 12, 14, 13);
+    d.harness_.KeyUp('D');
+    EXPECT_EQ(DeployTilesOf(0), 0);
+    EXPECT_GT(DeployTilesOf(1), 0);
+    d.Key('T');
+    d.harness_.Frame();
+    EXPECT_TRUE(d.harness_.Drew(c.first));
+  }
+}
+
 // A click that a strip takes, or one beyond the map's edge, reaches no tool.
 TEST_F(MapDesignerScreenTest, ClicksOverAStripOrBeyondTheMapDoNothingInAnyTool) {
   ChooseTiles("WallTiles");

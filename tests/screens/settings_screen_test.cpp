@@ -19,6 +19,7 @@
 #include "screens/intro_screen.h"
 #include "sound/sound_system.h"
 #include "support/screen_harness.h"
+#include "ui/box_text.h"
 #include "ui/button.h"
 #include "ui/interface_sounds.h"
 
@@ -304,6 +305,63 @@ TEST(SettingsScreenRefusalTest, AFullScreenSizeTheScreenLacksIsToldAndTheWindowR
     EXPECT_EQ(SettingOf(written, "FullScreen"), "false");
     EXPECT_EQ(SettingOf(written, "ScreenWidth"), "1024");
     EXPECT_EQ(SettingOf(written, "ScreenHeight"), "768");
+  }
+}
+
+// Each Apply says where it was pressed what it set, in place of what the
+// Apply before it said: a full screen that goes after a refused one leaves
+// no refusal standing, and a display type waits for the next start.
+TEST(SettingsScreenRefusalTest, AnApplyThatGoesSaysWhatWasSetInPlaceOfAnEarlierRefusal) {
+  struct Case {
+    const char* language;
+    const char* refused;
+    const char* fullScreen;
+    const char* window;
+    const char* nextStart;
+  };
+  const Case cases[] = {
+      {"ENG", "Full screen at 800 x 600 cannot be set", "Set: full screen at 1024 x 768, low textures.",
+       "Set: a window, high textures; full screen at 1024 x 768 when chosen.",
+       "Set for the next start: the 3D display, a window, high textures; full screen at 1024 x 768 when chosen."},
+      {"DEU", "Vollbild mit 800 x 600 ist nicht m\xf6glich", "Eingestellt: Vollbild mit 1024 x 768, niedrige Texturen.",
+       "Eingestellt: Fenster, hohe Texturen; Vollbild mit 1024 x 768, wenn gew\xe4hlt.",
+       "Eingestellt f\xfcr den n\xe4" "chsten Start: 3D-Anzeige, Fenster, hohe Texturen; Vollbild mit 1024 x 768, "
+       "wenn gew\xe4hlt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const OnlyTheScreensOwnMode screen;
+    ScreenHarness harness(ShippedSetup(WindowedPlayer(c.language)));
+    harness.Frame();
+    ClickOn(harness, "Settings");
+    ASSERT_EQ(harness.ScreenName(), TSettingsScreen::kScreenName);
+    ClickOn(harness, "FullScreen");
+    ClickOn(harness, "Size800");
+    ClickOn(harness, "Apply");
+    harness.Frame();
+    ASSERT_NE(harness.DrawnJoined().find(c.refused), std::string::npos) << harness.DrawnJoined();
+    ClickOn(harness, "Choice1");
+    ASSERT_FALSE(TMapView::Instance()->GetDisplay()->IsFullScreen());
+
+    const std::pair<const char*, const char*> presses[] = {
+        {"FullScreen", c.fullScreen}, {"Windowed", c.window}, {"Display3D", c.nextStart}};
+    for (const auto& [choice, told] : presses) {
+      SCOPED_TRACE(choice);
+      ClickOn(harness, choice);
+      if (std::string(choice) == "Windowed") ClickOn(harness, "HighTextures");
+      ClickOn(harness, "Apply");
+      harness.Frame();
+      // The screen's messages hold the word of this Apply alone (the test's
+      // fonts are wider than the player's: the box's text is read whole).
+      const auto* messages = dynamic_cast<const TBoxText*>(harness.Screen().FindByName("MessageBox"));
+      ASSERT_NE(messages, nullptr);
+      EXPECT_EQ(messages->ShownText(), std::string(told) + "\n");
+      const std::string drawn = harness.DrawnJoined();
+      EXPECT_EQ(drawn.find(c.refused), std::string::npos) << "the refusal still stands: " << drawn;
+      EXPECT_NE(harness.Folder().Read("VorhelmDocs/DVX.log").find(told), std::string::npos);
+    }
+    EXPECT_FALSE(TMapView::Instance()->GetDisplay()->IsFullScreen());
+    ClickOn(harness, "Back");
   }
 }
 

@@ -67,10 +67,10 @@ TEST_F(MapDesignerModeTest, DimensionsAreTakenOnlyWithinThirtyToSixty) {
     EXPECT_EQ(mode.GetWidth(), c.width) << c.text;
     mode.SetYDimension(c.text);
     EXPECT_EQ(mode.GetHeight(), c.width) << c.text;
-    // The start screen's field shows the size taken, or the text refused
-    // until a size is taken.
-    EXPECT_EQ(mode.GetXDimension(), taken ? std::to_string(c.width) : std::string(c.text)) << c.text;
-    EXPECT_EQ(mode.GetYDimension(), taken ? std::to_string(c.width) : std::string(c.text)) << c.text;
+    // The start screen's field shows the size a map is made with: a text
+    // refused leaves the size taken before.
+    EXPECT_EQ(mode.GetXDimension(), std::to_string(c.width)) << c.text;
+    EXPECT_EQ(mode.GetYDimension(), std::to_string(c.width)) << c.text;
     EXPECT_EQ(mode.SizeProblem().empty(), taken) << c.text;
     mode.SetXDimension("40");
     mode.SetYDimension("40");

@@ -58,14 +58,22 @@ void WriteTestText(TMessageStream* messages) {
       "z\n");
 }
 
-// Applies the display choices; a full-screen mode the screen will not take
-// is told where the player pressed, and the switches show what runs.
+// Applies the display choices and says where the player pressed what came
+// of them: what was set, or why a full-screen mode the screen will not take
+// was not; the switches show what runs. Each Apply's word replaces the last
+// one's, so that a refusal is not left standing over a mode that went.
 void ChangeDisplayTellingRefusals(TMapView* view) {
   view->ChangeDisplay();
   // A new size places the screen's parts anew.
   if (TScreenHost* host = GetScreenHost()) host->Relayout();
+  TMessageStream::Instance()->Clear();
   const std::optional<TMapView::TModeRefusal> refusal = view->TakeModeRefusal();
-  if (!refusal) return;
+  if (!refusal) {
+    const std::string set = AppliedModeText(*view);
+    WriteLog(set + "\n");
+    TMessageStream::Instance()->Write(set + "\n");
+    return;
+  }
   const std::string text = ModeRefusalText(*refusal, TModeOutcome::kAsItWas);
   WriteLog(text + "\n");
   TMessageStream::Instance()->Write(text + "\n");
