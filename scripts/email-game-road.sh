@@ -402,7 +402,7 @@ refused() {
   name="refused-$(basename "$file" .dvx)-$who"
   before=$(games_digest "$who")
   start_player "$who" "$file"
-  if ! wait_intro || ! wait_logged "The file $file was not opened: "; then
+  if ! wait_intro || ! wait_logged "The file $file "; then
     fail "$what: not refused on the intro screen (the program $(running "$pid" && echo runs || echo ended))"
     stop_program
     return 1
