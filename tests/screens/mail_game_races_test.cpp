@@ -71,6 +71,7 @@ class MailGameRacesTest : public ::testing::TestWithParam<TRaceGame> {
 
   void Serve(const std::vector<std::string>& names) {
     const server_program::TServerRun run = server_program::Serve(Server(), names);
+    served_ = run.output;
     ASSERT_EQ(run.status, 0) << run.output;
   }
 
@@ -236,6 +237,8 @@ class MailGameRacesTest : public ::testing::TestWithParam<TRaceGame> {
   ScreenHarness& H() { return *harness_; }
 
   TTempFolder keep_;
+  // What the last server run wrote to its log.
+  std::string served_;
   std::unique_ptr<ScreenHarness> harness_;
 };
 
@@ -291,6 +294,10 @@ TEST_P(MailGameRacesTest, OrdersNamingAnotherRaceAfterTheLandingLeaveTheSeatItsR
   }
   ASSERT_NO_FATAL_FAILURE(ServeTurn(2));
   for (int32_t seat = 0; seat < 2; ++seat) {
+    const std::string logged = "The orders of player " + std::to_string(seat + 1) + " name the race \"" +
+                               game.races[static_cast<std::size_t>(1 - seat)] + "\"; the seat keeps the race \"" +
+                               game.races[static_cast<std::size_t>(seat)] + "\" it landed with";
+    EXPECT_NE(served_.find(logged), std::string::npos) << served_;
     EXPECT_EQ(RaceInResults(seat, 2), game.races[static_cast<std::size_t>(seat)]) << "seat " << seat + 1;
   }
   if (battle_screens::ReadText(TurnFile("status", 2)).find("gameover = t") != std::string::npos) return;
