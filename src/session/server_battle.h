@@ -147,6 +147,8 @@ class TServerBattle : public TBattle {
   };
   TOutcome Outcome() const;
   void EraseOrder(std::size_t index, const std::string& reason);
+  // The race the seat's record keeps for orders naming `sent`.
+  std::string RaceOfSeat(const TGameRecord& record, const std::string& sent, int32_t player);
   // Drops what the player may not order: other players' units, deploys for
   // others, deploys after the first turn (outside single-player), deploys
   // outside the player's squares.

@@ -6,6 +6,7 @@
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
+#include "app/log.h"
 #include "app/text_utils.h"
 #include "display/bounding_box.h"
 #include "session/landing_rule.h"
@@ -62,13 +63,7 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
     return Fail("the orders file of " + who + " names a version this server does not write");
   }
   TGameRecord& record = *records_[static_cast<std::size_t>(player)];
-  std::string race = sent.GetRace();
-  const std::string required = sim.GetScenario()->GetRace(player);
-  if (!required.empty() && required != TScenario::kAnyRace && race != required) {
-    dropped_.push_back(who + " chose the race \"" + StatusValue(race) + "\" where the game sets \"" + required + "\"");
-    race = required;
-  }
-  record.SetRace(race);
+  record.SetRace(RaceOfSeat(record, sent.GetRace(), player));
   record.SetVersionText(sent.GetVersionText());
   record.SetPlatformText(sent.GetPlatformText());
   record.SetLanguageText(sent.GetLanguageText());
@@ -94,6 +89,29 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
   // As with maps: what follows the orders is no part of them.
   if (stream.Remaining() > 0) return Fail("the orders file of " + who + " holds bytes after its orders");
   return true;
+}
+
+// A seat's race is the one it lands with on the first turn, for the whole
+// game. Each results file hands the seat's record back to the player's
+// program, whose next orders carry that record's race: a later orders file
+// naming another race would otherwise become the seat's race from then on,
+// though its units stay of the race they landed as.
+std::string TServerBattle::RaceOfSeat(const TGameRecord& record, const std::string& sent, int32_t player) {
+  const std::string who = "player " + IntToString(int64_t{player} + 1);
+  const std::string& landed = record.GetRace();
+  if (GetSimulator().GetClock().GetTurn() > 1 && !landed.empty()) {
+    if (sent != landed) {
+      WriteLog("The orders of " + who + " name the race \"" + StatusValue(sent) + "\"; the seat keeps the race \"" +
+               landed + "\" it landed with\n");
+    }
+    return landed;
+  }
+  const std::string required = GetSimulator().GetScenario()->GetRace(player);
+  if (!required.empty() && required != TScenario::kAnyRace && sent != required) {
+    dropped_.push_back(who + " chose the race \"" + StatusValue(sent) + "\" where the game sets \"" + required + "\"");
+    return required;
+  }
+  return sent;
 }
 
 void TServerBattle::EraseOrder(std::size_t index, const std::string& reason) {

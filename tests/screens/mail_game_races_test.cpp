@@ -11,10 +11,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/data_stream.h"
+#include "app/version_info.h"
 #include "battle_screens.h"
 #include "mail_screen_support.h"
+#include "platform/sdl_keys.h"
+#include "screens/message_dialogue.h"
 #include "screens/deployment_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -48,6 +52,8 @@ const TRaceGame kGames[] = {
     {"MachinaAgainstGreys", {"mech", "grey"}, {'2', '3'}},
     {"GreysAgainstSpawn", {"grey", "spwn"}, {'3', '4'}},
     {"SpawnAgainstMarines", {"spwn", "marn"}, {'4', '1'}},
+    {"SpawnAgainstMachina", {"spwn", "mech"}, {'4', '2'}},
+    {"MachinaAgainstSpawn", {"mech", "spwn"}, {'2', '4'}},
 };
 
 class MailGameRacesTest : public ::testing::TestWithParam<TRaceGame> {
@@ -65,6 +71,7 @@ class MailGameRacesTest : public ::testing::TestWithParam<TRaceGame> {
 
   void Serve(const std::vector<std::string>& names) {
     const server_program::TServerRun run = server_program::Serve(Server(), names);
+    served_ = run.output;
     ASSERT_EQ(run.status, 0) << run.output;
   }
 
@@ -124,32 +131,120 @@ class MailGameRacesTest : public ::testing::TestWithParam<TRaceGame> {
     ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
   }
 
+  // How the seat's program comes to the received turn's game screen.
+  enum class TRoad { kFile, kLeftAndContinued, kPlainStartContinued, kFileOpenedTwice };
+
+  // Leaves the battle from its screen; the intro screen offers the game.
+  void LeaveBattle() {
+    H().Press(platform::VK_ESCAPE);
+    H().Frame();
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
+    H().Frame(3);
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+  }
+  void KeepGames(int32_t seat) {
+    fs::remove_all(Games(seat));
+    fs::copy(H().Folder().Path() / "Games", Games(seat), fs::copy_options::recursive);
+  }
+
+  // The received turn on its game screen, by the road.
+  void OpenTurn(int32_t seat, int32_t turn, TRoad road) {
+    const std::string file = TurnFile("results" + std::to_string(seat + 1), turn);
+    Run(seat, file);
+    ASSERT_EQ(H().ScreenName(), "Game Screen");
+    if (road == TRoad::kFile) return;
+    ASSERT_NO_FATAL_FAILURE(LeaveBattle());
+    if (road == TRoad::kLeftAndContinued) {
+      ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Continue the game";
+    } else {
+      ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
+      H().Frame(2);
+      KeepGames(seat);
+      Run(seat, road == TRoad::kPlainStartContinued ? std::string() : file);
+      if (road == TRoad::kPlainStartContinued) {
+        ASSERT_TRUE(H().Manager().IsQuestionShown());
+        ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Continue the game";
+      }
+    }
+    H().Frame(3);
+    ASSERT_EQ(H().ScreenName(), "Game Screen");
+  }
+
+  // The received turn's orders given and saved; the race they carry.
+  std::string OrdersOnTurn(int32_t seat, int32_t turn, TRoad road) {
+    OpenTurn(seat, turn, road);
+    if (::testing::Test::HasFatalFailure()) return "(not opened)";
+    H().Press('O');
+    H().Frame(3);
+    H().Press('S');
+    for (int frame = 0; frame < 10 && H().ScreenName() != "Send Orders Screen"; ++frame) H().Frame();
+    return SaveOrders(seat, turn + 1);
+  }
+
+  // Both seats choose their race and land, and the server computes turn 1.
+  void PlayFirstTurn(const TRaceGame& game) {
+    fs::create_directories(Server() / "T0");
+    const fs::path start = Server() / (std::string("start_") + kGame + ".cfg");
+    fs::copy_file(server_game::SetupSource("infantry"), start);
+    ASSERT_NO_FATAL_FAILURE(Serve({start.string(), (Server() / "T0").string()}));
+    for (int32_t seat = 0; seat < 2; ++seat) {
+      SCOPED_TRACE("seat " + std::to_string(seat + 1) + ", first turn");
+      Run(seat, TurnFile("results" + std::to_string(seat + 1), 0));
+      ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+      H().Press(game.keys[static_cast<std::size_t>(seat)]);
+      H().Frame(2);
+      ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+      ASSERT_NO_FATAL_FAILURE(Land());
+      EXPECT_EQ(SaveOrders(seat, 1), game.races[static_cast<std::size_t>(seat)]);
+    }
+    ASSERT_NO_FATAL_FAILURE(ServeTurn(1));
+  }
+  void ServeTurn(int32_t turn) {
+    fs::create_directories(Server() / ("T" + std::to_string(turn)));
+    Serve({TurnFile("gamestate", turn - 1), (Server() / OrdersName(0, turn)).string(),
+           (Server() / OrdersName(1, turn)).string(), (Server() / ("T" + std::to_string(turn))).string()});
+  }
+
+  // The orders file handed to the server rewritten to name another race, as
+  // a program that lost the seat's race would write it.
+  void NameRaceInOrders(int32_t seat, int32_t turn, const std::string& race) {
+    const std::string path = (Server() / OrdersName(seat, turn)).string();
+    TDataStream in;
+    std::string request;
+    TGameRecord record;
+    ASSERT_TRUE(in.LoadFromFile(path) && ReadOrdersHead(in, request, record)) << path;
+    std::vector<uint8_t> orders(in.Remaining());
+    ASSERT_TRUE(in.ReadBytes(orders.data(), orders.size()));
+    record.SetRace(race);
+    TDataStream out(kVersionTag);
+    out.WriteString(request);
+    ASSERT_TRUE(record.Save(out));
+    ASSERT_TRUE(out.WriteBytes(orders.data(), orders.size()));
+    ASSERT_TRUE(out.SaveToFile(path));
+  }
+  // The race of the seat's record in its results file of the turn.
+  std::string RaceInResults(int32_t seat, int32_t turn) const {
+    TDataStream stream;
+    TGameRecord record;
+    if (!stream.LoadFromFile(TurnFile("results" + std::to_string(seat + 1), turn)) || !record.Load(stream)) {
+      return "(no results)";
+    }
+    return record.GetRace();
+  }
+
   ScreenHarness& H() { return *harness_; }
 
   TTempFolder keep_;
+  // What the last server run wrote to its log.
+  std::string served_;
   std::unique_ptr<ScreenHarness> harness_;
 };
 
 TEST_P(MailGameRacesTest, EachSeatsOrdersCarryTheRaceItChoseFromTurnToTurn) {
   const TRaceGame& game = GetParam();
-  fs::create_directories(Server() / "T0");
-  const fs::path start = Server() / (std::string("start_") + kGame + ".cfg");
-  fs::copy_file(server_game::SetupSource("infantry"), start);
-  ASSERT_NO_FATAL_FAILURE(Serve({start.string(), (Server() / "T0").string()}));
-
-  for (int32_t seat = 0; seat < 2; ++seat) {
-    SCOPED_TRACE("seat " + std::to_string(seat + 1) + ", first turn");
-    Run(seat, TurnFile("results" + std::to_string(seat + 1), 0));
-    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
-    H().Press(game.keys[static_cast<std::size_t>(seat)]);
-    H().Frame(2);
-    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
-    ASSERT_NO_FATAL_FAILURE(Land());
-    EXPECT_EQ(SaveOrders(seat, 1), game.races[static_cast<std::size_t>(seat)]);
-  }
-  fs::create_directories(Server() / "T1");
-  ASSERT_NO_FATAL_FAILURE(Serve({TurnFile("gamestate", 0), (Server() / OrdersName(0, 1)).string(),
-                                 (Server() / OrdersName(1, 1)).string(), (Server() / "T1").string()}));
+  ASSERT_NO_FATAL_FAILURE(PlayFirstTurn(game));
   const std::string status = battle_screens::ReadText(TurnFile("status", 1));
   for (int32_t seat = 0; seat < 2; ++seat) {
     const std::string line = "race" + std::to_string(seat + 1) + " = " + game.races[static_cast<std::size_t>(seat)];
@@ -159,18 +254,56 @@ TEST_P(MailGameRacesTest, EachSeatsOrdersCarryTheRaceItChoseFromTurnToTurn) {
   for (int32_t turn = 1; turn <= 2; ++turn) {
     for (int32_t seat = 0; seat < 2; ++seat) {
       SCOPED_TRACE("seat " + std::to_string(seat + 1) + ", turn " + std::to_string(turn));
-      Run(seat, TurnFile("results" + std::to_string(seat + 1), turn));
-      ASSERT_EQ(H().ScreenName(), "Game Screen");
-      H().Press('O');
-      H().Frame(3);
-      H().Press('S');
-      for (int frame = 0; frame < 10 && H().ScreenName() != "Send Orders Screen"; ++frame) H().Frame();
-      EXPECT_EQ(SaveOrders(seat, turn + 1), game.races[static_cast<std::size_t>(seat)]);
+      EXPECT_EQ(OrdersOnTurn(seat, turn, TRoad::kFile), game.races[static_cast<std::size_t>(seat)]);
+      if (HasFatalFailure()) return;
     }
-    fs::create_directories(Server() / ("T" + std::to_string(turn + 1)));
-    ASSERT_NO_FATAL_FAILURE(Serve({TurnFile("gamestate", turn), (Server() / OrdersName(0, turn + 1)).string(),
-                                   (Server() / OrdersName(1, turn + 1)).string(),
-                                   (Server() / ("T" + std::to_string(turn + 1))).string()}));
+    ASSERT_NO_FATAL_FAILURE(ServeTurn(turn + 1));
+  }
+}
+
+// The received turn taken up again from the player's own folder (left and
+// continued, offered on a plain start, or its file opened a second time)
+// gives orders of the same race as the file opened once.
+TEST_P(MailGameRacesTest, OrdersOfATurnTakenUpAgainCarryTheSeatsRace) {
+  const TRaceGame& game = GetParam();
+  ASSERT_NO_FATAL_FAILURE(PlayFirstTurn(game));
+  const TRoad roads[] = {TRoad::kLeftAndContinued, TRoad::kPlainStartContinued, TRoad::kFileOpenedTwice};
+  for (int32_t turn = 1; turn <= 3; ++turn) {
+    const TRoad road = roads[turn - 1];
+    for (int32_t seat = 0; seat < 2; ++seat) {
+      SCOPED_TRACE("seat " + std::to_string(seat + 1) + ", turn " + std::to_string(turn));
+      EXPECT_EQ(OrdersOnTurn(seat, turn, road), game.races[static_cast<std::size_t>(seat)]);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_NO_FATAL_FAILURE(ServeTurn(turn + 1));
+    // A game the turn ended takes no more orders.
+    if (battle_screens::ReadText(TurnFile("status", turn + 1)).find("gameover = t") != std::string::npos) return;
+  }
+}
+
+// Orders of a later turn that name another race (the other seat's, as in
+// a game whose player 2 played Machina and sent Spawn from turn 2 on) leave
+// each seat the race it landed with: its results hand that race back, and
+// the orders its program gives on them carry it again.
+TEST_P(MailGameRacesTest, OrdersNamingAnotherRaceAfterTheLandingLeaveTheSeatItsRace) {
+  const TRaceGame& game = GetParam();
+  ASSERT_NO_FATAL_FAILURE(PlayFirstTurn(game));
+  for (int32_t seat = 0; seat < 2; ++seat) {
+    EXPECT_EQ(OrdersOnTurn(seat, 1, TRoad::kFile), game.races[static_cast<std::size_t>(seat)]);
+    ASSERT_NO_FATAL_FAILURE(NameRaceInOrders(seat, 2, game.races[static_cast<std::size_t>(1 - seat)]));
+  }
+  ASSERT_NO_FATAL_FAILURE(ServeTurn(2));
+  for (int32_t seat = 0; seat < 2; ++seat) {
+    const std::string logged = "The orders of player " + std::to_string(seat + 1) + " name the race \"" +
+                               game.races[static_cast<std::size_t>(1 - seat)] + "\"; the seat keeps the race \"" +
+                               game.races[static_cast<std::size_t>(seat)] + "\" it landed with";
+    EXPECT_NE(served_.find(logged), std::string::npos) << served_;
+    EXPECT_EQ(RaceInResults(seat, 2), game.races[static_cast<std::size_t>(seat)]) << "seat " << seat + 1;
+  }
+  if (battle_screens::ReadText(TurnFile("status", 2)).find("gameover = t") != std::string::npos) return;
+  for (int32_t seat = 0; seat < 2; ++seat) {
+    SCOPED_TRACE("seat " + std::to_string(seat + 1) + ", turn 2");
+    EXPECT_EQ(OrdersOnTurn(seat, 2, TRoad::kFile), game.races[static_cast<std::size_t>(seat)]);
   }
 }
 
