@@ -379,10 +379,14 @@ concede_from_playback() {
 # The games folder of the player's copy, each file with its checksum.
 games_digest() { (cd "$base/$1" && find Games -type f | sort | xargs md5sum 2>/dev/null); }
 
-# wait_logged TEXT: until the program's log has a line holding the text.
+# wait_logged TEXT...: until the program's log has a line holding one of
+# the texts.
 wait_logged() {
+  patterns=""
+  for text in "$@"; do patterns="$patterns$text
+"; done
   for _ in $(seq 1 100); do
-    grep -qF "$1" "$log" 2>/dev/null && return 0
+    printf '%s' "$patterns" | grep -qF -f - "$log" 2>/dev/null && return 0
     running "$pid" || return 1
     sleep 0.1
   done
@@ -392,7 +396,8 @@ wait_logged() {
 # refused PLAYER FILE WORDS...: the file opened with `dvx FILE`, as a file
 # manager opens it, is refused in the window: the program stays open on the
 # intro screen with the reason over it, each of the words read from the
-# frame; OK takes the reason away and leaves the player on the intro screen;
+# frame (its log line names the file by its path, or by its name alone
+# where the reason names the game); OK takes the reason away and leaves the player on the intro screen;
 # the games folder is left as it was.
 refused() {
   who=$1
@@ -402,7 +407,7 @@ refused() {
   name="refused-$(basename "$file" .dvx)-$who"
   before=$(games_digest "$who")
   start_player "$who" "$file"
-  if ! wait_intro || ! wait_logged "The file $file "; then
+  if ! wait_intro || ! wait_logged "The file $file " "The file $(basename "$file") "; then
     fail "$what: not refused on the intro screen (the program $(running "$pid" && echo runs || echo ended))"
     stop_program
     return 1
