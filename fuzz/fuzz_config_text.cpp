@@ -33,7 +33,7 @@ void CheckSelection(const TConfigParser& parser) {
   }
 }
 
-void ReadEverything(TConfigParser& parser, const std::string& key) {
+void ReadEverything(TConfigParser& parser, const std::string& key, bool keepsAsked = true) {
   std::string text;
   int32_t number = 0;
   float real = 0.0f;
@@ -45,10 +45,11 @@ void ReadEverything(TConfigParser& parser, const std::string& key) {
   parser.GetSectionBody();
   parser.RepeatedKey();
   // Every unasked key is one of the section's keys, and a key once asked
-  // for is not unasked.
+  // for is not unasked where the parser keeps what was asked (else every
+  // key is unasked).
   const std::vector<std::string> keys = parser.SectionKeys();
   for (const std::string& unasked : parser.UnaskedKeys()) {
-    Check(unasked != key && std::find(keys.begin(), keys.end(), unasked) != keys.end());
+    Check((!keepsAsked || unasked != key) && std::find(keys.begin(), keys.end(), unasked) != keys.end());
   }
   parser.RepeatsSection(key);
   CheckSelection(parser);
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   TConfigParser first(text, true);
-  ReadEverything(first, name);
+  ReadEverything(first, name, false);
   ParseValues(text.substr(0, 256));
   return 0;
 }
