@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/message_stream.h"
+#include "app/text_utils.h"
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
 #include "screens/commands/game_command_table.h"
@@ -100,7 +101,10 @@ std::string TScreen::GetElementLabel(const std::string& elementName) {
   const auto* button = dynamic_cast<const TButton*>(FindByName(elementName));
   if (button == nullptr || button->GetVisual() == nullptr) return std::string();
   const TText* label = LabelOn(*this, *button->GetVisual());
-  return label != nullptr ? label->GetText() : std::string();
+  if (label == nullptr) return std::string();
+  // A button spaces its key from its name ("1  Marines"); in a sentence
+  // one blank stands between words.
+  return ReplaceAll(label->GetText(), "  ", " ");
 }
 
 bool TScreen::IsElementOn(const std::string& elementName) {

@@ -59,8 +59,9 @@ class TScreen : public TNode, public TAcceleratorOwner {
   // Unknown names change nothing and answer (0, 0, 0) and false.
   void SetElementActive(const std::string& elementName, bool active);
   TVector3 GetElementExtent(const std::string& elementName);
-  // The label of a button as the screen shows it: the centred text whose
-  // middle stands on the button's picture; empty for none.
+  // The label of a button as a sentence names it: the centred text whose
+  // middle stands on the button's picture, its blanks single; empty for
+  // none.
   std::string GetElementLabel(const std::string& elementName);
   bool IsElementOn(const std::string& elementName);
 

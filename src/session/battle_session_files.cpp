@@ -93,6 +93,12 @@ std::string OtherGameFileKind(const std::string& path) {
   return std::string();
 }
 
+// Turn 0 is the landing: the player knows it by that name, not by its
+// number.
+std::string PlayedTurnName(int32_t turn) {
+  return turn == 0 ? std::string("the landing (turn 0)") : "turn " + IntToString(turn);
+}
+
 }  // namespace
 
 TEventFactoryContext TBattleSession::EventContext() const {
@@ -377,12 +383,16 @@ bool TBattleSession::RefuseTurnWithoutItsStart(const std::string& fileName) {
 }
 
 bool TBattleSession::RefusePlayedTurn() {
-  std::string text = "The file " + openingFile_ + " was not opened: it is turn " + IntToString(turn_) +
+  std::string text = "The file " + openingFile_ + " was not opened: it is " + PlayedTurnName(turn_) +
                      " of the game " + GetName() + ", which was already played on this machine.";
   TKeptTurn kept;
   const bool known = ReadKeptTurn(KeptTurnFileName(), kept);
   const int32_t newest = known ? kept.turn : GetEventList().GetTurnCount() - 1;
-  if (newest >= 0) text += " The newest turn of the game " + GetName() + " here is turn " + IntToString(newest) + ".";
+  if (newest == turn_) {
+    text += " No later turn of the game " + GetName() + " has been opened here yet.";
+  } else if (newest >= 0) {
+    text += " The newest turn of the game " + GetName() + " here is " + PlayedTurnName(newest) + ".";
+  }
   if (known && kept.map != record_->GetMap()) {
     text += " The game " + GetName() + " here is another game of that name, on the map " + kept.map + ".";
   } else if (known && kept.over) {

@@ -194,6 +194,40 @@ TEST(LessonRefusalTest, AKeyOffTheMarkedButtonIsNamedWithItsButton) {
   EXPECT_EQ(RefusalShown(harness), "Not that: key U is Undo; press Orders, the marked button.");
 }
 
+// The race buttons read "1  Marines": a key spaced from its name. The
+// refusal of another race names both buttons as a sentence does, with one
+// blank between words, in either language.
+TEST(LessonRefusalTest, ARaceOffTheStepIsNamedWithSingleBlanks) {
+  struct TCase {
+    const char* language;
+    const char* clicked;
+    const char* keyed;
+  };
+  const TCase cases[] = {
+      {"ENG", "Not that: that is 3 Greys; press 1 Marines, the marked button.",
+       "Not that: key 3 is 3 Greys; press 1 Marines, the marked button."},
+      {"DEU", "Nicht das: das ist 3 Greys; dr\xfc" "cke 1 Marines, die markierte Schaltfl\xe4" "che.",
+       "Nicht das: Taste 3 ist 3 Greys; dr\xfc" "cke 1 Marines, die markierte Schaltfl\xe4" "che."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + c.language + "\n";
+    ScreenHarness harness(setup);
+    TutorialPlayer player(harness);
+    ASSERT_NO_FATAL_FAILURE(player.Start(1));
+    ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | RaceMarine"));
+    ASSERT_EQ(harness.ScreenName(), "Choose Race Screen");
+    ASSERT_TRUE(harness.ClickElement("RaceGrey"));
+    harness.Frame(3);
+    EXPECT_EQ(RefusalShown(harness), c.clicked);
+    harness.Press('3');
+    harness.Frame(3);
+    EXPECT_EQ(RefusalShown(harness), c.keyed);
+    EXPECT_EQ(harness.ScreenName(), "Choose Race Screen") << "the refused race was chosen";
+  }
+}
+
 // --- the ring on what the note asks for -------------------------------------------------------
 
 // "Point at a Spiker": the ring stands on a Spiker, and a right click on

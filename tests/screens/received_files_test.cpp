@@ -191,8 +191,10 @@ TEST_F(ReceivedFilesTest, ATurnAlreadyPlayedIsToldOverTheIntroScreenAndTheGameIs
   fs::copy(Games(), games, fs::copy_options::recursive);
   ASSERT_TRUE(fs::exists(games / "infantry" / "Orders" / "orders1_Ginfantry_T1.dvx"));
   Run(battle_screens::ServerGame().ResultsFile(0), games);
-  ExpectRefusedOnIntro("was not opened: it is turn 0 of the game infantry, which was already played on this "
-                       "machine. The newest turn of the game infantry here is turn 0.",
+  // The first turn is named as the player knows it, the landing, and not
+  // again as the newest turn there is.
+  ExpectRefusedOnIntro("was not opened: it is the landing (turn 0) of the game infantry, which was already played "
+                       "on this machine. No later turn of the game infantry has been opened here yet.",
                        FilesUnder(games));
   EXPECT_FALSE(DrewWrapped(H(), "This game is over"));
 }

@@ -251,8 +251,8 @@ TEST_F(BattleSessionTest, TheReceivedGameModeRefusesAFirstTurnOpenedAgainAndRepo
   };
   const TCase cases[] = {
       {"the first turn again, its orders saved", Results(0, 0),
-       "was not opened: it is turn 0 of the game infantry, which was already played on this machine. The newest "
-       "turn of the game infantry here is turn 0."},
+       "was not opened: it is the landing (turn 0) of the game infantry, which was already played on this machine. "
+       "No later turn of the game infantry has been opened here yet."},
       {"a path in the game id", "forged.dvx", "The turn file names no valid game."},
       {"missing", "nothing_here.dvx", "Unable to open file nothing_here.dvx (looked for in " + fs::current_path().string() + ")"},
   };
