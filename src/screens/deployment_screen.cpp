@@ -26,6 +26,7 @@
 #include "world/ammo_dump.h"
 #include "world/game_data.h"
 #include "world/game_object.h"
+#include "world/map.h"
 #include "world/unit_type.h"
 
 const char* const TDeploymentScreen::kScreenName = "Deployment Screen";
@@ -39,6 +40,8 @@ const char* const TDeploymentScreen::kTakenBackTextName = "TakenBackText";
 const char* const TDeploymentScreen::kChoiceRefusedName = "ChoiceRefused";
 const char* const TDeploymentScreen::kChoiceRefusedTextName = "ChoiceRefusedText";
 const char* const TDeploymentScreen::kNoPointsTextName = "LandingNoPointsText";
+const char* const TDeploymentScreen::kNoResupplyName = "NoResupply";
+const char* const TDeploymentScreen::kNoResupplyTextName = "NoResupplyText";
 
 const char* TDeploymentScreen::LandingRefusedName(TLandingRefusal refusal) {
   switch (refusal) {
@@ -71,22 +74,33 @@ constexpr const char* kSlotElementPrefix = "DeploySlot";
 
 std::string PanelSlotName(int32_t slot) { return "DeployUnit" + IntToString(slot); }
 
+// A text that counts force points, in the plural and for a single point.
+struct TCountedText {
+  const char* plural;
+  const char* single;
+};
+
 // What a click took back, and the force points it returned.
-constexpr const char* kTakenBackText = "@1125";
+constexpr TCountedText kTakenBackText = {"@1125", "@3085"};
 // No unit can be bought any more; the points left against the cheapest.
 constexpr const char* kNoUnitLeftText = "@1123";
-constexpr const char* kPointsBuyNoUnitText = "@2782";
+constexpr TCountedText kPointsBuyNoUnitText = {"@2782", "@3082"};
 // Why a unit type cannot be chosen, by the scenario's reason.
 constexpr const char* kOverUnitCapText = "@2783";
-constexpr const char* kOverPointsLeftText = "@2784";
+constexpr TCountedText kOverPointsLeftText = {"@2784", "@3083"};
 constexpr const char* kLimitReachedText = "@2785";
-constexpr const char* kPointsReservedText = "@2786";
+constexpr TCountedText kPointsReservedText = {"@2786", "@3084"};
 constexpr const char* kNotForSaleText = "@2787";
 
 std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
   table->EnsureSection("Interface");
   return table->TranslateIn("Interface", reference);
+}
+
+// The form of the text that agrees with the count of points.
+std::string InterfaceText(const TCountedText& text, int32_t points) {
+  return InterfaceText(points == 1 ? text.single : text.plural);
 }
 
 constexpr TLandingRefusal kLandingRefusals[] = {TLandingRefusal::kNotYourSquare, TLandingRefusal::kSquareTaken,
@@ -146,12 +160,24 @@ void TDeploymentScreen::FollowMouse() {
   JudgeGhost();
 }
 
+bool TDeploymentScreen::IsOnGround(const TVector3& square) const {
+  const TBattleSession* session = GetShownSession();
+  return session != nullptr && session->GetWorld().GetMap().ObjectAtPoint(square) != nullptr;
+}
+
 void TDeploymentScreen::JudgeGhost() {
   TGameObject* preview = selection_->GetSelected();
   ghostRefusal_ = preview != nullptr ? PlaceRefusal(*preview) : TLandingRefusal::kNoPointsLeft;
-  const bool refused = preview != nullptr && ghostRefusal_ != TLandingRefusal::kNone;
+  // Off the map nothing can stand: no ghost floats over the dark there.
+  const bool shown = preview != nullptr && IsOnGround(preview->Position());
+  const bool refused = shown && ghostRefusal_ != TLandingRefusal::kNone;
   if (TVisual* visual = preview != nullptr ? preview->GetVisual() : nullptr) {
     visual->SetTint(refused ? &kRefusedTint : nullptr, refused ? kRefusedTintStrength : 0.0f);
+    if (shown) {
+      visual->Show();
+    } else {
+      visual->Hide();
+    }
     visual->SetChanged(true);
   }
   if (refusedMark_ == nullptr && refused) {
@@ -184,6 +210,7 @@ void TDeploymentScreen::Think() {
   // Each frame: a new layout builds the panel afresh.
   ForgetSendRefusal();
   ShowPanelLine();
+  ShowResupplyNotice();
   TMapViewScreen::Think();
   // After the map view's own cursor: the outline stands on the square a
   // click acts on, and the ghost on it.
@@ -249,7 +276,7 @@ void TDeploymentScreen::TakeBackSelected() {
   Undo();
   EnsureCursor();
   const int32_t returned = session->GetScenarioForcePoints() - pointsBefore;
-  std::string text = ReplaceAll(InterfaceText(kTakenBackText), "%s", what);
+  std::string text = ReplaceAll(InterfaceText(kTakenBackText, returned), "%s", what);
   toldTakeBack_ = ReplaceAll(text, "%d", IntToString(returned));
   refusedAtPoints_.reset();
   ShowPanelLine();
@@ -367,22 +394,23 @@ std::string TDeploymentScreen::ChoiceRefusalText(int32_t index) const {
   if (type == nullptr || data == nullptr || scenario == nullptr) return std::string();
   const TScenarioValues* first = scenario->GetPlayer(0);
   const std::string& name = type->GetName();
-  const char* reference = kPointsReservedText;
+  const int32_t points = session->GetScenarioForcePoints();
+  std::string format = InterfaceText(kPointsReservedText, points);
   std::string most;
   switch (scenario->BuyRefusal(index, TDeploymentSlots::PlayerRace(), *data)) {
     case TBuyRefusal::kOtherRace:
     case TBuyRefusal::kNotForSale:
-      reference = kNotForSaleText;
+      format = InterfaceText(kNotForSaleText);
       break;
     case TBuyRefusal::kOverUnitCap:
-      reference = kOverUnitCapText;
+      format = InterfaceText(kOverUnitCapText);
       most = first != nullptr ? IntToString(first->maxFPPerUnit) : std::string();
       break;
     case TBuyRefusal::kOverPointsLeft:
-      reference = kOverPointsLeftText;
+      format = InterfaceText(kOverPointsLeftText, points);
       break;
     case TBuyRefusal::kLimitReached:
-      reference = kLimitReachedText;
+      format = InterfaceText(kLimitReachedText);
       most = first != nullptr ? IntToString(first->GetSecond(name)) : std::string();
       break;
     // Only the rule set's own reserve refuses it.
@@ -390,10 +418,10 @@ std::string TDeploymentScreen::ChoiceRefusalText(int32_t index) const {
     case TBuyRefusal::kPointsReserved:
       break;
   }
-  std::string text = ReplaceAll(InterfaceText(reference), "%s", type->GetDisplayName());
+  std::string text = ReplaceAll(format, "%s", type->GetDisplayName());
   text = ReplaceAll(text, "%c", IntToString(TScenario::CostOf(*type)));
   text = ReplaceAll(text, "%m", most);
-  return ReplaceAll(text, "%p", IntToString(session->GetScenarioForcePoints()));
+  return ReplaceAll(text, "%p", IntToString(points));
 }
 
 bool TDeploymentScreen::CanBuyAUnit() const {
@@ -425,7 +453,7 @@ std::string TDeploymentScreen::NoPointsText() const {
   const int32_t points = session->GetScenarioForcePoints();
   // Points would buy it: a limit of the game, not the points, keeps it.
   if (cheapest == nullptr || TScenario::CostOf(*cheapest) <= points) return InterfaceText(kNoUnitLeftText);
-  std::string text = ReplaceAll(InterfaceText(kPointsBuyNoUnitText), "%p", IntToString(points));
+  std::string text = ReplaceAll(InterfaceText(kPointsBuyNoUnitText, points), "%p", IntToString(points));
   text = ReplaceAll(text, "%s", cheapest->GetDisplayName());
   return ReplaceAll(text, "%c", IntToString(TScenario::CostOf(*cheapest)));
 }
@@ -503,6 +531,13 @@ void TDeploymentScreen::ShowPanelLine() {
   if (choiceRefused) SetLineText(*this, kChoiceRefusedTextName, toldChoice_);
   ShowElement(FindByName(kTakenBackName), takenBack);
   if (takenBack) SetLineText(*this, kTakenBackTextName, toldTakeBack_);
+}
+
+void TDeploymentScreen::ShowResupplyNotice() {
+  const TBattleSession* session = GetShownSession();
+  const std::string text = session != nullptr ? session->LandingResupplyText() : std::string();
+  ShowElement(FindByName(kNoResupplyName), !text.empty());
+  if (!text.empty()) SetLineText(*this, kNoResupplyTextName, text);
 }
 
 void TDeploymentScreen::ForgetSendRefusal() {

@@ -72,6 +72,10 @@ class TDeploymentScreen : public TMapViewScreen {
   static const char* const kChoiceRefusedTextName;
   // The text of the line that tells no unit can be bought any more.
   static const char* const kNoPointsTextName;
+  // The notice over the panel that tells that the rounds the units placed
+  // fire cannot be refilled, and its text.
+  static const char* const kNoResupplyName;
+  static const char* const kNoResupplyTextName;
   // The panel's lines that tell why a click landed nothing, by the refusal.
   static const char* LandingRefusedName(TLandingRefusal refusal);
   static const char* const kRenameWindowName;
@@ -180,12 +184,17 @@ class TDeploymentScreen : public TMapViewScreen {
   // The panel's places of the race's unit types; the rest stay hidden.
   void ShowPanel(bool shown);
   bool CanAffordOneOfTheFirstTypes() const;
-  // The ghost's answer and tint where the cursor stands now.
+  // The ghost's answer and tint where the cursor stands now; the ghost and
+  // its cross are drawn only over the map's ground.
   void JudgeGhost();
+  bool IsOnGround(const TVector3& square) const;
   // The panel's line: the help, or why a send, a click or a choice was
   // refused.
   void ShowPanelLine();
   void TellLandingRefusal(TLandingRefusal refusal);
+  // The notice stands while the force placed has no supplier for the
+  // rounds it fires.
+  void ShowResupplyNotice();
   // Whether the points left and the game's limits let any unit type of the
   // race be bought.
   bool CanBuyAUnit() const;

@@ -78,6 +78,26 @@ class TMissionTitle : public TText {
   static constexpr float kAboveLine = 10.0f;
 };
 
+// The title of a mission under way names the turn it stands at: the
+// colour alone says nothing to a player who does not know its meaning.
+class TUnderWayTitle : public TMissionTitle {
+ public:
+  TUnderWayTitle(const TScreenPosition& position, const std::string& title, const std::string& style,
+                 std::string scenarioFolder)
+      : TMissionTitle(std::string(), position, title, false, style), title_(GetText()),
+        scenarioFolder_(std::move(scenarioFolder)) {}
+
+  void Think() override {
+    TMissionTitle::Think();
+    const std::string shown = title_ + " " + TPlayScreen::TurnUnderWayText(scenarioFolder_);
+    if (GetText() != shown) SetText(shown);
+  }
+
+ private:
+  std::string title_;
+  std::string scenarioFolder_;
+};
+
 TScreenPosition Centred(int32_t x, int32_t y) {
   return ParseScreenPosition("CentrePosX = " + IntToString(x) + ", CentrePosY = " + IntToString(y));
 }
@@ -229,8 +249,13 @@ void TPlayScreen::BuildCampaign(int32_t campaign) {
     auto pickTitle = MakeArgumentCommand<int32_t, std::string>(this, &TPlayScreen::SelectLevel);
     pickTitle->SetArgument(folder);
     auto row = std::make_unique<TSwitchItem>(std::string(), std::move(pickTitle), std::move(state));
-    for (const char* style : kStateStyles) {
-      row->AddChild(std::make_unique<TMissionTitle>(std::string(), Centred(layout.titleX, y), title, false, style));
+    for (int32_t state = 0; state < static_cast<int32_t>(kStateStyles.size()); ++state) {
+      const char* style = kStateStyles[static_cast<std::size_t>(state)];
+      if (state == kStateContinue) {
+        row->AddChild(std::make_unique<TUnderWayTitle>(Centred(layout.titleX, y), title, style, folder));
+      } else {
+        row->AddChild(std::make_unique<TMissionTitle>(std::string(), Centred(layout.titleX, y), title, false, style));
+      }
     }
     AddChild(std::move(row));
 

@@ -88,6 +88,12 @@ class TPlayScreen : public TScreen {
   // single-player mode's; 1 in any other mode).
   static std::string GetLevelStatus(std::string scenarioFolder);
   static std::string GetLevelStatusAt(const std::string& scenarioFolder, int32_t difficulty);
+  // The turn a game under way at the current difficulty goes on at, as its
+  // game screen counts it: the newest turn whose results the player has;
+  // 0 for a game not begun.
+  static int32_t TurnUnderWay(const std::string& scenarioFolder);
+  // That turn in words, "(turn 3)".
+  static std::string TurnUnderWayText(const std::string& scenarioFolder);
   // The game folder's last status file tells a game won by the player.
   static bool IsLevelWon(const std::string& gameFolder);
   // For every scenario won at a difficulty, the marker that opens the next

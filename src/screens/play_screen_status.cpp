@@ -18,6 +18,7 @@
 namespace {
 
 const std::string kGameId = THotSeatMode::kGameId;
+constexpr const char* kTurnUnderWayText = "@3086";
 
 std::string StatusFile(const std::string& gameFolder, int32_t turn) {
   return gameFolder + "status_G" + kGameId + "_T" + IntToString(turn) + ".dvx";
@@ -110,6 +111,19 @@ std::string TPlayScreen::MissionTitle(const std::string& scenarioFolder) {
     config.GetString("Title", title);
   }
   return GetStringTable()->TranslateIn(TSinglePlayerMode::kTextsSection, title);
+}
+
+int32_t TPlayScreen::TurnUnderWay(const std::string& scenarioFolder) {
+  const std::string gameFolder = GameFolder(scenarioFolder, CurrentDifficulty());
+  int32_t turn = 0;
+  while (FileExists(ResultsFile(gameFolder, turn + 1))) ++turn;
+  return turn;
+}
+
+std::string TPlayScreen::TurnUnderWayText(const std::string& scenarioFolder) {
+  GetStringTable()->EnsureSection("Interface");
+  return ReplaceAll(GetStringTable()->TranslateIn("Interface", kTurnUnderWayText), "%d",
+                    IntToString(TurnUnderWay(scenarioFolder)));
 }
 
 bool TPlayScreen::IsLevelWon(const std::string& gameFolder) {

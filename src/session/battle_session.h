@@ -252,6 +252,11 @@ class TBattleSession : public TBattle {
   // has a supplier (a unit that resupplies, an ammunition dump), where to
   // take rounds; empty while no unit is out.
   std::string RoundsWarningText() const;
+  // At the landing: when this player's units fire rounds that only a
+  // supplier refills and none is placed (no unit that resupplies, no
+  // ammunition dump), that the rounds spent cannot be refilled, and which
+  // of the race's types would refill them; empty otherwise.
+  std::string LandingResupplyText() const;
   // One line for each of this player's ordered attacks that the turn played
   // so far left unfired, with its reason: "<unit> did not fire: <reason>".
   std::string UnfiredAttacksText() const;

@@ -1,4 +1,5 @@
-// What the player is told about rounds: which units are out of them at the
+// What the player is told about rounds: at the landing, that a force
+// without a supplier cannot refill them; which units are out of them at the
 // start of a turn, where the force can take new ones, and why a force that
 // still stands lost.
 #include <string>
@@ -9,11 +10,15 @@
 #include "session/battle_session.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
+#include "sim/game_record.h"
+#include "sim/scenario.h"
+#include "sim/turn_simulator.h"
 #include "sim/victory.h"
 #include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/ammo_dump.h"
+#include "world/game_data.h"
 #include "world/unit_type.h"
 #include "world/weapon.h"
 
@@ -23,6 +28,11 @@ constexpr const char* kOutOfRoundsText = "@1381";
 constexpr const char* kResupplyAtText = "@1382";
 constexpr const char* kAtText = "@1390";
 constexpr const char* kDidNotFireText = "@1388";
+// No unit placed resupplies the others; with the types of the race that
+// would.
+constexpr const char* kNoResupplyText = "@3080";
+constexpr const char* kNoResupplyUnlessText = "@3081";
+constexpr const char* kOrText = "@3087";
 
 std::string Interface(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
 
@@ -43,24 +53,74 @@ std::string UnitLabel(const Combatant& unit) {
 
 // The suppliers the player can take rounds from: units that resupply and
 // still carry rounds, and the player's ammunition dumps.
-std::vector<std::string> SupplierPlaces(const TWorld& world, int32_t player) {
-  std::vector<std::string> places;
-  const std::string at = " " + Interface(kAtText) + " ";
+std::vector<const Combatant*> SupplyingUnits(const TWorld& world, int32_t player) {
+  std::vector<const Combatant*> suppliers;
   const TCombatantList& units = world.GetUnits();
   for (int32_t i = 0; i < units.Count(); ++i) {
     const Combatant* unit = units.UnitAt(i);
     if (unit == nullptr || unit->IsDestroyed() || unit->GetOwner() != player) continue;
     if (!unit->GetType().HasResupplyEnergy() || unit->GetWeapon() == nullptr) continue;
-    if (!unit->GetWeapon()->HasAmmunition()) continue;
+    if (unit->GetWeapon()->HasAmmunition()) suppliers.push_back(unit);
+  }
+  return suppliers;
+}
+
+std::vector<const AmmoDump*> SupplyingDumps(const TWorld& world, int32_t player) {
+  std::vector<const AmmoDump*> dumps;
+  const TObjectList& list = world.GetAmmoDumps();
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const auto* dump = dynamic_cast<const AmmoDump*>(list.GetAt(i));
+    if (dump != nullptr && !dump->IsDestroyed() && dump->GetOwner() == player) dumps.push_back(dump);
+  }
+  return dumps;
+}
+
+bool HasSupplier(const TWorld& world, int32_t player) {
+  return !SupplyingUnits(world, player).empty() || !SupplyingDumps(world, player).empty();
+}
+
+std::vector<std::string> SupplierPlaces(const TWorld& world, int32_t player) {
+  std::vector<std::string> places;
+  const std::string at = " " + Interface(kAtText) + " ";
+  for (const Combatant* unit : SupplyingUnits(world, player)) {
     places.push_back(UnitLabel(*unit) + at + PlaceText(unit->Position()));
   }
-  const TObjectList& dumps = world.GetAmmoDumps();
-  for (int32_t i = 0; i < dumps.Count(); ++i) {
-    const auto* dump = dynamic_cast<const AmmoDump*>(dumps.GetAt(i));
-    if (dump == nullptr || dump->IsDestroyed() || dump->GetOwner() != player) continue;
+  for (const AmmoDump* dump : SupplyingDumps(world, player)) {
     places.push_back(dump->GetType().GetDisplayName() + at + PlaceText(dump->Position()));
   }
   return places;
+}
+
+bool SpendsRoundsForGood(const TWorld& world, int32_t player) {
+  const TCombatantList& units = world.GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && !unit->IsDestroyed() && unit->GetOwner() == player && unit->SpendsRoundsForGood()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The race's unit types that resupply the others (a store, or a unit whose
+// type resupplies) which the game would sell the force.
+std::vector<std::string> SupplierTypesForSale(const TWorld& world, const TScenario* scenario, const std::string& race) {
+  std::vector<std::string> names;
+  const TGameData& data = world.GetGameData();
+  for (int32_t index = 0; index < data.GetUnitTypeCount(); ++index) {
+    const TUnitType* type = data.GetUnitType(index);
+    if (type == nullptr || type->GetRace() != race) continue;
+    if (!type->IsStoreType() && !type->HasResupplyEnergy()) continue;
+    if (scenario != nullptr) {
+      const TBuyRefusal refusal = scenario->BuyRefusal(index, race, data);
+      if (refusal == TBuyRefusal::kOtherRace || refusal == TBuyRefusal::kNotForSale ||
+          refusal == TBuyRefusal::kOverUnitCap || refusal == TBuyRefusal::kLimitReached) {
+        continue;
+      }
+    }
+    names.push_back(type->GetDisplayName());
+  }
+  return names;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -89,6 +149,21 @@ std::string TBattleSession::RoundsWarningText() const {
   const std::vector<std::string> places = SupplierPlaces(world, player);
   if (!places.empty()) text += " " + Interface(kResupplyAtText) + " " + Joined(places) + ".";
   return text;
+}
+
+std::string TBattleSession::LandingResupplyText() const {
+  const TWorld& world = GetWorld();
+  const int32_t player = GetPlayerNumber();
+  if (!SpendsRoundsForGood(world, player) || HasSupplier(world, player)) return std::string();
+  const std::vector<std::string> types =
+      SupplierTypesForSale(world, GetSimulator().GetScenario(), record_->GetRace());
+  if (types.empty()) return Interface(kNoResupplyText);
+  std::string names;
+  for (const std::string& name : types) {
+    if (!names.empty()) names += name == types.back() ? " " + Interface(kOrText) + " " : ", ";
+    names += name;
+  }
+  return ReplaceAll(Interface(kNoResupplyUnlessText), "%s", names);
 }
 
 std::string TBattleSession::UnfiredReasonText(TUnfiredReason reason) {

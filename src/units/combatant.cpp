@@ -78,10 +78,11 @@ std::optional<int32_t> OwnerOf(const TGameObject& object) {
 
 bool Combatant::HasRoundsForAShot() const { return weapon_ != nullptr && weapon_->HoldsAShot(); }
 
-bool Combatant::IsOutOfRounds() const {
-  return !IsDestroyed() && weapon_ != nullptr && weapon_->GetMaxAmmunition() > 0 && !weapon_->HoldsAShot() &&
-         !type_->HasRecovery();
+bool Combatant::SpendsRoundsForGood() const {
+  return weapon_ != nullptr && weapon_->GetMaxAmmunition() > 0 && !type_->HasRecovery();
 }
+
+bool Combatant::IsOutOfRounds() const { return !IsDestroyed() && SpendsRoundsForGood() && !weapon_->HoldsAShot(); }
 
 // --- game object -------------------------------------------------------------
 

@@ -130,8 +130,11 @@ class Combatant : public TMobileObject, public TCombatantInterface {
   TWeapon* GetWeapon() const { return weapon_.get(); }
   // The unit has a weapon and enough rounds in it for one more shot.
   bool HasRoundsForAShot() const;
-  // The unit's weapon takes rounds, has too few left for a shot and does not
-  // recover them by itself: only a resupply lets it fire again.
+  // The unit's weapon takes rounds and does not recover them by itself:
+  // the rounds it fires only a resupply gives back.
+  bool SpendsRoundsForGood() const;
+  // The unit's weapon spends its rounds for good and has too few left for a
+  // shot: only a resupply lets it fire again.
   bool IsOutOfRounds() const;
   float GetWeaponRange() const;
   // The position raised by the weapon's firing height.

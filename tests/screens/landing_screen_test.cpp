@@ -39,7 +39,9 @@
 #include "units/order_list.h"
 #include "world/ammo_dump.h"
 #include "world/deploy_tile.h"
+#include "display/visuals/visual.h"
 #include "world/game_data.h"
+#include "world/map.h"
 #include "world/unit_type.h"
 
 namespace {
@@ -287,6 +289,164 @@ TEST_F(LandingScreenTest, AChoiceOrLandingRefusedForItsCostSaysTheCostAgainstThe
     EXPECT_TRUE(H().Drew(c.noUnit)) << H().DrawnJoined();
     harness_.reset();
   }
+}
+
+// One force point is one point: the texts that count the points left, or
+// the points a take-back returns, say so in the singular, in either
+// language, and in the plural for any other count.
+TEST_F(LandingScreenTest, TextsThatCountOneForcePointSayItInTheSingular) {
+  struct TCase {
+    const char* language;
+    const char* noUnitLeft;
+    const char* overPointsLeft;
+    const char* oneReturned;
+    const char* sixReturned;
+  };
+  const TCase cases[] = {
+      {"ENG", "The 1 force point left buys no unit: the cheapest, Spiker, costs 6. Send your force (D).",
+       "Missile Tank costs 10 force points; 1 is left.", "its 1 force point is free again.",
+       "its 6 force points are free again."},
+      {"DEU", "1 Punkt reicht f\xfcr keine Einheit (die billigste, Stachler, kostet 6). Senden: D.",
+       "Raketenpanzer kostet 10 Punkte; es bleibt 1.", "der 1 Punkt daf\xfcr ist wieder frei.",
+       "die 6 Punkte daf\xfcr sind wieder frei."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    // The machines with seven points: a spiker (six) leaves one.
+    ASSERT_NO_FATAL_FAILURE(Start("Foundry", '2', 7, 10, c.language));
+    const std::vector<TVector3> squares = OwnSquares();
+    const auto freeSquareFor = [&](const std::string& type) {
+      for (const TVector3& square : squares) {
+        if (SessionLandingRefusal(Seated(), type, square) == TLandingRefusal::kNone) return square;
+      }
+      ADD_FAILURE() << "no free square for " << type;
+      return TVector3();
+    };
+    H().Press(KeyOf("Spiker"));
+    H().Frame();
+    const TVector3 spikerAt = freeSquareFor("Spiker");
+    ClickAt(spikerAt);
+    ASSERT_EQ(ForcePoints(), 1);
+    H().Frame();
+    EXPECT_TRUE(H().Drew(c.noUnitLeft)) << H().DrawnJoined();
+    H().Press(KeyOf("Missile Tank"));
+    H().Frame(2);
+    EXPECT_EQ(Screen().GetToldChoice(), c.overPointsLeft);
+    // The spiker taken back returns six points: plural.
+    ClickAt(spikerAt);
+    ASSERT_EQ(ForcePoints(), 7);
+    EXPECT_NE(Screen().GetToldTakeBack().find(c.sixReturned), std::string::npos) << Screen().GetToldTakeBack();
+    harness_.reset();
+
+    // The spawn's drone costs one point: its take-back returns one.
+    ASSERT_NO_FATAL_FAILURE(Start("Foundry", '4', 7, 10, c.language));
+    ASSERT_NE(KeyOf("Drone"), 0u);
+    H().Press(KeyOf("Drone"));
+    H().Frame();
+    const TVector3 droneAt = freeSquareFor("Drone");
+    ClickAt(droneAt);
+    ASSERT_EQ(ForcePoints(), 6);
+    ClickAt(droneAt);
+    ASSERT_EQ(ForcePoints(), 7);
+    EXPECT_NE(Screen().GetToldTakeBack().find(c.oneReturned), std::string::npos) << Screen().GetToldTakeBack();
+    EXPECT_TRUE(H().Drew(Screen().GetToldTakeBack())) << H().DrawnJoined();
+    harness_.reset();
+  }
+}
+
+// A force whose units fire rounds that only a supplier refills is told, as
+// it lands, that the rounds it spends are gone for the battle while no unit
+// placed can resupply the others, and which of its race's pieces would;
+// the notice goes once such a piece is placed, and comes back when it is
+// taken back.
+TEST_F(LandingScreenTest, AForceWithoutASupplierIsToldItsRoundsCannotBeRefilled) {
+  struct TCase {
+    const char* language;
+    const char* notice;
+  };
+  const TCase cases[] = {
+      {"ENG", "No unit placed can resupply the others: rounds fired cannot be refilled in this battle unless you "
+              "also land a Marine HQ."},
+      {"DEU", "Keine gesetzte Einheit kann die anderen versorgen: verschossene Munition ist in dieser Schlacht "
+              "verloren, au\xdf" "er du setzt auch: Marine-HQ."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 30, 10, c.language));
+    const auto noticeShown = [&] {
+      const TWidget* notice = Screen().FindByName(TDeploymentScreen::kNoResupplyName);
+      const bool shown = notice != nullptr && !notice->IsHidden();
+      EXPECT_EQ(shown, H().DrawnJoined().find(c.notice) != std::string::npos) << H().DrawnJoined();
+      return shown;
+    };
+    const auto land = [&](const std::string& type) {
+      H().Press(KeyOf(type));
+      H().Frame();
+      for (const TVector3& square : OwnSquares()) {
+        if (SessionLandingRefusal(Seated(), type, square) != TLandingRefusal::kNone) continue;
+        ClickAt(square);
+        H().Frame();
+        return square;
+      }
+      ADD_FAILURE() << "no free square for " << type;
+      return TVector3();
+    };
+    H().Frame();
+    EXPECT_FALSE(noticeShown()) << "told before a unit is placed";
+    land("Grenadier");
+    EXPECT_TRUE(noticeShown()) << "a grenadier alone is not told";
+    land("Grunt");
+    EXPECT_TRUE(noticeShown()) << "a grenadier and a grunt are not told";
+    const TVector3 hq = land("Marine HQ");
+    ASSERT_TRUE(Seated().GetWorld().GetAmmoDumps().AnyOwnedBy(Seated().GetPlayerNumber()))
+        << "the headquarters did not land";
+    EXPECT_FALSE(noticeShown()) << "told with a headquarters placed";
+    // Taken back, the force has no supplier again.
+    ClickAt(hq);
+    H().Frame();
+    ASSERT_FALSE(Seated().GetWorld().GetAmmoDumps().AnyOwnedBy(Seated().GetPlayerNumber()))
+        << "the headquarters was not taken back";
+    EXPECT_TRUE(noticeShown()) << "not told once the headquarters was taken back";
+    harness_.reset();
+  }
+}
+
+// Off the map, in the dark around it, no unit can stand: the ghost at the
+// pointer is drawn only over the map's ground.
+TEST_F(LandingScreenTest, TheGhostIsDrawnOnlyOverTheMapsGround) {
+  ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 30, 10));
+  H().Press(KeyOf("Grunt"));
+  H().Frame();
+  const TMap& map = Seated().GetWorld().GetMap();
+  const int32_t width = TMapView::Instance()->GetScreenWidth();
+  const int32_t height = TMapView::Instance()->GetScreenHeight();
+  int32_t offTheMap = 0;
+  int32_t onTheMap = 0;
+  // The map's corners brought into view, the dark beyond them with them.
+  const TVector3 corners[] = {TVector3(0.5f, 0.5f, 0.0f),
+                              TVector3(static_cast<float>(map.GetWidth()) - 0.5f,
+                                       static_cast<float>(map.GetHeight()) - 0.5f, 0.0f)};
+  for (const TVector3& corner : corners) {
+    H().ScrollIntoView(corner, 60, 200, 60);
+    for (int32_t y = 40; y < height - 180; y += 24) {
+      for (int32_t x = 8; x < width - 8; x += 24) {
+        H().MoveMouse(x, y);
+        H().Frame();
+        const TGameObject* ghost = Screen().GetCursorSelection().GetSelected();
+        ASSERT_NE(ghost, nullptr);
+        ASSERT_NE(ghost->GetVisual(), nullptr);
+        const bool ground = map.ObjectAtPoint(ghost->Position()) != nullptr;
+        (ground ? onTheMap : offTheMap) += 1;
+        EXPECT_EQ(ghost->GetVisual()->IsHidden(), !ground)
+            << "the ghost at " << ghost->Position().x << ", " << ghost->Position().y << " (pixel " << x << ", " << y
+            << ")";
+        if (!ground) EXPECT_NE(Screen().GetGhostRefusal(), TLandingRefusal::kNone);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(offTheMap, 0) << "the dark beside the map was never under the pointer";
+  EXPECT_GT(onTheMap, 0);
 }
 
 // Each reason a landing is refused: the ghost is tinted where the unit

@@ -200,7 +200,7 @@ TEST_F(PlayScreenTest, RowsFollowTheFoldersAndTheirTitlesTheStatus) {
   // The title is drawn once, in the style of its status.
   harness_.Frame();
   const std::vector<std::pair<std::string, std::string>> faces = {
-      {"One-1", "FaceR"}, {"One-2", "FaceG"}, {"One-3", "Face5"}, {"Two-1", "Face1"}};
+      {"One-1", "FaceR"}, {"One-2", "FaceG"}, {"One-3", "Face5"}, {"Two-1 (turn 2)", "Face1"}};
   for (const auto& [title, face] : faces) {
     EXPECT_EQ(harness_.FacesOf(title), std::vector<std::string>{face}) << title;
   }
@@ -502,6 +502,38 @@ TEST(PlayScreenRerunTest, TheDifficultyChosenHoldsAfterTheProgramIsRunAgain) {
   ASSERT_NO_FATAL_FAILURE(openMenu(again));
   EXPECT_EQ(TPlayScreen::CurrentDifficulty(), 2);
   EXPECT_EQ(Rows(again.Screen())[0].state, TPlayScreen::kStateContinue);
+}
+
+// A mission under way says so in words, not in its colour alone: its row
+// names the turn the game goes on at, as its game screen counts it, in
+// the player's language; a mission not under way names none.
+TEST(PlayScreenUnderWayTest, AMissionUnderWayNamesItsTurnInWords) {
+  struct TCase {
+    const char* language;
+    const char* atTurn2;
+    const char* atTurn3;
+  };
+  const TCase cases[] = {{"ENG", "Two-1 (turn 2)", "Two-1 (turn 3)"}, {"DEU", "Two-1 (Zug 2)", "Two-1 (Zug 3)"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.prepare = WriteCampaigns;
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + c.language + "\n";
+    ScreenHarness harness(setup);
+    harness.Frame(2);
+    ASSERT_TRUE(harness.ClickElement("PlayMenu"));
+    harness.Frame(2);
+    ASSERT_EQ(harness.ScreenName(), TPlayScreen::kScreenName);
+    EXPECT_EQ(harness.FacesOf(c.atTurn2), std::vector<std::string>{"Face1"}) << harness.DrawnJoined();
+    // The won and the open missions name no turn.
+    EXPECT_EQ(harness.FacesOf("One-1"), std::vector<std::string>{"FaceR"});
+    EXPECT_EQ(harness.FacesOf("One-2"), std::vector<std::string>{"FaceG"});
+    // A turn played since shows at the next pass.
+    Play(harness.Folder(), Game(2, 1, 1), 3, kUnderWay);
+    harness.Frame(2);
+    EXPECT_EQ(harness.FacesOf(c.atTurn3), std::vector<std::string>{"Face1"}) << harness.DrawnJoined();
+    EXPECT_FALSE(harness.Drew(c.atTurn2));
+  }
 }
 
 // A click on a mission's title does what its round button does: a won

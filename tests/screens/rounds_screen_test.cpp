@@ -443,8 +443,8 @@ TEST_F(RoundsScreenTest, WhatAUnitCanSeeCountsAStoreInSightAmongTheDumpsApartFro
 
 // A grenadier is the first side's whole force, without a headquarters to
 // take new grenades from: once it has thrown them all, the force can no
-// longer fight, and the game-over screen says that it ran out of
-// ammunition.
+// longer fight, and the game-over screen says that it ran out of rounds
+// with no way to resupply.
 TEST_F(RoundsScreenTest, AForceThatThrewItsLastRoundsLosesAndGameOverSaysItRanOutOfAmmunition) {
   // Seven points: a grenadier (six) or a scanner (four) leaves too few for
   // another unit.
@@ -476,7 +476,10 @@ TEST_F(RoundsScreenTest, AForceThatThrewItsLastRoundsLosesAndGameOverSaysItRanOu
     harness_.Frame(3);
   }
   ASSERT_EQ(harness_.ScreenName(), "Game Over Screen");
-  EXPECT_EQ(Shown("ReasonText"), Interface("@1383"));
+  // Why the force could not fight on, and that nothing could have refilled
+  // its rounds.
+  EXPECT_EQ(Shown("ReasonText"),
+            "The defeated force ran out of rounds with no way to resupply, and could no longer fight.");
 }
 
 }  // namespace
