@@ -389,7 +389,8 @@ bool TBattleSession::RefusePlayedTurn() {
   const bool known = ReadKeptTurn(KeptTurnFileName(), kept);
   const int32_t newest = known ? kept.turn : GetEventList().GetTurnCount() - 1;
   if (newest == turn_) {
-    text += " No later turn of the game " + GetName() + " has been opened here yet.";
+    // A game that is over has no later turn to wait for.
+    if (!known || !kept.over) text += " No later turn of the game " + GetName() + " has been opened here yet.";
   } else if (newest >= 0) {
     text += " The newest turn of the game " + GetName() + " here is " + PlayedTurnName(newest) + ".";
   }
