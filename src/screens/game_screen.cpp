@@ -271,6 +271,7 @@ void TGameScreen::CancelFinish() { dialogueClosePending_ = true; }
 void TGameScreen::Draw() {
   TBattleSession* session = GetShownSession();
   if (session != nullptr && mode_ == kOrders && !modeChangePending_) {
+    TraceLobbedCourses();
     session->GetOrderList().ShowMarkers(session->GetCombatantList().GetSelectedId());
     if (rightHeld_ && !IsUnderMouse()) DrawFirePreview();
     markers_->Render();

@@ -165,13 +165,16 @@ void TGameScreen::DrawFirePreview() {
 }
 
 std::unique_ptr<TShotPreview> TGameScreen::LinePreviewOfAttack(TWorld& world, const Combatant& unit) const {
-  // A gun's round flies its line of fire; a lobbed one does not, and the
-  // arc it would take over cover is not what decides whether it is thrown.
+  // A gun's round flies its line of fire. A lobbed one is thrown at a unit
+  // only along a clear line of fire: where cover blocks it, that line and
+  // what blocks it are what the turn goes by; where it is clear, the round
+  // flies its own curve and is shown so.
   if (!unit.GetWeapon()->IsAffectedByGravity()) return nullptr;
   const TRightClick click = PlanRightClick();
   if (click.kind != TRightClick::kAttack || click.object == nullptr) return nullptr;
   if (!TAttackElementOrder::NeedsLineOfFire(unit, *click.object)) return nullptr;
-  return TShotPreview::LineOfFire(world, unit, GetOrdersEndPoint(), *click.object);
+  std::unique_ptr<TShotPreview> line = TShotPreview::LineOfFire(world, unit, GetOrdersEndPoint(), *click.object);
+  return line->GetHit() != click.object ? std::move(line) : nullptr;
 }
 
 int32_t TGameScreen::GetPreviewMarkerCount() const { return markers_->GetChildCount(); }
