@@ -197,6 +197,9 @@ class TGameScreen : public TMapViewScreen {
   const TShotPreview* GetShotPreview() const { return preview_.get(); }
   // The markers that show it; 0 without the visuals to draw them.
   int32_t GetPreviewMarkerCount() const;
+  // The markers that draw the selected unit's placed lobbed attacks along
+  // their courses; 0 without the visuals to draw them.
+  int32_t GetCourseMarkerCount() const;
   // The object the shown shot hits first; null when none.
   TGameObject* GetPreviewHit() const;
   // The label drawn in the last frame; empty when none was.
@@ -263,6 +266,10 @@ class TGameScreen : public TMapViewScreen {
   // Each of the player's lobbed attacks is drawn along the curve its round
   // will fly from where the attack starts, traced again when that changes.
   void TraceLobbedCourses();
+  // (game_screen_preview.cpp) The selected unit's coursed attacks, drawn
+  // with the preview's markers.
+  void DrawPlacedCourses();
+  void ClearPlacedCourses();
   // The flight the turn would give the round the right click throws; null
   // where it throws none.
   std::unique_ptr<TShotPreview> LobbedFlight() const;
@@ -372,6 +379,9 @@ class TGameScreen : public TMapViewScreen {
   // The real time the ending's playback reached its end; below 0 before.
   double endingReachedAt_ = -1.0;
   std::unique_ptr<TCompoundVisual> markers_;
+  std::unique_ptr<TCompoundVisual> courseMarks_;
+  // The courses the marks were built for.
+  std::string placedCoursesKey_;
   std::unique_ptr<TCompoundVisual> roundsMarks_;
   std::unique_ptr<TCompoundVisual> turnEndMark_;
   std::unique_ptr<TCompoundVisual> seenMarks_;

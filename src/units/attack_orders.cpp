@@ -103,25 +103,6 @@ void TAttackMarker::StretchLevel(int32_t leg, const TVector3& from, const TVecto
   changed_ = true;
 }
 
-void TAttackMarker::FollowCourse(const std::vector<TVector3>& course) {
-  if (course.size() < 2) return;
-  const auto legs = static_cast<int32_t>(course.size() - 1);
-  while (LegCount() > legs) RemoveLastLeg();
-  while (LegCount() < legs) AddLeg();
-  for (int32_t leg = 0; leg < legs; ++leg) {
-    const TVector3& from = course[static_cast<std::size_t>(leg)];
-    const TVector3& to = course[static_cast<std::size_t>(leg) + 1];
-    TLeg& parts = legs_[static_cast<std::size_t>(leg)];
-    for (int32_t i = 0; i < kPartCount; ++i) {
-      TPart& part = parts[static_cast<std::size_t>(i)];
-      part.from = i < 2 ? from : AtHeight(from, 0.0f);
-      part.to = i < 2 ? to : AtHeight(to, 0.0f);
-    }
-    PlaceLeg(leg);
-  }
-  changed_ = true;
-}
-
 // --- TAttackOrder ------------------------------------------------------------------------
 
 TAttackOrder::TAttackOrder() = default;
@@ -256,7 +237,8 @@ bool TAttackOrder::AimAndFire(Combatant& unit, float now) {
 
 void TAttackOrder::ShowMarker(bool show) {
   if (!IsUnitValid() || marker_ == nullptr) return;
-  marker_->Show(show);
+  // A traced course is drawn in place of the straight line.
+  marker_->Show(show && course_.size() < 2);
 }
 
 void TAttackOrder::Reset() {
@@ -306,18 +288,13 @@ void TAttackOrder::Rearm(float now) {
 
 void TAttackOrder::PlaceMarker() {
   if (marker_ == nullptr) return;
-  if (course_.size() >= 2) {
-    marker_->FollowCourse(course_);
-    return;
-  }
-  while (marker_->LegCount() > 1) marker_->RemoveLastLeg();
   marker_->Stretch(0, StartPosition(), targetPoint_);
 }
 
 void TAttackOrder::SetCourse(std::vector<TVector3> course, const TVector3& from, const TVector3& to) {
   course_ = std::move(course);
   courseFor_ = std::make_pair(from, to);
-  PlaceMarker();
+  if (marker_ != nullptr && course_.size() >= 2) marker_->Show(false);
 }
 
 bool TAttackOrder::HasCourseFor(const TVector3& from, const TVector3& to) const {

@@ -63,9 +63,6 @@ class TAttackMarker {
   void Stretch(int32_t leg, const TVector3& from, const TVector3& to);
   // Two parts run raised from end to end, two along the ground.
   void StretchLevel(int32_t leg, const TVector3& from, const TVector3& to);
-  // A leg for each piece of the course: two parts follow it, two its
-  // shadow on the ground. Fewer than two points leave the marker as it is.
-  void FollowCourse(const std::vector<TVector3>& course);
 
   void Show(bool show);
   bool IsShown() const { return shown_; }
@@ -137,8 +134,8 @@ class TAttackOrder : public TOrder {
 
   // The way the shot will fly from `from` to the target point `to`, point
   // by point, as the screen that shows the order traces it from the shot's
-  // own flight; the marker follows it in place of the straight line. Empty
-  // goes back to the line.
+  // own flight and draws it in place of the marker's straight line, which
+  // stays hidden while there is one. Empty goes back to the line.
   void SetCourse(std::vector<TVector3> course, const TVector3& from, const TVector3& to);
   const std::vector<TVector3>& GetCourse() const { return course_; }
   // Whether the course was traced from that start to that target.

@@ -380,17 +380,17 @@ TEST_F(RightClickRuleTest, AGrenadiersAttackOnAUnitIsPreviewedAndDrawnAsTheCurve
   const std::vector<const TOrder*> chain = ChainOf(grenadier->GetId());
   ASSERT_EQ(chain.size(), 2u);
   ASSERT_EQ(chain.back()->Name(), "AttackElement");
-  const TAttackMarker* marker = static_cast<const TAttackElementOrder*>(chain.back())->GetMarker();
-  ASSERT_NE(marker, nullptr);
-  // The placed order's marker follows the preview's curve, a leg a piece,
-  // its shadow on the ground beneath.
-  ASSERT_EQ(marker->LegCount(), static_cast<int32_t>(pieces.size()));
-  for (int32_t leg = 0; leg < marker->LegCount(); ++leg) {
-    const TShotPreview::TSegment& piece = pieces[static_cast<std::size_t>(leg)];
-    EXPECT_TRUE(SamePoint(marker->Leg(leg)[0].from, piece.first));
-    EXPECT_TRUE(SamePoint(marker->Leg(leg)[0].to, piece.second));
-    EXPECT_TRUE(SamePoint(marker->Leg(leg)[3].to, TVector3(piece.second.x, piece.second.y, 0.0f)));
+  const auto* attack = static_cast<const TAttackElementOrder*>(chain.back());
+  // The placed order follows the preview's curve point by point, in place
+  // of its straight marker.
+  const std::vector<TVector3>& course = attack->GetCourse();
+  ASSERT_EQ(course.size(), pieces.size() + 1);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    EXPECT_TRUE(SamePoint(course[k], pieces[k].first));
+    EXPECT_TRUE(SamePoint(course[k + 1], pieces[k].second));
   }
+  ASSERT_NE(attack->GetMarker(), nullptr);
+  EXPECT_FALSE(attack->GetMarker()->IsShown());
 }
 
 // The spiker stands in sight beyond the grenadier's reach: the turn asks
