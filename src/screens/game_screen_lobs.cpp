@@ -33,6 +33,7 @@ constexpr const char* kFallsBack = "@3060";
 constexpr const char* kInHands = "@3061";
 constexpr const char* kBurstsShort = "@3062";
 constexpr const char* kBurstsPast = "@3074";
+constexpr const char* kBurstsInAir = "@3075";
 constexpr const char* kReachesThrower = "@3063";
 constexpr const char* kReachesFriend = "@3064";
 constexpr const char* kWarningSeparator = "; ";
@@ -138,6 +139,9 @@ std::string TGameScreen::LobWarningFor(const TBattleSession& session, const Comb
   } else if (flight->FallsBack()) {
     told.push_back(texts->TranslateIn(kHintSection, kFallsBack));
   } else if (const char* astray = BurstAstray(GetOrdersEndPoint(), GetShotAimPoint(), flight->GetEnd(), reach)) {
+    // Short of the place without meeting anything, it went off in the air
+    // (a high throw over cover that its time of flight cannot finish).
+    if (astray == kBurstsShort && !flight->GetFirstContact()) astray = kBurstsInAir;
     told.push_back(texts->TranslateIn(kHintSection, astray));
   }
   if (reach > 0.0f) {

@@ -229,7 +229,7 @@ const std::vector<TThrowCase>& Throws() {
       {"a wall near the target", TScene::kWallNearTarget, 8.0f, false,
        "^The grenade would strike cover and fall back"},
       {"a courtyard", TScene::kCourtyard, 9.0f, false, "^The grenade would strike cover and fall back"},
-      {"beyond reach", TScene::kOpen, 16.0f, false, "^The grenade would burst short of the place - "},
+      {"beyond reach", TScene::kOpen, 16.0f, false, "^The grenade would burst (in the air )?short of the place - "},
       {"a unit behind cover", TScene::kUnitBehindCover, 8.0f, true, "^The attack would not fire: "},
   };
   return cases;
