@@ -336,6 +336,28 @@ TEST_F(RightClickRuleTest, ARightClickThatGivesNoOrderSaysWhy) {
   }
 }
 
+// Off the map's edge there is no terrain: Shift + right click there gives
+// no order, and says so before and after.
+TEST_F(RightClickRuleTest, AShiftRightClickOffTheMapSaysThereIsNothingToAttack) {
+  StartBattle("marn", {{"Grunt", {8, 18, 0}}}, "mech", {{"Spiker", {8, 31, 0}}});
+  const Combatant* grunt = UnitOf(0, "Grunt");
+  ASSERT_NE(grunt, nullptr);
+  const TVector3 beyond(-2.5f, 18.5f, 0.0f);
+  BringIntoView({grunt->Position(), beyond});
+  Select(*grunt);
+  MouseTo(beyond);
+  ASSERT_EQ(World().GetMap().TopObjectAt(TMapViewScreen::GetCursor()->GetTopPosition()), nullptr);
+  harness_.KeyDown(platform::VK_SHIFT);
+  harness_.Frame(2);
+  // The line is cut to the screen's width at a word.
+  EXPECT_EQ(Hint().rfind("Left click: walk here - Shift + right click gives no order here: nothing", 0), 0u) << Hint();
+  harness_.RightClick();
+  harness_.Frame();
+  harness_.KeyUp(platform::VK_SHIFT);
+  EXPECT_TRUE(ChainOf(grunt->GetId()).empty());
+  EXPECT_EQ(Hint(), "No order given: nothing there to attack");
+}
+
 // --- the grenadier's line -----------------------------------------------------------------------
 
 bool SamePoint(const TVector3& a, const TVector3& b, float tolerance = 0.01f) {
