@@ -125,11 +125,13 @@ void TGameScreen::ShowHint() {
     FitHintLine(HoveredTooltip(*this));
     return;
   }
-  // One message at a time, the most pressing first: the walk just given
-  // runs past the turn's end; the attack just given finds no rounds; what
-  // the selected unit sees, while the player asks for it; an attack here
-  // would not fire; what a click does. Looked up in the interface texts by
-  // name: a lesson or a mission makes its own section the current one.
+  // One message at a time, the most pressing first: the right click just
+  // given gave no order, and why; the walk just given runs past the turn's
+  // end; the attack just given finds no rounds; what the selected unit
+  // sees, while the player asks for it; an attack here would not fire; a
+  // grenade thrown here would go astray (with what a click does after it);
+  // what a click does. Looked up in the interface texts by name: a lesson
+  // or a mission makes its own section the current one.
   ForgetOrderNoticeAwayFromIt();
   for (const std::string& told : {RefusalNotice(), WalkNotice(), RoundsNotice(), VisionReport()}) {
     if (told.empty()) continue;
