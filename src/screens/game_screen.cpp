@@ -98,6 +98,7 @@ void AimFiringUnits(TBattleSession& session) {
 TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   TVector3 origin(0.0f, 0.0f, 0.0f);
   markers_ = std::make_unique<TCompoundVisual>(&origin, true);
+  courseMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   roundsMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   turnEndMark_ = std::make_unique<TCompoundVisual>(&origin, true);
   seenMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
@@ -119,6 +120,7 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
 TGameScreen::~TGameScreen() {
   ClearPreview();
   markers_.reset();
+  courseMarks_.reset();
   roundsMarks_.reset();
   turnEndMark_.reset();
   seenMarks_.reset();
@@ -271,9 +273,13 @@ void TGameScreen::CancelFinish() { dialogueClosePending_ = true; }
 void TGameScreen::Draw() {
   TBattleSession* session = GetShownSession();
   if (session != nullptr && mode_ == kOrders && !modeChangePending_) {
+    TraceLobbedCourses();
     session->GetOrderList().ShowMarkers(session->GetCombatantList().GetSelectedId());
+    DrawPlacedCourses();
     if (rightHeld_ && !IsUnderMouse()) DrawFirePreview();
     markers_->Render();
+  } else {
+    ClearPlacedCourses();
   }
   DrawRoundsMarks();
   DrawTurnEndMark();

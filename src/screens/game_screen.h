@@ -163,6 +163,9 @@ class TGameScreen : public TMapViewScreen {
     // An attack on the ground strikes where the cursor is, off the tile's
     // middle.
     std::optional<TVector3> offset;
+    // Why a click that gives nothing gives nothing, with a unit selected.
+    enum TRefusal : int32_t { kNotRefused, kOutOfReach, kNothingToAttack, kNoWeapon };
+    TRefusal refusal = kNotRefused;
   };
   TRightClick PlanRightClick() const;
 
@@ -194,6 +197,9 @@ class TGameScreen : public TMapViewScreen {
   const TShotPreview* GetShotPreview() const { return preview_.get(); }
   // The markers that show it; 0 without the visuals to draw them.
   int32_t GetPreviewMarkerCount() const;
+  // The markers that draw the selected unit's placed lobbed attacks along
+  // their courses; 0 without the visuals to draw them.
+  int32_t GetCourseMarkerCount() const;
   // The object the shown shot hits first; null when none.
   TGameObject* GetPreviewHit() const;
   // The label drawn in the last frame; empty when none was.
@@ -252,6 +258,28 @@ class TGameScreen : public TMapViewScreen {
   // fire, or would fall short (from where and when the selected unit's
   // orders end); nothing where it would reach or the click attacks nothing.
   std::optional<TUnfiredReason> AttackWarning() const;
+  // (game_screen_lobs.cpp)
+  // Whether the unit's shots are lobbed rounds that fly their own curve.
+  static bool ThrowsLobbedRound(const Combatant& unit);
+  // Whether the right click throws the selected unit's lobbed round.
+  bool ThrowsLobbed(const TRightClick& click) const;
+  // Each of the player's lobbed attacks is drawn along the curve its round
+  // will fly from where the attack starts, traced again when that changes.
+  void TraceLobbedCourses();
+  // (game_screen_preview.cpp) The selected unit's coursed attacks, drawn
+  // with the preview's markers.
+  void DrawPlacedCourses();
+  void ClearPlacedCourses();
+  // The flight the turn would give the round the right click throws; null
+  // where it throws none.
+  std::unique_ptr<TShotPreview> LobbedFlight() const;
+  // What that round would do that the player should know first: strike
+  // cover and fall back, go off in the thrower's hands, burst short of the
+  // place or bounce on past it, and burst within reach of the thrower or
+  // its side; empty
+  // when none of it.
+  std::string LobWarning() const;
+  std::string LobWarningFor(const TBattleSession& session, const Combatant& unit) const;
   // The label of an order button that its condition hides goes with it.
   void ShowOrderLabels();
   void ShowTurnButtons();
@@ -286,6 +314,16 @@ class TGameScreen : public TMapViewScreen {
   // The text reference of the help line's half that tells the right click;
   // null where a right click gives nothing.
   const char* RightClickHint(const TRightClick& click) const;
+  // Why the right click gives no order there, as the help line says it
+  // with the key held named; empty where it gives one, or where nothing is
+  // selected to give it to.
+  std::string RightClickRefusal() const;
+  // The reason alone.
+  std::string RightClickRefusalReason() const;
+  // "No order given: " and the reason.
+  static std::string NoOrderNotice(const std::string& reason);
+  // The reason when the unit refuses an order the click planned.
+  static std::string RefusedByTheUnit();
   // The point a right click would aim at now; z is kNoAimHeight where there
   // is none.
   TVector3 GetShotAimPoint() const;
@@ -295,9 +333,9 @@ class TGameScreen : public TMapViewScreen {
   bool AimsAtTerrain() const;
   void ClearPreview();
   void DrawFirePreview();
-  // The preview of a lobbed weapon's right click on a unit, dump or egg:
-  // the line of fire that decides whether it is thrown; null for any other
-  // shot.
+  // The preview of a lobbed weapon's right click on a unit, dump or egg
+  // whose line of fire is blocked: that line, which keeps the round from
+  // being thrown; null for any other shot.
   std::unique_ptr<TShotPreview> LinePreviewOfAttack(TWorld& world, const Combatant& unit) const;
   void DrawHitChance();
   // (game_screen_rounds.cpp)
@@ -317,6 +355,8 @@ class TGameScreen : public TMapViewScreen {
   // The telling: how many of the attacks ordered find rounds; empty when
   // there is nothing to tell.
   std::string RoundsNotice() const;
+  // The telling of a right click that gave no order, and why.
+  std::string RefusalNotice() const;
   void DrawTurnEndMark();
   // The help line's text cut at a word to the room it has on the screen.
   void FitHintLine(const std::string& text);
@@ -339,17 +379,25 @@ class TGameScreen : public TMapViewScreen {
   // The real time the ending's playback reached its end; below 0 before.
   double endingReachedAt_ = -1.0;
   std::unique_ptr<TCompoundVisual> markers_;
+  std::unique_ptr<TCompoundVisual> courseMarks_;
+  // The courses the marks were built for.
+  std::string placedCoursesKey_;
   std::unique_ptr<TCompoundVisual> roundsMarks_;
   std::unique_ptr<TCompoundVisual> turnEndMark_;
   std::unique_ptr<TCompoundVisual> seenMarks_;
   // What the help line tells of the order just given, and of which unit
   // (-1 for none).
-  enum class TOrderNotice { kWalkPastTurn, kShotsPastRounds };
+  enum class TOrderNotice { kWalkPastTurn, kShotsPastRounds, kNoOrder };
   TOrderNotice noticeKind_ = TOrderNotice::kWalkPastTurn;
   int32_t noticeUnit_ = -1;
   // Where the mouse gave that order.
   TVector3 noticeAt_;
+  // What a right click that gave no order was told.
+  std::string refusalNotice_;
   std::unique_ptr<TShotPreview> preview_;
+  // The help line's warning of a lobbed throw, and the throw it was told of.
+  mutable std::string lobWarningKey_;
+  mutable std::string lobWarning_;
   int32_t previewHitId_ = -1;
   // The world the hit belongs to, and the game mode's serial then: a screen
   // outlives the sessions of a computed turn.

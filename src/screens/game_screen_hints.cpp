@@ -48,6 +48,14 @@ constexpr const char* kControlLeftUse = "@2856";
 constexpr const char* kAttackWarning = "@1391";
 // A shot that goes but ends before the target.
 constexpr const char* kShortShotWarning = "@2952";
+// A right click that gives no order: the half by the key held (none,
+// Ctrl, Shift, Space), the reasons, and the telling after the click.
+constexpr const char* kRefusalHalves[4] = {"@3065", "@3066", "@3067", "@3068"};
+constexpr const char* kOutOfReach = "@3069";
+constexpr const char* kNothingToAttack = "@3070";
+constexpr const char* kNoWeapon = "@3071";
+constexpr const char* kNoOrderGiven = "@3072";
+constexpr const char* kRefusedByUnit = "@3073";
 constexpr const char* kVisionReport = "@2772";
 constexpr const char* kVisionWithoutUnit = "@2773";
 
@@ -117,13 +125,15 @@ void TGameScreen::ShowHint() {
     FitHintLine(HoveredTooltip(*this));
     return;
   }
-  // One message at a time, the most pressing first: the walk just given
-  // runs past the turn's end; the attack just given finds no rounds; what
-  // the selected unit sees, while the player asks for it; an attack here
-  // would not fire; what a click does. Looked up in the interface texts by
-  // name: a lesson or a mission makes its own section the current one.
+  // One message at a time, the most pressing first: the right click just
+  // given gave no order, and why; the walk just given runs past the turn's
+  // end; the attack just given finds no rounds; what the selected unit
+  // sees, while the player asks for it; an attack here would not fire; a
+  // grenade thrown here would go astray (with what a click does after it);
+  // what a click does. Looked up in the interface texts by name: a lesson
+  // or a mission makes its own section the current one.
   ForgetOrderNoticeAwayFromIt();
-  for (const std::string& told : {WalkNotice(), RoundsNotice(), VisionReport()}) {
+  for (const std::string& told : {RefusalNotice(), WalkNotice(), RoundsNotice(), VisionReport()}) {
     if (told.empty()) continue;
     FitHintLine(told);
     return;
@@ -137,6 +147,11 @@ void TGameScreen::ShowHint() {
         *reason == TUnfiredReason::kOutOfReach && unit != nullptr && !unit->GetType().IsWarpGunnerType();
     FitHintLine(GetStringTable()->TranslateIn(kHintSection, fallsShort ? kShortShotWarning : kAttackWarning) + " " +
                 TBattleSession::UnfiredReasonText(*reason));
+    return;
+  }
+  // A throw that would go astray is told before what the click does.
+  if (const std::string lob = LobWarning(); !lob.empty()) {
+    FitHintLine(lob + kHalfSeparator + ClickHint());
     return;
   }
   FitHintLine(ClickHint());
@@ -228,9 +243,44 @@ std::string TGameScreen::ClickHint() const {
   std::string line = texts->TranslateIn(kHintSection, left);
   if (const char* right = RightClickHint(PlanRightClick())) {
     line += kHalfSeparator + texts->TranslateIn(kHintSection, right);
+  } else if (const std::string refusal = RightClickRefusal(); !refusal.empty()) {
+    line += kHalfSeparator + refusal;
   }
   return line;
 }
+
+std::string TGameScreen::RightClickRefusalReason() const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr || !HasSelectedUnit()) return std::string();
+  const TRightClick click = PlanRightClick();
+  const char* reason = nullptr;
+  if (click.kind == TRightClick::kNothing) {
+    switch (click.refusal) {
+      case TRightClick::kNotRefused: break;
+      case TRightClick::kOutOfReach: reason = kOutOfReach; break;
+      case TRightClick::kNothingToAttack: reason = kNothingToAttack; break;
+      case TRightClick::kNoWeapon: reason = kNoWeapon; break;
+    }
+  } else if (RightClickHint(click) == nullptr) {
+    // An attack the unit cannot make: it has no weapon, or nothing stands
+    // there for a unit without a gun to go for.
+    reason = session->SelectedAttackWay() == TBattleSession::TAttackWay::kNone ? kNoWeapon : kNothingToAttack;
+  }
+  return reason != nullptr ? GetStringTable()->TranslateIn(kHintSection, reason) : std::string();
+}
+
+std::string TGameScreen::RightClickRefusal() const {
+  const std::string reason = RightClickRefusalReason();
+  if (reason.empty()) return reason;
+  const THeldKey key = RightKey(IsKeyDown(kAtPointKey), IsKeyDown(kTerrainKey), IsKeyDown(kOpportunityKey));
+  return ReplaceAll(GetStringTable()->TranslateIn(kHintSection, kRefusalHalves[static_cast<int>(key)]), "%r", reason);
+}
+
+std::string TGameScreen::NoOrderNotice(const std::string& reason) {
+  return ReplaceAll(GetStringTable()->TranslateIn(kHintSection, kNoOrderGiven), "%r", reason);
+}
+
+std::string TGameScreen::RefusedByTheUnit() { return GetStringTable()->TranslateIn(kHintSection, kRefusedByUnit); }
 
 const char* TGameScreen::RightClickHint(const TRightClick& click) const {
   const TBattleSession* session = GetShownSession();

@@ -228,12 +228,18 @@ TGameScreen::TRightClick TGameScreen::PlanRightClick() const {
     TVector3 firingPoint = GetOrdersEndPoint();
     firingPoint.z += weapon != nullptr ? weapon->GetFiringHeight() : 0.0f;
     const float range = weapon != nullptr ? weapon->GetRange() : 0.0f;
-    if (range < Distance(firingPoint, GuardianAimPoint(session->GetMap(), click, fireMode_))) return plan;
+    if (range < Distance(firingPoint, GuardianAimPoint(session->GetMap(), click, fireMode_))) {
+      plan.refusal = TRightClick::kOutOfReach;
+      return plan;
+    }
   }
   if (type.IsWarpGunnerType() || type.IsPsykerType()) return PlanSpecialAttack(*session, *unit, click.top);
   if (IsTerrainAttack(click.keys, fireMode_)) {
     TTerrainObject* terrain = session->GetMap().TopObjectAt(click.top);
-    if (terrain == nullptr) return plan;
+    if (terrain == nullptr) {
+      plan.refusal = TRightClick::kNothingToAttack;
+      return plan;
+    }
     plan.kind = TRightClick::kAttackTerrain;
     plan.object = terrain;
     if (terrain->IsGround()) plan.offset = Offset(click.top, terrain->Position());
@@ -255,7 +261,9 @@ TGameScreen::TRightClick TGameScreen::PlanSpecialAttack(const TBattleSession& se
   TRightClick plan;
   const float range = unit.GetWeapon() != nullptr ? unit.GetWeapon()->GetRange() : 0.0f;
   const TVector3 end = GetOrdersEndPoint();
+  plan.refusal = TRightClick::kOutOfReach;
   if (range < Distance(end, top)) return plan;
+  plan.refusal = TRightClick::kNotRefused;
   if (unit.GetType().IsPsykerType()) {
     plan.kind = WarpAllowed() ? TRightClick::kPsychic : TRightClick::kPsychicAttack;
     plan.point = AtStrikeHeight(top);
@@ -278,7 +286,10 @@ TGameScreen::TRightClick TGameScreen::PlanSpecialAttack(const TBattleSession& se
   if (last != nullptr && last->Name() == TWarpAttackOrder::kName) {
     reach += static_cast<const TWarpAttackOrder*>(last)->RouteLength();
   }
-  if (range < reach) return plan;
+  if (range < reach) {
+    plan.refusal = TRightClick::kOutOfReach;
+    return plan;
+  }
   plan.kind = TRightClick::kWarpAttack;
   return plan;
 }
@@ -289,6 +300,7 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
   Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
   if (unit == nullptr || cursor == nullptr || !IsRelease(event)) return;
   PlayInterfaceSound(kSelectionSound);
+  refusalNotice_.clear();
   if (event == TMouse::kLeftReleased) {
     TClick click;
     click.target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
@@ -297,19 +309,29 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
     GiveLeftOrder(*session, *unit, click);
     return;
   }
+  // A right click that gives no order says why, where it was given.
+  const std::string refusal = RightClickRefusalReason();
   const TRightClick plan = PlanRightClick();
   const int32_t objectId = plan.object != nullptr ? plan.object->GetId() : -1;
-  switch (plan.kind) {
-    case TRightClick::kNothing: return;
-    case TRightClick::kResupply: session->GiveResupplyOrder(objectId); return;
-    case TRightClick::kFollow: session->GiveFollowOrder(objectId); return;
-    case TRightClick::kAttack:
-    case TRightClick::kAttackTerrain: session->GiveAttackOrder(objectId, plan.offset); return;
-    case TRightClick::kAttackPosition: session->GiveAttackPositionOrder(plan.point); return;
-    case TRightClick::kOpportunity: session->GiveOpportunityAttackOrder(plan.point); return;
-    case TRightClick::kPsychic: session->GivePsychicOrder(plan.point); return;
-    case TRightClick::kPsychicAttack: session->GivePsychicAttackOrder(plan.point); return;
-    case TRightClick::kNewWarpAttack: session->GiveNewWarpAttackOrder(plan.point); return;
-    case TRightClick::kWarpAttack: session->GiveWarpAttackOrder(plan.point); return;
+  bool given = false;
+  if (refusal.empty()) {
+    switch (plan.kind) {
+      case TRightClick::kNothing: break;
+      case TRightClick::kResupply: given = session->GiveResupplyOrder(objectId); break;
+      case TRightClick::kFollow: given = session->GiveFollowOrder(objectId); break;
+      case TRightClick::kAttack:
+      case TRightClick::kAttackTerrain: given = session->GiveAttackOrder(objectId, plan.offset); break;
+      case TRightClick::kAttackPosition: given = session->GiveAttackPositionOrder(plan.point); break;
+      case TRightClick::kOpportunity: given = session->GiveOpportunityAttackOrder(plan.point); break;
+      case TRightClick::kPsychic: given = session->GivePsychicOrder(plan.point); break;
+      case TRightClick::kPsychicAttack: given = session->GivePsychicAttackOrder(plan.point); break;
+      case TRightClick::kNewWarpAttack: given = session->GiveNewWarpAttackOrder(plan.point); break;
+      case TRightClick::kWarpAttack: given = session->GiveWarpAttackOrder(plan.point); break;
+    }
   }
+  if (given || (refusal.empty() && plan.kind == TRightClick::kNothing)) return;
+  refusalNotice_ = NoOrderNotice(refusal.empty() ? RefusedByTheUnit() : refusal);
+  noticeKind_ = TOrderNotice::kNoOrder;
+  noticeUnit_ = unit->GetId();
+  noticeAt_ = cursor->GetBottomPosition();
 }

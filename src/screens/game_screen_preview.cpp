@@ -6,8 +6,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/mouse.h"
+#include "app/text_utils.h"
 #include "display/colour.h"
 #include "display/interface_cursor.h"
 #include "display/map_view.h"
@@ -165,16 +167,57 @@ void TGameScreen::DrawFirePreview() {
 }
 
 std::unique_ptr<TShotPreview> TGameScreen::LinePreviewOfAttack(TWorld& world, const Combatant& unit) const {
-  // A gun's round flies its line of fire; a lobbed one does not, and the
-  // arc it would take over cover is not what decides whether it is thrown.
+  // A gun's round flies its line of fire. A lobbed one is thrown at a unit
+  // only along a clear line of fire: where cover blocks it, that line and
+  // what blocks it are what the turn goes by; where it is clear, the round
+  // flies its own curve and is shown so.
   if (!unit.GetWeapon()->IsAffectedByGravity()) return nullptr;
   const TRightClick click = PlanRightClick();
   if (click.kind != TRightClick::kAttack || click.object == nullptr) return nullptr;
   if (!TAttackElementOrder::NeedsLineOfFire(unit, *click.object)) return nullptr;
-  return TShotPreview::LineOfFire(world, unit, GetOrdersEndPoint(), *click.object);
+  std::unique_ptr<TShotPreview> line = TShotPreview::LineOfFire(world, unit, GetOrdersEndPoint(), *click.object);
+  return line->GetHit() != click.object ? std::move(line) : nullptr;
 }
 
 int32_t TGameScreen::GetPreviewMarkerCount() const { return markers_->GetChildCount(); }
+
+// --- placed attacks along their course -------------------------------------------------------
+
+void TGameScreen::DrawPlacedCourses() {
+  const TBattleSession* session = GetShownSession();
+  std::vector<const std::vector<TVector3>*> courses;
+  std::string key;
+  if (session != nullptr) {
+    const int32_t selected = session->GetCombatantList().GetSelectedId();
+    for (const TOrder* order : session->GetOrderList().CollectOrders()) {
+      const auto* attack = dynamic_cast<const TAttackOrder*>(order);
+      if (attack == nullptr || order->GetUnitId() != selected || attack->GetCourse().size() < 2) continue;
+      courses.push_back(&attack->GetCourse());
+      for (const TVector3& point : attack->GetCourse()) key += FloatToString(point.x, 3) + FloatToString(point.y, 3);
+      key += "|";
+    }
+  }
+  // Built again only when a course changes.
+  if (key == placedCoursesKey_) {
+    courseMarks_->Render();
+    return;
+  }
+  ClearPlacedCourses();
+  placedCoursesKey_ = key;
+  for (const std::vector<TVector3>* course : courses) {
+    for (std::size_t k = 1; k < course->size(); ++k) courseMarks_->AddChild(BuildMarker((*course)[k - 1], (*course)[k]));
+  }
+  courseMarks_->Render();
+}
+
+void TGameScreen::ClearPlacedCourses() {
+  while (courseMarks_->GetChildCount() > 0) {
+    courseMarks_->RemoveChild(courseMarks_->GetChild(courseMarks_->GetChildCount() - 1));
+  }
+  placedCoursesKey_.clear();
+}
+
+int32_t TGameScreen::GetCourseMarkerCount() const { return courseMarks_->GetChildCount(); }
 
 TGameObject* TGameScreen::GetPreviewHit() const {
   if (previewHitId_ < 0 || TGame::Instance()->GetModeSerial() != previewModeSerial_) return nullptr;

@@ -51,6 +51,8 @@ std::optional<TVector3> TGameScreen::TurnEndStop() const {
 }
 
 void TGameScreen::NoteOrderGiven() {
+  // A click that gave no order keeps its telling.
+  if (!refusalNotice_.empty()) return;
   noticeUnit_ = -1;
   const TBattleSession* session = GetShownSession();
   const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
@@ -114,3 +116,12 @@ void TGameScreen::DrawTurnEndMark() {
 }
 
 int32_t TGameScreen::GetTurnEndMarkCount() const { return turnEndMark_->GetChildCount(); }
+
+std::string TGameScreen::RefusalNotice() const {
+  const TBattleSession* session = GetShownSession();
+  if (session == nullptr || noticeUnit_ < 0 || noticeKind_ != TOrderNotice::kNoOrder ||
+      session->GetCombatantList().GetSelectedId() != noticeUnit_) {
+    return std::string();
+  }
+  return refusalNotice_;
+}

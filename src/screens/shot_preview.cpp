@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/text_utils.h"
+#include "sim/projectile.h"
 #include "sim/shot_probe.h"
 #include "units/combatant.h"
 #include "units/sight_resolver.h"
@@ -15,6 +16,9 @@
 #include "world/weapon.h"
 
 namespace {
+
+// A unit this near the end of its orders fires where it stands.
+constexpr float kSamePlace = 0.001f;
 
 TVector3 Along(const TVector3& from, const TVector3& direction, float length) {
   return TVector3(from.x + direction.x * length, from.y + direction.y * length, from.z + direction.z * length);
@@ -35,6 +39,13 @@ TGameObject* StruckObject(const TWorld& world, const TShotProbe::TContact& conta
 }
 
 }  // namespace
+
+std::vector<TVector3> CourseOf(const TShotPreview& preview) {
+  std::vector<TVector3> points;
+  for (const TShotPreview::TSegment& piece : preview.GetPieces()) points.push_back(piece.first);
+  if (!preview.GetPieces().empty()) points.push_back(preview.GetPieces().back().second);
+  return points;
+}
 
 TShotPreview::TShotPreview(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
                            float warpRoute) {
@@ -101,7 +112,11 @@ void TShotPreview::TraceFlight(TWorld& world, const Combatant& unit, const TVect
   }
   direction.Normalise();
   const TVector3 firing = weapon.LaunchPoint(endPoint, direction, unit.GetRadius());
-  const TShotProbe probe(world, weapon.GetType(), firing, direction, &unit);
+  // A unit that fires where it stands is in the way of its own round when
+  // it comes back; one that walks first has left its place by then.
+  const bool staysPut = unit.Position().DistanceTo(endPoint) < kSamePlace;
+  const TShotProbe probe(world, weapon.GetType(), firing, direction, staysPut ? nullptr : &unit);
+  end_ = probe.GetEnd();
   const bool lobbed = weapon.IsAffectedByGravity();
   const std::vector<TShotProbe::TContact>& contacts = probe.GetContacts();
   const std::vector<TShotProbe::TStretch>& stretches = probe.GetStretches();
@@ -114,8 +129,31 @@ void TShotPreview::TraceFlight(TWorld& world, const Combatant& unit, const TVect
     hit_ = i < contacts.size() ? StruckObject(world, contacts[i]) : nullptr;
     AddPieces(stretch, lobbed);
   }
+  if (lobbed) NoteFirstContact(world, contacts);
+  // Struck as it leaves the muzzle, a grenade goes off in the thrower's
+  // hands.
+  if (weapon.GetType().IsGrenade() && !contacts.empty() && contacts.front().time - probe.GetStretches().front().from <
+                                                               Projectile::kFiringInstant) {
+    inHands_ = true;
+    end_ = TVector3(endPoint.x, endPoint.y, weapon.GetFiringHeight());
+  }
   // A guardian's blow reaches no farther than its weapon.
   if (unit.GetType().IsGuardianType() && firing.DistanceTo(aim) > weapon.GetRange()) hit_ = nullptr;
+}
+
+void TShotPreview::NoteFirstContact(const TWorld& world, const std::vector<TShotProbe::TContact>& contacts) {
+  hit_ = nullptr;
+  if (contacts.empty()) return;
+  const TShotProbe::TContact& first = contacts.front();
+  firstContact_ = TFirstContact{first.at, StruckObject(world, first)};
+  // Only the ground sends a round on the way it came down; anything else
+  // struck first throws it back.
+  const auto* tile = dynamic_cast<const TTerrainObject*>(firstContact_->object);
+  const bool ground = first.object == nullptr || (tile != nullptr && tile->IsGround());
+  if (!ground) {
+    hit_ = firstContact_->object;
+    fallsBack_ = true;
+  }
 }
 
 void TShotPreview::AddPieces(const TShotProbe::TStretch& stretch, bool curved) {

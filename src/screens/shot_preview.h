@@ -5,10 +5,14 @@
 // shown. A shot that goes on past what it meets (a ricochet off a force
 // field, a grenade bouncing) is shown stretch by stretch, as the turn will
 // fly it. Warp bolts and psychic blows are a straight line to their point.
+// A lobbed round bursts where the turn's own flight ends: when its time of
+// flight is spent, wherever it has bounced to by then, so a grenade that
+// strikes cover falls back and bursts on the thrower's side of it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,8 +53,25 @@ class TShotPreview {
   // The pieces of line that show the shot, one per marker.
   const std::vector<TSegment>& GetPieces() const { return pieces_; }
   // The object met at the end of the last stretch shown; null when none
-  // (the ground, or nothing within the shot's range).
+  // (the ground, or nothing within the shot's range). For a lobbed round,
+  // the first object other than the ground that it strikes.
   TGameObject* GetHit() const { return hit_; }
+
+  // What a lobbed round meets first: where, and the object there (the
+  // ground's tile where it lands on the ground); none when it bursts in the
+  // air before it meets anything.
+  struct TFirstContact {
+    TVector3 at;
+    TGameObject* object = nullptr;
+  };
+  const std::optional<TFirstContact>& GetFirstContact() const { return firstContact_; }
+  // Where the flight ends: where the shot goes off (or stops).
+  const TVector3& GetEnd() const { return end_; }
+  // A lobbed round that strikes something other than the ground before it
+  // comes down, and is thrown back off it.
+  bool FallsBack() const { return fallsBack_; }
+  // A grenade whose muzzle stands in cover goes off in the thrower's hands.
+  bool GoesOffInHands() const { return inHands_; }
 
   // The number of pieces that show a curved stretch between two points.
   static int32_t CurvePieceCount(const TVector3& from, const TVector3& to);
@@ -62,11 +83,20 @@ class TShotPreview {
                   float warpRoute);
   void TraceFlight(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim);
   void AddPieces(const TShotProbe::TStretch& stretch, bool curved);
+  void NoteFirstContact(const TWorld& world, const std::vector<TShotProbe::TContact>& contacts);
 
   std::vector<TSegment> stretches_;
   std::vector<TSegment> pieces_;
   TGameObject* hit_ = nullptr;
+  std::optional<TFirstContact> firstContact_;
+  TVector3 end_;
+  bool fallsBack_ = false;
+  bool inHands_ = false;
 };
+
+// The points of a placed order's course, drawn as the preview draws it:
+// the start of each piece and the end of the last.
+std::vector<TVector3> CourseOf(const TShotPreview& preview);
 
 // The label of a terrain object under attack: its endurance and the chance,
 // in whole per cent within [0, 100], that a blow of the damage breaks it,

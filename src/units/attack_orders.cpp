@@ -237,7 +237,8 @@ bool TAttackOrder::AimAndFire(Combatant& unit, float now) {
 
 void TAttackOrder::ShowMarker(bool show) {
   if (!IsUnitValid() || marker_ == nullptr) return;
-  marker_->Show(show);
+  // A traced course is drawn in place of the straight line.
+  marker_->Show(show && course_.size() < 2);
 }
 
 void TAttackOrder::Reset() {
@@ -288,6 +289,16 @@ void TAttackOrder::Rearm(float now) {
 void TAttackOrder::PlaceMarker() {
   if (marker_ == nullptr) return;
   marker_->Stretch(0, StartPosition(), targetPoint_);
+}
+
+void TAttackOrder::SetCourse(std::vector<TVector3> course, const TVector3& from, const TVector3& to) {
+  course_ = std::move(course);
+  courseFor_ = std::make_pair(from, to);
+  if (marker_ != nullptr && course_.size() >= 2) marker_->Show(false);
+}
+
+bool TAttackOrder::HasCourseFor(const TVector3& from, const TVector3& to) const {
+  return courseFor_ && courseFor_->first.DistanceTo(from) == 0.0f && courseFor_->second.DistanceTo(to) == 0.0f;
 }
 
 void TAttackOrder::SetTargetPoint(const TVector3& point) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/vector3.h"
@@ -131,6 +132,14 @@ class TAttackOrder : public TOrder {
   // Fills an empty order: the unit id, the target point and a new jitter.
   bool Load(TDataStream& stream, TActionResolver& resolver, TIdMapper& ids);
 
+  // The way the shot will fly from `from` to the target point `to`, point
+  // by point, as the screen that shows the order traces it from the shot's
+  // own flight and draws it in place of the marker's straight line, which
+  // stays hidden while there is one. Empty goes back to the line.
+  void SetCourse(std::vector<TVector3> course, const TVector3& from, const TVector3& to);
+  const std::vector<TVector3>& GetCourse() const { return course_; }
+  // Whether the course was traced from that start to that target.
+  bool HasCourseFor(const TVector3& from, const TVector3& to) const;
   // Copies the point and re-places the marker.
   void SetTargetPoint(const TVector3& point);
   const TVector3& GetTargetPoint() const { return targetPoint_; }
@@ -167,6 +176,10 @@ class TAttackOrder : public TOrder {
   bool AimAndFire(Combatant& unit, float now);
 
   std::unique_ptr<TAttackMarker> marker_;
+  std::vector<TVector3> course_;
+  // What the course was traced for; set apart from any point a course can
+  // hold until one is traced.
+  std::optional<std::pair<TVector3, TVector3>> courseFor_;
   TVector3 targetPoint_;
   bool started_ = false;
   float startTime_ = 0.0f;

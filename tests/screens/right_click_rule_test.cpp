@@ -28,6 +28,7 @@
 #include "sim/clock.h"
 #include "sim/world.h"
 #include "support/hot_seat_driver.h"
+#include "support/shipped_world.h"
 #include "support/screen_harness.h"
 #include "ui/text_widgets.h"
 #include "units/attack_orders.h"
@@ -36,6 +37,7 @@
 #include "units/movement_order.h"
 #include "units/order.h"
 #include "units/order_list.h"
+#include "world/game_data.h"
 #include "world/map.h"
 #include "world/terrain_object.h"
 #include "world/unit_type.h"
@@ -226,18 +228,148 @@ TEST_F(RightClickRuleTest, TheHelpLineTellsTheRightClickOfAUnitWithoutAGunAndThe
   }
 }
 
+// --- a gun's right click with each key held --------------------------------------------------
+
+enum class TSpot { kOpenGround, kWall, kEnemy };
+
+struct THeldKeyCase {
+  TKey key;
+  TSpot spot;
+  // The right half of the help line, and the order the click then gives
+  // (and at what: the tile or wall there, or the enemy).
+  std::string right;
+  std::string order;
+  TSpot at;
+};
+
+// A grunt fires: over open ground, a wall and an enemy, with no key, Ctrl,
+// Shift and Space held, the help line names what the right click will do
+// there, and the click does it.
+TEST_F(RightClickRuleTest, EachHeldKeysRightClickOfAGunIsToldAndGiven) {
+  const std::vector<THeldKeyCase> cases = {
+      {TKey::kNone, TSpot::kOpenGround, "Right click: fire here", "AttackPosition", TSpot::kOpenGround},
+      {TKey::kControl, TSpot::kOpenGround, "Ctrl + right click: fire here", "AttackPosition", TSpot::kOpenGround},
+      {TKey::kShift, TSpot::kOpenGround, "Shift + right click: attack the terrain here", "AttackElement",
+       TSpot::kOpenGround},
+      {TKey::kSpace, TSpot::kOpenGround, "Space + right click: opportunity attack here", "OpportunityAttack",
+       TSpot::kOpenGround},
+      {TKey::kNone, TSpot::kWall, "Right click: fire here", "AttackPosition", TSpot::kWall},
+      {TKey::kControl, TSpot::kWall, "Ctrl + right click: fire here", "AttackPosition", TSpot::kWall},
+      {TKey::kShift, TSpot::kWall, "Shift + right click: attack the terrain here", "AttackElement", TSpot::kWall},
+      {TKey::kSpace, TSpot::kWall, "Space + right click: opportunity attack here", "OpportunityAttack", TSpot::kWall},
+      {TKey::kNone, TSpot::kEnemy, "Right click: attack", "AttackElement", TSpot::kEnemy},
+      {TKey::kControl, TSpot::kEnemy, "Ctrl + right click: fire here", "AttackPosition", TSpot::kEnemy},
+      {TKey::kShift, TSpot::kEnemy, "Shift + right click: attack the terrain here", "AttackElement",
+       TSpot::kOpenGround},
+      {TKey::kSpace, TSpot::kEnemy, "Space + right click: opportunity attack here", "OpportunityAttack",
+       TSpot::kEnemy},
+  };
+  StartBattle("marn", {{"Grunt", {8, 18, 0}}}, "mech", {{"Spiker", {8, 31, 0}}});
+  const Combatant* grunt = UnitOf(0, "Grunt");
+  const Combatant* spiker = UnitOf(1, "Spiker");
+  ASSERT_TRUE(grunt != nullptr && spiker != nullptr);
+  ASSERT_TRUE(spiker->TestFlag(0)) << "the spiker is not in sight";
+  const TVector3 wall(10.5f, 23.5f, 0.0f);
+  const TTerrainType* wallType = World().GetGameData().FindTerrainType("Wall");
+  ASSERT_NE(wallType, nullptr);
+  test_world::Place(World(), std::make_unique<TTerrainObject>(*wallType, wall, 0.0f));
+  const TVector3 ground(6.5f, 24.5f, 0.0f);
+  const TVector3 spots[] = {ground, wall, spiker->Position()};
+  BringIntoView({grunt->Position(), ground, wall, spiker->Position()});
+  Select(*grunt);
+  // Within its reach of the spiker, at the end of a short walk.
+  const TVector3 stop(8.5f, 20.5f, 0.0f);
+  for (const THeldKeyCase& c : cases) {
+    const TVector3& spot = spots[static_cast<int>(c.spot)];
+    SCOPED_TRACE(c.right + " at " + std::to_string(spot.x) + "," + std::to_string(spot.y));
+    LeftClickAt(stop);
+    MouseTo(spot);
+    if (c.key != TKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(c.key)]);
+    harness_.Frame(2);
+    const std::string hint = Hint();
+    const std::size_t half = hint.find(" - ");
+    ASSERT_NE(half, std::string::npos) << hint;
+    EXPECT_EQ(hint.substr(half + 3), c.right);
+    harness_.RightClick();
+    harness_.Frame();
+    if (c.key != TKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(c.key)]);
+    const std::vector<const TOrder*> chain = ChainOf(grunt->GetId());
+    ASSERT_EQ(chain.size(), 2u) << Hint();
+    EXPECT_EQ(chain.back()->Name(), c.order);
+    if (c.order == "AttackElement") {
+      // The enemy, or the tile or wall at the place clicked.
+      const TGameObject* meant = c.at == TSpot::kEnemy
+                                     ? static_cast<const TGameObject*>(spiker)
+                                     : World().GetMap().TopObjectAt(TMapViewScreen::GetCursor()->GetTopPosition());
+      ASSERT_NE(meant, nullptr);
+      EXPECT_EQ(TargetOf(*chain.back()), meant->GetId());
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+      harness_.Press('U');
+      harness_.Frame();
+    }
+    ASSERT_TRUE(ChainOf(grunt->GetId()).empty());
+  }
+}
+
+// A right click that gives no order says why before and after: a warp
+// gunner's bolt out of reach.
+TEST_F(RightClickRuleTest, ARightClickThatGivesNoOrderSaysWhy) {
+  StartBattle("grey", {{"Warp Gunner", {8, 18, 0}}}, "mech", {{"Spiker", {8, 31, 0}}});
+  const Combatant* gunner = UnitOf(0, "Warp Gunner");
+  ASSERT_NE(gunner, nullptr);
+  const TVector3 far(8.5f, 18.0f + gunner->GetWeaponRange() + 3.0f, 0.0f);
+  BringIntoView({gunner->Position(), far});
+  Select(*gunner);
+  for (const TKey key : {TKey::kNone, TKey::kShift}) {
+    MouseTo(gunner->Position());
+    MouseTo(far);
+    if (key != TKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(key)]);
+    harness_.Frame(2);
+    const std::string told = key == TKey::kNone ? "Right click" : "Shift + right click";
+    EXPECT_NE(Hint().find(told + " gives no order here: out of reach"), std::string::npos) << Hint();
+    harness_.RightClick();
+    harness_.Frame();
+    if (key != TKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(key)]);
+    EXPECT_TRUE(ChainOf(gunner->GetId()).empty());
+    EXPECT_EQ(Hint(), "No order given: out of reach");
+  }
+}
+
+// Off the map's edge there is no terrain: Shift + right click there gives
+// no order, and says so before and after.
+TEST_F(RightClickRuleTest, AShiftRightClickOffTheMapSaysThereIsNothingToAttack) {
+  StartBattle("marn", {{"Grunt", {8, 18, 0}}}, "mech", {{"Spiker", {8, 31, 0}}});
+  const Combatant* grunt = UnitOf(0, "Grunt");
+  ASSERT_NE(grunt, nullptr);
+  const TVector3 beyond(-2.5f, 18.5f, 0.0f);
+  BringIntoView({grunt->Position(), beyond});
+  Select(*grunt);
+  MouseTo(beyond);
+  ASSERT_EQ(World().GetMap().TopObjectAt(TMapViewScreen::GetCursor()->GetTopPosition()), nullptr);
+  harness_.KeyDown(platform::VK_SHIFT);
+  harness_.Frame(2);
+  // The line is cut to the screen's width at a word.
+  EXPECT_EQ(Hint().rfind("Left click: walk here - Shift + right click gives no order here: nothing", 0), 0u) << Hint();
+  harness_.RightClick();
+  harness_.Frame();
+  harness_.KeyUp(platform::VK_SHIFT);
+  EXPECT_TRUE(ChainOf(grunt->GetId()).empty());
+  EXPECT_EQ(Hint(), "No order given: nothing there to attack");
+}
+
 // --- the grenadier's line -----------------------------------------------------------------------
 
 bool SamePoint(const TVector3& a, const TVector3& b, float tolerance = 0.01f) {
   return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
 
-// The grenadier walks within reach of a spiker and the right button is
-// held over it: the preview is the one straight line of fire from the
-// grenadier's firing point where its walk ends to the spiker's aim point,
-// the spiker marked as what it meets. The order placed is drawn along that
-// line, and the turn throws.
-TEST_F(RightClickRuleTest, AGrenadiersAttackOnAUnitIsPreviewedAndDrawnAsTheLineOfFireTheTurnAsksFor) {
+// The grenadier walks within reach of a spiker in the open and the right
+// button is held over it: the line of fire is clear, so the grenade is
+// thrown, and the preview is the curve it flies from the grenadier's muzzle
+// where its walk ends, the spiker marked as what it strikes first. The
+// order placed is drawn along the same curve, piece by piece.
+TEST_F(RightClickRuleTest, AGrenadiersAttackOnAUnitIsPreviewedAndDrawnAsTheCurveItsGrenadeFlies) {
   StartBattle("marn", {{"Grenadier", {8, 18, 0}}}, "mech",
               {{"Spiker", {8, 31, 0}}});
   const Combatant* grenadier = UnitOf(0, "Grenadier");
@@ -255,26 +387,32 @@ TEST_F(RightClickRuleTest, AGrenadiersAttackOnAUnitIsPreviewedAndDrawnAsTheLineO
   ASSERT_TRUE(screen_->IsRightHeld());
   const TShotPreview* preview = screen_->GetShotPreview();
   ASSERT_NE(preview, nullptr);
-  TVector3 aim;
-  spiker->GetAimPoint(aim);
-  ASSERT_EQ(preview->GetPieces().size(), 1u) << "the line of fire is one straight piece, not an arc";
-  const TShotPreview::TSegment line = preview->GetPieces().front();
-  EXPECT_TRUE(SamePoint(line.first, grenadier->GetFiringPointAt(end)));
-  EXPECT_TRUE(SamePoint(line.second, aim));
+  const std::vector<TShotPreview::TSegment> pieces = preview->GetPieces();
+  ASSERT_GE(pieces.size(), static_cast<std::size_t>(TShotPreview::kMinCurvePieces)) << "a curve, not a line";
+  // From the muzzle, just before the grenadier where its walk ends, at its
+  // firing height.
+  const TVector3 firing = grenadier->GetFiringPointAt(end);
+  EXPECT_LT(std::hypot(pieces.front().first.x - firing.x, pieces.front().first.y - firing.y), 1.0f);
+  EXPECT_NEAR(pieces.front().first.z, grenadier->GetWeapon()->GetFiringHeight(), 0.01f);
+  for (std::size_t k = 1; k < pieces.size(); ++k) EXPECT_TRUE(SamePoint(pieces[k].first, pieces[k - 1].second));
   EXPECT_EQ(screen_->GetPreviewHit(), spiker);
   ReleaseRightAt(spiker->Position());
+  harness_.Frame();
 
   const std::vector<const TOrder*> chain = ChainOf(grenadier->GetId());
   ASSERT_EQ(chain.size(), 2u);
   ASSERT_EQ(chain.back()->Name(), "AttackElement");
-  const TAttackMarker* marker = static_cast<const TAttackElementOrder*>(chain.back())->GetMarker();
-  ASSERT_NE(marker, nullptr);
-  // Every part of the placed order's line runs over the preview's line,
-  // from where the walk ends to the spiker's aim point.
-  for (const TAttackMarker::TPart& part : marker->Leg(0)) {
-    EXPECT_TRUE(SamePoint(TVector3(part.from.x, part.from.y, 0.0f), TVector3(line.first.x, line.first.y, 0.0f)));
-    EXPECT_TRUE(SamePoint(part.to, line.second));
+  const auto* attack = static_cast<const TAttackElementOrder*>(chain.back());
+  // The placed order follows the preview's curve point by point, in place
+  // of its straight marker.
+  const std::vector<TVector3>& course = attack->GetCourse();
+  ASSERT_EQ(course.size(), pieces.size() + 1);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    EXPECT_TRUE(SamePoint(course[k], pieces[k].first));
+    EXPECT_TRUE(SamePoint(course[k + 1], pieces[k].second));
   }
+  ASSERT_NE(attack->GetMarker(), nullptr);
+  EXPECT_FALSE(attack->GetMarker()->IsShown());
 }
 
 // The spiker stands in sight beyond the grenadier's reach: the turn asks

@@ -39,10 +39,12 @@ TEST_F(ShotPreviewTest, AStraightShotStopsAtTheFirstUnitInItsWay) {
 
 TEST_F(ShotPreviewTest, AShotThatBouncesOnIsShownForTenStretchesAtMost) {
   // A grenade thrown into a row of walls close before it bounces between
-  // the walls and the ground more often than is shown.
-  Combatant* shooter = PlaceUnit(2.0f, 5.5f, 0, "Grenadier");
+  // the walls and the ground more often than is shown. The grenadier
+  // throws where its walk ends, out of its own grenade's way (standing
+  // there, it would be struck by the grenade coming back).
+  Combatant* shooter = PlaceUnit(2.0f, 9.5f, 0, "Grenadier");
   PlaceWalls(3.5f, 1.0f, 14);
-  const TShotPreview preview(*world_, *shooter, shooter->Position(), TVector3(6.0f, 5.5f, 0.75f), 0.0f);
+  const TShotPreview preview(*world_, *shooter, TVector3(2.0f, 5.5f, 0.0f), TVector3(6.0f, 5.5f, 0.75f), 0.0f);
   EXPECT_EQ(preview.GetStretches().size(), static_cast<std::size_t>(TShotPreview::kMaxStretches));
   // Each stretch starts where the last one met something.
   const auto& stretches = preview.GetStretches();

@@ -442,6 +442,26 @@ TEST_F(UnitPageInGermanTest, TheGrenadiersPageTellsWhichShotsArcOverCover) {
   ExpectTheGrenadesArcOnlyAtTheGround(*this, harness_, "den Boden", "freie Schusslinie");
 }
 
+// What the turn does with a grenade at the ground: a low curve over
+// crates, but a wall in the way throws it back. The page says so, not that
+// it arcs over walls.
+void ExpectAWallThrowsTheGrenadeBack(UnitInformationTest& test, ScreenHarness& harness, const char* description,
+                                     const char* ability) {
+  ASSERT_TRUE(harness.ClickElement("UnitSwitch0"));
+  harness.Frame();
+  ASSERT_EQ(test.Text("UnitName"), "Grenadier");
+  EXPECT_NE(test.Text("Description").find(description), std::string::npos) << test.Text("Description");
+  EXPECT_NE(test.Text("SpecialAbility0").find(ability), std::string::npos) << test.Text("SpecialAbility0");
+}
+
+TEST_F(UnitInformationTest, TheGrenadiersPageSaysAWallThrowsItsGrenadesBack) {
+  ExpectAWallThrowsTheGrenadeBack(*this, harness_, "in the way throws them back", "not walls");
+}
+
+TEST_F(UnitPageInGermanTest, TheGrenadiersPageSaysAWallThrowsItsGrenadesBack) {
+  ExpectAWallThrowsTheGrenadeBack(*this, harness_, "im Weg wirft sie zur\xFC" "ck", "nicht Mauern");
+}
+
 TEST_F(UnitPageInGermanTest, EveryUnitHasASizeInGermanWords) {
   for (const SizeCase& c : kSizes) {
     SCOPED_TRACE(std::string(c.pageButton) + " " + c.unitButton);
