@@ -24,6 +24,8 @@ void Note(std::string_view element, std::string_view key) {
   ++Refusals().count;
   Refusals().last = std::string(element);
   Refusals().key = std::string(key);
+  // A refusal after it is no longer about the unit none had selected.
+  Refusals().order.withoutUnit = false;
 }
 
 void NoteOrder(TRefusedOrder order) {

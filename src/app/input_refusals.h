@@ -22,12 +22,15 @@ const std::string& LastRefusedKey();
 
 // An order held back: its name, a reaction it sets (empty for others),
 // whether it was of the kind asked for, and whether its fields matched too
-// (then what the lesson checks beyond them failed).
+// (then what the lesson checks beyond them failed); or an order's button
+// pressed while no unit was selected to take it.
 struct TRefusedOrder {
   std::string name;
   std::string value;
   bool sameKind = false;
   bool fieldsMatch = false;
+  // No unit was selected to take it.
+  bool withoutUnit = false;
 };
 void NoteOrder(TRefusedOrder order);
 // The last order held back; what it holds is stale once a press was

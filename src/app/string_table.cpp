@@ -285,6 +285,22 @@ std::string TStringTable::TranslateIn(const std::string& sectionName,
   return GetText(sectionName, ReferenceNumber(text));
 }
 
+std::string TStringTable::TranslateLoading(const std::string& sectionName, const std::string& text) {
+  if (!IsReference(text)) return text;
+  const auto found = sections_.find(sectionName);
+  if (found == sections_.end() || !found->second) {
+    const std::string current = currentName_;
+    LoadSection(sectionName);
+    if (current.empty()) {
+      currentSection_ = nullptr;
+      currentName_.clear();
+    } else {
+      EnsureSection(current);
+    }
+  }
+  return TranslateIn(sectionName, text);
+}
+
 // ---------------------------------------------------------------------------
 
 TStringTableHolder& GetStringTableHolder() {

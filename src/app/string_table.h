@@ -82,6 +82,9 @@ class TStringTable {
   // other text is returned as it is.
   std::string Translate(const std::string& text) const;
   std::string TranslateIn(const std::string& sectionName, const std::string& text) const;
+  // As TranslateIn, loading the section first when it is not loaded; the
+  // current section stays the one it was, for the "@" texts of its caller.
+  std::string TranslateLoading(const std::string& sectionName, const std::string& text);
 
   const std::vector<std::string>& GetLoadedNames() const { return loadedNames_; }
   // The language files that could not be read since the last call, each

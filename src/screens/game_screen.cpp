@@ -49,6 +49,8 @@ constexpr int32_t kHoverNameDrop = 8;
 // The help line's left end, from the middle of the screen: the panel's
 // left edge.
 constexpr float kHintLeft = -312.0f;
+// Its baseline, from the screen's bottom: just above the panel.
+constexpr float kHintLineRise = -140.0f;
 
 std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
   return std::make_unique<TText>(std::string(), position, std::string(), true, "^2");
@@ -107,7 +109,8 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   auto hoverName = MakeName(TScreenPosition(20.0f, 20.0f));
   // Just above the panel, starting at its left edge: inside the window at
   // every size.
-  auto hintLine = std::make_unique<TText>(std::string(), TScreenPosition(kHintLeft, -140.0f, "CentrePosX", "RelPosY"),
+  auto hintLine = std::make_unique<TText>(kHintLineName,
+                                          TScreenPosition(kHintLeft, kHintLineRise, "CentrePosX", "RelPosY"),
                                           std::string(), false, "^2");
   selectedName_ = selectedName.get();
   hoverName_ = hoverName.get();

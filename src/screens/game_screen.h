@@ -40,6 +40,9 @@ class TGameScreen : public TMapViewScreen {
   static const char* const kScreenName;
   // The name of the finish confirmation while it is part of the screen.
   static const char* const kConfirmationName;
+  // The line of help above the panel, by its element name (a lesson keeps
+  // its notes off it).
+  static constexpr const char* kHintLineName = "HintLine";
 
   enum TMode : int32_t { kResults = 0, kOrders = 1, kTestOrders = 2 };
   enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };

@@ -16,6 +16,8 @@
 #include "screens/screen_manager.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "session/game_mode.h"
+#include "session/player_act.h"
 #include "world/game_mode_number.h"
 #include "session/tutorial_mode.h"
 #include "sim/game_record.h"
@@ -41,6 +43,8 @@ constexpr float kRateTolerance = 0.001f;
 constexpr double kWarpVersion = 3.0499;
 
 const char* const kFireModeNames[] = {"Direct", "Terrain", "Op"};
+// The interface names each fire mode's switch by its mode: "FireTerrain".
+constexpr const char* kFireModeElementPrefix = "Fire";
 
 // The value of the named fire mode; -1 for any other text.
 int32_t FireModeOf(const std::string& name) {
@@ -242,7 +246,12 @@ int32_t TGameScreen::SetCombatReaction(const std::string& policy) {
 
 int32_t TGameScreen::SetFireMode(const std::string& name) {
   const int32_t value = FireModeOf(name);
-  if (value >= 0) fireMode_ = value;
+  if (value < 0) return 0;
+  // A lesson may be asking for another switch of the panel just now.
+  const std::string element = kFireModeElementPrefix + name;
+  const TPlayerAct act{TPlayerAct::TKind::kFireMode, element, GetElementLabel(element)};
+  if (!TGame::Instance()->GetCurrentMode()->Allows(act)) return 0;
+  fireMode_ = value;
   return 0;
 }
 

@@ -39,6 +39,11 @@ void ShowText(TWidget* widget, const std::string& text) {
   if (shown != nullptr && shown->GetText() != text) shown->SetText(text);
 }
 
+bool SameCell(const TVector3& a, const TVector3& b) {
+  return static_cast<int32_t>(std::floor(a.x)) == static_cast<int32_t>(std::floor(b.x)) &&
+         static_cast<int32_t>(std::floor(a.y)) == static_cast<int32_t>(std::floor(b.y));
+}
+
 TVector3 ClampedToMap(const TMap& map, const TVector3& point) {
   const auto last = [](int32_t size) { return static_cast<float>(std::max(size - 1, 0)); };
   return TVector3(std::clamp(point.x, 0.0f, last(map.GetWidth())), std::clamp(point.y, 0.0f, last(map.GetHeight())),
@@ -221,8 +226,8 @@ std::string TMapDesignerScreen::TileText() const {
   const TWorld* world = ShownWorld();
   const TPlacementPalette palette(world->GetGameData(), placementType_);
   const int32_t place = palette.PlaceOf(placementIndex_);
-  if (place < 0) return type->GetName();
-  return type->GetName() + " (" + std::to_string(place + 1) + "/" + std::to_string(palette.Count()) + ")";
+  if (place < 0) return type->GetShownName();
+  return type->GetShownName() + " (" + std::to_string(place + 1) + "/" + std::to_string(palette.Count()) + ")";
 }
 
 // --- keys ----------------------------------------------------------------------------------
@@ -314,6 +319,13 @@ void TMapDesignerScreen::PickTileUnderMouse() {
 
 // --- the frame ------------------------------------------------------------------------------
 
+bool TMapDesignerScreen::ShowsPreview() {
+  if (preview_ == nullptr || (tool_ != kPaint && tool_ != kBoxFill && tool_ != kRandomFill)) return false;
+  if (changedCell_ || IsUnderMouse()) return false;
+  const TWorld* world = ShownWorld();
+  return world != nullptr && world->GetMap().ContainsPoint(TilePoint(preview_->GetType(), cursorPoint_));
+}
+
 void TMapDesignerScreen::Update() {
   TNode::Update();
   if (!HoldsOwnMode()) return;
@@ -342,6 +354,7 @@ void TMapDesignerScreen::Think() {
   if (!HoldsOwnMode()) return;
   if (tool_ == kPaint) Paint();
   if (TInterfaceCursor* cursor = GetCursor()) cursorPoint_ = cursor->UpdateSquare();
+  if (changedCell_ && !SameCell(*changedCell_, cursorPoint_)) changedCell_.reset();
   ShowText(FindByName("ToolName"), ToolText());
   ShowText(FindByName("TileName"), TileText());
   ShowText(FindByName("BoxSide"), SideText());
@@ -352,7 +365,7 @@ void TMapDesignerScreen::Draw() {
     TNode::Draw();
     return;
   }
-  if (preview_ != nullptr) {
+  if (ShowsPreview()) {
     preview_->SetPosition(TilePoint(preview_->GetType(), cursorPoint_));
     if (TVisual* visual = preview_->GetVisual()) visual->Render();
   }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,11 @@ class TMapDesignerScreen : public TMapViewScreen {
   void HandleToolKeys();
   void HandleMarkKeys();
   void PickTileUnderMouse();
+  // Whether the placement tile is drawn at the pointer: only where a click
+  // of a tool that lays tiles would edit the map, and not over the cell the
+  // last paint changed while the pointer still rests there, where it would
+  // hide the change.
+  bool ShowsPreview();
 
   // The tools (map_designer_tools.cpp).
   void RunTool(const TVector3& point, int32_t event);
@@ -195,6 +201,8 @@ class TMapDesignerScreen : public TMapViewScreen {
   bool lightingOn_ = false;
   std::unique_ptr<TLight> light_;
   TVector3 cursorPoint_;
+  // The cell the last paint or erase changed, until the pointer leaves it.
+  std::optional<TVector3> changedCell_;
   int32_t currentSide_ = 0;
   std::string placementType_ = "ground";
   int32_t searchStart_ = 0;

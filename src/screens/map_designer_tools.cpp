@@ -146,6 +146,7 @@ void TMapDesignerScreen::Paint() {
 void TMapDesignerScreen::PaintAt(TVector3 point, bool erase) {
   TWorld* world = ShownWorld();
   if (world == nullptr) return;
+  const TVector3 cell = point;
   if (preview_ != nullptr) point = TilePoint(preview_->GetType(), point);
   TMap& map = world->GetMap();
   if (!map.ContainsPoint(point)) return;
@@ -156,11 +157,15 @@ void TMapDesignerScreen::PaintAt(TVector3 point, bool erase) {
     const bool placed = std::any_of(at.begin(), at.end(), [this](const TTerrainObject* object) {
       return &object->GetType() == &preview_->GetType();
     });
-    if (!placed) PlaceTile(*world, preview_->GetType(), point);
+    if (placed) return;
+    PlaceTile(*world, preview_->GetType(), point);
+    changedCell_ = cell;
     return;
   }
   for (TTerrainObject* object : ObjectsAt(map, point)) {
-    if (preview_ == nullptr || object->KindMatches(preview_->GetType())) map.Remove(object);
+    if (preview_ != nullptr && !object->KindMatches(preview_->GetType())) continue;
+    map.Remove(object);
+    changedCell_ = cell;
   }
 }
 

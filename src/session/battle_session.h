@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/vector3.h"
@@ -313,6 +314,10 @@ class TBattleSession : public TBattle {
   // passes; false (the order deleted) otherwise.
   bool AddOrder(std::unique_ptr<TOrder> order);
   bool AddRulesOrder(const std::string& kind, const std::string& value);
+  // An order's button pressed with no unit selected to take the order: a
+  // lesson that holds the orders tells the player why nothing happened.
+  // Always false.
+  bool RefuseWithoutUnit(std::string_view name, std::string_view value = {}) const;
   Combatant* Selected() const;
   int32_t SelectedId() const;
   bool SelectedIsRanged() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "app/input_refusals.h"
 #include "app/log.h"
@@ -96,8 +98,17 @@ bool TBattleSession::CancelSelectedOrders() {
   return cancelled;
 }
 
+bool TBattleSession::RefuseWithoutUnit(std::string_view name, std::string_view value) const {
+  if (!GetOrderFilter().empty()) {
+    input_refusals::TRefusedOrder refused{std::string(name), std::string(value)};
+    refused.withoutUnit = true;
+    input_refusals::NoteOrder(std::move(refused));
+  }
+  return false;
+}
+
 bool TBattleSession::GiveHoldOrder() {
-  if (!HasSelectedUnit()) return false;
+  if (!HasSelectedUnit()) return RefuseWithoutUnit(THoldOrder::kName);
   return AddOrder(std::make_unique<THoldOrder>(SelectedId(), GetActionResolver(), kHoldDuration));
 }
 
@@ -287,14 +298,16 @@ int32_t TBattleSession::FindUnitOrder(const TOrder& rule) {
 }
 
 bool TBattleSession::GiveSightingRulesOrder(const std::string& code) {
-  if (!HasSelectedUnit() || !TRulesOrder::IsKnownRule(code, TRulesOrder::kSightingKind)) return false;
+  if (!TRulesOrder::IsKnownRule(code, TRulesOrder::kSightingKind)) return false;
+  if (!HasSelectedUnit()) return RefuseWithoutUnit(TRulesOrder::kName, code);
   return AddRulesOrder(std::string(TRulesOrder::kSightingKind), code);
 }
 
 bool TBattleSession::GiveCombatRulesOrder(const std::string& policy) {
   const Combatant* unit = Selected();
-  if (unit == nullptr || unit->GetType().IsScannerType()) return false;
   if (!TRulesOrder::IsKnownRule(policy, TRulesOrder::kCombatKind)) return false;
+  if (unit == nullptr) return RefuseWithoutUnit(TRulesOrder::kName, policy);
+  if (unit->GetType().IsScannerType()) return false;
   return AddRulesOrder(std::string(TRulesOrder::kCombatKind), policy);
 }
 

@@ -160,10 +160,11 @@ bool TMapDesignerMode::TakeDimension(const std::string& text, const char* axis, 
 }
 
 std::string TMapDesignerMode::DimensionRangeText(const char* axis, const std::string& typed) {
-  std::string text = ReplaceAll(InterfaceText("@1764"), "%s", InterfaceText(axis));
-  text = ReplaceAll(text, "%t", typed);
-  text = ReplaceAll(text, "%min", IntToString(kMinDimension));
-  return ReplaceAll(text, "%max", IntToString(kMaxDimension));
+  return RangeFilledIn(ReplaceAll(ReplaceAll(InterfaceText("@1764"), "%s", InterfaceText(axis)), "%t", typed));
+}
+
+std::string TMapDesignerMode::RangeFilledIn(const std::string& text) {
+  return ReplaceAll(ReplaceAll(text, "%min", IntToString(kMinDimension)), "%max", IntToString(kMaxDimension));
 }
 
 std::string TMapDesignerMode::SizeShownText() const {
@@ -186,6 +187,11 @@ std::string TMapDesignerMode::GetXDimension() const { return IntToString(width_)
 std::string TMapDesignerMode::GetYDimension() const { return IntToString(height_); }
 
 std::string TMapDesignerMode::SizeProblem() const {
+  if (refusedWidth_ && refusedHeight_) {
+    // Both named: the player mends both fields before the next Create Map.
+    return RangeFilledIn(ReplaceAll(ReplaceAll(InterfaceText(kBothSizesRefusedText), "%t", *refusedWidth_), "%u",
+                                    *refusedHeight_));
+  }
   if (refusedWidth_) return DimensionRangeText(kWidthLabel, *refusedWidth_);
   if (refusedHeight_) return DimensionRangeText(kHeightLabel, *refusedHeight_);
   return std::string();

@@ -209,8 +209,12 @@ class TMapDesignerMode : public TGameMode {
   // The interface texts naming the two sizes.
   static constexpr const char* kWidthLabel = "@692";
   static constexpr const char* kHeightLabel = "@693";
+  // Both sizes refused, named together.
+  static constexpr const char* kBothSizesRefusedText = "@3022";
   bool TakeDimension(const std::string& text, const char* axis, int32_t& value, std::optional<std::string>& refused);
   static std::string DimensionRangeText(const char* axis, const std::string& typed);
+  // The text with the sizes a map takes in place of "%min" and "%max".
+  static std::string RangeFilledIn(const std::string& text);
   // The sizes the fields show, which the next "Create Map" makes.
   std::string SizeShownText() const;
   void CreatePointLists();

@@ -11,6 +11,8 @@ struct TPlayerAct {
     kChooseType,
     // One of the player's units selected: what is its type's name.
     kSelect,
+    // The fire mode switched: what is the element of its switch.
+    kFireMode,
   };
   TKind kind = TKind::kSelect;
   std::string what;

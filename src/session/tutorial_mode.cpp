@@ -60,8 +60,16 @@ std::vector<std::string> RefusalLines(const std::string& text, float top) {
               " | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
 }
 // The note placed low stands this far above the screen's bottom: over the
-// panel of the battle and landing screens.
-constexpr float kNoteRise = 124.0f;
+// battle screen's line of help, which stands over its panel (and over the
+// landing screen's panel); placed lowest, its foot stands on the panel, over
+// the line of help, where nothing else is clear.
+constexpr float kNoteRise = 160.0f;
+constexpr float kNoteLowestRise = 124.0f;
+// The line of help, by its element: its letters stand this high on its
+// baseline and reach this far below it, across the screen.
+constexpr const char* kHelpLineElement = "HintLine";
+constexpr float kHelpLineAbove = 16.0f;
+constexpr float kHelpLineBelow = 5.0f;
 // The note placed high stands this far below the screen's top: under the
 // battle's information strip, with room above it for the refusal line.
 constexpr float kNoteDrop = 64.0f;
@@ -73,8 +81,12 @@ constexpr float kRingHalfWidth = 32.0f;
 constexpr float kRingHalfHeight = 16.0f;
 constexpr float kMarkHalf = 8.0f;
 constexpr int32_t kPathSamples = 16;
-// Covering the ring or the unit counts as covering this many points of its way.
+// Covering the ring or the unit counts as covering this many points of its way;
+// the line of help and another unit of the player's count less, so that
+// where nothing is clear the unit the note asks about stays in view.
 constexpr int32_t kFigureWeight = 100;
+constexpr int32_t kHelpLineWeight = 30;
+constexpr int32_t kOtherUnitWeight = 10;
 // The question that leaves a lesson, and its answers.
 constexpr const char* kLeaveQuestion = "@1651";
 constexpr const char* kLeaveAnswer = "@1652";
@@ -477,8 +489,9 @@ std::optional<TTutorialMode::TScreenBox> TTutorialMode::ExtentOf(const std::vect
 
 std::vector<std::string> TTutorialMode::Placed(const std::vector<std::string>& lines) const {
   if (notePlace_ == TNotePlace::kWritten || !noteExtent_) return lines;
-  const bool high = notePlace_ == TNotePlace::kHigh;
-  return tutorial_script::PlacedFromEdge(lines, high ? kNoteDrop - noteExtent_->top : -kNoteRise - noteExtent_->bottom);
+  if (notePlace_ == TNotePlace::kHigh) return tutorial_script::PlacedFromEdge(lines, kNoteDrop - noteExtent_->top);
+  const float rise = notePlace_ == TNotePlace::kLow ? kNoteRise : kNoteLowestRise;
+  return tutorial_script::PlacedFromEdge(lines, -rise - noteExtent_->bottom);
 }
 
 std::vector<std::string> TTutorialMode::PlacedRefusalLines() const {
@@ -486,7 +499,7 @@ std::vector<std::string> TTutorialMode::PlacedRefusalLines() const {
   // low, whose foot stands on the panel.
   float top = kRefusalTop;
   if (noteExtent_) {
-    top = notePlace_ == TNotePlace::kLow ? noteExtent_->top - kRefusalGap - kRefusalHeight
+    top = notePlace_ == TNotePlace::kLow || notePlace_ == TNotePlace::kLowest ? noteExtent_->top - kRefusalGap - kRefusalHeight
                                          : noteExtent_->bottom + kRefusalGap;
   }
   return Placed(RefusalLines(refusalText_, top));
@@ -513,6 +526,8 @@ void TTutorialMode::KeepNoteClear() {
                            height / 2.0f + note.bottom + refusal};
   const TScreenBox high{written.left, kNoteDrop, written.right, kNoteDrop + tall + refusal};
   const TScreenBox low{written.left, height - kNoteRise - tall - refusal, written.right, height - kNoteRise};
+  const TScreenBox lowest{written.left, height - kNoteLowestRise - tall - refusal, written.right,
+                          height - kNoteLowestRise};
   const std::vector<TScreenBox> talkedAbout = WhatTheNoteTalksAbout();
   const auto covered = [&talkedAbout](const TScreenBox& note) {
     int32_t cost = 0;
@@ -524,7 +539,13 @@ void TTutorialMode::KeepNoteClear() {
     return cost;
   };
   const auto box = [&](TNotePlace place) {
-    return place == TNotePlace::kHigh ? high : place == TNotePlace::kLow ? low : written;
+    switch (place) {
+      case TNotePlace::kHigh: return high;
+      case TNotePlace::kLow: return low;
+      case TNotePlace::kLowest: return lowest;
+      case TNotePlace::kWritten: break;
+    }
+    return written;
   };
   // A note in the clear stays: it moves only when what it talks about comes
   // under it, never to chase a better place, and the map is never moved
@@ -544,6 +565,7 @@ void TTutorialMode::KeepNoteClear() {
   consider(TNotePlace::kWritten, true);
   consider(TNotePlace::kHigh, high.bottom < written.top);
   consider(TNotePlace::kLow, low.top > written.bottom);
+  consider(TNotePlace::kLowest, lowest.top > written.bottom);
   if (!wanted || *wanted == notePlace_) return;
   notePlace_ = *wanted;
   host->RemoveElement(dialogueNode_);
@@ -562,13 +584,29 @@ std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() co
     const auto y = static_cast<float>(at.y);
     boxes.push_back({x - side, y - above, x + side, y + below, weight});
   };
+  // The line that tells what a click does, which the notes ask the player
+  // to read.
+  if (const TScreenHost* host = GetScreenHost(); host != nullptr && host->HasElement(kHelpLineElement)) {
+    const TVector3 base = host->GetElementExtent(kHelpLineElement);
+    const auto width = static_cast<float>(TMapView::Instance()->GetScreenWidth());
+    boxes.push_back({base.x, base.y - kHelpLineAbove, width - base.x, base.y + kHelpLineBelow, kHelpLineWeight});
+  }
   // The ring on the map and what stands in it.
   if (mapHighlight_) {
     around(mapHighlight_->GetPosition(), kRingHalfWidth, kUnitHeight, kRingHalfHeight, kFigureWeight);
   }
   const TBattleSession* session = GetSession();
   if (session == nullptr) return boxes;
-  const Combatant* unit = session->GetWorld().GetUnits().GetSelected();
+  // The player's units: a note names them ("the other Grunt") as the
+  // player is to find them.
+  const TCombatantList& units = session->GetWorld().GetUnits();
+  const Combatant* unit = units.GetSelected();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* own = units.UnitAt(i);
+    if (own != nullptr && own != unit && own->GetOwner() == session->GetPlayerNumber()) {
+      around(own->Position(), kUnitHalfWidth, kUnitHeight, kMarkHalf, kOtherUnitWeight);
+    }
+  }
   if (unit == nullptr) return boxes;
   // The selected unit, and the way its orders take it.
   around(unit->Position(), kUnitHalfWidth, kUnitHeight, kMarkHalf, kFigureWeight);

@@ -112,8 +112,9 @@ class TTutorialMode : public THotSeatMode {
   void ShowDialogue();
   void DestroyDialogue();
   // A note over the map stands where it covers neither the ring nor the
-  // selected unit and its way: as written, else high under the information
-  // strip, else low over the panel.
+  // selected unit and its way, the player's other units nor the line of
+  // help: as written, else high under the information strip, else low over
+  // the line of help, else lowest over the panel.
   void KeepNoteClear();
   // The lines of the note or of its refusal line, at the note's place.
   std::vector<std::string> Placed(const std::vector<std::string>& lines) const;
@@ -211,7 +212,7 @@ class TTutorialMode : public THotSeatMode {
   // The battle's Send is held off until the lesson asks for it.
   bool ordersSendHeld_ = false;
   // The lines the note on show was built from, and where it stands.
-  enum class TNotePlace { kWritten, kHigh, kLow };
+  enum class TNotePlace { kWritten, kHigh, kLow, kLowest };
   std::vector<std::string> noteLines_;
   std::optional<TScreenBox> noteExtent_;
   TNotePlace notePlace_ = TNotePlace::kWritten;

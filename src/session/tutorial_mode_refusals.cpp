@@ -37,6 +37,9 @@ constexpr const char* kPressOffTheStepText = "@2901";
 constexpr const char* kNotAskedNowText = "@2902";
 constexpr const char* kTypeOffTheStepText = "@2903";
 constexpr const char* kOtherTargetText = "@2904";
+// An order's button pressed while no unit is selected to take the order.
+constexpr const char* kSelectFirstText = "@3020";
+constexpr const char* kNoneSelectedText = "@3021";
 constexpr const char* kSelectedCondition = "Selected";
 // The note's button, in the lesson's own texts.
 constexpr const char* kContinueLabel = "@1";
@@ -118,6 +121,11 @@ bool TTutorialMode::StepTakes(const TPlayerAct& act) const {
   // A direction that waits for no act of the player's (a moment of the
   // turn, a delay) leaves the battle to him meanwhile.
   if (!WaitsOnThePlayer(fields)) return true;
+  if (act.kind == TPlayerAct::TKind::kFireMode) {
+    // The fire mode decides which order a right click gives: the player's
+    // while the step asks for an order, else only the switch it asks for.
+    return fields[1].rfind(kOrderCondition, 0) == 0 || (fields[1] == kInterfaceObject && fields[2] == act.what);
+  }
   if (act.kind == TPlayerAct::TKind::kChooseType) {
     // The type the step asks for; while the landing waits for its Send,
     // the force is the player's to choose.
@@ -225,8 +233,15 @@ std::string TTutorialMode::RefusalText() const {
           : std::vector<std::string>();
   const bool asksForOrder = fields.size() >= 3 && fields[0] == "Condition" && fields[1].rfind("Order", 0) == 0;
   const bool actRefused = refusedActAt_ == input_refusals::Count();
+  const input_refusals::TRefusedOrder& order = input_refusals::LastRefusedOrder();
+  if (refused.empty() && !actRefused && order.withoutUnit) {
+    const std::string given = OrderWords(order.name, order.value);
+    if (fields.size() >= 3 && fields[0] == "Condition" && fields[1] == kSelectedCondition) {
+      return FillIn(interfaceText(kSelectFirstText), {given, TypeShownName(fields[2])});
+    }
+    return FillIn(interfaceText(kNoneSelectedText), {given});
+  }
   if (refused.empty() && !actRefused && asksForOrder) {
-    const input_refusals::TRefusedOrder& order = input_refusals::LastRefusedOrder();
     const std::string asked = OrderWords(fields[2], fields.size() >= 4 ? fields[3] : std::string());
     const std::string given = OrderWords(order.name, order.value);
     // Orders the player knows by one name (a shot is a shot, however the
@@ -249,9 +264,17 @@ std::string TTutorialMode::OffTheStepText(const std::vector<std::string>& fields
   TStringTable* table = GetStringTable();
   const auto interfaceText = [table](const char* reference) { return table->TranslateIn(kInterfaceSection, reference); };
   const bool asks = fields.size() >= 3 && fields[0] == "Condition";
-  // A unit type or a unit the step did not ask for.
+  const TScreenHost* host = GetScreenHost();
+  const bool asksForPress = asks && fields[1] == kInterfaceObject && fields[2] == highlightedElement_ &&
+                            interfaceHighlight_ && host != nullptr;
+  // A unit type, a unit or a fire mode the step did not ask for.
   if (refusedActAt_ == input_refusals::Count()) {
     const std::string& given = refusedAct_.shown;
+    if (refusedAct_.kind == TPlayerAct::TKind::kFireMode && asksForPress) {
+      const std::string asked = host->GetElementLabel(fields[2]);
+      if (asked.empty() || given.empty()) return interfaceText(kMarkedButtonText);
+      return FillIn(interfaceText(kPressOffTheStepText), {given, asked});
+    }
     if (asks && fields[1] == kSelectedCondition) {
       return FillIn(interfaceText(kOtherOrderText), {given, TypeShownName(fields[2])});
     }
@@ -263,9 +286,6 @@ std::string TTutorialMode::OffTheStepText(const std::vector<std::string>& fields
   }
   // A press, a key or an order off the marked button the step asks for:
   // what it was, and the button's label.
-  const TScreenHost* host = GetScreenHost();
-  const bool asksForPress = asks && fields[1] == kInterfaceObject && fields[2] == highlightedElement_ &&
-                            interfaceHighlight_ && host != nullptr;
   if (!asksForPress) return std::string();
   const std::string asked = host->GetElementLabel(fields[2]);
   const std::string& refused = input_refusals::LastRefused();

@@ -5,6 +5,7 @@
 
 #include "app/config_parser.h"
 #include "app/log.h"
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "world/volume.h"
 
@@ -134,6 +135,7 @@ TTerrainType::TTerrainType(TConfigParser& parser) { Read(parser); }
 
 void TTerrainType::Read(TConfigParser& parser) {
   name_ = parser.GetSectionName();
+  parser.GetString("Shown Name", shownName_);
   parser.GetString("Door Type", doorState_);
   parser.GetString("Next Door", nextDoor_);
   doorKey_ = kAnyKey;
@@ -158,6 +160,13 @@ void TTerrainType::Read(TConfigParser& parser) {
   sightShapes_ = ParseTerrainShapes(sightShapeText_, name_);
   fireShapes_ = ParseTerrainShapes(fireShapeText_, name_);
   SetKindBits();
+}
+
+std::string TTerrainType::GetShownName() const {
+  if (shownName_.empty()) return name_;
+  const std::string shown = GetStringTable()->TranslateLoading(kLanguageSection, shownName_);
+  // A text no language file gives leaves the player the name he could look up.
+  return shown.empty() || shown == kStringTableOutOfRange ? name_ : shown;
 }
 
 // The three words in exactly this case; any other text keeps the value.

@@ -71,6 +71,10 @@ class TTerrainType {
   void BuildSightVolume(TCompoundVolume& out, const TVector3* positionRef) const;
 
   const std::string& GetName() const { return name_; }
+  // The name the player is shown, in the language chosen: the "Shown Name"
+  // text of the terrain texts; the type's own name where the data gives none.
+  std::string GetShownName() const;
+  static constexpr const char* kLanguageSection = "Terrain";
   const std::string& GetDoorState() const { return doorState_; }
   const std::string& GetNextDoor() const { return nextDoor_; }
   const std::string& GetDoorKey() const { return doorKey_; }
@@ -101,6 +105,7 @@ class TTerrainType {
   void SetKindBits();
 
   std::string name_;
+  std::string shownName_;
   std::string doorState_;
   std::string nextDoor_;
   std::string doorKey_;

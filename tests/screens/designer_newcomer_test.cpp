@@ -151,7 +151,7 @@ TEST_F(DesignerNewcomerTest, EveryPlaceableTypeOfTheTerrainSetIsInOneOfTheTileLi
       const std::string tile = d.Tile();
       // The strip names the tile from the frame after the key.
       d.harness_.Frame();
-      EXPECT_TRUE(d.harness_.Drew(tile)) << tile << " is not named on the strip";
+      EXPECT_TRUE(d.harness_.Drew(d.ShownTile())) << tile << " is not named on the strip";
       if (!listed.insert(tile).second) break;
       d.Key('S');
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -68,6 +69,23 @@ inline Names NamesAt(float x, float y) {
 inline std::string FileBytes(const std::string& path) {
   std::ifstream in(platform::ResolvePath(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The designer started from the command line on the shipped interface and
+// visuals, in the program's own window on the display type given.
+inline testing_screens::HarnessSetup ShippedLook(const char* displayType) {
+  const auto shipped = [](const std::string& relative) {
+    std::ifstream in(std::filesystem::path(DVX_DATA_DIR) / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  testing_screens::HarnessSetup setup;
+  setup.interfaceText = shipped("Configs/Interface.cfg");
+  setup.commandText = shipped("Configs/Command.cfg");
+  setup.harnessPictures = false;
+  setup.userSettings +=
+      std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") + displayType + "\n";
+  setup.arguments = {"designer"};
+  return setup;
 }
 
 // The deployment squares of the side that stand.
@@ -222,6 +240,11 @@ class TDesignerDriver {
   std::string Tile() const {
     const TTerrainType* type = World().GetGameData().GetTerrainType(screen_->GetPlacementIndex());
     return type != nullptr ? type->GetName() : "none";
+  }
+  // The placement tile as the strip names it, in the language chosen.
+  std::string ShownTile() const {
+    const TTerrainType* type = World().GetGameData().GetTerrainType(screen_->GetPlacementIndex());
+    return type != nullptr ? type->GetShownName() : "none";
   }
 
   testing_screens::ScreenHarness harness_;

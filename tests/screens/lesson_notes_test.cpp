@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <cstdint>
 #include <optional>
@@ -367,5 +368,59 @@ TEST(LessonNoteTextTest, TheThirdLessonsNotesOnHoldShowFromTheirFirstWords) {
   ASSERT_FALSE(HasFatalFailure());
   for (std::size_t i = 0; i < openings.size(); ++i) EXPECT_TRUE(seen[i]) << "never shown from its start: " << openings[i];
 }
+
+
+// --- one meaning for each word -----------------------------------------------------------
+
+// The third lesson teaches Hold as an order the player then undoes; its
+// notes never call the Grunt on Quiet "held" (nor its reaction a holding),
+// in either language: the word is the button's alone.
+struct TWordsOfHold {
+  const char* language;
+  std::vector<std::string> words;
+};
+
+class LessonHoldWordTest : public ::testing::TestWithParam<TWordsOfHold> {};
+
+// Whether the text holds the word, standing alone, in exactly that case.
+bool HasWord(const std::string& text, const std::string& word) {
+  const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || (c & 0x80) != 0; };
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const bool startsWord = at == 0 || !isLetter(text[at - 1]);
+    const std::size_t end = at + word.size();
+    if (startsWord && (end == text.size() || !isLetter(text[end]))) return true;
+  }
+  return false;
+}
+
+TEST_P(LessonHoldWordTest, NoNoteOfTheThirdLessonUsesTheOrdersWordForTheReaction) {
+  testing_screens::HarnessSetup setup = AsThePlayerSeesIt();
+  setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + GetParam().language +
+                       "\n  WindowWidth = 1024\n  WindowHeight = 768\n";
+  ScreenHarness harness(setup);
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(3));
+  std::vector<std::string> notes;
+  TPlayed played;
+  player.PlayToTheEnd(played, [&] {
+    const auto* box = dynamic_cast<const TBoxText*>(harness.Screen().FindByName("TutorialText"));
+    if (box != nullptr && (notes.empty() || notes.back() != box->GetText())) notes.push_back(box->GetText());
+    return false;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_GE(notes.size(), 10U) << "the lesson showed too few notes to judge";
+  for (const std::string& note : notes) {
+    for (const std::string& word : GetParam().words) {
+      EXPECT_FALSE(HasWord(note, word)) << "\"" << word << "\" in: " << note;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LessonHoldWordTest,
+    ::testing::Values(TWordsOfHold{"ENG", {"held", "hold", "holds", "holding"}},
+                      // Windows-1252, as the language files hold it.
+                      TWordsOfHold{"DEU", {"h\xe4lt", "halten", "gehalten", "hielt", "halt"}}),
+    [](const auto& info) { return std::string(info.param.language); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "display/map_view.h"
 #include "platform/sdl_keys.h"
 #include "screens/deployment_screen.h"
+#include "screens/game_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/tutorial_mode.h"
@@ -227,6 +228,60 @@ TEST(LessonRefusalTest, ARaceOffTheStepIsNamedWithSingleBlanks) {
     EXPECT_EQ(harness.ScreenName(), "Choose Race Screen") << "the refused race was chosen";
   }
 }
+
+// --- the panel's switches and buttons off the step -------------------------------------------
+
+// "Click Op": a fire mode switch the note does not ask for (Terrain) is
+// refused with its label and the marked button's, and the fire mode stays
+// Direct; Op then switches it.
+TEST(LessonRefusalTest, AFireModeTheNoteDoesNotAskForIsRefusedAndTheModeStays) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(3));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | FireOp"));
+  harness.Frame(2);
+  auto* screen = dynamic_cast<TGameScreen*>(&harness.Screen());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->GetFireModeValue(), TGameScreen::kFireDirect);
+  const int32_t step = Tutorial()->GetStep();
+  ASSERT_TRUE(harness.ClickElement("FireTerrain"));
+  harness.Frame(3);
+  EXPECT_EQ(screen->GetFireModeValue(), TGameScreen::kFireDirect) << "the refused switch changed the fire mode";
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  EXPECT_EQ(RefusalShown(harness), "Not that: that is Terrain; press Op, the marked button.");
+  ASSERT_TRUE(harness.ClickElement("FireOp"));
+  harness.Frame(3);
+  EXPECT_EQ(screen->GetFireModeValue(), TGameScreen::kFireOpportunity);
+  EXPECT_GT(Tutorial()->GetStep(), step) << "the marked switch did not take the lesson on";
+}
+
+// "Select a Grunt.": a reaction's or Hold's button pressed before any unit
+// is selected says that its order needs the unit the note asks for, and
+// gives no order.
+class LessonOrderWithoutUnitTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(LessonOrderWithoutUnitTest, AnOrdersButtonWithNoUnitSelectedSaysWhy) {
+  const auto& [element, label] = GetParam();
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(3));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Selected | Grunt"));
+  harness.Frame(2);
+  ASSERT_EQ(Seated().GetWorld().GetUnits().GetSelected(), nullptr);
+  const int32_t step = Tutorial()->GetStep();
+  const int32_t chains = Seated().GetOrderList().GetChainCount();
+  ASSERT_TRUE(harness.ClickElement(element));
+  harness.Frame(3);
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  EXPECT_EQ(RefusalShown(harness),
+            std::string("Not that: ") + label + " is an order for the selected unit; select a Grunt first.");
+  EXPECT_EQ(Seated().GetOrderList().GetChainCount(), chains) << "an order was given";
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, LessonOrderWithoutUnitTest,
+                         ::testing::Values(std::pair{"CombatPursue", "Chase"}, std::pair{"Hold", "Hold"},
+                                           std::pair{"SightHalt", "Halt"}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 // --- the ring on what the note asks for -------------------------------------------------------
 

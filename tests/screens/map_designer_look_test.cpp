@@ -26,21 +26,7 @@ using designer_screens::Mode;
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 
-std::string ReadShipped(const std::string& relative) {
-  std::ifstream in(std::filesystem::path(DVX_DATA_DIR) / relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-testing_screens::HarnessSetup ShippedLook(const char* displayType) {
-  testing_screens::HarnessSetup setup;
-  setup.interfaceText = ReadShipped("Configs/Interface.cfg");
-  setup.commandText = ReadShipped("Configs/Command.cfg");
-  setup.harnessPictures = false;
-  setup.userSettings +=
-      std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") + displayType + "\n";
-  setup.arguments = {"designer"};
-  return setup;
-}
+using designer_screens::ShippedLook;
 
 class MapDesignerLookTest : public ::testing::TestWithParam<const char*>, protected designer_screens::TDesignerDriver {
  protected:
