@@ -54,11 +54,11 @@ void TAIPlayer::LoadMission(const std::string& scenarioFile, const std::string& 
   if (graphFile.empty() || !nodeGraph_->Load(graphFile)) {
     nodeGraph_->DeleteAll();
     const std::string why =
-        graphFile.empty()                        ? "the map is not one of the game's"
-        : IsPathAbsent(graphFile)                ? graphFile + " is missing"
-        : TDataStream::IsFileReadable(graphFile) ? graphFile + " is damaged or holds more than " +
-                                                       IntToString(TNodeGraph::kMaxNodes) + " nodes"
-                                                 : graphFile + " cannot be read";
+        graphFile.empty()         ? "the map is not one of the game's"
+        : IsPathAbsent(graphFile) ? ShownPath(graphFile) + " is missing"
+        : TDataStream::IsFileReadable(graphFile)
+            ? ShownPath(graphFile) + " is damaged or holds more than " + IntToString(TNodeGraph::kMaxNodes) + " nodes"
+            : ShownPath(graphFile) + " cannot be read";
     WriteLog("AI: the mission map \"" + map + "\" has no node graph (" + why +
              "); the computer moves without one.\n");
   }
@@ -71,7 +71,7 @@ void TAIPlayer::LoadScenarioConfig(const std::string& path) {
   sectionLines_.clear();
   if (ContainsText(path, ".cfg")) {
     auto config = std::make_unique<TConfigParser>();
-    if (!config->LoadFile(path)) WriteLog("AI: the scenario " + path + " could not be read.\n");
+    if (!config->LoadFile(path)) WriteLog("AI: the scenario " + ShownPath(path) + " could not be read.\n");
     config_ = std::move(config);
     return;
   }
@@ -81,7 +81,7 @@ void TAIPlayer::LoadScenarioConfig(const std::string& path) {
   if (!stream.LoadFromFile(path)) return;
   std::string text = stream.ReadString();
   if (stream.HasFailed()) {
-    WriteLog("AI: the scenario " + path + " holds no configuration text.\n");
+    WriteLog("AI: the scenario " + ShownPath(path) + " holds no configuration text.\n");
     text.clear();
   }
   SetScenarioText(text);
@@ -155,7 +155,7 @@ bool TAIPlayer::LoadState() {
   if (!whole) {
     // A mission being continued has started; it goes on with what the
     // scenario declares, and the units are taken on afresh.
-    WriteLog("AI: " + stateFile + " could not be read; the computer starts afresh.\n");
+    WriteLog("AI: " + ShownPath(stateFile) + " could not be read; the computer starts afresh.\n");
     LoadPatrolRoutes();
     LoadGroups();
     started_ = 1;
@@ -164,7 +164,7 @@ bool TAIPlayer::LoadState() {
   if (!nodeGraph_->Load(folder_ + kNodeFile)) {
     const std::string graphFile = MapFilePath(map, ".nde");
     if (graphFile.empty() || !nodeGraph_->Load(graphFile)) nodeGraph_->DeleteAll();
-    WriteLog("AI: " + folder_ + kNodeFile + " could not be read; the map's node graph is used.\n");
+    WriteLog("AI: " + ShownPath(folder_ + kNodeFile) + " could not be read; the map's node graph is used.\n");
   }
   LoadPointLists(MapFilePath(map, ".pts"));
   LoadEnemyDeployment(MapFilePath(map, ".ara"));
@@ -176,11 +176,11 @@ bool TAIPlayer::SaveState() const {
   WriteStateBody(stream);
   bool saved = true;
   if (!stream.SaveToFile(folder_ + kStateFile)) {
-    WriteLog("AI: " + folder_ + kStateFile + " could not be written.\n");
+    WriteLog("AI: " + ShownPath(folder_ + kStateFile) + " could not be written.\n");
     saved = false;
   }
   if (!nodeGraph_->Save(folder_ + kNodeFile)) {
-    WriteLog("AI: " + folder_ + kNodeFile + " could not be written.\n");
+    WriteLog("AI: " + ShownPath(folder_ + kNodeFile) + " could not be written.\n");
     saved = false;
   }
   return saved;
@@ -217,11 +217,11 @@ bool TAIPlayer::LoadPointLists(const std::string& path) {
   firingPoints_.clear();
   TDataStream stream;
   if (path.empty() || !stream.LoadFromFile(path)) {
-    WriteLog("AI: the map's points " + path + " could not be read; there are none.\n");
+    WriteLog("AI: the map's points " + ShownPath(path) + " could not be read; there are none.\n");
     return false;
   }
   if (ReadPointLists(stream)) return true;
-  WriteLog("AI: the map's points " + path + " are damaged; there are none.\n");
+  WriteLog("AI: the map's points " + ShownPath(path) + " are damaged; there are none.\n");
   return false;
 }
 

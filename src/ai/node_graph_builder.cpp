@@ -432,7 +432,7 @@ std::string BuildNodeFiles(const std::string& mapFile, TNodeFilesReport& report)
   if (!world.LoadMapFile(mapFile)) return "is not a map that loads";
   std::vector<std::vector<TVector3>> startAreas;
   const std::string areaFile = Beside(mapFile, ".ara");
-  if (!ReadStartAreas(areaFile, startAreas)) return "its deployment areas " + areaFile + " do not read";
+  if (!ReadStartAreas(areaFile, startAreas)) return "its deployment areas " + ShownPath(areaFile) + " do not read";
 
   TNodeGraphBuilder builder(world, startAreas);
   TNodeGraph graph;
@@ -448,11 +448,12 @@ std::string BuildNodeFiles(const std::string& mapFile, TNodeFilesReport& report)
 
   const std::string nodeFile = Beside(mapFile, ".nde");
   const std::string pointFile = Beside(mapFile, ".pts");
-  if (!graph.Save(nodeFile)) return nodeFile + " cannot be written";
-  if (!SavePointLists(pointFile, firing, objectives)) return pointFile + " cannot be written";
+  if (!graph.Save(nodeFile)) return ShownPath(nodeFile) + " cannot be written";
+  if (!SavePointLists(pointFile, firing, objectives)) return ShownPath(pointFile) + " cannot be written";
   TNodeGraph check;
-  if (!check.Load(nodeFile) || check.NodeCount() != graph.NodeCount()) return nodeFile + " does not read back";
+  if (!check.Load(nodeFile) || check.NodeCount() != graph.NodeCount())
+    return ShownPath(nodeFile) + " does not read back";
   TDataStream points;
-  if (!points.LoadFromFile(pointFile)) return pointFile + " does not read back";
+  if (!points.LoadFromFile(pointFile)) return ShownPath(pointFile) + " does not read back";
   return std::string();
 }

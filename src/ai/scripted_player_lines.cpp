@@ -61,7 +61,7 @@ std::vector<std::string> InstructionLines(const std::string& configText) {
 bool TScriptedPlayer::LoadInstructions(const std::string& path) {
   TTextBuffer text;
   const bool read = text.Load(path);
-  if (!read) WriteLog("The scripted player cannot read " + path + ": it plays at random.\n");
+  if (!read) WriteLog("The scripted player cannot read " + ShownPath(path) + ": it plays at random.\n");
   SetInstructionsText(text.Text());
   return read;
 }

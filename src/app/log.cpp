@@ -60,7 +60,7 @@ bool ResetLog() {
   // for want of it.
   if (!Destination().chosen) platform::MakeDirectory(GetDocsFolder());
   if (platform::TruncateFile(GetLogPath())) return true;
-  platform::PrintErrorLine("The log " + platform::ResolvePath(GetLogPath()) + " cannot be written.");
+  platform::PrintErrorLine("The log " + ShownPath(GetLogPath()) + " cannot be written.");
   return false;
 }
 

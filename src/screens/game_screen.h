@@ -232,6 +232,8 @@ class TGameScreen : public TMapViewScreen {
   void RequestMode(int32_t mode, bool refusedWhenOver);
   // The start of the mode set last: the battle's clock and simulator.
   void StartMode();
+  // The tested turn from its start again, at the pace it was played.
+  static void RestartTest(TBattleSession& session);
   void KeepStillPicture();
   // After the finish or the end of the game: the turn is closed once, and
   // the screen that follows is asked for on every frame until it shows.

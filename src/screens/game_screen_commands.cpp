@@ -83,6 +83,12 @@ int32_t TGameScreen::AdjustTurn(int32_t delta) {
   if (session == nullptr) return 0;
   const TTurnClock& clock = session->GetTurnClock();
   const int32_t turn = clock.GetTurn();
+  if (mode_ == kTestOrders) {
+    // The tested turn is the only one a test has: back goes to its start,
+    // at the pace it was played; forward has nothing to show.
+    if (delta < 0) RestartTest(*session);
+    return 0;
+  }
   // Back from the middle of a turn goes to that turn's start first.
   if (delta < 0 && !clock.IsAtTurnStart()) {
     session->ReplayTurn(turn);
@@ -90,6 +96,12 @@ int32_t TGameScreen::AdjustTurn(int32_t delta) {
     session->ReplayTurn(turn + delta);
   }
   return 0;
+}
+
+void TGameScreen::RestartTest(TBattleSession& session) {
+  const float rate = session.GetTurnClock().GetRate();
+  session.PrepareNextTurn();
+  session.GetTurnClock().SetRate(rate);
 }
 
 void TGameScreen::SetPaused() {

@@ -11,6 +11,7 @@
 #include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
+#include "session/mail_message.h"
 #include "ui/edit_box.h"
 
 const char* const TIntroScreen::kScreenName = "Intro Screen";
@@ -69,8 +70,14 @@ void TIntroScreen::BountyScreen() {
 
 void TIntroScreen::SaveAccount() {
   if (!TGame::Instance()->RequireAccount()) return;
-  if (!SavePlayerInfo()) return;
   GetStringTable()->EnsureSection("Interface");
+  // The same test the mail sender puts the address to: an account saved
+  // here must be one the server's mail can reach.
+  if (!mail::IsPlainAddress(Account().emailAddress)) {
+    TMessageStream::Instance()->Write(GetStringTable()->TranslateIn("Interface", "@3100") + "\n");
+    return;
+  }
+  if (!SavePlayerInfo()) return;
   TMessageStream::Instance()->Write(GetStringTable()->TranslateIn("Interface", "@1553") + "\n");
 }
 

@@ -36,7 +36,8 @@ class TIntroScreen : public TScreen {
   // be written; the file written before then stays as it was.
   bool SavePlayerInfo();
   // The Save button: the same gate as the ways out, then the save, and the
-  // player is told that the account was saved.
+  // player is told that the account was saved. An address the game server's
+  // mail cannot reach is refused with the reason, and nothing is written.
   void SaveAccount();
   void QuitGame();
   // Escape: the player is asked before the program ends.

@@ -151,8 +151,9 @@ void TUnitInformationScreen::BuildUnitButtons() {
 
 void TUnitInformationScreen::ReadDescriptions() {
   TConfigParser file;
-  if (!file.LoadFile(GetConfigsFolder() + kDescriptionsFile)) {
-    WriteLog(std::string("Unit information: cannot read ") + kDescriptionsFile + "\n");
+  const std::string path = GetConfigsFolder() + kDescriptionsFile;
+  if (!file.LoadFile(path)) {
+    WriteLog("Unit information: cannot read " + ShownPath(path) + "\n");
   }
   TUnitDescriptions read = ReadUnitDescriptions(file, race_, [this](int32_t i) { return RaceUnitType(i); });
   descriptions_ = std::move(read.descriptions);

@@ -335,7 +335,7 @@ bool TBattleSession::SendOrders() {
   }
   const std::string fileName = OrdersFileName();
   if (RunningGameMode() != kReceivedGameMode) {
-    if (!stream.SaveToFile(fileName)) return Fail("Could not save " + fileName, false);
+    if (!stream.SaveToFile(fileName)) return Fail("Could not save " + ShownPath(fileName), false);
     ordersSaved_ = true;
     return true;
   }
@@ -394,7 +394,7 @@ bool TBattleSession::SaveOrders() {
   // A failed save is told to the player, never reported as saved.
   if (!WriteOrders(stream) || !stream.SaveToFile(fileName)) {
     TMessageStream::Instance()->Write("Could not save the orders as: " + ShownPath(fileName) + "\n");
-    return Fail("Could not save " + fileName, false);
+    return Fail("Could not save " + ShownPath(fileName), false);
   }
   TMessageStream::Instance()->Write("Orders saved as: " + FullShownPath(fileName) + "\n");
   if (RunningGameMode() == kReceivedGameMode) {
@@ -429,7 +429,7 @@ bool TBattleSession::ChallengeSave(const TGameRecord& record) {
   CreateFolder(gamesFolder_);
   if (!stream.SaveToFile(fileName)) {
     TMessageStream::Instance()->Write("Could not save the challenge as \"" + ShownPath(fileName) + "\"\n");
-    return Fail("Could not save " + fileName, false);
+    return Fail("Could not save " + ShownPath(fileName), false);
   }
   TMessageStream::Instance()->Write("Challenge saved as \"" + ShownPath(fileName) +
                                     "\"\n    for manual attachment and sending.\n");
@@ -446,8 +446,8 @@ bool TBattleSession::RefuseChallenge() {
 
 // The file a mail attaches is written first; without it nothing is mailed.
 bool TBattleSession::FailToAttach(const std::string& fileName) {
-  TMessageStream::Instance()->Write("Could not save \"" + fileName + "\" to send it.\n");
-  return Fail("Could not save " + fileName, false);
+  TMessageStream::Instance()->Write("Could not save \"" + ShownPath(fileName) + "\" to send it.\n");
+  return Fail("Could not save " + ShownPath(fileName), false);
 }
 
 bool TBattleSession::Fail(const std::string& message, bool fatal) {

@@ -266,7 +266,7 @@ bool TBattleSession::SaveGameState() {
   // A turn played back again (after a turn that could not be computed)
   // stores the state it stored before: the file already kept stands.
   if (!stream.SaveToFileUnlessKept(fileName)) {
-    return Fail("Could not save " + fileName + LastSaveNoRoomReason(), true);
+    return Fail("Could not save " + ShownPath(fileName) + LastSaveNoRoomReason(), true);
   }
   return true;
 }
@@ -297,7 +297,8 @@ bool TBattleSession::OpenEvents() {
   const std::string fileName = EventsFileName();
   TDataStream stream;
   if (!stream.LoadFromFile(fileName)) return FailShown(UnloadableFileText(fileName));
-  if (!GetEventList().Load(stream, EventContext())) return Fail("The events in " + fileName + " do not read.", true);
+  if (!GetEventList().Load(stream, EventContext()))
+    return Fail("The events in " + ShownPath(fileName) + " do not read.", true);
   return true;
 }
 
@@ -383,7 +384,7 @@ bool TBattleSession::RefuseTurnWithoutItsStart(const std::string& fileName) {
 }
 
 bool TBattleSession::RefusePlayedTurn() {
-  std::string text = "The file " + openingFile_ + " was not opened: it is " + PlayedTurnName(turn_) +
+  std::string text = "The file " + ShownPath(openingFile_) + " was not opened: it is " + PlayedTurnName(turn_) +
                      " of the game " + GetName() + ", which was already played on this machine.";
   TKeptTurn kept;
   const bool known = ReadKeptTurn(KeptTurnFileName(), kept);

@@ -334,7 +334,7 @@ void TGame::OfferGameAwaitingOrders(const TMailGameState& game) {
 void TGame::Website() {
   const std::string address = ReadWebsiteAddress(GetDocsFolder() + kWebsiteFile);
   if (address.empty()) {
-    WriteLog("No web site address in " + platform::ResolvePath(GetDocsFolder() + kWebsiteFile) + "\n");
+    WriteLog("No web site address in " + ShownPath(GetDocsFolder() + kWebsiteFile) + "\n");
     TMessageStream::Instance()->Write(InterfaceText("@1550") + "\n");
     return;
   }

@@ -432,8 +432,10 @@ std::string THotSeatMode::ChooseMap() {
   std::vector<std::string> maps = PlayableMaps(GetMapPath());
   if (maps.empty()) maps = NonTutorialMaps(config.Text());
   if (maps.empty()) {
-    ShowMessageBox("%s", "There is no map to play on: neither Map\\ nor Configs\\maps.cfg holds one.");
-    Fail("no map to pick from " + ShownPath(GetMapPath()) + " or " + ShownPath(kMapsConfig));
+    const std::string folder = ShownPath(GetMapPath());
+    const std::string list = ShownPath(kMapsConfig);
+    ShowMessageBox("%s", ("There is no map to play on: neither " + folder + " nor " + list + " holds one.").c_str());
+    Fail("no map to pick from " + folder + " or " + list);
     return std::string();
   }
   TRandom* random = GetRandom();

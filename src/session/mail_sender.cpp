@@ -252,7 +252,7 @@ bool TMailSender::SendGameMail(const std::string& from) {
   if (!CheckAddress(from)) {
     messages->Write("Sending error: invalid sender address\n");
   } else if (!attachmentFile_.empty() && !CanReadFile(attachmentFile_)) {
-    messages->Write("Sending error: Couldn't read the attachment " + attachmentFile_ + "\n");
+    messages->Write("Sending error: Couldn't read the attachment " + ShownPath(attachmentFile_) + "\n");
   } else {
     BuildSmtpServerList(from);
     sent = TryServers(from, nullptr, true);

@@ -146,7 +146,7 @@ bool TMapDesignerMode::LoadMapSet(const std::string& name) {
   // A save cut short is finished, or its parts cleared, before the map reads.
   TMapFileSet::Recover(MapFilePath(""));
   if (!world.LoadMapFileKeepView(MapFilePath(".map"))) {
-    Report("The map " + MapFilePath(".map") + " could not be opened.");
+    Report("The map " + ShownPath(MapFilePath(".map")) + " could not be opened.");
     return false;
   }
   mapLoaded_ = true;

@@ -81,7 +81,7 @@ bool TooLargeForText(const std::string& file) {
 std::string Unreadable(const std::string& file, const std::string& kind) {
   const std::string unopenable = UnopenableFileText(file);
   if (!unopenable.empty()) return unopenable;
-  return "the " + kind + " " + file + " is damaged (it does not read as a game file)";
+  return "the " + kind + " " + ShownPath(file) + " is damaged (it does not read as a game file)";
 }
 
 }  // namespace
@@ -248,28 +248,29 @@ void TServerBattle::TellUnreadSetUpParts(TConfigParser& parser, const std::strin
 bool TServerBattle::NewGame(const std::string& setupFile) {
   TTurnSimulator& sim = GetSimulator();
   const std::string name = NewGameName(setupFile);
+  const std::string shown = ShownPath(setupFile);
   // A game its players' programs would refuse to open must not be made:
   // they learn of it only once the first turn files reach them.
   if (!IsGameFolderName(name)) {
-    return Fail("the game id \"" + QuotedExcerpt(name) + "\" of " + setupFile + " is not valid: " + GameIdRuleText());
+    return Fail("the game id \"" + QuotedExcerpt(name) + "\" of " + shown + " is not valid: " + GameIdRuleText());
   }
   // Every file of the game carries its name; one holding the prefix would
   // make its gamestate look like a new game's set-up, and no turn of it could
   // be computed.
   if (ContainsText(name, kNewGameMark)) {
-    return Fail("the game name \"" + name + "\" of " + setupFile + " holds \"" + kNewGameMark + "\"");
+    return Fail("the game name \"" + name + "\" of " + shown + " holds \"" + kNewGameMark + "\"");
   }
   if (TooLargeForText(setupFile)) {
-    return Fail("the set-up " + setupFile + " is too large (more than " + IntToString(kMaxTextFileBytes >> 20) + " MiB)");
+    return Fail("the set-up " + shown + " is too large (more than " + IntToString(kMaxTextFileBytes >> 20) + " MiB)");
   }
   TTextBuffer text;
-  if (!text.Load(setupFile)) return Fail("Unable to open file " + ShownPath(setupFile));
+  if (!text.Load(setupFile)) return Fail("Unable to open file " + shown);
   TConfigParser parser(text.Text());
   parser.KeepAskedKeys();
   std::string problem;
   std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, &problem);
-  if (!scenario) return Fail("the set-up " + setupFile + " does not read: " + problem);
-  if (scenario->GetPlayerCount() < SideCount()) return Fail("the set-up " + setupFile + " names too few players");
+  if (!scenario) return Fail("the set-up " + shown + " does not read: " + problem);
+  if (scenario->GetPlayerCount() < SideCount()) return Fail("the set-up " + shown + " names too few players");
   sim.SetScenario(std::move(scenario));
   bool testConfig = false;
   if (parser.SelectSection(std::string(TScenario::kSectionName)) && parser.GetBool("testConfig", testConfig) &&
@@ -460,13 +461,14 @@ bool TServerBattle::ProcessTurn(const std::vector<std::string>& names) {
     TDataStream stream;
     if (!stream.LoadFromFile(file)) return Fail(Unreadable(file, "orders file"));
     const std::string request = stream.ReadString();
-    if (stream.HasFailed()) return Fail("the orders file " + file + " holds no request");
+    if (stream.HasFailed()) return Fail("the orders file " + ShownPath(file) + " holds no request");
     // A misrouted file must not decide a game: its request names the turn it
     // orders, which is the turn the gamestate stands on.
     const std::string turn = IntToString(sim.GetClock().GetTurn());
     const std::string asked = RequestValue(request, "turn");
     if (asked != turn) {
-      return Fail("the orders file " + file + " orders turn \"" + StatusValue(asked) + "\", not the gamestate's turn " + turn);
+      return Fail("the orders file " + ShownPath(file) + " orders turn \"" + StatusValue(asked) +
+                  "\", not the gamestate's turn " + turn);
     }
     if (!ApplyOrders(stream, k)) return false;
     // The orders mail's word to the opponent reaches him only through the
@@ -599,41 +601,42 @@ bool TServerBattle::LoadGameState(const std::string& fileName) {
   TTurnSimulator& sim = GetSimulator();
   TDataStream stream;
   if (!stream.LoadFromFile(fileName)) return Fail(Unreadable(fileName, "gamestate"));
+  const std::string shown = ShownPath(fileName);
   const float version = stream.GetVersion();
   const auto count = static_cast<int32_t>(stream.ReadInt());
-  if (stream.HasFailed() || count != SideCount()) return Fail("the gamestate " + fileName + " is damaged (player count)");
+  if (stream.HasFailed() || count != SideCount()) return Fail("the gamestate " + shown + " is damaged (player count)");
   for (int32_t i = 0; i < count; ++i) {
     auto record = std::make_unique<TGameRecord>();
-    if (!record->Load(stream)) return Fail("the gamestate " + fileName + " is damaged (game record)");
+    if (!record->Load(stream)) return Fail("the gamestate " + shown + " is damaged (game record)");
     records_.push_back(std::move(record));
   }
   const std::string name = stream.ReadString();
   if (!IsGameFolderName(name)) {
-    return Fail("the gamestate " + fileName + " names no valid game (" + GameIdRuleText() + ")");
+    return Fail("the gamestate " + shown + " names no valid game (" + GameIdRuleText() + ")");
   }
   SetName(name);
   const auto turn = static_cast<int32_t>(stream.ReadInt());
-  if (stream.HasFailed() || turn < 1 || turn > 100000) return Fail("the gamestate " + fileName + " is damaged (turn)");
+  if (stream.HasFailed() || turn < 1 || turn > 100000) return Fail("the gamestate " + shown + " is damaged (turn)");
   sim.GetClock().SetTurn(turn);
-  if (!mappers_->Load(stream)) return Fail("the gamestate " + fileName + " is damaged (id tables)");
+  if (!mappers_->Load(stream)) return Fail("the gamestate " + shown + " is damaged (id tables)");
   if (version > 3.009f) {
     const std::string config = stream.ReadString();
     if (config != GetGameDataConfig().Text()) {
       WriteLog("Server: the gamestate was computed with other game data than this installation's\n");
     }
   }
-  if (!sim.GetWorld().Load(stream)) return Fail("the gamestate " + fileName + " is damaged (world)");
+  if (!sim.GetWorld().Load(stream)) return Fail("the gamestate " + shown + " is damaged (world)");
   std::unique_ptr<TScenario> scenario = version > 1.079f ? TScenario::Load(stream) : TScenario::CreateDefault();
-  if (!scenario) return Fail("the gamestate " + fileName + " is damaged (scenario)");
+  if (!scenario) return Fail("the gamestate " + shown + " is damaged (scenario)");
   sim.SetScenario(std::move(scenario));
   sim.GetReactions().Reset();
   if (version > 2.089f) {
     TRawIdMapper raw;
-    if (!sim.GetReactions().Read(stream, raw)) return Fail("the gamestate " + fileName + " is damaged (reactions)");
+    if (!sim.GetReactions().Read(stream, raw)) return Fail("the gamestate " + shown + " is damaged (reactions)");
   }
-  if (stream.HasFailed()) return Fail("the gamestate " + fileName + " is damaged");
+  if (stream.HasFailed()) return Fail("the gamestate " + shown + " is damaged");
   // Nothing this program writes follows the reactions: more is not its file.
-  if (stream.Remaining() > 0) return Fail("the gamestate " + fileName + " holds bytes after its end");
+  if (stream.Remaining() > 0) return Fail("the gamestate " + shown + " holds bytes after its end");
   return true;
 }
 
@@ -656,12 +659,10 @@ std::string TServerBattle::StatusText() const {
   const TOutcome outcome = Outcome();
   const bool over = outcome.over;
   std::string text = std::string("gameover = ") + (over ? "t" : "f") + "\n";
-  if (over) {
-    const int32_t winner = outcome.winner;
-    text += "winner = " + (winner == -1 ? std::string(" d") : IntToString(winner + 1)) + "\n";
-  } else {
-    text += "winner = d\n";
-  }
+  // "d" for no winner, drawn or still open alike: the line above tells the
+  // two apart, and a reader looks for one form of each value.
+  const bool decided = over && outcome.winner != -1;
+  text += "winner = " + (decided ? IntToString(outcome.winner + 1) : std::string("d")) + "\n";
   if (turn == 2 && records_.size() >= 2) {
     const auto units = [this](int32_t player) {
       const auto found = unitCounts_.find(player);

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/files.h"
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "platform/file_system.h"
@@ -110,11 +111,11 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   // never writes to.
   setenv("DVX_HEADLESS", "1", 1);
   if (!programFolder.empty() && !platform::ChangeDirectory(programFolder)) {
-    return Refuse("cannot enter the program's folder " + programFolder);
+    return Refuse("cannot enter the program's folder " + ShownPath(programFolder));
   }
   // The log is a run's only account: one that cannot be written ends the
   // run before anything is computed.
-  if (!ResetLog() || !WriteLog("Server run\n")) return Refuse("the log " + logFile + " cannot be written");
+  if (!ResetLog() || !WriteLog("Server run\n")) return Refuse("the log " + ShownPath(logFile) + " cannot be written");
   std::string failure;
   if (!TGame::Instance()->SetMode(kServerMode, argument)) {
     failure = "the server mode is not available";
@@ -123,7 +124,7 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   }
   if (end == ERunEnd::kFreeSingletons) DestroySingletons();
   if (!failure.empty()) return Refuse(failure);
-  if (!WriteLog("Server run finished\n")) return Refuse("the log " + logFile + " lost the run's last line");
+  if (!WriteLog("Server run finished\n")) return Refuse("the log " + ShownPath(logFile) + " lost the run's last line");
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/data_stream.h"
+#include "app/files.h"
 #include "app/game_data.h"
 #include "app/log.h"
 #include "app/text_utils.h"
@@ -122,7 +123,7 @@ void TServerBattle::EraseOrder(std::size_t index, const std::string& reason) {
 bool TServerBattle::LoadDeploySquares() {
   deploySquares_.clear();
   std::vector<std::unique_ptr<TAreaList>> areas;
-  if (!LoadAreaLists(areas)) return Fail("the deployment areas " + MapPath(".ara") + " do not read");
+  if (!LoadAreaLists(areas)) return Fail("the deployment areas " + ShownPath(MapPath(".ara")) + " do not read");
   std::vector<TVector3> points;
   for (const auto& list : areas) {
     deploySquares_.emplace_back();

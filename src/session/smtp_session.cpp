@@ -314,7 +314,7 @@ std::string TSmtpSession::Send(const std::string& from, const std::string& to) {
   if (!mail::IsPlainAddress(from)) return "Invalid sender address";
   if (!mail::IsPlainAddress(recipient)) return "Invalid recipient address";
   std::string message;
-  if (!BuildMessage(from, to, message)) return "Couldn't read the attachment " + attachmentFile_;
+  if (!BuildMessage(from, to, message)) return "Couldn't read the attachment " + ShownPath(attachmentFile_);
 
   std::string reply;
   if (!Command(reply, "", "220")) return "Bad greeting received: " + reply;

@@ -1,6 +1,7 @@
 #include "session/turn_file_reader.h"
 
 #include "app/data_stream.h"
+#include "app/files.h"
 #include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/event_factory.h"
@@ -49,7 +50,7 @@ bool LoadTurnFile(TTurnSimulator& sim, TGameRecord& record, const std::string& p
     return false;
   }
   if (!record.Load(stream)) {
-    error = path + ": the game record does not read";
+    error = ShownPath(path) + ": the game record does not read";
     return false;
   }
   head.turn = static_cast<int32_t>(stream.ReadInt());
@@ -58,13 +59,13 @@ bool LoadTurnFile(TTurnSimulator& sim, TGameRecord& record, const std::string& p
   if (head.tag == "General Information") {
     std::string gameDataText;
     if (!ReadFirstTurnMap(stream, sim.GetWorld(), gameDataText)) {
-      error = path + ": the map header does not read";
+      error = ShownPath(path) + ": the map header does not read";
       return false;
     }
     eventsTag = stream.ReadString();
   }
   if (stream.HasFailed() || eventsTag != "Events" || head.turn < 0 || head.turn > 100000) {
-    error = path + ": not a turn file";
+    error = ShownPath(path) + ": not a turn file";
     return false;
   }
   TEventFactoryContext context;
@@ -73,7 +74,7 @@ bool LoadTurnFile(TTurnSimulator& sim, TGameRecord& record, const std::string& p
   context.specialEffects = &sim.GetEffects();
   context.gameRecord = &record;
   if (!sim.GetEvents().LoadTurn(stream, context)) {
-    error = path + ": the events do not read";
+    error = ShownPath(path) + ": the events do not read";
     return false;
   }
   // The deployment squares are the client's own objects, numbered by its

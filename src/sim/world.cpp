@@ -36,7 +36,7 @@ constexpr const char* kAmbientSoundName = "Ambient";
 std::string ReadRuleText(const std::string& path, bool& missing) {
   TTextBuffer text;
   if (!text.Load(path)) {
-    WriteLog("Error: rule file " + path + " is missing: the world has no rules from it\n");
+    WriteLog("Error: rule file " + ShownPath(path) + " is missing: the world has no rules from it\n");
     missing = true;
   }
   return text.Text();
@@ -63,7 +63,8 @@ TWorld::~TWorld() = default;
 void TWorld::ReadRules() {
   const std::string& dataText = GetGameDataConfig().Text();
   if (dataText.empty()) {
-    WriteLog("Error: rule file " + GetGameDataConfigPath() + " is missing or empty: the world has no unit rules\n");
+    WriteLog("Error: rule file " + ShownPath(GetGameDataConfigPath()) +
+             " is missing or empty: the world has no unit rules\n");
     rulesMissing_ = true;
   }
   const std::string weaponsText = ReadRuleText(kWeaponsPath, rulesMissing_);

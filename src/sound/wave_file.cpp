@@ -108,7 +108,7 @@ bool LoadWaveFile(TWaveData& wave, const std::string& fileName) {
   }
   std::string reason;
   if (!ParseWaveData(bytes.data(), bytes.size(), wave, reason)) {
-    WriteLog("Sound file " + fileName + " refused: " + reason + "\n");
+    WriteLog("Sound file " + ShownPath(fileName) + " refused: " + reason + "\n");
     ShowMessageText("Unable to load sound.");
     return false;
   }

@@ -165,16 +165,17 @@ void TInterfaceLoader::Free() { LoaderCell().reset(); }
 
 std::string TInterfaceLoader::FileProblem(const std::string& firstScreen) {
   const std::string file = kFileName;
-  if (IsPathAbsent(file)) return "The interface file " + file + " is missing.";
+  if (IsPathAbsent(file)) return "The interface file " + ShownPath(file) + " is missing.";
   TTextBuffer text;
   if (!text.Load(file)) {
-    return "The interface file " + file + " cannot be read or is larger than " + IntToString(kMaxTextFileBytes >> 20) +
-           " MiB.";
+    return "The interface file " + ShownPath(file) + " cannot be read or is larger than " +
+           IntToString(kMaxTextFileBytes >> 20) + " MiB.";
   }
-  if (TrimText(text.Text()).empty()) return "The interface file " + file + " is empty.";
+  if (TrimText(text.Text()).empty()) return "The interface file " + ShownPath(file) + " is empty.";
   TConfigParser parser(text.Text());
   if (!parser.SelectSection(firstScreen)) {
-    return "The interface file " + file + " has no [" + firstScreen + "] section: it is damaged or no interface file.";
+    return "The interface file " + ShownPath(file) + " has no [" + firstScreen +
+           "] section: it is damaged or no interface file.";
   }
   return std::string();
 }

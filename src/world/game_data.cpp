@@ -112,7 +112,7 @@ bool TGameData::SetTerrainSet(const std::string& name) {
   }
   TTextBuffer text;
   if (!text.Load(TerrainSetPath(name))) {
-    WriteLog("Error: cannot read " + TerrainSetPath(name) + "\n");
+    WriteLog("Error: cannot read " + ShownPath(TerrainSetPath(name)) + "\n");
   }
   if (sameSet) {
     // The set failed to load before: a later attempt may find its file.

@@ -45,11 +45,11 @@ bool WriteMapBody(TDataStream& stream, const TMap& map) {
 bool LoadMapFile(const std::string& path, TGameData& gameData, TMap& map) {
   TDataStream stream;
   if (!stream.Load(path)) {
-    WriteLog("Map file " + path + " cannot be read\n");
+    WriteLog("Map file " + ShownPath(path) + " cannot be read\n");
     return false;
   }
   if (!ReadMapBody(stream, gameData, map)) {
-    WriteLog("Map file " + path + " is damaged\n");
+    WriteLog("Map file " + ShownPath(path) + " is damaged\n");
     return false;
   }
   return true;
@@ -57,12 +57,12 @@ bool LoadMapFile(const std::string& path, TGameData& gameData, TMap& map) {
 
 bool SaveMapFile(const std::string& path, TMap& map, const std::string& versionTag) {
   if (!IsWritableVersion(versionTag)) {
-    WriteLog("Map file " + path + " cannot be written at version \"" + versionTag + "\"\n");
+    WriteLog("Map file " + ShownPath(path) + " cannot be written at version \"" + versionTag + "\"\n");
     return false;
   }
   TDataStream stream(versionTag);
   if (!WriteMapBody(stream, map) || !stream.Save(path)) {
-    WriteLog("Map file " + path + " cannot be written\n");
+    WriteLog("Map file " + ShownPath(path) + " cannot be written\n");
     return false;
   }
   return true;

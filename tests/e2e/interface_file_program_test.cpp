@@ -38,13 +38,13 @@ struct TBadInterface {
 TEST(InterfaceFileProgramTest, AnInterfaceFileThatShowsNoScreenEndsTheRunWithItsReason) {
   const std::string over(std::size_t{9} << 20, '#');
   const std::vector<TBadInterface> cases = {
-      {"empty", "", "The interface file Configs\\Interface.cfg is empty."},
-      {"blank lines", "\n\n  \n", "The interface file Configs\\Interface.cfg is empty."},
+      {"empty", "", "The interface file Configs/Interface.cfg is empty."},
+      {"blank lines", "\n\n  \n", "The interface file Configs/Interface.cfg is empty."},
       {"random bytes", NoiseBytes(4096),
-       "The interface file Configs\\Interface.cfg has no [Intro Screen] section: it is damaged or no interface file."},
-      {"over 8 MiB", over, "The interface file Configs\\Interface.cfg cannot be read or is larger than 8 MiB."},
+       "The interface file Configs/Interface.cfg has no [Intro Screen] section: it is damaged or no interface file."},
+      {"over 8 MiB", over, "The interface file Configs/Interface.cfg cannot be read or is larger than 8 MiB."},
       {"no intro screen", "# interface\n[Options Screen]\nNode | ID = x\nEnd\n",
-       "The interface file Configs\\Interface.cfg has no [Intro Screen] section: it is damaged or no interface file."},
+       "The interface file Configs/Interface.cfg has no [Intro Screen] section: it is damaged or no interface file."},
   };
   TTempFolder folder;
   const fs::path program = test_program::CopyProgramWithData(folder.Path());
@@ -59,7 +59,7 @@ TEST(InterfaceFileProgramTest, AnInterfaceFileThatShowsNoScreenEndsTheRunWithIts
   // Gone altogether.
   fs::remove(folder.Path("bin/Configs/Interface.cfg"));
   EXPECT_EQ(test_program::RunHeadless(program.string(), {}, folder.Path(), folder.Path("stderr.txt")), 1);
-  EXPECT_NE(folder.Read("stderr.txt").find("The interface file Configs\\Interface.cfg is missing."), std::string::npos);
+  EXPECT_NE(folder.Read("stderr.txt").find("The interface file Configs/Interface.cfg is missing."), std::string::npos);
 }
 
 }  // namespace

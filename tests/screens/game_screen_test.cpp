@@ -328,6 +328,35 @@ TEST_F(GameScreenTest, TheOrdersKeyClosesTheTurnOnTheNextFrameAndASecondPressWai
   EXPECT_TRUE(RunLine("NoTurnBack"));
 }
 
+// In Test the tested turn is the only turn there is: "<" takes the test
+// back to its start and plays it again at the pace chosen; ">" has nothing
+// further to show.
+TEST_F(GameScreenTest, BackOneTurnInTestRunsTheTestedTurnAgainFromItsStart) {
+  PressKey('O');
+  harness_.Frame();
+  PressKey('T');
+  harness_.Frame();
+  ASSERT_EQ(screen_->GetMode(), TGameScreen::kTestOrders);
+  ASSERT_TRUE(harness_.ClickElement("HalfPlay"));
+  harness_.Frame(20);
+  const float start = 3 * TTurnClock::kTurnLength;
+  ASSERT_EQ(Clock().GetTurn(), 3);
+  ASSERT_GT(Clock().GetTime(), start + 0.1f);
+  ASSERT_TRUE(harness_.ClickElement("PreviousTurn"));
+  EXPECT_EQ(Clock().GetTurn(), 3);
+  EXPECT_TRUE(Clock().IsAtTurnStart());
+  EXPECT_FLOAT_EQ(Clock().GetTime(), start);
+  EXPECT_EQ(SimulatorMode(), TTurnSimulator::kSimulate);
+  EXPECT_EQ(screen_->GetMode(), TGameScreen::kTestOrders);
+  EXPECT_TRUE(RunLine("GetHalfPlay"));
+  harness_.Frame(10);
+  EXPECT_NEAR(Clock().GetTime() - start, 10 * kFrameStep * 0.5f * Clock().GetSpeed(), 0.004f);
+  const float before = Clock().GetTime();
+  ASSERT_TRUE(harness_.ClickElement("NextTurn"));
+  EXPECT_FLOAT_EQ(Clock().GetTime(), before);
+  EXPECT_EQ(Clock().GetTurn(), 3);
+}
+
 TEST_F(GameScreenTest, GoingBackAndThenToOrdersClosesTheReceivedTurnNotTheOneShown) {
   ASSERT_TRUE(harness_.ClickElement("FirstTurn"));
   ASSERT_EQ(Clock().GetTurn(), 1);

@@ -141,6 +141,47 @@ TEST(IntroScreenTest, APressedButtonsTipGivesWayToItsAnswer) {
   EXPECT_EQ(TMessageStream::Instance()->GetText(), "Your account has been saved.\nSave your account details now.");
 }
 
+// Save keeps only an address the game server's mail can reach: one without
+// "@", or with nothing on either side of it, is refused in the player's
+// language with the reason, and no account file is written.
+TEST(IntroScreenTest, SaveRefusesAnAddressTheServersMailCannotReach) {
+  struct Case {
+    const char* language;
+    const char* email;
+    const char* answer;
+    bool saved;
+  };
+  const std::string refusedENG =
+      "Your account was not saved: the e-mail address needs an \"@\" and a domain after it, as in "
+      "name@example.net. The game server's mail cannot reach an address without them.\n";
+  const std::string refusedDEU =
+      "Dein Konto wurde nicht gespeichert: Die E-Mail-Adresse braucht ein \"@\" und danach eine Domain, wie in "
+      "name@example.net. Die Post des Spielservers kann eine Adresse ohne sie nicht erreichen.\n";
+  const Case cases[] = {
+      {"ENG", "not-an-address", refusedENG.c_str(), false},
+      {"ENG", "ann@", refusedENG.c_str(), false},
+      {"ENG", "@example.net", refusedENG.c_str(), false},
+      {"ENG", "ann lee@example.net", refusedENG.c_str(), false},
+      {"ENG", "ann@example.net", "Your account has been saved.\n", true},
+      {"DEU", "not-an-address", refusedDEU.c_str(), false},
+      {"DEU", "ann@example.net", "Dein Konto wurde gespeichert.\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.email);
+    HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + c.language + "\n";
+    ScreenHarness harness(setup);
+    harness.Frame();
+    ASSERT_TRUE(harness.ClickElement("PlayerName"));
+    TypeFields(harness, {"Ann", c.email, "pw"});
+    TMessageStream::Instance()->Clear();
+    ASSERT_TRUE(harness.ClickElement("SavePlayerInfo"));
+    harness.Frame();
+    EXPECT_EQ(TMessageStream::Instance()->GetText(), c.answer);
+    EXPECT_EQ(std::filesystem::exists("player.dat"), c.saved);
+  }
+}
+
 // Any of the three empty refuses both ways out with the message; an
 // address without "@" is accepted.
 TEST(IntroScreenTest, AnIncompleteAccountIsRefusedWithTheMessage) {

@@ -532,7 +532,7 @@ TEST_F(MapDesignerModeTest, ADamagedMapFileIsSaidAndOpensNothing) {
   TMapDesignerMode mode;
   mode.SetDesignerName("Broken");
   EXPECT_FALSE(mode.CreateMap());
-  EXPECT_NE(TMessageStream::Instance()->GetText().find("Map\\Broken.map could not be opened"), std::string::npos)
+  EXPECT_NE(TMessageStream::Instance()->GetText().find("Map/Broken.map could not be opened"), std::string::npos)
       << TMessageStream::Instance()->GetText();
 }
 

@@ -231,7 +231,7 @@ TEST_P(MissingRuleFileTest, WorldWithoutARuleFileSaysSo) {
   fs::remove(folder_.Path(std::string("Configs/") + GetParam()));
   const TWorld world(kOutpost);
   EXPECT_FALSE(world.HasRules());
-  EXPECT_NE(Log().find(std::string("Error: rule file Configs\\") + GetParam()), std::string::npos) << Log();
+  EXPECT_NE(Log().find(std::string("Error: rule file Configs/") + GetParam()), std::string::npos) << Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MissingRuleFileTest,

@@ -61,7 +61,7 @@ TEST(WorldGameDataTest, MissingTerrainFileIsVisibleAndMayBeRetried) {
   EXPECT_FALSE(data.HasTerrain());
   EXPECT_EQ(data.GetTerrainSetName(), "city");
   const std::string log = folder.Read("VorhelmDocs/DVX.log");
-  EXPECT_NE(log.find("Error: cannot read Configs\\cityData.cfg"), std::string::npos) << log;
+  EXPECT_NE(log.find("Error: cannot read Configs/cityData.cfg"), std::string::npos) << log;
 
   // The same name again reads the file, since nothing of the set is loaded.
   folder.Write("Configs/cityData.cfg", kTwoTypes);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/files.h"
 #include "app/message_box.h"
 #include "display/d3d/texture_convert.h"
 #include "display/image/bmp_image.h"
@@ -151,7 +152,7 @@ bool TD3D8Texture::LoadBmp(const std::string& fileName) {
   }
   if (!loaded) {
     texture_.reset();
-    ShowMessageBox("Couldn't load texture:%s", fileName.c_str());
+    ShowMessageBox("Couldn't load texture:%s", ShownPath(fileName).c_str());
   }
   return loaded;
 }
@@ -161,8 +162,8 @@ bool TD3D8Texture::FitsDevice(uint32_t width, uint32_t height, const std::string
   if (device == nullptr) return false;
   const auto limit = static_cast<uint32_t>(device->MaxTextureWidth() > 0 ? device->MaxTextureWidth() : 0);
   if (width <= limit && height <= limit) return true;
-  ShowMessageBox("Texture too large for the device: %s (%u x %u, at most %u)", fileName.c_str(), width, height,
-                 limit);
+  ShowMessageBox("Texture too large for the device: %s (%u x %u, at most %u)", ShownPath(fileName).c_str(), width,
+                 height, limit);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/files.h"
 #include "app/message_box.h"
 #include "display/image/image_file.h"
 
@@ -20,7 +21,7 @@ bool TBmpImage::Load(const std::string& fileName) {
   const image_file::THandle file = image_file::Open(fileName);
   if (!file) {
     std::fputs("eek!\n", stdout);
-    ShowMessageBox("Unable to open File %s", fileName.c_str());
+    ShowMessageBox("Unable to open File %s", ShownPath(fileName).c_str());
     return false;
   }
   uint8_t fileHeader[kFileHeaderSize];

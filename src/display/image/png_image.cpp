@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/files.h"
 #include "display/image/image_file.h"
 
 // libpng's simplified reader keeps its error recovery inside libpng and
@@ -14,7 +15,7 @@ bool TPngImage::Load(const std::string& fileName) {
   width_ = height_ = 0;
   const image_file::THandle file = image_file::Open(fileName);
   if (!file) {
-    std::printf("couldn't open %s\n", fileName.c_str());
+    std::printf("couldn't open %s\n", ShownPath(fileName).c_str());
     return false;
   }
   png_image image;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/files.h"
 #include "app/message_box.h"
 #include "display/image/image_file.h"
 #include "platform/file_system.h"
@@ -17,34 +18,36 @@ constexpr uint32_t kMaxPacketPixels = 128;
 
 bool TTgaImage::Load(const std::string& fileName) {
   const image_file::THandle file = image_file::Open(fileName);
+  // The messages name the file as the player's system writes it.
+  const std::string shown = ShownPath(fileName);
   if (!file) {
-    ShowMessageBox("Unable to open file %s", fileName.c_str());
+    ShowMessageBox("Unable to open file %s", shown.c_str());
     return false;
   }
   if (!image_file::ReadExactly(file.get(), headerBlock_, sizeof headerBlock_)) {
-    ShowMessageBox("Could not read tga file header %s", fileName.c_str());
+    ShowMessageBox("Could not read tga file header %s", shown.c_str());
     return false;
   }
   bool loaded;
   if (std::memcmp(headerBlock_, kUncompressedBlock, sizeof headerBlock_) == 0) {
-    loaded = ReadUncompressed(file.get(), fileName);
+    loaded = ReadUncompressed(file.get(), shown);
   } else if (std::memcmp(headerBlock_, kRunLengthBlock, sizeof headerBlock_) == 0) {
-    loaded = ReadRunLength(file.get(), fileName);
+    loaded = ReadRunLength(file.get(), shown);
   } else {
-    ShowMessageBox("InvalidImage: TGA file should be type 2 or type 10 %s", fileName.c_str());
+    ShowMessageBox("InvalidImage: TGA file should be type 2 or type 10 %s", shown.c_str());
     return false;
   }
   if (IsBottomUp()) FlipRows();
   return loaded;
 }
 
-bool TTgaImage::ReadImageInfo(std::FILE* file, const std::string& fileName) {
+bool TTgaImage::ReadImageInfo(std::FILE* file, const std::string& shownName) {
   if (!image_file::ReadExactly(file, info_, sizeof info_)) {
     std::memset(info_, 0, sizeof info_);
     width_ = height_ = bytesPerPixel_ = 0;
     imageSize_ = 0;
     pixels_.clear();
-    ShowMessageBox("Could not read tga image info header %s", fileName.c_str());
+    ShowMessageBox("Could not read tga image info header %s", shownName.c_str());
     return false;
   }
   width_ = info_[0] + 256u * info_[1];
@@ -54,7 +57,7 @@ bool TTgaImage::ReadImageInfo(std::FILE* file, const std::string& fileName) {
     width_ = height_ = bytesPerPixel_ = 0;
     imageSize_ = 0;
     pixels_.clear();
-    ShowMessageBox("Invalid tga image information %s", fileName.c_str());
+    ShowMessageBox("Invalid tga image information %s", shownName.c_str());
     return false;
   }
   bytesPerPixel_ = bitsPerPixel_ / 8;
@@ -62,41 +65,41 @@ bool TTgaImage::ReadImageInfo(std::FILE* file, const std::string& fileName) {
     width_ = height_ = bytesPerPixel_ = 0;
     imageSize_ = 0;
     pixels_.clear();
-    ShowMessageBox("TGA image too large %s", fileName.c_str());
+    ShowMessageBox("TGA image too large %s", shownName.c_str());
     return false;
   }
   imageSize_ = PixelCount() * bytesPerPixel_;
   return true;
 }
 
-bool TTgaImage::AllocatePixels(const std::string& fileName) {
+bool TTgaImage::AllocatePixels(const std::string& shownName) {
   if (image_file::AllocatePixels(pixels_, imageSize_)) return true;
   height_ = 0;
-  ShowMessageBox("Could not allocate memory for tga image %s", fileName.c_str());
+  ShowMessageBox("Could not allocate memory for tga image %s", shownName.c_str());
   return false;
 }
 
 // The pixel block is only made once the file is known to be long enough for
 // it, so a lying header cannot ask for gigabytes.
-bool TTgaImage::ReadUncompressed(std::FILE* file, const std::string& fileName) {
-  if (!ReadImageInfo(file, fileName)) return false;
+bool TTgaImage::ReadUncompressed(std::FILE* file, const std::string& shownName) {
+  if (!ReadImageInfo(file, shownName)) return false;
   if (image_file::Remaining(file) < imageSize_) {
     pixels_.clear();
     height_ = 0;
-    ShowMessageBox("Could not read image data %s", fileName.c_str());
+    ShowMessageBox("Could not read image data %s", shownName.c_str());
     return false;
   }
-  if (!AllocatePixels(fileName)) return false;
+  if (!AllocatePixels(shownName)) return false;
   if (!image_file::ReadExactly(file, pixels_.data(), pixels_.size())) {
-    ShowMessageBox("Could not read image data %s", fileName.c_str());
+    ShowMessageBox("Could not read image data %s", shownName.c_str());
     return false;
   }
   image_pixels::SwapRedBlue(pixels_.data(), PixelCount(), bytesPerPixel_);
   return true;
 }
 
-bool TTgaImage::ReadRunLength(std::FILE* file, const std::string& fileName) {
-  if (!ReadImageInfo(file, fileName)) return false;
+bool TTgaImage::ReadRunLength(std::FILE* file, const std::string& shownName) {
+  if (!ReadImageInfo(file, shownName)) return false;
   const uint64_t pixelCount = PixelCount();
   // The best a file can do is 128 pixels for a header and one pixel.
   const uint64_t packetBytes = 1 + bytesPerPixel_;
@@ -106,15 +109,15 @@ bool TTgaImage::ReadRunLength(std::FILE* file, const std::string& fileName) {
   if (available < leastBytes) {
     pixels_.clear();
     height_ = 0;
-    ShowMessageBox("Could not read tga RLE header %s", fileName.c_str());
+    ShowMessageBox("Could not read tga RLE header %s", shownName.c_str());
     return false;
   }
-  if (!AllocatePixels(fileName)) return false;
+  if (!AllocatePixels(shownName)) return false;
   std::vector<uint8_t> data;
   if (!image_file::AllocatePixels(data, std::min(available, mostBytes))) {
     pixels_.clear();
     height_ = 0;
-    ShowMessageBox("Could not allocate memory for tga image %s", fileName.c_str());
+    ShowMessageBox("Could not allocate memory for tga image %s", shownName.c_str());
     return false;
   }
   data.resize(std::fread(data.data(), 1, data.size(), file));
@@ -131,19 +134,19 @@ bool TTgaImage::ReadRunLength(std::FILE* file, const std::string& fileName) {
   };
   while (stored < pixelCount) {
     if (at >= data.size()) {
-      ShowMessageBox("Could not read tga RLE header %s", fileName.c_str());
+      ShowMessageBox("Could not read tga RLE header %s", shownName.c_str());
       return false;
     }
     const uint8_t header = data[at++];
     const bool run = header >= 128;
     const uint32_t count = run ? header - 127u : header + 1u;
     if (stored + count > pixelCount) {
-      ShowMessageBox("Too many tga pixels read %s", fileName.c_str());
+      ShowMessageBox("Too many tga pixels read %s", shownName.c_str());
       return false;
     }
     if (run) {
       if (data.size() - at < bytesPerPixel_) {
-        ShowMessageBox("Could not read from tga file %s", fileName.c_str());
+        ShowMessageBox("Could not read from tga file %s", shownName.c_str());
         return false;
       }
       for (uint32_t i = 0; i < count; ++i) storePixel(&data[at]);
@@ -151,7 +154,7 @@ bool TTgaImage::ReadRunLength(std::FILE* file, const std::string& fileName) {
     } else {
       for (uint32_t i = 0; i < count; ++i, at += bytesPerPixel_) {
         if (data.size() - at < bytesPerPixel_) {
-          ShowMessageBox("Could not read tga image data %s", fileName.c_str());
+          ShowMessageBox("Could not read tga image data %s", shownName.c_str());
           return false;
         }
         storePixel(&data[at]);

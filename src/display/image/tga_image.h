@@ -30,12 +30,12 @@ class TTgaImage : public TImage {
   void FlipRows();
 
  private:
-  bool ReadImageInfo(std::FILE* file, const std::string& fileName);
-  bool ReadUncompressed(std::FILE* file, const std::string& fileName);
-  bool ReadRunLength(std::FILE* file, const std::string& fileName);
+  bool ReadImageInfo(std::FILE* file, const std::string& shownName);
+  bool ReadUncompressed(std::FILE* file, const std::string& shownName);
+  bool ReadRunLength(std::FILE* file, const std::string& shownName);
   // The pixel block of the size the header gives; false, with a message,
   // when the memory cannot be had.
-  bool AllocatePixels(const std::string& fileName);
+  bool AllocatePixels(const std::string& shownName);
   uint64_t PixelCount() const { return static_cast<uint64_t>(width_) * height_; }
 
   std::vector<uint8_t> pixels_;

@@ -102,7 +102,7 @@ std::unique_ptr<TConfigParser> TVisualLibrary::LoadFile(const std::string& fileN
   auto parser = std::make_unique<TConfigParser>();
   const std::string path = root_ + GetConfigsFolder() + fileName;
   // An unreadable file behaves as an empty one: every name in it is missing.
-  if (!parser->LoadFile(path)) WriteLog("Visual definitions: cannot read " + path + "\n");
+  if (!parser->LoadFile(path)) WriteLog("Visual definitions: cannot read " + ShownPath(path) + "\n");
   return parser;
 }
 
