@@ -78,10 +78,10 @@ bool TooLargeForText(const std::string& file) {
 
 // Why a file did not load: missing, a folder, too large, or there but not a
 // readable game file.
-std::string Unreadable(const std::string& file, const std::string& kind) {
+std::string Unreadable(const std::string& file, const std::string& kind, const TDataStream& refused) {
   const std::string unopenable = UnopenableFileText(file);
   if (!unopenable.empty()) return unopenable;
-  return "the " + kind + " " + file + " is damaged (it does not read as a game file)";
+  return "the " + kind + " " + file + " is damaged (" + DamageText(refused) + ")";
 }
 
 }  // namespace
@@ -458,7 +458,7 @@ bool TServerBattle::ProcessTurn(const std::vector<std::string>& names) {
   for (int32_t k = 0; k < static_cast<int32_t>(records_.size()); ++k) {
     const std::string& file = names[static_cast<std::size_t>(k) + 1];
     TDataStream stream;
-    if (!stream.LoadFromFile(file)) return Fail(Unreadable(file, "orders file"));
+    if (!stream.LoadFromFile(file)) return Fail(Unreadable(file, "orders file", stream));
     const std::string request = stream.ReadString();
     if (stream.HasFailed()) return Fail("the orders file " + file + " holds no request");
     // A misrouted file must not decide a game: its request names the turn it
@@ -598,7 +598,7 @@ bool TServerBattle::SaveGameState() {
 bool TServerBattle::LoadGameState(const std::string& fileName) {
   TTurnSimulator& sim = GetSimulator();
   TDataStream stream;
-  if (!stream.LoadFromFile(fileName)) return Fail(Unreadable(fileName, "gamestate"));
+  if (!stream.LoadFromFile(fileName)) return Fail(Unreadable(fileName, "gamestate", stream));
   const float version = stream.GetVersion();
   const auto count = static_cast<int32_t>(stream.ReadInt());
   if (stream.HasFailed() || count != SideCount()) return Fail("the gamestate " + fileName + " is damaged (player count)");
