@@ -16,10 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/data_stream.h"
-#include "app/game_data.h"
-#include "app/version_info.h"
 #include "support/headless_run.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
@@ -151,26 +147,20 @@ class MessageBoxProgramTest : public testing::Test {
   std::vector<pid_t> runs_;
 };
 
-// A run with its window open whose file is refused shows the refusal in the
-// stand-in box; a termination signal then ends the run and closes the box,
-// as it ends a run without a box.
+// A run whose window is open and whose interface file holds no intro screen
+// says so in the stand-in box; a termination signal then ends the run and
+// closes the box, as it ends a run without a box.
 TEST_F(MessageBoxProgramTest, ATerminationSignalEndsARunWhoseBoxIsOpen) {
-  TPlayerData player;
-  player.playerName = "Ann";
-  player.emailAddress = "ann@example.org";
-  player.password = "secret";
-  TDataStream stream(kVersionTag);
-  ASSERT_TRUE(player.Save(stream));
-  ASSERT_TRUE(stream.SaveToFile((folder_.Path() / "bin" / "player.dat").string()));
-  folder_.Write("damaged.dvx", "no game file at all");
+  folder_.Write("bin/Configs/Interface.cfg", "# no interface\n");
 
-  const pid_t run = StartOnX({(folder_.Path() / "damaged.dvx").string()}, "run.txt");
+  const pid_t run = StartOnX({}, "run.txt");
   ASSERT_GT(run, 0);
   const pid_t box = BoxOf(run);
   if (box == 0 && Runs(run)) GTEST_SKIP() << "SDL drew its own box on this X server";
   ASSERT_NE(box, 0) << folder_.Read("run.txt");
   const std::string log = folder_.Read("bin/VorhelmDocs/DVX.log");
   ASSERT_NE(log.find("Window Created"), std::string::npos) << log;
+  ASSERT_NE(log.find("has no [Intro Screen] section"), std::string::npos) << log;
 
   ASSERT_EQ(kill(run, SIGTERM), 0);
   EXPECT_NE(ExitStatusOnceEnded(run), -2) << "the run waits for its box";
