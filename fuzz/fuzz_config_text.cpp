@@ -52,6 +52,15 @@ void ReadEverything(TConfigParser& parser, const std::string& key, bool keepsAsk
     Check((!keepsAsked || unasked != key) && std::find(keys.begin(), keys.end(), unasked) != keys.end());
   }
   parser.RepeatsSection(key);
+  // The lines that set nothing are lines of the text, in order, each whole.
+  const std::string& whole = parser.GetText();
+  const auto lineCount = static_cast<uint32_t>(std::count(whole.begin(), whole.end(), '\n') + 1);
+  uint32_t lastLine = 0;
+  for (const TConfigParser::TLine& line : parser.LinesSettingNothing(key)) {
+    Check(line.number > lastLine && line.number <= lineCount && line.text.find('\n') == std::string::npos &&
+          whole.find(line.text) != std::string::npos);
+    lastLine = line.number;
+  }
   CheckSelection(parser);
 }
 

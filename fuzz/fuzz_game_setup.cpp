@@ -93,10 +93,16 @@ void ReadSetUpText(const std::string& text, const char* tag) {
     Check(!error.empty());
     return;
   }
-  // What is named as unread is what the text gives: its own keys, each once.
+  // What is named as unread is what the text gives: its own keys, each once,
+  // its lines that give no key, and its other sections; none of it as a
+  // control byte that would reach the operator's terminal.
   const std::vector<std::string> unread = TScenario::UnreadSetUpParts(parser);
   const std::vector<std::string> keys = parser.SectionKeys();
-  Check(unread.size() <= keys.size() + parser.IndexSections().size());
+  Check(unread.size() <= keys.size() + parser.IndexSections().size() +
+                             parser.LinesSettingNothing("GameStart").size());
+  for (const std::string& part : unread) {
+    for (const char c : part) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+  }
   // A game that reads can be played: turns to play in, points to deploy with.
   Check(scenario->GetTurnLimit() >= 1 && scenario->GetTurnLimit() <= TScenario::kMaxTurnLimit);
   for (int32_t player = 0; player < scenario->GetPlayerCount(); ++player) {

@@ -75,6 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   // However much a header claims, a body never outgrows the cap.
   if (stream.Body().size() > kMaxDataFileBytes) std::abort();
+  // A file that reads ends with its data: one byte more is refused, and
+  // told as the byte after the data (files of versions up to 1.079 have no
+  // header that tells where their data end).
+  if (stream.GetVersion() > 1.079f) {
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    TDataStream joined("Vorhelm-3-10");
+    if (joined.LoadFromBytes(longer) || joined.GetBytesAfterData() != 1) std::abort();
+  }
   ReadBody(stream, 0);
   return 0;
 }

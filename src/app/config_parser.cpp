@@ -248,6 +248,77 @@ std::vector<std::string> TConfigParser::UnaskedKeys() const {
   return unasked;
 }
 
+std::vector<TConfigParser::TLine> TConfigParser::LinesSettingNothing(const std::string& section) const {
+  // Every header's span, from its "[" to the "[" that ends its section.
+  struct TSpan {
+    std::size_t start;
+    std::size_t end;
+    bool own;
+  };
+  std::vector<TSpan> spans;
+  bool ownSeen = false;
+  for (std::size_t at = text_.find('['); at != kNone; at = text_.find('[', at + 1)) {
+    if (!IsHeader(at)) {
+      continue;
+    }
+    const std::size_t close = FindCloseAfter(at);
+    const std::size_t next = text_.find('[', close);
+    // A reader finds the first header of a name.
+    const bool own = !ownSeen && text_.compare(at + 1, close - at - 1, section) == 0;
+    ownSeen = ownSeen || own;
+    spans.push_back({at, next == kNone ? text_.size() : next, own});
+  }
+  std::vector<TLine> lines;
+  uint32_t number = 0;
+  // The first header at or after the line's start; the one before it holds
+  // the line.
+  std::size_t ahead = 0;
+  for (std::size_t lineStart = 0; lineStart < text_.size();) {
+    const std::size_t newline = text_.find('\n', lineStart);
+    const std::size_t lineEnd = newline == kNone ? text_.size() : newline;
+    std::size_t next = lineEnd + 1;
+    ++number;
+    while (ahead < spans.size() && spans[ahead].start < lineStart) {
+      ++ahead;
+    }
+    std::size_t first = lineStart;
+    while (first < lineEnd && (text_[first] == ' ' || !IsVisible(text_[first]))) {
+      ++first;
+    }
+    const bool holdsHeader = ahead < spans.size() && spans[ahead].start < lineEnd;
+    const bool inSpan = ahead > 0;
+    const std::size_t span = inSpan ? ahead - 1 : 0;
+    const bool inOwnSection = inSpan && spans[span].own && lineEnd <= spans[span].end;
+    const bool inOtherSection = inSpan && !spans[span].own && lineStart < spans[span].end;
+    bool setsNothing = first < lineEnd && text_[first] != '#' && !holdsHeader && !inOtherSection;
+    if (setsNothing && inOwnSection) {
+      const std::size_t equals = FindWithin("=#", first, lineEnd);
+      if (equals != kNone && text_[equals] == '=' && equals > first) {
+        setsNothing = false;
+        // A value in braces runs on over the lines up to its "}".
+        std::size_t value = equals;
+        while (value < lineEnd && (text_[value] == ' ' || text_[value] == '=')) {
+          ++value;
+        }
+        if (value < lineEnd && text_[value] == '{') {
+          // Without its "}" the value runs to the section's end.
+          const std::size_t brace = FindWithin("}", value + 1, spans[span].end);
+          const std::size_t braceLineEnd = text_.find('\n', brace == kNone ? spans[span].end : brace);
+          const std::size_t last = std::min(braceLineEnd, text_.size());
+          number += static_cast<uint32_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(lineEnd),
+                                                     text_.begin() + static_cast<std::ptrdiff_t>(last), '\n'));
+          next = braceLineEnd == kNone ? text_.size() : braceLineEnd + 1;
+        }
+      }
+    }
+    if (setsNothing) {
+      lines.push_back({number, text_.substr(lineStart, lineEnd - lineStart)});
+    }
+    lineStart = next;
+  }
+  return lines;
+}
+
 bool TConfigParser::RepeatsSection(const std::string& name) const {
   const std::string pattern = "[" + name + "]";
   int32_t headers = 0;

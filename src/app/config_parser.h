@@ -46,6 +46,17 @@ class TConfigParser {
   // KeepAskedKeys, in the order the section gives them, each once; keys
   // match exactly, case included, as a look-up matches them.
   std::vector<std::string> UnaskedKeys() const;
+  // The lines of the text that give nothing to a reader of the section of
+  // the name and stand in no other section: neither blank, a comment, a
+  // header, a value in braces nor a key's line of that section. A "["
+  // anywhere ends a section, so a line holding one (but no header) and the
+  // lines after it up to the next header are among them, as are the lines
+  // before the first header. Each with its number (from 1), as it stands.
+  struct TLine {
+    uint32_t number = 0;
+    std::string text;
+  };
+  std::vector<TLine> LinesSettingNothing(const std::string& section) const;
   // Whether the text holds a second header of the name: the sections after
   // the first would pass unseen the same way.
   bool RepeatsSection(const std::string& name) const;

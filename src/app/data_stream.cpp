@@ -243,6 +243,7 @@ bool TDataStream::SaveToFileUnlessKept(const std::string& path) {
 bool TDataStream::LoadFromFile(const std::string& path) {
   Clear();
   failed_ = false;
+  bytesAfterData_ = 0;
   TFile file(path, "in");
   if (!file.Open()) return false;
   std::vector<uint8_t> bytes;
@@ -253,6 +254,7 @@ bool TDataStream::LoadFromFile(const std::string& path) {
 bool TDataStream::LoadFromBytes(const std::vector<uint8_t>& bytes) {
   Clear();
   failed_ = false;
+  bytesAfterData_ = 0;
   if (bytes.size() > kMaxStreamBytes) return false;
 
   TDataStream file(tag_);
@@ -273,11 +275,22 @@ bool TDataStream::LoadFromBytes(const std::vector<uint8_t>& bytes) {
   }
 
   const std::vector<uint8_t> rest(file.body_.begin() + file.position_, file.body_.end());
+  // Bytes after the data are damage (a file cut and joined, a mail part
+  // run on): the data would read while the file is not what was written.
   if (compressed) {
     std::vector<uint8_t> inflated;
-    if (!DecompressData(rest, inflated, length)) return false;
+    std::size_t unread = 0;
+    if (!DecompressData(rest, inflated, length, &unread)) return false;
+    if (unread > 0) {
+      bytesAfterData_ = unread;
+      return false;
+    }
     body_ = std::move(inflated);
   } else {
+    if (version > kFullHeaderAbove && rest.size() > length) {
+      bytesAfterData_ = rest.size() - length;
+      return false;
+    }
     body_ = rest;
   }
   tag_ = tag;
@@ -341,7 +354,9 @@ bool CompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& out)
   return true;
 }
 
-bool DecompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& out, std::size_t size) {
+bool DecompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& out, std::size_t size,
+                    std::size_t* unread) {
+  if (unread != nullptr) *unread = 0;
   if (size > kMaxBodyLength || size > kMaxInflateRatio * source.size()) return false;
   if (source.size() > std::numeric_limits<uInt>::max()) return false;
   z_stream inflater{};
@@ -365,11 +380,13 @@ bool DecompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& ou
     if (result == Z_BUF_ERROR && inflater.avail_out > 0) break;
     if (result == Z_BUF_ERROR) result = Z_OK;
   }
+  const std::size_t left = inflater.avail_in;
   inflateEnd(&inflater);
   if (result != Z_STREAM_END || produced != size) {
     out.resize(start);
     return false;
   }
+  if (unread != nullptr) *unread = left;
   out.resize(start + size);
   return true;
 }

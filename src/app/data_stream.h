@@ -63,13 +63,17 @@ class TDataStream {
   bool SaveToFileUnlessKept(const std::string& path);
   bool Save(const std::string& path) { return SaveToFile(path); }
   // False for an unopenable file, a truncated header, a version this program
-  // does not read, or a body that does not decompress to its stored length.
+  // does not read, a body that does not decompress to its stored length, or
+  // bytes after the body's end.
   bool LoadFromFile(const std::string& path);
   bool Load(const std::string& path) { return LoadFromFile(path); }
   bool LoadRaw(const std::string& path);
   // Loads from bytes already in memory, with the same checks as a file.
   bool LoadFromBytes(const std::vector<uint8_t>& bytes);
   static bool IsFileReadable(const std::string& path);
+  // After a load refused for them: how many bytes followed the end of the
+  // file's data; 0 when the load was refused for another reason.
+  std::size_t GetBytesAfterData() const { return bytesAfterData_; }
 
  private:
   // (internals are the implementer's)
@@ -82,6 +86,7 @@ class TDataStream {
   std::string name_ = "GeneralDVX";
   bool compressed_ = true;
   bool failed_ = false;
+  std::size_t bytesAfterData_ = 0;
 };
 
 // Version number of a tag: "Vorhelm-3-10" reads 3.10, "Vorhelm-1-0" 1.0.
@@ -94,4 +99,7 @@ EVersionCheck CheckVersion(float fileVersion);
 
 // zlib over byte arrays; false (and `out` unchanged in size) on failure.
 bool CompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& out);
-bool DecompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& out, std::size_t size);
+// `unread` (when given) receives how many bytes of the source follow the
+// end of the compressed data.
+bool DecompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& out, std::size_t size,
+                    std::size_t* unread = nullptr);

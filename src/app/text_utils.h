@@ -9,6 +9,10 @@
 #include "app/vector3.h"
 
 std::string TrimText(const std::string& text);
+// Each control byte (below 0x20, DEL, and the code page's bytes that stand
+// for no character) as a blank: text from outside that is shown to a person
+// cannot move the cursor, ring or colour a terminal.
+std::string BlankControlBytes(const std::string& text);
 std::string StripComment(const std::string& text);
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters);
 bool ContainsText(const std::string& text, const std::string& part);

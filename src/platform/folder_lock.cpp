@@ -67,6 +67,15 @@ std::string HeldFileProblem(const struct stat& held) {
   return std::string();
 }
 
+// Whether the name leads to the open file itself (not to one made in its
+// place).
+bool NamesHeldFile(const std::string& path, int fd) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 FolderLock::~FolderLock() { Release(); }
@@ -106,8 +115,7 @@ FolderLock::ETake FolderLock::TryTake(std::string_view gameFolder, std::string_v
       close(fd);
       return busy ? ETake::kBusy : ETake::kUnavailable;
     }
-    struct stat named {};
-    if (lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    if (NamesHeldFile(path, fd)) {
       fd_ = fd;
       path_ = path;
       WriteHolder(fd);
@@ -121,8 +129,9 @@ FolderLock::ETake FolderLock::TryTake(std::string_view gameFolder, std::string_v
 void FolderLock::Release() {
   if (fd_ < 0) return;
   // Removed while still locked: a run that opens the name now finds a new
-  // file or checks the name again.
-  unlink(path_.c_str());
+  // file or checks the name again. A name that no longer leads to the file
+  // held (removed by hand, then taken by another run) is that run's lock.
+  if (NamesHeldFile(path_, fd_)) unlink(path_.c_str());
   close(fd_);
   fd_ = -1;
   path_.clear();

@@ -29,7 +29,8 @@ class FolderLock {
   // After a busy take: the process id the holder wrote in the lock file; 0
   // when it could not be read (the holder had not written it yet).
   long GetHolder() const { return holder_; }
-  // Removes the lock file and lets the folder go.
+  // Removes the lock file, if its name still leads to the file held, and
+  // lets the folder go.
   void Release();
   bool IsHeld() const { return fd_ >= 0; }
 

@@ -39,6 +39,7 @@ FramePresenter::~FramePresenter() {
   if (screenshot != nullptr && *screenshot != '\0' && !lastFrame_.empty()) {
     WritePng(screenshot, lastFrame_, lastWidth_, lastHeight_);
   }
+  Close();
 }
 
 bool FramePresenter::Open(WindowHandle window, int32_t width, int32_t height) {
@@ -56,13 +57,24 @@ bool FramePresenter::Open(WindowHandle window, int32_t width, int32_t height) {
   impl_ = std::move(impl);
   window_ = window;
   SetWindowFrameSize(window, width, height);
+  SetWindowRepaint(window, [this] { Repaint(); });
   return true;
 }
 
 void FramePresenter::Close() {
   impl_.reset();
-  if (window_ != nullptr) SetWindowFrameSize(window_, 0, 0);
+  if (window_ != nullptr) {
+    SetWindowFrameSize(window_, 0, 0);
+    SetWindowRepaint(window_, nullptr);
+  }
   window_ = nullptr;
+}
+
+void FramePresenter::Repaint() {
+  // The texture still holds the last frame; a window destroyed took the
+  // renderer's surface with it.
+  if (!impl_ || impl_->texture == nullptr || lastFrame_.empty() || GetSdlWindow(window_) == nullptr) return;
+  if (SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr) == 0) SDL_RenderPresent(impl_->renderer);
 }
 
 bool FramePresenter::IsOpen() const { return impl_ != nullptr; }

@@ -30,6 +30,9 @@ class FramePresenter {
   // second when the driver does not wait for the vertical blank itself.
   bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch);
 
+  // Shows the last frame again (the window asks while it waits on a box).
+  void Repaint();
+
   // The last frame presented (X8R8G8B8, tightly packed).
   const std::vector<uint32_t>& LastFrame() const { return lastFrame_; }
   int32_t LastWidth() const { return lastWidth_; }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -44,6 +45,58 @@ std::string WrapLines(const std::string& text, std::size_t width) {
     }
   }
   return wrapped;
+}
+
+// The signals that end a run; while the stand-in box is open each is held
+// back, the box closed, and then the signal given again to what took it
+// before (the window system's handler, or the system's default end).
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+volatile sig_atomic_t gEndSignal = 0;
+
+void NoteEndSignal(int signal) { gEndSignal = signal; }
+
+class EndSignalWatch {
+ public:
+  EndSignalWatch() {
+    gEndSignal = 0;
+    struct sigaction note {};
+    note.sa_handler = NoteEndSignal;
+    sigemptyset(&note.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &note, &before_[i]);
+  }
+  ~EndSignalWatch() {
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
+    if (gEndSignal != 0) raise(gEndSignal);
+  }
+  EndSignalWatch(const EndSignalWatch&) = delete;
+  EndSignalWatch& operator=(const EndSignalWatch&) = delete;
+
+  bool Ended() const { return gEndSignal != 0; }
+
+ private:
+  struct sigaction before_[std::size(kEndSignals)] {};
+};
+
+// Waits for the box's program to end, keeping the game's windows drawn
+// meanwhile; a signal that ends the run closes the box first. Whether the
+// player answered it.
+bool AwaitBox(pid_t child) {
+  constexpr useconds_t kPollMicroseconds = 50000;
+  EndSignalWatch watch;
+  int status = 0;
+  for (;;) {
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended < 0 && errno != EINTR) return false;
+    if (watch.Ended()) {
+      kill(child, SIGTERM);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      return true;
+    }
+    KeepWindowsUnderBox();
+    usleep(kPollMicroseconds);
+  }
 }
 
 void WriteAll(int fd, const std::string& text) {
@@ -92,11 +145,7 @@ bool ShowWithMessageProgram(const std::string& title, const std::string& text) {
   WriteAll(input[1], WrapLines(text, 72) + "\n");
   close(input[1]);
   sigaction(SIGPIPE, &before, nullptr);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return AwaitBox(child);
 }
 
 }  // namespace

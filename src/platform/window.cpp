@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ struct WindowState {
   // The picture stretched over the client area; 0 for the client's own size.
   int32_t frameWidth = 0;
   int32_t frameHeight = 0;
+  std::function<void()> repaint;
 };
 
 namespace {
@@ -373,6 +375,48 @@ void SetWindowFrameSize(WindowHandle window, int32_t width, int32_t height) {
   if (!IsWindow(window)) return;
   window->frameWidth = width;
   window->frameHeight = height;
+}
+
+void SetWindowRepaint(WindowHandle window, std::function<void()> repaint) {
+  if (!IsWindow(window)) return;
+  window->repaint = std::move(repaint);
+}
+
+namespace {
+
+bool IsPlayerInput(uint32_t message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void KeepWindowsUnderBox() {
+  WindowSystem& system = WindowSystem::Get();
+  if (!system.videoStarted) return;
+  const std::size_t before = system.queue.size();
+  PumpEvents(system);
+  const auto arrived = system.queue.begin() + static_cast<std::ptrdiff_t>(before);
+  system.queue.erase(std::remove_if(arrived, system.queue.end(),
+                                    [](const Message& message) { return IsPlayerInput(message.message); }),
+                     system.queue.end());
+  for (const std::unique_ptr<WindowState>& window : system.windows) {
+    if (window->repaint) window->repaint();
+  }
 }
 
 bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height) {

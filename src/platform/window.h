@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,16 @@ intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, in
 void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void PostQuitMessage(int exitCode);
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// What shows the window's last picture again without the game drawing a
+// frame (its presenter's); none, or an empty function, for none.
+void SetWindowRepaint(WindowHandle window, std::function<void()> repaint);
+// Called often while a box of another program stands over the windows and
+// the game waits for its answer: the windows' messages are taken in and the
+// player's input to them dropped (the box holds the player, as one of the
+// window's own would), and each window shows its last picture again, so that
+// what the box covered or uncovered does not stay torn.
+void KeepWindowsUnderBox();
 
 // The main loop reports every finished frame; with DVX_QUIT_AFTER_FRAMES=N the
 // window is asked to close (WM_CLOSE) after the N-th, once. The variable is read,

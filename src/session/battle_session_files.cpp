@@ -138,7 +138,7 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
   if (ContainsText(fileName, "buildgame")) return BuildGame(fileName);
   TDataStream stream;
   if (!stream.LoadFromFile(fileName)) {
-    if (!IsPathAbsent(fileName)) return FailShown(UnloadableFileText(fileName));
+    if (!IsPathAbsent(fileName)) return FailShown(UnloadableFileText(fileName, stream));
     // The program works in its own folder, not the one it was started from.
     const bool relative = !fileName.empty() && fileName.front() != '/';
     return FailShown("Unable to open file " + ShownPath(fileName) +
@@ -274,7 +274,7 @@ bool TBattleSession::SaveGameState() {
 bool TBattleSession::LoadGameState(int32_t turn) {
   const std::string fileName = GameStateFileName(turn);
   TDataStream stream;
-  if (!stream.LoadFromFile(fileName)) return FailShown(UnloadableFileText(fileName));
+  if (!stream.LoadFromFile(fileName)) return FailShown(UnloadableFileText(fileName, stream));
   if (stream.GetVersion() > kGameDataInGameStateAbove) ApplyGameDataText(stream.ReadString());
   TWorld& world = GetWorld();
   if (!world.Load(stream)) return Fail("The state of the game in " + ShownPath(fileName) + " does not read.", true);
@@ -296,7 +296,7 @@ bool TBattleSession::LoadGameState(int32_t turn) {
 bool TBattleSession::OpenEvents() {
   const std::string fileName = EventsFileName();
   TDataStream stream;
-  if (!stream.LoadFromFile(fileName)) return FailShown(UnloadableFileText(fileName));
+  if (!stream.LoadFromFile(fileName)) return FailShown(UnloadableFileText(fileName, stream));
   if (!GetEventList().Load(stream, EventContext()))
     return Fail("The events in " + ShownPath(fileName) + " do not read.", true);
   return true;

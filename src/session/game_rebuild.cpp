@@ -210,7 +210,7 @@ bool TBattleSession::BuildGame(const std::string& fileName) {
 bool TBattleSession::OpenRebuildFile(const TRebuildSource& source, int32_t turn, TDataStream& stream,
                                      const char* tag) {
   const std::string path = source.fileOf(turn);
-  if (!stream.LoadFromFile(path)) return Fail(UnloadableFileText(path), false);
+  if (!stream.LoadFromFile(path)) return Fail(UnloadableFileText(path, stream), false);
   if (!ReadTurnHeader(stream)) return false;
   // A file of another game or turn under this name would mix two games.
   if (GetName() != source.gameId || turn_ != turn) return Fail(ShownPath(path) + " holds another game's or turn's state.", false);

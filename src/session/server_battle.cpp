@@ -78,10 +78,10 @@ bool TooLargeForText(const std::string& file) {
 
 // Why a file did not load: missing, a folder, too large, or there but not a
 // readable game file.
-std::string Unreadable(const std::string& file, const std::string& kind) {
+std::string Unreadable(const std::string& file, const std::string& kind, const TDataStream& refused) {
   const std::string unopenable = UnopenableFileText(file);
   if (!unopenable.empty()) return unopenable;
-  return "the " + kind + " " + ShownPath(file) + " is damaged (it does not read as a game file)";
+  return "the " + kind + " " + ShownPath(file) + " is damaged (" + DamageText(refused) + ")";
 }
 
 }  // namespace
@@ -459,7 +459,7 @@ bool TServerBattle::ProcessTurn(const std::vector<std::string>& names) {
   for (int32_t k = 0; k < static_cast<int32_t>(records_.size()); ++k) {
     const std::string& file = names[static_cast<std::size_t>(k) + 1];
     TDataStream stream;
-    if (!stream.LoadFromFile(file)) return Fail(Unreadable(file, "orders file"));
+    if (!stream.LoadFromFile(file)) return Fail(Unreadable(file, "orders file", stream));
     const std::string request = stream.ReadString();
     if (stream.HasFailed()) return Fail("the orders file " + ShownPath(file) + " holds no request");
     // A misrouted file must not decide a game: its request names the turn it
@@ -600,7 +600,7 @@ bool TServerBattle::SaveGameState() {
 bool TServerBattle::LoadGameState(const std::string& fileName) {
   TTurnSimulator& sim = GetSimulator();
   TDataStream stream;
-  if (!stream.LoadFromFile(fileName)) return Fail(Unreadable(fileName, "gamestate"));
+  if (!stream.LoadFromFile(fileName)) return Fail(Unreadable(fileName, "gamestate", stream));
   const std::string shown = ShownPath(fileName);
   const float version = stream.GetVersion();
   const auto count = static_cast<int32_t>(stream.ReadInt());

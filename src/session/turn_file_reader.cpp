@@ -46,7 +46,7 @@ bool LoadTurnFile(TTurnSimulator& sim, TGameRecord& record, const std::string& p
                   std::string& error) {
   TDataStream stream;
   if (!stream.LoadFromFile(path)) {
-    error = UnloadableFileText(path);
+    error = UnloadableFileText(path, stream);
     return false;
   }
   if (!record.Load(stream)) {

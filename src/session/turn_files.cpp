@@ -79,10 +79,16 @@ std::string UnopenableFileText(const std::string& path) {
   return std::string();
 }
 
-std::string UnloadableFileText(const std::string& path) {
+std::string DamageText(const TDataStream& refused) {
+  const std::size_t after = refused.GetBytesAfterData();
+  if (after == 0) return "it does not read as a game file";
+  return std::to_string(after) + (after == 1 ? " byte follows" : " bytes follow") + " the end of its data";
+}
+
+std::string UnloadableFileText(const std::string& path, const TDataStream& refused) {
   const std::string unopenable = UnopenableFileText(path);
   if (!unopenable.empty()) return unopenable;
-  return "The file " + ShownPath(path) + " is damaged: it does not read as a game file.";
+  return "The file " + ShownPath(path) + " is damaged: " + DamageText(refused) + ".";
 }
 
 bool IsAcceptedVersionTag(const std::string& tag) {
@@ -108,16 +114,7 @@ std::string StatusValue(const std::string& value) {
 }
 
 std::string StatusMessageValue(const std::string& message) {
-  std::string clean;
-  clean.reserve(std::min(message.size(), kMaxStatusMessageLength));
-  for (const char c : message) {
-    const auto byte = static_cast<unsigned char>(c);
-    // The code page's C1 bytes that stand for no character are controls too.
-    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
-                         byte == 0x90 || byte == 0x9D;
-    clean += control ? ' ' : c;
-  }
-  clean = TrimText(clean);
+  std::string clean = TrimText(BlankControlBytes(message));
   if (clean.size() > kMaxStatusMessageLength) clean = TrimText(clean.substr(0, kMaxStatusMessageLength));
   return platform::Windows1252ToUtf8(clean);
 }

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class TDataStream;
+
 // A plain file name part: not empty, no "/", "\", ":" or "..", no control
 // characters. Battle names and game ids from input must be such names, so
 // that no file the server writes leaves its output folder.
@@ -46,8 +48,12 @@ bool NamesNewGame(const std::string& firstName);
 
 // Why a game file did not load: "Unable to open file" and its name when it
 // is not there, that it is a folder, that it is larger than a game file may
-// be, else that it is damaged (cut short or no game file).
-std::string UnloadableFileText(const std::string& path);
+// be, else that it is damaged (bytes after its data, cut short or no game
+// file). `refused` is the stream whose load failed.
+std::string UnloadableFileText(const std::string& path, const TDataStream& refused);
+// The damage a refused load found, as a clause: "2 bytes follow the end of
+// its data", else "it does not read as a game file".
+std::string DamageText(const TDataStream& refused);
 // The same for a file that could not be opened as a game file at all
 // (missing, a folder, too large); empty for one that is there to be read.
 std::string UnopenableFileText(const std::string& path);

@@ -11,6 +11,7 @@
 #include "app/game_data.h"
 #include "app/log.h"
 #include "app/text_utils.h"
+#include "platform/text_encoding.h"
 #include "sim/game_record.h"
 #include "sim/victory.h"
 #include "world/game_data.h"
@@ -245,8 +246,11 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
 
 std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
   constexpr std::size_t kMostShown = 64;
-  const auto shown = [](const std::string& name) {
-    return name.size() <= kMostShown ? name : name.substr(0, kMostShown) + "...";
+  // Named on the operator's terminal: no byte of the text may steer it.
+  const auto shown = [](const std::string& text) {
+    const std::string blanked = TrimText(BlankControlBytes(text));
+    return platform::Windows1252ToUtf8(blanked.size() <= kMostShown ? blanked
+                                                                     : blanked.substr(0, kMostShown) + "...");
   };
   const std::string own(kSectionName);
   std::vector<std::string> parts;
@@ -260,7 +264,17 @@ std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
       parts.push_back("the key \"" + shown(key) + "\" of [" + own + "]");
     }
   }
-  for (const auto& [start, name] : others) parts.push_back("the section [" + shown(name) + "]");
+  for (const TConfigParser::TLine& line : parser.LinesSettingNothing(own)) {
+    parts.push_back("line " + std::to_string(line.number) + " (\"" + shown(line.text) + "\")");
+  }
+  // A "[" inside a header's name starts no section of its own: the header
+  // is one, named once.
+  std::size_t headerEnd = 0;
+  for (const auto& [start, name] : others) {
+    if (start < headerEnd) continue;
+    headerEnd = start + name.size() + 2;
+    parts.push_back("the section [" + shown(name) + "]");
+  }
   return parts;
 }
 

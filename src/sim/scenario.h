@@ -147,10 +147,13 @@ class TScenario {
   // The same with the unit table of the game data configuration.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, std::string* error = nullptr);
   // What a set-up text gives that sets nothing, each as a phrase naming it
-  // ("the key \"turnlimit\" of [GameStart]", "the section [Other]"): the
-  // keys of "[GameStart]" no reader asked for since the parser began
-  // keeping its look-ups (TConfigParser::KeepAskedKeys), then every other
-  // section. Leaves "[GameStart]" selected when there is one.
+  // ("the key \"turnlimit\" of [GameStart]", "line 12 (\"justaword\")",
+  // "the section [Other]"): the keys of "[GameStart]" no reader asked for
+  // since the parser began keeping its look-ups
+  // (TConfigParser::KeepAskedKeys), the lines that give no key to it
+  // (TConfigParser::LinesSettingNothing), then every other section, once
+  // each. Names are shown with control bytes blanked, in UTF-8. Leaves
+  // "[GameStart]" selected when there is one.
   static std::vector<std::string> UnreadSetUpParts(TConfigParser& parser);
   // What Save wrote. Null, with the stream marked failed, for a type name
   // other than "WipeOut" or "HQ", a count out of bounds, or a stream that

@@ -631,6 +631,34 @@ TEST(ConfigParserTest, UnaskedKeysAreTheSectionsKeysNoLookUpAskedFor) {
   EXPECT_EQ(plain.UnaskedKeys(), std::vector<std::string>{"a"});
 }
 
+// The lines that give a reader of one section nothing: each named with its
+// number and as it stands; blanks, comments, headers, key lines, values in
+// braces and the lines of other sections are not among them.
+TEST(ConfigParserTest, LinesSettingNothingAreTheLinesThatGiveNoKey) {
+  using TLines = std::vector<std::pair<uint32_t, std::string>>;
+  const std::pair<std::string, TLines> cases[] = {
+      {"# set-up\n[S]\na = 1\n\n  # b = 2\nc = {x\ny}\n", {}},
+      {"[S]\njustaword\n= 5\na = 1\n", {{2, "justaword"}, {3, "= 5"}}},
+      {"before\n[S]\na = 1\r\nno key here\r\n", {{1, "before"}, {4, "no key here\r"}}},
+      // A "[" ends the section: its line and those after it give nothing.
+      {"[S]\na = 1\n\x1b[31mb = 2\nc = 3\n", {{3, "\x1b[31mb = 2"}, {4, "c = 3"}}},
+      // Up to a "]" that ends a line, the text after a "[" is a header's name.
+      {"[S]\na = 1\n\x1b[31mb = 2\nc = 3\n[T]\nd = 4\n", {}},
+      {"[S]\nx = {1\n2\n3}\nlost\n", {{5, "lost"}}},
+      {"[T]\njunk\n[S]\na = 1\n", {}},
+      {"[\x1b[5mblink\x1b[0m\r\b\bFAKE OK]\n[S]\n\x07\n", {}},
+      {"[S]\na = 1\n[S]\nlater\n", {}},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    TLines lines;
+    for (const TConfigParser::TLine& line : TConfigParser(text).LinesSettingNothing("S")) {
+      lines.emplace_back(line.number, line.text);
+    }
+    EXPECT_EQ(lines, expected);
+  }
+}
+
 TEST(ConfigParserTest, RepeatsSectionCountsHeadersOnly) {
   const std::pair<const char*, bool> cases[] = {
       {"[S]\n[T]\n[S]\n", true}, {"[S]\na = 1\n  [S] # again\n", true}, {"[S]\nx = [S]\n", false},

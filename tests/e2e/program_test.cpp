@@ -1,6 +1,7 @@
 // Runs the real program in a temporary folder and checks what it leaves.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -433,6 +434,52 @@ TEST_F(ProgramTest, ASecondRunOnTheFolderIsTurnedAwayAndChangesNothing) {
   EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log").rfind("Application Started\n", 0), 0u);
 }
 
+// A run lets go only of the lock it holds. With the first run's lock file
+// removed by hand a second run takes the folder with a lock file of its
+// own; the first run's end must not remove that one, or a third run would
+// start beside the second and begin its log afresh.
+TEST_F(ProgramTest, ARunsEndLeavesTheLockOfTheRunAfterIt) {
+  WriteSettings();
+  const fs::path lock = folder_.Path() / "bin" / kProgramFolderLock;
+  // Each run is up once its first frame is in the log; the second plays hot
+  // seat, so that its log is told from the first's.
+  const auto startUntilUp = [&](const std::vector<std::string>& arguments, const std::string& errors,
+                                const std::string& mark) {
+    const pid_t run = test_program::StartHeadless(program_.string(), arguments, folder_.Path(),
+                                                  folder_.Path() / errors, {"DVX_QUIT_AFTER_FRAMES=0"});
+    const auto isUp = [&] {
+      const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+      const std::size_t marked = log.find(mark);
+      return marked != std::string::npos && log.find("First loop completed", marked) != std::string::npos;
+    };
+    for (int wait = 0; wait < 1200 && run > 0 && !isUp(); ++wait) usleep(25000);
+    if (isUp()) return run;
+    if (run > 0 && kill(run, SIGKILL) == 0) test_program::WaitForExit(run);
+    return pid_t{-1};
+  };
+  const pid_t first = startUntilUp({}, "first.txt", "Application Started");
+  ASSERT_GT(first, 0) << folder_.Read("first.txt");
+  ASSERT_TRUE(fs::exists(lock)) << folder_.Read("first.txt");
+  fs::remove(lock);
+  const pid_t second = startUntilUp({"hotseat"}, "second.txt", "Hot-seat game\n");
+  ASSERT_GT(second, 0) << folder_.Read("second.txt");
+  ASSERT_EQ(folder_.Read("bin/" + std::string(kProgramFolderLock)), std::to_string(second) + "\n");
+
+  ASSERT_EQ(kill(first, SIGTERM), 0);
+  EXPECT_EQ(test_program::WaitForExit(first), 0) << folder_.Read("first.txt");
+  EXPECT_EQ(folder_.Read("bin/" + std::string(kProgramFolderLock)), std::to_string(second) + "\n");
+  const std::string secondLog = ReadInProgramFolder("VorhelmDocs/DVX.log");
+
+  EXPECT_EQ(Run({}), 1) << errors_;
+  EXPECT_NE(errors_.find("another run of the program (process " + std::to_string(second) + ")"), std::string::npos)
+      << errors_;
+  EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log").substr(0, secondLog.size()), secondLog);
+
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  EXPECT_EQ(test_program::WaitForExit(second), 0) << folder_.Read("second.txt");
+  EXPECT_FALSE(fs::exists(lock));
+}
+
 // What stands in the lock file's place is never written through, and a run
 // that cannot hold the lock does not go on beside a run that may: it says
 // which path and why, changes nothing and fails.
@@ -454,6 +501,8 @@ TEST_F(ProgramTest, ALockFileThatCannotBeHeldEndsTheRunAndIsNamed) {
       {"a dangling link", [&] { fs::create_symlink(bin / "nothing.here", lock); }, "symbolic link"},
       {"a link to /dev/null", [&] { fs::create_symlink("/dev/null", lock); }, "symbolic link"},
       {"a second name of the account", [&] { fs::create_hard_link(bin / "player.dat", lock); }, "hard link"},
+      // Opened for writing without a reader, a pipe would hold the run.
+      {"a named pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0644), 0); }, "it is not a plain file"},
       {"a file that cannot be written",
        [&] {
          std::ofstream(lock) << "4242\n";
@@ -503,6 +552,30 @@ TEST_F(ProgramTest, AReceivedGameFileOpensAndAMissingOneFailsTheRun) {
   EXPECT_TRUE(fs::exists(folder_.Path() / "bin" / "Games" / "infantry" / "events_Ginfantry"));
 
   EXPECT_NE(Run({(folder_.Path() / "nothing.dvx").string()}), 0);
+}
+
+// A turn file with bytes after its data is not what the server wrote: the
+// player's program refuses it, says why, and keeps nothing of it.
+TEST_F(ProgramTest, ATurnFileWithBytesAfterItsDataIsRefusedAndNotKept) {
+  WriteSettings();
+  ASSERT_NO_FATAL_FAILURE(WriteAccount());
+  std::string error;
+  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+  const std::string whole = folder_.Read("T0/results1_Ginfantry_T0.dvx");
+  const std::pair<std::string, std::string> appended[] = {
+      {"JUNKJUNK", "8 bytes follow"}, {"\r\n", "2 bytes follow"}, {std::string(1, '\0'), "1 byte follows"}};
+  for (const auto& [bytes, told] : appended) {
+    SCOPED_TRACE(told);
+    folder_.Write("results1_Ginfantry_T0.dvx", whole + bytes);
+    const std::string file = (folder_.Path() / "results1_Ginfantry_T0.dvx").string();
+    EXPECT_EQ(Run({file}), 1);
+    EXPECT_NE(errors_.find("The file " + file + " is damaged: " + told + " the end of its data."), std::string::npos)
+        << errors_;
+    EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / "Games" / "infantry")) << errors_;
+  }
+  folder_.Write("results1_Ginfantry_T0.dvx", whole);
+  EXPECT_EQ(Run({(folder_.Path() / "results1_Ginfantry_T0.dvx").string()}), 0) << errors_;
+  EXPECT_TRUE(fs::exists(folder_.Path() / "bin" / "Games" / "infantry" / "gamestate_Ginfantry_T1.dvx"));
 }
 
 // "hotseat" runs the local two-player mode's frames until the window closes.

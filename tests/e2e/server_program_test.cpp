@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -320,21 +321,33 @@ TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
 TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
   std::ifstream in(server_game::SetupSource(kBattle));
   const std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::pair<const char*, std::vector<std::string>> cases[] = {
+  ASSERT_EQ(setup.back(), '\n');
+  const auto line = [&](int after) {
+    return "line " + std::to_string(std::count(setup.begin(), setup.end(), '\n') + after);
+  };
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
       {"", {}},
       {"turnlimit = 3\n", {"the key \"turnlimit\" of [GameStart]"}},
       {"MAP = Outpost\nbogusKey = 7\n", {"the key \"MAP\" of [GameStart]", "the key \"bogusKey\" of [GameStart]"}},
       {"ForcePoints1 = 1000\n", {"the key \"ForcePoints1\" of [GameStart]"}},
       {"forcePoints3 = 10\n[Other]\nturnLimit = 3\n",
        {"the key \"forcePoints3\" of [GameStart]", "the section [Other]"}},
+      // Lines that are no key lines are named too; nothing of what is named
+      // reaches the terminal as a control byte, nor as a byte that is no
+      // UTF-8.
+      {std::string("justaword\n= 5\n\x1b[2J\x07\0\n", 21),
+       {line(1) + " (\"justaword\")", line(2) + " (\"= 5\")", line(3) + " (\"[2J\")"}},
+      {"[\x1b[5mblink\x1b[0m\r\b\bFAKE OK]\n", {"the section [[5mblink [0m   FAKE OK]"}},
+      {"\xff\xfe = 1\n", {line(1) + " (\"\xc3\xbf\xc3\xbe = 1\")"}},
   };
   int made = 0;
   for (const auto& [added, named] : cases) {
     SCOPED_TRACE(added);
     const std::string out = "out" + std::to_string(made++);
     fs::create_directories(out);
-    std::ofstream("start_x.cfg") << setup << added;
+    std::ofstream("start_x.cfg", std::ios::binary) << setup << added;
     EXPECT_EQ(Serve({"start_x.cfg", out}), 0) << error_;
+    EXPECT_EQ(error_.find_first_of(std::string("\0\a\b\r\x1b\xff\xfe", 7)), std::string::npos) << error_;
     std::size_t lines = 0;
     for (std::size_t at = error_.find("which is not read"); at != std::string::npos;
          at = error_.find("which is not read", at + 1)) {
@@ -579,6 +592,30 @@ bool EditOrdersHead(const std::string& file, const std::function<bool(std::strin
   if (!record.Save(written)) return false;
   written.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
   return written.SaveToFile(file);
+}
+
+// Orders with bytes after their data are not the file the player's program
+// wrote (nor what mail carried): the turn is refused with the reason, and
+// the clean file computes it.
+TEST_F(ServerProgramTest, OrdersWithBytesAfterTheirDataAreRefused) {
+  NewGame();
+  if (HasFatalFailure()) return;
+  std::string error;
+  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  const std::vector<char> whole = Bytes(server_game::OrdersFile(0, 1));
+  for (const std::size_t extra : {std::size_t{2}, std::size_t{200}}) {
+    std::vector<char> longer = whole;
+    longer.insert(longer.end(), extra, 'J');
+    std::ofstream("long_orders.dvx", std::ios::binary).write(longer.data(), static_cast<std::streamsize>(longer.size()));
+    ExpectRefusedTurn(1, "long_orders.dvx", std::to_string(extra) + " bytes appended",
+                      "long_orders.dvx is damaged (" + std::to_string(extra) +
+                          " bytes follow the end of its data)");
+  }
+  fs::create_directories(server_game::Folder(1));
+  EXPECT_EQ(Serve({server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+                   server_game::OrdersFile(1, 1), server_game::Folder(1)}),
+            0)
+      << error_;
 }
 
 // The orders file with the message line of its request set to the text, as

@@ -11,12 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/game_data.h"
 #include "app/message_stream.h"
 #include "app/version_info.h"
 #include "battle_screens.h"
 #include "mail_screen_support.h"
+#include "platform/file_system.h"
 #include "platform/net_socket.h"
 #include "screens/message_dialogue.h"
 #include "session/battle_session.h"
@@ -605,6 +607,57 @@ TEST_F(SecondSetOfOrdersTest, TheFileOfAMailedSetIsReplacedOnlyByASetThePlayerAg
   EXPECT_FALSE(H().Manager().IsQuestionShown());
   EXPECT_TRUE(Contains(Messages(), "Orders saved as: ")) << Messages();
   EXPECT_EQ(MessageOnDisk(), "Second");
+}
+
+// A second set whose mail fails while the set mailed before cannot be put
+// back (the disk has room for a mark, not for an orders file, by the time
+// the mail server answers): the file holds the set that did not go, and its
+// mark tells it as unsent, never as mailed, so that a start tells it.
+TEST_F(SecondSetOfOrdersTest, ASecondSetWhoseMailFailsWhereTheMailedFileCannotBePutBackIsToldUnsent) {
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
+  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
+  const std::optional<TOrdersSentMark> mailed = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(mailed.has_value());
+  const std::uintmax_t markBytes = std::filesystem::file_size(platform::ResolvePath(OrdersSentMarkName(ordersFile)));
+  const std::uintmax_t ordersBytes = std::filesystem::file_size(platform::ResolvePath(ordersFile));
+  const rlim_t room = static_cast<rlim_t>(markBytes + 128);
+  ASSERT_LT(room, ordersBytes);
+  TypeMessage(H(), "Second");
+
+  // The mail server takes the connection once the second set is written,
+  // finds the disk all but full, and ends the mail unanswered.
+  platform::TcpListener listener;
+  ASSERT_TRUE(listener.Listen("127.0.0.1"));
+  PointMailAt(listener.Port());
+  std::unique_ptr<NoFileGrowth> nearlyFull;
+  std::thread server([&] {
+    platform::SocketHandle connection = listener.Accept(60000);
+    nearlyFull = std::make_unique<NoFileGrowth>(room);
+  });
+  ASSERT_TRUE(H().ClickElement("Send"));
+  H().Frame(2);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame(2);
+  listener.Close();
+  server.join();
+  ASSERT_NE(nearlyFull, nullptr) << "the mail never reached the server";
+  nearlyFull.reset();
+
+  EXPECT_TRUE(Contains(Messages(), "The mail did not go.")) << Messages();
+  ASSERT_EQ(MessageOnDisk(), "Second");
+  EXPECT_FALSE(WereOrdersSent(ordersFile));
+  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(mark.has_value());
+  EXPECT_FALSE(mark->fileMailed);
+  EXPECT_EQ(mark->when, mailed->when);
+  EXPECT_EQ(mark->address, mailed->address);
+
+  Run("", KeepGames("unsent"));
+  ASSERT_EQ(H().ScreenName(), "Intro Screen");
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  EXPECT_TRUE(Contains(H().DrawnJoined(), "The orders of turn 2 of the game by e-mail \"infantry\" were not sent"))
+      << H().DrawnJoined();
 }
 
 // A second set whose mail failed, saved in place of the set that went: the

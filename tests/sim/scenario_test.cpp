@@ -170,6 +170,16 @@ TEST_F(ScenarioTest, UnreadSetUpPartsNameWhatSetsNothing) {
        {"the section [Other]", "the section [More]"}},
       {"[GameStart]\nmap = M\nplayer1 = A\nplayer2 = B\nturnLimit = 3\nforcePoints1 = 9\n",
        {"the key \"turnLimit\" of [GameStart]", "the key \"forcePoints1\" of [GameStart]"}},
+      // Lines that are no key lines set nothing either.
+      {newForm + "justaword\n= 5\n\x1b[2J\n",
+       {"line 11 (\"justaword\")", "line 12 (\"= 5\")", "line 13 (\"[2J\")"}},
+      // What is shown cannot steer a terminal: control bytes are blanks, the
+      // code page's letters UTF-8; a "[" inside a header's name opens no
+      // section of its own.
+      {newForm + "tu\x07rn\x1b[0m = 3\n", {"line 11 (\"tu rn [0m = 3\")"}},
+      {newForm + "W\xfcrfel\x7f = 3\n", {"the key \"W\xc3\xbcrfel\" of [GameStart]"}},
+      {newForm + std::string("[\x1b[5mblink\x1b[0m\r\b\bFAKE OK]\n\0x = 1\n", 33),
+       {"the section [[5mblink [0m   FAKE OK]"}},
   };
   for (const auto& [text, named] : cases) {
     SCOPED_TRACE(text);

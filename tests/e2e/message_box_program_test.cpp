@@ -1,0 +1,193 @@
+// The program's message boxes on an X server where SDL's own box cannot be
+// drawn (an Xvfb without the core fonts it asks for), so that the X
+// toolkit's message program stands in: a termination signal ends the run
+// while such a box is open, and the box with it. The test starts an Xvfb of
+// its own; it is skipped where there is none, or where SDL's box draws.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/headless_run.h"
+#include "support/program_copy.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether the process has not ended (a zombie has).
+bool Runs(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The child of the process that runs the program of the name; 0 for none.
+pid_t ChildRunning(pid_t parent, const std::string& name) {
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return 0;
+  pid_t found = 0;
+  while (const dirent* entry = readdir(processes)) {
+    const pid_t process = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (process <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size()) continue;
+    // "pid (comm) state ppid ..."
+    const pid_t itsParent = static_cast<pid_t>(std::atoi(line.c_str() + line.find(' ', close + 2) + 1));
+    if (itsParent == parent && line.substr(open + 1, close - open - 1) == name && line[close + 2] != 'Z') {
+      found = process;
+      break;
+    }
+  }
+  closedir(processes);
+  return found;
+}
+
+// Waits a while for the condition; whether it came.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  for (int wait = 0; wait < 600; ++wait) {
+    if (condition()) return true;
+    usleep(25000);
+  }
+  return condition();
+}
+
+// The exit status of a child that has ended; -1 for one ended by a signal,
+// -2 for one that runs on.
+int ExitStatusOnceEnded(pid_t child) {
+  int status = 0;
+  const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) return -2;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class MessageBoxProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xmessage", X_OK) != 0) {
+      GTEST_SKIP() << "no Xvfb or no xmessage here";
+    }
+    program_ = test_program::CopyProgramWithData(folder_.Path());
+    folder_.Write("bin/Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n");
+    StartX();
+    ASSERT_FALSE(display_.empty()) << "the X server did not start";
+  }
+
+  void TearDown() override {
+    for (const pid_t run : runs_) {
+      if (Runs(run)) kill(run, SIGKILL);
+      waitpid(run, nullptr, 0);
+    }
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+  }
+
+  // An Xvfb of its own, on the display it chooses and tells.
+  void StartX() {
+    int told[2];
+    if (pipe(told) != 0) return;
+    server_ = fork();
+    if (server_ == 0) {
+      close(told[0]);
+      const int nowhere = open("/dev/null", O_WRONLY);
+      dup2(nowhere, STDERR_FILENO);
+      dup2(nowhere, STDOUT_FILENO);
+      const std::string fd = std::to_string(told[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(told[1]);
+    std::string number;
+    char c = 0;
+    while (read(told[0], &c, 1) == 1 && c != '\n') number += c;
+    close(told[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+
+  // The program on the X server, windowed, running until it is ended.
+  pid_t StartOnX(const std::vector<std::string>& arguments, const std::string& errors) {
+    const pid_t run = test_program::StartHeadless(
+        program_.string(), arguments, folder_.Path(), folder_.Path() / errors,
+        {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DVX_QUIT_AFTER_FRAMES=0"});
+    runs_.push_back(run);
+    return run;
+  }
+
+  // The stand-in box of the run once it is up; 0 when SDL drew its own box
+  // (the test is then skipped) or the run ended without one.
+  pid_t BoxOf(pid_t run) {
+    pid_t box = 0;
+    WaitFor([&] { return (box = ChildRunning(run, "xmessage")) != 0 || !Runs(run); });
+    return box;
+  }
+
+  TTempFolder folder_;
+  fs::path program_;
+  pid_t server_ = 0;
+  std::string display_;
+  std::vector<pid_t> runs_;
+};
+
+// A run whose window is open and whose interface file holds no intro screen
+// says so in the stand-in box; a termination signal then ends the run and
+// closes the box, as it ends a run without a box.
+TEST_F(MessageBoxProgramTest, ATerminationSignalEndsARunWhoseBoxIsOpen) {
+  folder_.Write("bin/Configs/Interface.cfg", "# no interface\n");
+
+  const pid_t run = StartOnX({}, "run.txt");
+  ASSERT_GT(run, 0);
+  const pid_t box = BoxOf(run);
+  if (box == 0 && Runs(run)) GTEST_SKIP() << "SDL drew its own box on this X server";
+  ASSERT_NE(box, 0) << folder_.Read("run.txt");
+  const std::string log = folder_.Read("bin/VorhelmDocs/DVX.log");
+  ASSERT_NE(log.find("Window Created"), std::string::npos) << log;
+  ASSERT_NE(log.find("has no [Intro Screen] section"), std::string::npos) << log;
+
+  ASSERT_EQ(kill(run, SIGTERM), 0);
+  EXPECT_NE(ExitStatusOnceEnded(run), -2) << "the run waits for its box";
+  EXPECT_TRUE(WaitFor([&] { return !Runs(box); })) << "the box stays open";
+  EXPECT_NE(folder_.Read("bin/VorhelmDocs/DVX.log").find("Application Finished"), std::string::npos);
+}
+
+// A second run on the folder is turned away in a box of its own, before it
+// has a window; a termination signal ends it and its box.
+TEST_F(MessageBoxProgramTest, ATerminationSignalEndsARunTurnedAwayAndItsBox) {
+  const pid_t first = test_program::StartHeadless(program_.string(), {}, folder_.Path(), folder_.Path() / "first.txt",
+                                                  {"DVX_QUIT_AFTER_FRAMES=0"});
+  runs_.push_back(first);
+  ASSERT_TRUE(WaitFor([&] {
+    return folder_.Read("bin/VorhelmDocs/DVX.log").find("First loop completed") != std::string::npos;
+  })) << folder_.Read("first.txt");
+
+  const pid_t second = StartOnX({}, "second.txt");
+  ASSERT_GT(second, 0);
+  const pid_t box = BoxOf(second);
+  if (box == 0 && Runs(second)) GTEST_SKIP() << "SDL drew its own box on this X server";
+  ASSERT_NE(box, 0) << folder_.Read("second.txt");
+
+  ASSERT_EQ(kill(second, SIGTERM), 0);
+  EXPECT_NE(ExitStatusOnceEnded(second), -2);
+  EXPECT_TRUE(WaitFor([&] { return !Runs(box); })) << "the box outlives its run";
+  EXPECT_TRUE(Runs(first));
+}
+
+}  // namespace
