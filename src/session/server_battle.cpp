@@ -659,10 +659,12 @@ std::string TServerBattle::StatusText() const {
   const TOutcome outcome = Outcome();
   const bool over = outcome.over;
   std::string text = std::string("gameover = ") + (over ? "t" : "f") + "\n";
-  // "d" for no winner, drawn or still open alike: the line above tells the
-  // two apart, and a reader looks for one form of each value.
-  const bool decided = over && outcome.winner != -1;
-  text += "winner = " + (decided ? IntToString(outcome.winner + 1) : std::string("d")) + "\n";
+  if (over) {
+    const int32_t winner = outcome.winner;
+    text += "winner = " + (winner == -1 ? std::string(" d") : IntToString(winner + 1)) + "\n";
+  } else {
+    text += "winner = d\n";
+  }
   if (turn == 2 && records_.size() >= 2) {
     const auto units = [this](int32_t player) {
       const auto found = unitCounts_.find(player);

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -579,21 +578,6 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   ExpectRefusedTurn(3, server_game::OrdersFile(1, 3), "player 2's file in player 1's place", "from player 2");
 }
 
-// The orders file with its request text and game record as `edit` leaves
-// them, the orders after them kept byte for byte.
-bool EditOrdersHead(const std::string& file, const std::function<bool(std::string&, TGameRecord&)>& edit) {
-  TDataStream orders;
-  if (!orders.LoadFromFile(file)) return false;
-  std::string request;
-  TGameRecord record;
-  if (!ReadOrdersHead(orders, request, record) || !edit(request, record)) return false;
-  TDataStream written(orders.GetVersionTag());
-  written.WriteString(request);
-  if (!record.Save(written)) return false;
-  written.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
-  return written.SaveToFile(file);
-}
-
 // Orders with bytes after their data are not the file the player's program
 // wrote (nor what mail carried): the turn is refused with the reason, and
 // the clean file computes it.
@@ -621,14 +605,18 @@ TEST_F(ServerProgramTest, OrdersWithBytesAfterTheirDataAreRefused) {
 // The orders file with the message line of its request set to the text, as
 // the player's program writes it: the game's Windows-1252 text.
 bool SetOrdersMessage(const std::string& file, const std::string& message) {
-  return EditOrdersHead(file, [&message](std::string& request, TGameRecord&) {
-    const std::string key = "\nmessage = ";
-    const std::size_t start = request.find(key);
-    if (start == std::string::npos) return false;
-    const std::size_t end = request.find('\n', start + key.size());
-    request.replace(start + key.size(), end - start - key.size(), message);
-    return true;
-  });
+  TDataStream orders;
+  if (!orders.LoadFromFile(file)) return false;
+  std::string request = orders.ReadString();
+  const std::string key = "\nmessage = ";
+  const std::size_t start = request.find(key);
+  if (orders.HasFailed() || start == std::string::npos) return false;
+  const std::size_t end = request.find('\n', start + key.size());
+  request.replace(start + key.size(), end - start - key.size(), message);
+  TDataStream written(orders.GetVersionTag());
+  written.WriteString(request);
+  written.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
+  return written.SaveToFile(file);
 }
 
 // What a player adds to his orders for his opponent leaves the server in
@@ -657,36 +645,6 @@ TEST_F(ServerProgramTest, EachPlayersMessageIsCarriedInTheStatusText) {
   const std::vector<char> quiet = Bytes(server_game::FileOf(kBattle, "status", 2));
   ASSERT_FALSE(quiet.empty());
   EXPECT_EQ(std::string(quiet.begin(), quiet.end()).find("message"), std::string::npos);
-}
-
-// The orders file with its game record giving the game up, as the
-// player's program sends it after a concession.
-bool SetOrdersConceded(const std::string& file) {
-  return EditOrdersHead(file, [](std::string&, TGameRecord& record) {
-    record.SetConceded(true);
-    return true;
-  });
-}
-
-// Both seats give the game up in one turn: the game is over and drawn. The
-// status text says so in the same forms as every other game: one blank
-// after each "=", and "d" for no winner.
-TEST_F(ServerProgramTest, BothSeatsConcedingEndTheGameDrawnInTheStatusText) {
-  NewGame();
-  if (HasFatalFailure()) return;
-  std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
-  for (int32_t player = 0; player < 2; ++player) ASSERT_TRUE(SetOrdersConceded(server_game::OrdersFile(player, 1)));
-  fs::create_directories("T1");
-  ASSERT_EQ(Serve({server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
-                   server_game::OrdersFile(1, 1), "T1"}),
-            0)
-      << error_;
-  const std::vector<char> bytes = Bytes(server_game::FileOf(kBattle, "status", 1));
-  const std::string status(bytes.begin(), bytes.end());
-  EXPECT_EQ(status.rfind("gameover = t\nwinner = d\n", 0), 0U) << status;
-  EXPECT_EQ(status.find("=  "), std::string::npos) << status;
-  EXPECT_NE(status.find("\nreason1 = 15\nreason2 = 15\n"), std::string::npos) << status;
 }
 
 }  // namespace

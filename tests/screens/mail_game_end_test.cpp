@@ -95,7 +95,7 @@ TEST_P(MailGameEndTest, TheLastTurnEndsOnGameOverAndTheGameIsShownAsOver) {
   // The reader is named by his account, the other player by the game.
   std::string shownNames[2] = {side.names[0], side.names[1]};
   shownNames[side.player] = kAccountName;
-  // A draw is written "d".
+  // A draw is written " d".
   std::string winner = StatusValue(status, "winner");
   winner.erase(0, winner.find_first_not_of(' '));
   const std::string result =

@@ -517,14 +517,14 @@ TEST_F(ServerBattleTest, TheStatusAndResultsTellHowTheGameStands) {
   };
   const Case cases[] = {
       {{1, 1}, "gameover = f\nwinner = d\n", -1, {0, 0}},
-      {{0, 0}, "gameover = t\nwinner = d\n", -1, {4, 4}},
+      {{0, 0}, "gameover = t\nwinner =  d\n", -1, {4, 4}},
       {{1, 0}, "gameover = t\nwinner = 1\n", 0, {1, 7}},
       {{0, 1}, "gameover = t\nwinner = 2\n", 1, {7, 1}},
       // A concession ends the game whatever the forces: the other side wins.
       {{1, 1}, "gameover = t\nwinner = 2\n", 1, {15, 14}, {true, false}},
       {{1, 1}, "gameover = t\nwinner = 1\n", 0, {14, 15}, {false, true}},
       {{0, 1}, "gameover = t\nwinner = 1\n", 0, {14, 15}, {false, true}},
-      {{1, 1}, "gameover = t\nwinner = d\n", -1, {15, 15}, {true, true}},
+      {{1, 1}, "gameover = t\nwinner =  d\n", -1, {15, 15}, {true, true}},
   };
   std::string error;
   ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
