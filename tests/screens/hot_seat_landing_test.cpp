@@ -108,6 +108,18 @@ class HotSeatLandingTest : public ::testing::Test {
     if (!send) ASSERT_EQ(OwnUnits().size(), 8U);
   }
 
+  // The first seat, on its orders, concedes from the battle's menu: its
+  // game-over screen follows at once.
+  void ConcedeOnFirstOrders() {
+    ASSERT_NO_FATAL_FAILURE(Seats().OpenOrders());
+    H().Press(platform::VK_ESCAPE);
+    H().Frame();
+    ASSERT_NO_FATAL_FAILURE(Seats().Answer(1));
+    ASSERT_NO_FATAL_FAILURE(Seats().Answer(0));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+  }
+
   // On the landing, the send that a full disk meets: the player is told.
   void SendOnFullDisk() {
     NoFileGrowth full;
@@ -257,13 +269,7 @@ TEST_F(HotSeatLandingTest, TheHandOverAfterAConcessionSaysTheBattleIsOver) {
     H().Frame();
     EXPECT_TRUE(Shows(c.orders)) << H().DrawnJoined();
     EXPECT_FALSE(Shows(c.over));
-    ASSERT_NO_FATAL_FAILURE(Seats().OpenOrders());
-    H().Press(platform::VK_ESCAPE);
-    H().Frame();
-    ASSERT_NO_FATAL_FAILURE(Seats().Answer(1));
-    ASSERT_NO_FATAL_FAILURE(Seats().Answer(0));
-    H().Frame(2);
-    ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+    ASSERT_NO_FATAL_FAILURE(ConcedeOnFirstOrders());
     ASSERT_TRUE(H().ClickElement("MainMenu"));
     H().Frame(2);
     ASSERT_EQ(H().ScreenName(), "Splash Screen");
@@ -297,13 +303,7 @@ TEST_F(HotSeatLandingTest, AfterAConcessionTheWaysOutSayWhereTheyLead) {
     Start(InLanguage(c.language));
     ASSERT_NO_FATAL_FAILURE(Seats().StartNewGame());
     ASSERT_NO_FATAL_FAILURE(Seats().DeployBoth());
-    ASSERT_NO_FATAL_FAILURE(Seats().OpenOrders());
-    H().Press(platform::VK_ESCAPE);
-    H().Frame();
-    ASSERT_NO_FATAL_FAILURE(Seats().Answer(1));
-    ASSERT_NO_FATAL_FAILURE(Seats().Answer(0));
-    H().Frame(2);
-    ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+    ASSERT_NO_FATAL_FAILURE(ConcedeOnFirstOrders());
     H().Frame();
     // The button's label, drawn as a text of its own.
     EXPECT_FALSE(H().FacesOf(c.button).empty()) << H().DrawnJoined();

@@ -98,6 +98,19 @@ class ReceivedFilesTest : public ::testing::Test {
   ScreenHarness& H() { return *harness_; }
   fs::path Games() { return H().Folder().Path() / "Games"; }
 
+  // The first-turn file opened and left on its race choice, before any
+  // orders: "Leave the battle", then "Later" on the intro screen's offer.
+  void LeaveOnTheRaceChoice(const std::string& file) {
+    Run(file);
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+    H().Press(platform::VK_ESCAPE);
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
+    H().Frame(3);
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
+    H().Frame(2);
+  }
+
   // Player 1's games folder once the first-turn file was opened, kept aside.
   fs::path PlayedFirstTurn() {
     Run(battle_screens::ServerGame().ResultsFile(0));
@@ -249,14 +262,7 @@ TEST_F(ReceivedFilesTest, AnOldTurnOfAFinishedGameSaysTheGameIsOver) {
 // no turn played: its file opens it again, and a plain start of the program
 // offers it.
 TEST_F(ReceivedFilesTest, AFirstTurnLeftBeforeItsOrdersIsTakenUpAgain) {
-  Run(battle_screens::ServerGame().ResultsFile(0));
-  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
-  H().Press(platform::VK_ESCAPE);
-  H().Frame();
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
-  H().Frame(3);
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
-  H().Frame(2);
+  ASSERT_NO_FATAL_FAILURE(LeaveOnTheRaceChoice(battle_screens::ServerGame().ResultsFile(0)));
   ASSERT_EQ(H().ScreenName(), kIntro);
   const fs::path games = keep_.Path() / "left";
   fs::copy(Games(), games, fs::copy_options::recursive);
@@ -294,14 +300,7 @@ TEST_F(ReceivedFilesTest, AGameContinuedAtOneNoticeOpensOnceTheNoticesBehindItAr
   ASSERT_TRUE(PatrolGame().IsMade()) << PatrolGame().GetError();
   const fs::path both = keep_.Path() / "both";
   // "infantry" left on its race choice, before its orders.
-  Run(battle_screens::ServerGame().ResultsFile(0));
-  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
-  H().Press(platform::VK_ESCAPE);
-  H().Frame();
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
-  H().Frame(3);
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
-  H().Frame(2);
+  ASSERT_NO_FATAL_FAILURE(LeaveOnTheRaceChoice(battle_screens::ServerGame().ResultsFile(0)));
   fs::copy(Games(), both, fs::copy_options::recursive);
   // "patrol" with its orders saved after their mail failed.
   Run(PatrolGame().ResultsFile(0));
@@ -339,14 +338,7 @@ TEST_F(ReceivedFilesTest, WithAGameChosenAnotherWaitingGameIsToldNotOffered) {
   ASSERT_TRUE(PatrolGame().IsMade()) << PatrolGame().GetError();
   const fs::path both = keep_.Path() / "both";
   for (const battle_screens::TServerGameFolder* game : {&battle_screens::ServerGame(), &PatrolGame()}) {
-    Run(game->ResultsFile(0));
-    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
-    H().Press(platform::VK_ESCAPE);
-    H().Frame();
-    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
-    H().Frame(3);
-    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
-    H().Frame(2);
+    ASSERT_NO_FATAL_FAILURE(LeaveOnTheRaceChoice(game->ResultsFile(0)));
     fs::copy(Games(), both, fs::copy_options::recursive | fs::copy_options::skip_existing);
   }
 
