@@ -58,10 +58,10 @@ struct TEnding {
 };
 
 // The label of the game-over screen's button: the first seat hands the game
-// on, the second leaves it.
+// on to the next player, the second leaves it.
 const char* LeaveLabel(const std::string& language, int32_t seat) {
-  if (language == "DEU") return seat == 0 ? "Weiter" : "Hauptmen\xFC";
-  return seat == 0 ? "Continue" : "Main Menu";
+  if (language == "DEU") return seat == 0 ? "Zum n\xE4" "chsten Spieler" : "Hauptmen\xFC";
+  return seat == 0 ? "To the next player" : "Main Menu";
 }
 
 const TEnding kEndings[] = {
