@@ -60,8 +60,8 @@ struct TEnding {
 // The label of the game-over screen's button: the first seat hands the game
 // on to the next player, the second leaves it.
 const char* LeaveLabel(const std::string& language, int32_t seat) {
-  if (language == "DEU") return seat == 0 ? "Zum n\xE4" "chsten Spieler" : "Hauptmen\xFC";
-  return seat == 0 ? "To the next player" : "Main Menu";
+  if (language == "DEU") return seat == 0 ? "N\xE4" "chster Spieler" : "Hauptmen\xFC";
+  return seat == 0 ? "Next player" : "Main Menu";
 }
 
 const TEnding kEndings[] = {

@@ -295,9 +295,9 @@ TEST_F(HotSeatLandingTest, AfterAConcessionTheWaysOutSayWhereTheyLead) {
     const char* kept;
   };
   for (const TCase& c :
-       {TCase{"ENG", "To the next player", "Continue", "The battle is over: nothing waits to be sent",
+       {TCase{"ENG", "Next player", "Continue", "The battle is over: nothing waits to be sent",
               "with the orders already sent"},
-        TCase{"DEU", "Zum n\xE4" "chsten Spieler", "Weiter", "Das Gefecht ist vorbei: nichts wartet darauf",
+        TCase{"DEU", "N\xE4" "chster Spieler", "Weiter", "Das Gefecht ist vorbei: nichts wartet darauf",
               "mit den bereits gesendeten Befehlen"}}) {
     SCOPED_TRACE(c.language);
     Start(InLanguage(c.language));
