@@ -340,16 +340,39 @@ resend_orders() {
   done
 }
 
+# concede_question PLAYER TURN SCREEN_COUNT: the battle's menu (Escape),
+# Concede and the question's Concede; the Send Orders screen follows (shown
+# SCREEN_COUNT times before).
+concede_question() {
+  xdotool key Escape
+  sleep 0.8
+  press $((W / 2)) "$(answer_y 3 1 "$mail_leave_text")" Return "$1 turn $2: the menu's Concede"
+  sleep 0.8
+  press $((W / 2)) "$(answer_y 2 0)" Return "$1 turn $2: the question's Concede"
+  wait_shown "Send Orders Screen" "$3"
+}
+
 # concede_from_playback PLAYER TURN: the turn's file opened again and,
 # while it plays back, the battle's menu (Escape), Concede and the
-# question's Concede: the Send Orders screen follows, and Send mails the
-# concession at once, with nothing asked, as the orders of the next turn.
+# question's Concede: the Send Orders screen follows and says the orders
+# give the battle up; its Cancel takes the concession back to the battle.
+# Conceded again, Send mails the concession at once, with nothing asked, as
+# the orders of the next turn.
 concede_from_playback() {
   before=$(mail_count)
   start_player "$1" "$base/server/T$2/results$(echo "$1" | tr -d p)_G${game}_T$2.dvx"
   wait_shown "Game Screen" 0 || { fail "$1: turn $2 shows no game screen"; stop_program; return 1; }
   park_mouse
   sleep 2
+  concede_question "$1" "$2" 0 || { fail "$1 turn $2: the concession led to no Send Orders screen"; stop_program; return 1; }
+  text=$(python3 "$frames" text "$shots/$1-T$2-conceding-orders.png" $((X + W / 2 - 240)) $((Y + H / 2 - 144)) \
+    $((X + W / 2 + 240)) $((Y + H / 2 - 80)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]')
+  read_in "$text" "These orders give the battle up" || fail "$1 turn $2: the Send Orders screen does not say the orders concede: $text"
+  press $((W / 2 + 140)) $((H / 2 + 126)) Return "$1 turn $2 conceded: Cancel"
+  wait_shown "Game Screen" 1 || { fail "$1 turn $2: Cancel did not lead back to the battle"; stop_program; return 1; }
+  python3 "$frames" grab "$shots/$1-T$2-concession-withdrawn.png" > /dev/null
+  park_mouse
+  sleep 0.5
   xdotool key Escape
   sleep 0.8
   # The question is taller than read_box reads: its text from the box's top.
@@ -361,7 +384,7 @@ concede_from_playback() {
   sleep 0.8
   python3 "$frames" grab "$shots/$1-T$2-concede-question.png" > /dev/null
   press $((W / 2)) "$(answer_y 2 0)" Return "$1 turn $2: the question's Concede"
-  wait_shown "Send Orders Screen" 0 || { fail "$1 turn $2: the concession led to no Send Orders screen"; stop_program; return 1; }
+  wait_shown "Send Orders Screen" 1 || { fail "$1 turn $2: the concession led to no Send Orders screen"; stop_program; return 1; }
   press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 turn $2 conceded: Send"
   wait_shown "Sent Orders Ok Screen" 0 ||
     fail "$1 turn $2: the concession did not go at once: $(read_box "$1-T$2-concession-send")"

@@ -11,7 +11,7 @@
 
 const char* const TGameOverScreen::kScreenName = TScreenHost::kGameOverScreen;
 const char* const TGameOverScreen::kLeaveButton = "MainMenu";
-const char* const TGameOverScreen::kHandOnLabel = "@667";
+const char* const TGameOverScreen::kHandOnLabel = "@3000";
 
 namespace {
 

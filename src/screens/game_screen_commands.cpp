@@ -342,10 +342,12 @@ void TGameScreen::AskConcession() {
 
 void TGameScreen::Concede() {
   TGame* game = TGame::Instance();
-  // At one machine the concession goes to the turn's computation, which ends
-  // the game; elsewhere it travels as the session sends it.
+  // At one machine, against a player or the computer, the concession goes
+  // to the turn's computation, which ends the game with the opponent the
+  // winner; elsewhere it travels as the session sends it.
+  const int mode = game->GetModeNumber();
   if (auto* hotSeat = dynamic_cast<THotSeatMode*>(game->GetCurrentMode());
-      hotSeat != nullptr && game->GetModeNumber() == kHotSeatMode) {
+      hotSeat != nullptr && (mode == kHotSeatMode || mode == kSinglePlayerMode)) {
     hotSeat->Concede();
     return;
   }

@@ -17,6 +17,7 @@
 #include "session/hot_seat_mode.h"
 #include "session/map_designer_mode.h"
 #include "session/tutorial_mode.h"
+#include "sim/game_record.h"
 #include "ui/edit_box.h"
 #include "units/order_list.h"
 #include "world/game_mode_number.h"
@@ -33,6 +34,9 @@ constexpr const char* kStay = "@1782";
 constexpr const char* kMissionQuestion = "@1783";
 constexpr const char* kBackToCampaigns = "@1784";
 constexpr const char* kHandOverQuestion = "@2793";
+// The hand-over after the battle's end: nothing is sent any more, and a
+// game that is over is not offered again.
+constexpr const char* kEndedHandOverQuestion = "@3002";
 constexpr const char* kLeaveGame = "@2794";
 // The battle menu's question and answers.
 constexpr const char* kBattleQuestion = "@385";
@@ -192,7 +196,9 @@ void AskToLeaveDesignerForm() {
 
 void AskToLeaveHandOver() {
   if (TScreenManager::Instance()->IsQuestionShown()) return;
-  Ask(kHandOverQuestion, kLeaveGame, [] { TGame::Instance()->InitialScreen(); }, kStay);
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  const bool over = record != nullptr && record->IsGameOver();
+  Ask(over ? kEndedHandOverQuestion : kHandOverQuestion, kLeaveGame, [] { TGame::Instance()->InitialScreen(); }, kStay);
 }
 
 bool AskBeforeClosing(const std::function<void()>& close) {

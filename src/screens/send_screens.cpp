@@ -14,6 +14,7 @@
 #include "session/orders_file.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
+#include "ui/text_widgets.h"
 #include "world/game_mode_number.h"
 
 const char* const TSendScreen::kScreenName = "Send Screen";
@@ -32,6 +33,9 @@ constexpr const char* kSaveOverSentQuestion = "@2796";
 constexpr const char* kSaveOverSentUntoldQuestion = "@2797";
 constexpr const char* kSaveSecondSet = "@2798";
 constexpr const char* kCancelLabel = "@340";
+// The screen's opening words for orders that give the battle up.
+constexpr const char* kConcedingParagraph = "@3001";
+constexpr const char* kParagraph = "Paragraph";
 
 // Told to the player in the screen's message box, and kept in the log.
 void Tell(const std::string& text) {
@@ -103,6 +107,13 @@ void TSendScreen::SaveChallenge() {
 TSendOrdersScreen::TSendOrdersScreen() : TSendRequestScreen(kScreenName) {
   LoadOwnSection();
   if (TWidget* done = FindByName(kDoneGroup)) done->Hide();
+  // A concession goes out with these orders: the player reads so before
+  // anything is sent, and what Cancel does about it.
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  if (record == nullptr || !record->IsConceded()) return;
+  if (auto* paragraph = dynamic_cast<TText*>(FindByName(kParagraph))) {
+    paragraph->SetText(InterfaceQuestion(kConcedingParagraph));
+  }
 }
 
 TSendOrdersScreen::~TSendOrdersScreen() = default;
@@ -110,7 +121,10 @@ TSendOrdersScreen::~TSendOrdersScreen() = default;
 void TSendOrdersScreen::Think() {
   TScreen::Think();
   if (IsCancelRequested() && !ordersDone_) {
-    // Nothing is written when the player turns back in the same frame.
+    // Nothing is written when the player turns back in the same frame, and
+    // a concession that brought him here is withdrawn: the battle goes on,
+    // and the orders he gives next carry none.
+    if (TGameRecord* record = TGame::Instance()->GetGameRecord()) record->SetConceded(false);
     TMessageStream::Instance()->DetachView();
     TScreenManager::Instance()->RequestPreviousScreen();
     return;

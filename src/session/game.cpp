@@ -178,7 +178,7 @@ void TGame::Update() {
   if (hotSeatOnStart_) OfferHotSeatGameOnStart();
   if (!refusalToTell_.empty()) TellRefusalOnIntro();
   if (!mailGamesToTell_.empty()) OfferMailGameOnIntro();
-  if (!fileToOpen_.empty()) OpenReceivedFile(std::exchange(fileToOpen_, std::string()));
+  if (!fileToOpen_.empty() && IsMailNoticeDone()) OpenReceivedFile(std::exchange(fileToOpen_, std::string()));
   TellNotices();
   if (!IsModeAtWork()) quitAllowed_ = false;
 }

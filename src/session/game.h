@@ -253,8 +253,10 @@ class TGame : private TKeyListener, private TMouseListener {
   // Orders still to give: the game is offered to be continued.
   void OfferGameAwaitingOrders(const TMailGameState& game);
   std::vector<TMailGameState> mailGamesToTell_;
-  // A game file to open once the frame is over (the answer of a question).
+  // A game file to open once the frame is over (the answer of a question)
+  // and every notice of a game by e-mail was answered.
   std::string fileToOpen_;
+  bool IsMailNoticeDone() const;
   // The command line's own start (the designer, a hot-seat game, a game
   // file); false when it asks for none.
   bool StartFromCommandLine(const TCommandLine& commandLine);

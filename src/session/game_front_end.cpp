@@ -323,7 +323,23 @@ void TGame::TellUnsentOrders(const TMailGameState& game) {
       {{"OK", nullptr}});
 }
 
+// A game chosen at one notice opens once every notice behind it was
+// answered: opening it first would take the player away from them, or
+// them away from him.
+bool TGame::IsMailNoticeDone() const {
+  const TScreenHost* host = GetScreenHost();
+  return mailGamesToTell_.empty() && (host == nullptr || !host->IsQuestionShown());
+}
+
 void TGame::OfferGameAwaitingOrders(const TMailGameState& game) {
+  // One game opens at a time: with one already chosen, the others are told
+  // how they go on.
+  if (!fileToOpen_.empty()) {
+    GetScreenHost()->ShowChoiceDialogue(KeptText(game.game) + "It waits for your orders: " + kRunOnNewestFile +
+                                            " to give them.",
+                                        {{"OK", nullptr}});
+    return;
+  }
   GetScreenHost()->ShowChoiceDialogue(KeptText(game.game) + "Continue it now? Later, " + kRunOnNewestFile + ".",
                                       {{"Continue the game", [this, file = game.keptFile] { fileToOpen_ = file; }},
                                        {"Later", nullptr}});

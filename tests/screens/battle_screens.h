@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session/battle_session.h"
@@ -38,8 +39,9 @@ constexpr const char* kBattle = "infantry";
 class TServerGameFolder {
  public:
   // With turns, each turn is then computed from the scripted orders; with a
-  // turn limit, the game ends there.
-  explicit TServerGameFolder(int32_t turns = 0, int32_t turnLimit = 0) {
+  // turn limit, the game ends there. The game takes the battle's name.
+  explicit TServerGameFolder(int32_t turns = 0, int32_t turnLimit = 0, std::string battle = kBattle)
+      : battle_(std::move(battle)) {
     std::string pattern = (fs::temp_directory_path() / "dvx-battle-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
@@ -47,8 +49,8 @@ class TServerGameFolder {
     fs::copy(DVX_DATA_DIR, path_, fs::copy_options::recursive);
     fs::current_path(path_);
     std::string error;
-    made_ = server_game::NewGame(kBattle, error, turnLimit);
-    for (int32_t turn = 1; made_ && turn <= turns; ++turn) made_ = server_game::PlayTurn(kBattle, turn, error);
+    made_ = server_game::NewGame(battle_, error, turnLimit);
+    for (int32_t turn = 1; made_ && turn <= turns; ++turn) made_ = server_game::PlayTurn(battle_, turn, error);
     error_ = error;
     fs::current_path(previous);
   }
@@ -59,11 +61,12 @@ class TServerGameFolder {
   bool IsMade() const { return made_; }
   const std::string& GetError() const { return error_; }
   std::string ResultsFile(int32_t player, int32_t turn = 0) const {
-    return (path_ / server_game::FileOf(kBattle, "results" + std::to_string(player + 1), turn)).string();
+    return (path_ / server_game::FileOf(battle_, "results" + std::to_string(player + 1), turn)).string();
   }
-  std::string StatusFile(int32_t turn) const { return (path_ / server_game::FileOf(kBattle, "status", turn)).string(); }
+  std::string StatusFile(int32_t turn) const { return (path_ / server_game::FileOf(battle_, "status", turn)).string(); }
 
  private:
+  std::string battle_;
   fs::path path_;
   bool made_ = false;
   std::string error_;

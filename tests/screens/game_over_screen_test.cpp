@@ -58,10 +58,10 @@ struct TEnding {
 };
 
 // The label of the game-over screen's button: the first seat hands the game
-// on, the second leaves it.
+// on to the next player, the second leaves it.
 const char* LeaveLabel(const std::string& language, int32_t seat) {
-  if (language == "DEU") return seat == 0 ? "Weiter" : "Hauptmen\xFC";
-  return seat == 0 ? "Continue" : "Main Menu";
+  if (language == "DEU") return seat == 0 ? "N\xE4" "chster Spieler" : "Hauptmen\xFC";
+  return seat == 0 ? "Next player" : "Main Menu";
 }
 
 const TEnding kEndings[] = {

@@ -108,6 +108,18 @@ class HotSeatLandingTest : public ::testing::Test {
     if (!send) ASSERT_EQ(OwnUnits().size(), 8U);
   }
 
+  // The first seat, on its orders, concedes from the battle's menu: its
+  // game-over screen follows at once.
+  void ConcedeOnFirstOrders() {
+    ASSERT_NO_FATAL_FAILURE(Seats().OpenOrders());
+    H().Press(platform::VK_ESCAPE);
+    H().Frame();
+    ASSERT_NO_FATAL_FAILURE(Seats().Answer(1));
+    ASSERT_NO_FATAL_FAILURE(Seats().Answer(0));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+  }
+
   // On the landing, the send that a full disk meets: the player is told.
   void SendOnFullDisk() {
     NoFileGrowth full;
@@ -257,13 +269,7 @@ TEST_F(HotSeatLandingTest, TheHandOverAfterAConcessionSaysTheBattleIsOver) {
     H().Frame();
     EXPECT_TRUE(Shows(c.orders)) << H().DrawnJoined();
     EXPECT_FALSE(Shows(c.over));
-    ASSERT_NO_FATAL_FAILURE(Seats().OpenOrders());
-    H().Press(platform::VK_ESCAPE);
-    H().Frame();
-    ASSERT_NO_FATAL_FAILURE(Seats().Answer(1));
-    ASSERT_NO_FATAL_FAILURE(Seats().Answer(0));
-    H().Frame(2);
-    ASSERT_EQ(H().ScreenName(), "Game Over Screen");
+    ASSERT_NO_FATAL_FAILURE(ConcedeOnFirstOrders());
     ASSERT_TRUE(H().ClickElement("MainMenu"));
     H().Frame(2);
     ASSERT_EQ(H().ScreenName(), "Splash Screen");
@@ -275,6 +281,64 @@ TEST_F(HotSeatLandingTest, TheHandOverAfterAConcessionSaysTheBattleIsOver) {
     H().Frame(3);
     EXPECT_EQ(H().ScreenName(), "Game Over Screen");
   }
+}
+
+// After a concession the conceding seat's way out of the game-over screen
+// names the next player, whose hand-over it leads to; Escape there asks to
+// leave a game that is over, not one kept with orders sent.
+TEST_F(HotSeatLandingTest, AfterAConcessionTheWaysOutSayWhereTheyLead) {
+  struct TCase {
+    const char* language;
+    const char* button;
+    const char* continueLabel;
+    const char* over;
+    const char* kept;
+  };
+  for (const TCase& c :
+       {TCase{"ENG", "Next player", "Continue", "The battle is over: nothing waits to be sent",
+              "with the orders already sent"},
+        TCase{"DEU", "N\xE4" "chster Spieler", "Weiter", "Das Gefecht ist vorbei: nichts wartet darauf",
+              "mit den bereits gesendeten Befehlen"}}) {
+    SCOPED_TRACE(c.language);
+    Start(InLanguage(c.language));
+    ASSERT_NO_FATAL_FAILURE(Seats().StartNewGame());
+    ASSERT_NO_FATAL_FAILURE(Seats().DeployBoth());
+    ASSERT_NO_FATAL_FAILURE(ConcedeOnFirstOrders());
+    H().Frame();
+    // The button's label, drawn as a text of its own.
+    EXPECT_FALSE(H().FacesOf(c.button).empty()) << H().DrawnJoined();
+    EXPECT_TRUE(H().FacesOf(c.continueLabel).empty()) << H().DrawnJoined();
+    ASSERT_TRUE(H().ClickElement("MainMenu"));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    EXPECT_EQ(SeatedSide(), 1);
+
+    H().Press(platform::VK_ESCAPE);
+    H().Frame();
+    ASSERT_TRUE(QuestionShown());
+    EXPECT_TRUE(Shows(c.over)) << H().DrawnJoined();
+    EXPECT_FALSE(Shows(c.kept)) << H().DrawnJoined();
+    // Staying keeps the hand-over, and the winner is told the end.
+    ASSERT_NO_FATAL_FAILURE(Seats().Answer(1));
+    ASSERT_EQ(H().ScreenName(), "Splash Screen");
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(3);
+    EXPECT_EQ(H().ScreenName(), "Game Over Screen");
+  }
+}
+
+// Between turns of a battle that goes on, the hand-over's Escape still says
+// the game is kept with the orders sent.
+TEST_F(HotSeatLandingTest, TheHandOverOfABattleThatGoesOnTellsTheGameIsKept) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(Seats().StartNewGame());
+  ASSERT_NO_FATAL_FAILURE(Seats().DeployBoth());
+  ASSERT_EQ(H().ScreenName(), "Splash Screen");
+  H().Press(platform::VK_ESCAPE);
+  H().Frame();
+  ASSERT_TRUE(QuestionShown());
+  EXPECT_TRUE(Shows("with the orders already sent")) << H().DrawnJoined();
+  EXPECT_FALSE(Shows("The battle is over")) << H().DrawnJoined();
 }
 
 }  // namespace

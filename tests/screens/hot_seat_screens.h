@@ -1,7 +1,8 @@
 // A hot-seat game played as two people at one machine play it, by clicks
 // and keys through the screens only: the set-up from the intro screen, both
 // sides' race choice and deployment, and the way onto the game screen's
-// orders; and the first mission's button on the campaign menu.
+// orders; and the first mission, from its button on the campaign menu to
+// its first turn.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,10 +16,12 @@
 #include "screens/deployment_screen.h"
 #include "screens/game_screen.h"
 #include "screens/message_dialogue.h"
+#include "screens/play_screen.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
+#include "world/sides.h"
 
 namespace hot_seat_screens {
 
@@ -119,6 +122,48 @@ class TSeats {
     ASSERT_TRUE(h_.ClickElement("Continue"));
     h_.Frame(2);
     ASSERT_NO_FATAL_FAILURE(Deploy('3', {{'0', 3}, {'1', 2}}));
+  }
+
+  // Frames until the screen of that name is on show; false after the
+  // frames (a mode that never hands the screen over).
+  bool FramesUntil(const std::string& screen, int32_t frames = 600) {
+    for (int32_t i = 0; i < frames; ++i) {
+      if (h_.ScreenName() == screen && !h_.Manager().IsSwitchPending()) return true;
+      h_.Frame();
+    }
+    return false;
+  }
+
+  // "Single Player", the first mission of the first campaign: its note on
+  // the landing closed, Grunts placed until the points are spent, and sent;
+  // the computer plans its turn and the player's first turn opens on the
+  // game screen.
+  void DeployFirstMission() {
+    ASSERT_EQ(h_.ScreenName(), "Intro Screen");
+    h_.Frame();
+    ASSERT_TRUE(h_.ClickElement("PlayMenu"));
+    ASSERT_TRUE(FramesUntil(TPlayScreen::kScreenName, 5)) << h_.ScreenName();
+    TButton* first = FirstMissionButton(h_.Screen());
+    ASSERT_NE(first, nullptr);
+    h_.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
+    ASSERT_TRUE(FramesUntil(TDeploymentScreen::kScreenName, 5)) << h_.ScreenName();
+    EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 0);
+    h_.Frame();
+    ASSERT_TRUE(h_.ClickElement("Dialogue"));
+    h_.Frame();
+    h_.Press('1');
+    h_.Frame();
+    for (const TVector3& square : battle_screens::SpacedDeployPoints(Seated())) {
+      if (Seated().GetScenarioForcePoints() == 0) break;
+      const TVector3 at(square.x + 0.1f, square.y + 0.1f, 0.0f);
+      h_.MoveMouseToWorld(at);
+      h_.Frame();
+      h_.ClickWorld(at);
+      h_.Frame();
+    }
+    ASSERT_EQ(Seated().GetScenarioForcePoints(), 0);
+    h_.Press('D');
+    ASSERT_TRUE(FramesUntil(TGameScreen::kScreenName, 3000)) << h_.ScreenName();
   }
 
   // From the splash screen onto the game screen, where the turn plays back.

@@ -14,15 +14,20 @@
 #include <vector>
 
 #include "app/message_stream.h"
+#include "app/vector3.h"
 #include "battle_screens.h"
 #include "mail_screen_support.h"
 #include "maillib/mail_codecs.h"
+#include "platform/sdl_keys.h"
 #include "screens/message_dialogue.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/server_requests.h"
 #include "support/server_program.h"
 #include "support/temp_folder.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
+#include "units/order_list.h"
 
 namespace {
 
@@ -73,6 +78,30 @@ class MailBattleMenuTest : public ::testing::Test {
   }
 
   ScreenHarness& H() { return *harness_; }
+
+  // The real game server run on the orders of turn 2 the mail carries and
+  // the other player's scripted ones; the status text of the turn.
+  void ServeTurnTwo(const std::string& mail, int32_t player, std::string& status) {
+    const fs::path serverFolder = keep_.Path() / "server";
+    fs::create_directories(serverFolder / "T2");
+    const fs::path mailed = serverFolder / AttachmentName(mail);
+    {
+      const std::vector<uint8_t> bytes =
+          maillib::MailDecodeBase64(PartAfter(mail, "filename=\"" + AttachmentName(mail) + "\""));
+      ASSERT_FALSE(bytes.empty());
+      std::ofstream(mailed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+    const fs::path game = TwoTurnGameFolder();
+    const fs::path others = game / server_game::OrdersFile(1 - player, 2);
+    std::vector<std::string> names = {(game / server_game::FileOf("infantry", "gamestate", 1)).string(), "", "",
+                                      (serverFolder / "T2").string()};
+    names[static_cast<std::size_t>(player) + 1] = mailed.string();
+    names[static_cast<std::size_t>(1 - player) + 1] = others.string();
+    const server_program::TServerRun run = server_program::Serve(serverFolder, names);
+    ASSERT_EQ(run.status, 0) << run.output;
+    status = battle_screens::ReadText(serverFolder / "T2" / "status_Ginfantry_T2.dvx");
+  }
 
   TTempFolder keep_;
   std::unique_ptr<ScreenHarness> harness_;
@@ -131,24 +160,8 @@ TEST_P(MailConcessionTest, AConcessionOnAReceivedTurnEndsTheGameAtTheServer) {
 
   // The game server computes turn 2 from the mailed file and the other
   // player's orders, and the game ends with the other player the winner.
-  const fs::path serverFolder = keep_.Path() / "server";
-  fs::create_directories(serverFolder / "T2");
-  const fs::path conceded = serverFolder / AttachmentName(mail);
-  {
-    const std::vector<uint8_t> bytes = maillib::MailDecodeBase64(PartAfter(mail, "filename=\"" + AttachmentName(mail) + "\""));
-    ASSERT_FALSE(bytes.empty());
-    std::ofstream(conceded, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-  }
-  const fs::path game = TwoTurnGameFolder();
-  const fs::path others = game / server_game::OrdersFile(1 - concession.player, 2);
-  std::vector<std::string> names = {(game / server_game::FileOf("infantry", "gamestate", 1)).string(), "", "",
-                                    (serverFolder / "T2").string()};
-  names[static_cast<std::size_t>(concession.player) + 1] = conceded.string();
-  names[static_cast<std::size_t>(1 - concession.player) + 1] = others.string();
-  const server_program::TServerRun run = server_program::Serve(serverFolder, names);
-  ASSERT_EQ(run.status, 0) << run.output;
-  const std::string status = battle_screens::ReadText(serverFolder / "T2" / "status_Ginfantry_T2.dvx");
+  std::string status;
+  ASSERT_NO_FATAL_FAILURE(ServeTurnTwo(mail, concession.player, status));
   EXPECT_NE(status.find("gameover = t\n"), std::string::npos) << status;
   EXPECT_NE(status.find("winner = " + other + "\n"), std::string::npos) << status;
 }
@@ -162,6 +175,69 @@ const TConcession kConcessions[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moments, MailConcessionTest, ::testing::ValuesIn(kConcessions),
                          [](const ::testing::TestParamInfo<TConcession>& info) { return std::string(info.param.name); });
+
+// Cancel on the orders screen the concession led to takes the concession
+// back: the screen said the orders give the battle up, and the orders sent
+// after a walk was given do not; the game server computes the turn and the
+// game goes on.
+TEST_F(MailBattleMenuTest, CancelOnTheConcedingOrdersWithdrawsTheConcession) {
+  ASSERT_NO_FATAL_FAILURE(OpenTurnOne(0));
+  TBattleSession& session = *TGame::Instance()->GetSession();
+  TLoopbackMail server(H(), "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+
+  H().Press(kEscape);
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1)));
+  H().Frame(2);
+  ASSERT_TRUE(H().Drew("Concede the battle?"));
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
+  const std::string conceding = "These orders give the battle up: your opponent wins the game.";
+  EXPECT_NE(H().DrawnJoined().find(conceding), std::string::npos) << H().DrawnJoined();
+  EXPECT_NE(H().DrawnJoined().find("Cancel withdraws the concession"), std::string::npos) << H().DrawnJoined();
+  ASSERT_TRUE(H().ClickElement("Cancel"));
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), "Game Screen");
+  // The player turns to the orders, as from any playback.
+  H().Press('O');
+  H().Frame(2);
+  ASSERT_TRUE(session.IsOnOrdersTurn());
+
+  // A walk for the unit Tab selects, a few steps east.
+  H().Press(platform::VK_TAB);
+  H().Frame();
+  const Combatant* walker = session.GetCombatantList().GetSelected();
+  ASSERT_NE(walker, nullptr);
+  const TVector3 from = walker->Position();
+  H().ClickWorld(TVector3(from.x + 2.5f, from.y + 0.5f, 0.0f));
+  H().Frame();
+  ASSERT_TRUE(session.GetOrderList().HasOrders(walker->GetId()));
+
+  H().Press('S');
+  H().Frame(2);
+  if (H().Manager().IsQuestionShown()) {
+    H().Press(platform::VK_RETURN);
+    H().Frame(2);
+  }
+  ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
+  EXPECT_NE(H().DrawnJoined().find("Your orders for this turn are ready."), std::string::npos) << H().DrawnJoined();
+  EXPECT_EQ(H().DrawnJoined().find(conceding), std::string::npos) << H().DrawnJoined();
+  ASSERT_TRUE(H().ClickElement("Send"));
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), "Sent Orders Ok Screen") << TMessageStream::Instance()->GetText();
+  ASSERT_EQ(server.MailCount(), 1);
+  const std::string mail = server.Mail(1);
+  EXPECT_EQ(HeaderValue(mail, "Subject"), "Drannoc Vorhelm game infantry, turn 2: orders of player 1");
+  EXPECT_EQ(RequestValue(AttachedRequest(mail), "conceded"), "false");
+
+  std::string status;
+  ASSERT_NO_FATAL_FAILURE(ServeTurnTwo(mail, 0, status));
+  EXPECT_NE(status.find("gameover = f\n"), std::string::npos) << status;
+  EXPECT_EQ(status.find("gameover = t\n"), std::string::npos) << status;
+}
 
 // Leaving a game by e-mail keeps more than the turn's start: the orders
 // written for the turn, mailed or not, and the next start tells those

@@ -123,34 +123,7 @@ class ModeHandoverTest : public ::testing::Test {
   // its deployment screen; its force placed and sent, the computer plans its
   // turn and the player's first turn plays back on the game screen.
   void MissionDeploysAndPlays() {
-    ASSERT_EQ(h_.ScreenName(), "Intro Screen");
-    h_.Frame();
-    ASSERT_TRUE(h_.ClickElement("PlayMenu"));
-    ASSERT_TRUE(FramesUntil(TPlayScreen::kScreenName, 5)) << h_.ScreenName();
-    TButton* first = hot_seat_screens::FirstMissionButton(h_.Screen());
-    ASSERT_NE(first, nullptr);
-    h_.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
-    ASSERT_TRUE(FramesUntil(TDeploymentScreen::kScreenName, 5)) << h_.ScreenName();
-    EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 0);
-    // The mission's note on its landing, closed by its button.
-    h_.Frame();
-    ASSERT_TRUE(h_.ClickElement("Dialogue"));
-    h_.Frame();
-    // Grunts on square after square until the points are spent: the
-    // deployment goes only then.
-    h_.Press('1');
-    h_.Frame();
-    for (const TVector3& square : battle_screens::SpacedDeployPoints(Seated())) {
-      if (Seated().GetScenarioForcePoints() == 0) break;
-      const TVector3 at(square.x + 0.1f, square.y + 0.1f, 0.0f);
-      h_.MoveMouseToWorld(at);
-      h_.Frame();
-      h_.ClickWorld(at);
-      h_.Frame();
-    }
-    ASSERT_EQ(Seated().GetScenarioForcePoints(), 0);
-    h_.Press('D');
-    ASSERT_TRUE(FramesUntil(TGameScreen::kScreenName, 3000)) << h_.ScreenName();
+    ASSERT_NO_FATAL_FAILURE(seats_.DeployFirstMission());
     EXPECT_EQ(TSides::Instance()->GetCurrentSide(), 0);
     EXPECT_EQ(TGame::Instance()->GetModeFailure(), "");
   }

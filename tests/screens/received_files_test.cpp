@@ -98,6 +98,19 @@ class ReceivedFilesTest : public ::testing::Test {
   ScreenHarness& H() { return *harness_; }
   fs::path Games() { return H().Folder().Path() / "Games"; }
 
+  // The first-turn file opened and left on its race choice, before any
+  // orders: "Leave the battle", then "Later" on the intro screen's offer.
+  void LeaveOnTheRaceChoice(const std::string& file) {
+    Run(file);
+    ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+    H().Press(platform::VK_ESCAPE);
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
+    H().Frame(3);
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
+    H().Frame(2);
+  }
+
   // Player 1's games folder once the first-turn file was opened, kept aside.
   fs::path PlayedFirstTurn() {
     Run(battle_screens::ServerGame().ResultsFile(0));
@@ -251,14 +264,7 @@ TEST_F(ReceivedFilesTest, AnOldTurnOfAFinishedGameSaysTheGameIsOver) {
 // no turn played: its file opens it again, and a plain start of the program
 // offers it.
 TEST_F(ReceivedFilesTest, AFirstTurnLeftBeforeItsOrdersIsTakenUpAgain) {
-  Run(battle_screens::ServerGame().ResultsFile(0));
-  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
-  H().Press(platform::VK_ESCAPE);
-  H().Frame();
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Leave the battle";
-  H().Frame(3);
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(1))) << "Later";
-  H().Frame(2);
+  ASSERT_NO_FATAL_FAILURE(LeaveOnTheRaceChoice(battle_screens::ServerGame().ResultsFile(0)));
   ASSERT_EQ(H().ScreenName(), kIntro);
   const fs::path games = keep_.Path() / "left";
   fs::copy(Games(), games, fs::copy_options::recursive);
@@ -279,6 +285,78 @@ TEST_F(ReceivedFilesTest, AFirstTurnLeftBeforeItsOrdersIsTakenUpAgain) {
   EXPECT_EQ(H().ScreenName(), "Choose Race Screen");
   ASSERT_NE(TGame::Instance()->GetSession(), nullptr);
   EXPECT_EQ(TGame::Instance()->GetSession()->GetFailure(), "");
+}
+
+// A second game by e-mail, of its own name, made on first use as the
+// others are.
+const battle_screens::TServerGameFolder& PatrolGame() {
+  static const battle_screens::TServerGameFolder game(0, 0, "patrol");
+  return game;
+}
+
+// A plain start with two games waiting: the first for its orders, the
+// second with orders whose mail did not go. The first is continued at its
+// notice; the second's notice is answered after it, and then the first
+// game opens, as the player chose.
+TEST_F(ReceivedFilesTest, AGameContinuedAtOneNoticeOpensOnceTheNoticesBehindItAreAnswered) {
+  ASSERT_TRUE(PatrolGame().IsMade()) << PatrolGame().GetError();
+  const fs::path both = keep_.Path() / "both";
+  // "infantry" left on its race choice, before its orders.
+  ASSERT_NO_FATAL_FAILURE(LeaveOnTheRaceChoice(battle_screens::ServerGame().ResultsFile(0)));
+  fs::copy(Games(), both, fs::copy_options::recursive);
+  // "patrol" with its orders saved after their mail failed.
+  Run(PatrolGame().ResultsFile(0));
+  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+  mail_screens::PointMailAt(0);
+  H().Manager().RequestScreen("Send Orders Screen");
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("Send"));
+  H().Frame();
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame();
+  fs::copy(Games() / "patrol", both / "patrol", fs::copy_options::recursive);
+
+  Run("", both);
+  ASSERT_EQ(H().ScreenName(), kIntro);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  ASSERT_TRUE(DrewWrapped(H(), "The game by e-mail \"infantry\" is kept on this machine. Continue it now?"))
+      << H().DrawnJoined();
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Continue the game";
+  H().Frame(2);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  EXPECT_TRUE(DrewWrapped(H(), "The orders of turn 1 of the game by e-mail \"patrol\" were not sent"))
+      << H().DrawnJoined();
+  H().Press(platform::VK_RETURN);
+  H().Frame(3);
+  EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().DrawnJoined();
+  EXPECT_EQ(H().ScreenName(), "Choose Race Screen");
+  ASSERT_NE(TGame::Instance()->GetSession(), nullptr);
+  EXPECT_EQ(TGame::Instance()->GetSession()->GetName(), "infantry");
+}
+
+// With one game chosen, a later game that waits for orders is told how it
+// goes on; it is not offered to be opened in its place.
+TEST_F(ReceivedFilesTest, WithAGameChosenAnotherWaitingGameIsToldNotOffered) {
+  ASSERT_TRUE(PatrolGame().IsMade()) << PatrolGame().GetError();
+  const fs::path both = keep_.Path() / "both";
+  for (const battle_screens::TServerGameFolder* game : {&battle_screens::ServerGame(), &PatrolGame()}) {
+    ASSERT_NO_FATAL_FAILURE(LeaveOnTheRaceChoice(game->ResultsFile(0)));
+    fs::copy(Games(), both, fs::copy_options::recursive | fs::copy_options::skip_existing);
+  }
+
+  Run("", both);
+  ASSERT_TRUE(DrewWrapped(H(), "The game by e-mail \"infantry\" is kept on this machine. Continue it now?"));
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0))) << "Continue the game";
+  H().Frame(2);
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  EXPECT_TRUE(DrewWrapped(H(), "The game by e-mail \"patrol\" is kept on this machine. It waits for your orders"))
+      << H().DrawnJoined();
+  EXPECT_FALSE(H().Drew("Continue the game"));
+  H().Press(platform::VK_RETURN);
+  H().Frame(3);
+  EXPECT_EQ(H().ScreenName(), "Choose Race Screen");
+  ASSERT_NE(TGame::Instance()->GetSession(), nullptr);
+  EXPECT_EQ(TGame::Instance()->GetSession()->GetName(), "infantry");
 }
 
 // Orders whose mail did not go and that were saved are not forgotten: the
