@@ -371,8 +371,14 @@ check_game_over() {
   grep -q "^gameover = t" "$status" || fail "game $1: the last status ($status) says the game goes on"
   winner=$(winner_of_status)
   note "game $1: over at turn $(status_turn "$status"), winner $winner; $(grep -c . "$shots/orders.count" 2>/dev/null || echo 0) orders"
-  python3 "$frames" winner "$shots/g$1-gameover.png" "$X" "$Y" "$W" "$H" "$winner" ||
-    fail "game $1: the game over screen does not name the winner (player $winner)"
+  # The screen is named in the log before its first frame is drawn: on a
+  # busy machine the frame looked at may still be the battle's.
+  for _ in 1 2 3 4 5; do
+    python3 "$frames" winner "$shots/g$1-gameover.png" "$X" "$Y" "$W" "$H" "$winner" && return 0
+    sleep 1
+    python3 "$frames" grab "$shots/g$1-gameover.png" > /dev/null
+  done
+  fail "game $1: the game over screen does not name the winner (player $winner)"
 }
 
 # answer_y N K: the middle of answer K's button (from 0) of a question of N

@@ -9,7 +9,14 @@ more than the tests themselves. A group whose process fails is run again a
 suite at a time, so that the report names the suite, even when one suite's
 crash ends the process.
 
-usage: scripts/run-suites.py PROGRAM [JOBS]
+With --seconds FILE the suites are grouped by the seconds each took in an
+earlier run of the same build (a suite not named there counts as a light
+one), and the heaviest groups start first, so that the workers finish
+together rather than one of them alone with a long group at the end.
+--write-seconds FILE writes the seconds each suite took in this run, the
+heaviest first, in that form.
+
+usage: scripts/run-suites.py PROGRAM [JOBS] [--seconds FILE] [--write-seconds FILE]
 """
 import concurrent.futures
 import os
@@ -21,6 +28,8 @@ import time
 SUITE_TIMEOUT = 1500
 # Enough groups that the workers share the work evenly.
 GROUPS = 48
+# What a suite not in the list of seconds is taken to cost.
+UNLISTED_SECONDS = 0.5
 # GoogleTest's line for a passed test: "[       OK ] Suite.Name (12 ms)".
 PASSED_TEST = re.compile(r"^\[ +OK \] (\S+) \((\d+) ms\)$", re.MULTILINE)
 
@@ -70,23 +79,69 @@ def run_group(program, group):
     return label, took, failures, passed
 
 
-def groups_of(names, count):
-    size = max(1, -(-len(names) // count))
-    return [names[i:i + size] for i in range(0, len(names), size)]
+def known_seconds(path):
+    """{suite: seconds} of the list; without one every suite is alike."""
+    seconds = {}
+    if path:
+        with open(path) as listing:
+            for line in listing:
+                fields = line.split()
+                if len(fields) == 2 and not line.startswith("#"):
+                    seconds[fields[1]] = float(fields[0])
+    return seconds
+
+
+def groups_of(names, count, seconds):
+    """About `count` groups of like cost, the heaviest first: a suite that
+    costs more than a group's share is a group of its own, the others go in
+    their order into groups of about that share."""
+    cost = {name: seconds.get(name, UNLISTED_SECONDS) for name in names}
+    share = sum(cost.values()) / count
+    groups = [[name] for name in names if cost[name] >= share]
+    group, weight = [], 0.0
+    for name in names:
+        if cost[name] >= share:
+            continue
+        group.append(name)
+        weight += cost[name]
+        if weight >= share:
+            groups.append(group)
+            group, weight = [], 0.0
+    if group:
+        groups.append(group)
+    return sorted(groups, key=lambda g: -sum(cost[name] for name in g))
+
+
+def suite_seconds(tests):
+    """{suite: seconds} of the passed tests' (ms, Suite.Name) pairs."""
+    seconds = {}
+    for ms, name in tests:
+        suite = name.split(".", 1)[0] + "."
+        seconds[suite] = seconds.get(suite, 0.0) + ms / 1000
+    return seconds
 
 
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    program = os.path.abspath(sys.argv[1])
-    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count()
+    args = sys.argv[1:]
+    options = {}
+    for option in ("--seconds", "--write-seconds"):
+        if option in args:
+            at = args.index(option)
+            options[option] = args[at + 1]
+            del args[at:at + 2]
+    write_to = options.get("--write-seconds")
+    program = os.path.abspath(args[0])
+    jobs = int(args[1]) if len(args) > 1 else os.cpu_count()
     names = suites(program)
+    groups = groups_of(names, GROUPS, known_seconds(options.get("--seconds")))
     failed = []
     times = []
     tests = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        for label, took, failures, passed in pool.map(lambda g: run_group(program, g), groups_of(names, GROUPS)):
+        for label, took, failures, passed in pool.map(lambda g: run_group(program, g), groups):
             times.append((took, label))
             tests.extend(passed)
             for suite, status, output in failures:
@@ -99,6 +154,11 @@ def main():
     print("-- slowest tests:")
     for ms, name in sorted(tests, reverse=True)[:20]:
         print(f"{ms / 1000:9.2f} s  {name}")
+    if write_to:
+        with open(write_to, "w") as listing:
+            listing.write("# seconds suite: each suite's tests in a run of scripts/run-suites.py\n")
+            for suite, took in sorted(suite_seconds(tests).items(), key=lambda item: -item[1]):
+                listing.write(f"{took:.2f} {suite}\n")
     if failed:
         print("Failed suites: " + " ".join(failed))
         return 1

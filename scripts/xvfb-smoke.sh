@@ -17,6 +17,12 @@ run_in_xvfb 1280x1024x24 sh -c '
     if xwininfo -name "Drannoc: Vorhelm" >/dev/null 2>&1; then break; fi
     sleep 0.2
   done
+  # The window stands before the first loop has run; closed before it, the
+  # log would end early.
+  for _ in $(seq 1 300); do
+    grep -q "^First loop completed" "$1/VorhelmDocs/DVX.log" 2>/dev/null && break
+    sleep 0.1
+  done
   info=$(xwininfo -name "Drannoc: Vorhelm")
   echo "$info" | grep -E "Width|Height"
   echo "$info" | grep -q "Width: 640" && echo "$info" | grep -q "Height: 480" || { kill $pid; exit 1; }
