@@ -287,8 +287,10 @@ bool TDataStream::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     }
     body_ = std::move(inflated);
   } else {
-    if (version > kFullHeaderAbove && rest.size() > length) {
-      bytesAfterData_ = rest.size() - length;
+    // A raw body shorter than its header says was cut: as damaged as one
+    // with bytes after it.
+    if (version > kFullHeaderAbove && rest.size() != length) {
+      bytesAfterData_ = rest.size() > length ? rest.size() - length : 0;
       return false;
     }
     body_ = rest;

@@ -489,6 +489,33 @@ TEST_F(DataStreamFileTest, DamagedCompressedBodiesFail) {
   EXPECT_EQ(sound.Body(), body);
 }
 
+// A raw body is as long as its header says: one cut short or run on is
+// refused, and only the run-on one counts bytes after its data.
+TEST_F(DataStreamFileTest, RawBodiesOfAnotherLengthThanTheHeaderSaysFail) {
+  const Bytes body = {1, 2, 3, 4, 5, 6, 7, 8};
+  auto fileWith = [&](uint32_t storedLength) {
+    Bytes file;
+    AppendText(file, "Vorhelm-3-10");
+    AppendText(file, "GeneralDVX");
+    file.push_back(0);
+    AppendU32(file, storedLength);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+  };
+  struct Case {
+    uint32_t storedLength;
+    bool loads;
+    std::size_t bytesAfter;
+  };
+  for (const Case& c : {Case{8, true, 0}, Case{9, false, 0}, Case{20043, false, 0}, Case{6, false, 2}}) {
+    SCOPED_TRACE(c.storedLength);
+    TDataStream loaded;
+    EXPECT_EQ(loaded.LoadFromBytes(fileWith(c.storedLength)), c.loads);
+    EXPECT_EQ(loaded.Body(), c.loads ? body : Bytes());
+    EXPECT_EQ(loaded.GetBytesAfterData(), c.bytesAfter);
+  }
+}
+
 // A body is bounded by what the game's own files can need, however well it
 // would inflate: 64 MiB of zeros pass, one byte more is refused.
 TEST_F(DataStreamFileTest, BodiesBeyondTheCapAreRefused) {
