@@ -151,9 +151,14 @@ void CopyRowsUnscaled(uint8_t* destBase, int32_t destPitch, const uint8_t* sourc
       std::memmove(dest, source, count * sizeof(TPixel));
       continue;
     }
+    // The key's test written out: most of a drawn frame passes through here.
+    const uint32_t mask = key.mask;
+    const uint32_t low = key.low;
+    const uint32_t high = key.high;
     for (std::size_t i = 0; i < count; ++i, dest += sizeof(TPixel), source += sizeof(TPixel)) {
       const TPixel pixel = Load<TPixel>(source);
-      if (!key.Skips(pixel)) Store<TPixel>(dest, pixel);
+      const uint32_t value = pixel & mask;
+      if (value < low || value > high) Store<TPixel>(dest, pixel);
     }
   }
 }
@@ -263,16 +268,21 @@ SurfaceResult SoftSurface::Fill(const SurfaceRect* rect, uint32_t value) {
   const int32_t top = std::max(area.top, 0);
   const int32_t right = std::min(area.right, width_);
   const int32_t bottom = std::min(area.bottom, height_);
-  for (int32_t y = top; y < bottom; ++y) {
-    uint8_t* row = Row(y);
-    for (int32_t x = left; x < right; ++x) {
-      if (bytesPerPixel_ == 2) {
-        Store<uint16_t>(row + static_cast<std::size_t>(x) * 2, static_cast<uint16_t>(value));
-      } else {
-        Store<uint32_t>(row + static_cast<std::size_t>(x) * 4, value);
-      }
+  if (left >= right || top >= bottom) return SurfaceResult::kOk;
+  // A frame is cleared every time it is drawn: one row filled pixel by
+  // pixel, the others copied from it.
+  const std::size_t start = static_cast<std::size_t>(left) * static_cast<std::size_t>(bytesPerPixel_);
+  const std::size_t length = static_cast<std::size_t>(right - left) * static_cast<std::size_t>(bytesPerPixel_);
+  uint8_t* first = Row(top) + start;
+  for (int32_t x = left; x < right; ++x) {
+    uint8_t* at = first + static_cast<std::size_t>(x - left) * static_cast<std::size_t>(bytesPerPixel_);
+    if (bytesPerPixel_ == 2) {
+      Store<uint16_t>(at, static_cast<uint16_t>(value));
+    } else {
+      Store<uint32_t>(at, value);
     }
   }
+  for (int32_t y = top + 1; y < bottom; ++y) std::memcpy(Row(y) + start, first, length);
   return SurfaceResult::kOk;
 }
 
