@@ -31,7 +31,9 @@ step() {
 # each build's suites run in a few dozen processes, several at a time, and
 # the slowest groups are printed; `ctest` in a build folder still runs each
 # test alone. Each run leaves the seconds its suites took in the build
-# folder (suite-seconds.txt), for grouping them by their cost.
+# folder (suite-seconds.txt); a copy kept in scripts/ groups them by their
+# cost on a fresh clone, the heaviest first, so that no heavy group starts
+# last and runs on alone.
 run_suites() {
   program="$1"
   shift
@@ -59,12 +61,16 @@ step "normal build (the program, tools, benchmarks, and the tests only it checks
 step "normal tests (the sweeps sampled under the sanitizers run whole, the tests they skip, the tools' tests)" \
   run_suites build/tests/dvx_whole_tests --seconds scripts/normal-suite-seconds.txt
 
+# The sanitizer build compiles the game's files eight at a time (a unity
+# build: half the time, the headers parsed once for each eight); the normal
+# build still compiles each file alone, which shows a file that does not.
 step "sanitizer build (clang, ASan + UBSan)" \
-  env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON \
+  env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON -DDVX_UNITY_BUILD=8 \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 sanitizer_tests() {
-  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 && run_suites build-asan/tests/dvx_tests)
+  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
+    run_suites build-asan/tests/dvx_tests --seconds scripts/sanitizer-suite-seconds.txt)
 }
 step "sanitizer tests (every test)" sanitizer_tests
 
