@@ -37,7 +37,7 @@ constexpr int32_t kLargestDucking = 3;
 // Units faster than this (distance per time unit) dash out to fire from the
 // side when there is no cover.
 constexpr float kDashSpeed = 2.0f;
-constexpr const char* kAnyAccess = "any";
+constexpr const char* kPlacingAccess = "any";
 constexpr const char* kFireAtWill = "FireAtWill";
 
 bool IsRanged(const Combatant& unit) { return UnitWeaponRange(unit) > kTolerance; }
@@ -56,7 +56,7 @@ float FiringHeight(const Combatant& unit) {
 bool IsPlaceFreeFor(const TVector3& point, const Combatant& unit, const TBattleSession& battle) {
   Combatant* placed = AsCombatant(battle.GetWorld().FindById(unit.GetId()));
   if (placed == nullptr) return false;
-  return battle.GetMap().IsPlaceFreeFor(point, placed->GetLofVolume(), kAnyAccess);
+  return battle.GetMap().IsPlaceFreeFor(point, placed->GetLofVolume(), kPlacingAccess);
 }
 
 }  // namespace

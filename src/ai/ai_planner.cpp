@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr float kArrived = 1.5f;
-constexpr float kTolerance = 0.0001f;
+constexpr float kArrivedWithin = 1.5f;
+constexpr float kPlanTolerance = 0.0001f;
 // A unit within this of where it stood when it was sent has not moved.
 constexpr float kStoodStill = 0.01f;
 // A walk that brought its unit less than this nearer its point in a whole
@@ -60,7 +60,7 @@ bool IsCombatant(const TGameObject* object) {
 
 bool HasSplash(const Combatant& unit) {
   const TWeapon* weapon = unit.GetWeapon();
-  return weapon != nullptr && weapon->GetExplosiveRadius() > kTolerance;
+  return weapon != nullptr && weapon->GetExplosiveRadius() > kPlanTolerance;
 }
 
 float Strength(const Combatant& unit) {
@@ -104,7 +104,7 @@ struct TAIPlayer::TPlanChoice {
   std::optional<TVector3> barredPoint;
 
   bool IsBarred(int32_t candidate, const TVector3& at) const {
-    return barredPoint && candidate == barredAction && at.IsWithin(*barredPoint, kTolerance);
+    return barredPoint && candidate == barredAction && at.IsWithin(*barredPoint, kPlanTolerance);
   }
   // Strictly greater wins: on a tie the earlier candidate stays.
   bool Offer(float score, int32_t candidate, const TVector3& at) {
@@ -135,7 +135,7 @@ bool TAIPlayer::IsPlanStillValid(int32_t record, const TBattle& battle) const {
   switch (rec.State()) {
     case kAIExplore:
     case kAIRetreat:
-      return unit->Position().DistanceTo(rec.Point()) >= kArrived;
+      return unit->Position().DistanceTo(rec.Point()) >= kArrivedWithin;
     case kAIAttack: {
       // Set on a store before the enemy's armed units were seen, the plan
       // would go on spending every round into its walls.
@@ -179,14 +179,14 @@ void TAIPlayer::PlanUnit(int32_t index, const TBattle& battle) {
   const bool closingIn = closingIn_ && canFire && !IsScriptAssignment(state);
   if (!closingIn && state != kAIExplore && !IsScriptAssignment(state)) OfferExplore(unit, state, choice, battle);
   if (canFire || psyker) OfferAttacks(unit, state, choice, battle);
-  if (!closingIn && Threat(unit.Position(), battle) > kTolerance) OfferRetreat(unit, choice, battle);
+  if (!closingIn && Threat(unit.Position(), battle) > kPlanTolerance) OfferRetreat(unit, choice, battle);
   if ((canFire || psyker) && !IsScriptAssignment(state)) OfferHunts(unit, choice, battle);
   OfferResupply(unit, choice, battle);
   if (closingIn) OfferCloseIn(unit, choice, battle);
   if (unit.GetType().CanHeal()) OfferHeal(unit, choice, battle);
   if (unit.GetType().IsQueenType()) {
     OfferEatCorpse(unit, choice, battle);
-    if (unit.GetFoodStore() >= 1.0f - kTolerance) OfferLayEgg(unit, choice, battle);
+    if (unit.GetFoodStore() >= 1.0f - kPlanTolerance) OfferLayEgg(unit, choice, battle);
   }
   if (!IsScriptAssignment(state) && keep <= 0.0f && choice.best <= 0.0f) OfferSeek(unit, choice, battle);
   // Nothing else to do: standing still beats walking into the same bar.
@@ -359,7 +359,7 @@ std::optional<TVector3> TAIPlayer::CloseInGoal(const TVector3& from) const {
   std::optional<TVector3> nearest;
   for (int32_t j = 0; j < sightingMemory_->Count(); ++j) {
     const TSightingRecord* record = sightingMemory_->At(j);
-    if (record == nullptr || record->danger <= kTolerance) continue;
+    if (record == nullptr || record->danger <= kPlanTolerance) continue;
     if (!nearest || from.DistanceTo(record->lastPosition) < from.DistanceTo(*nearest)) nearest = record->lastPosition;
   }
   return nearest ? nearest : SeekGoal(from);
@@ -396,8 +396,8 @@ void TAIPlayer::OfferWalkTowards(const Combatant& unit, const std::optional<TVec
   // At the node nearest the place and still not seeing it (a wall between,
   // or no node near it): the last steps go to the place itself.
   TVector3 point = path.back();
-  if (unit.Position().DistanceTo(point) < kArrived) point = *goal;
-  if (unit.Position().DistanceTo(point) < kArrived) return;
+  if (unit.Position().DistanceTo(point) < kArrivedWithin) point = *goal;
+  if (unit.Position().DistanceTo(point) < kArrivedWithin) return;
   choice.Offer(score, kAIExplore, point);
 }
 
@@ -406,7 +406,7 @@ void TAIPlayer::OfferWalkTowards(const Combatant& unit, const std::optional<TVec
 bool TAIPlayer::RemembersArmedEnemy() const {
   for (int32_t j = 0; j < sightingMemory_->Count(); ++j) {
     const TSightingRecord* record = sightingMemory_->At(j);
-    if (record != nullptr && record->danger > kTolerance) return true;
+    if (record != nullptr && record->danger > kPlanTolerance) return true;
   }
   return false;
 }
@@ -488,7 +488,7 @@ void TAIPlayer::OfferRetreat(const Combatant& unit, TPlanChoice& choice, const T
   std::vector<TVector3> path;
   FindNodePath(unit.Position(), refuge, unit, battle, path);
   terms.exposure = ai_scores::RetreatExposureBonus(static_cast<int32_t>(path.size()), [&](int32_t i) {
-    return std::fabs(Threat(path[static_cast<std::size_t>(i)], battle)) > kTolerance;
+    return std::fabs(Threat(path[static_cast<std::size_t>(i)], battle)) > kPlanTolerance;
   });
   terms.pathSum = PathSum(path, unit, battle);
   terms.nearestThreat = NearestThreatDistance(unit, battle);
@@ -566,7 +566,7 @@ void TAIPlayer::OfferHeal(const Combatant& unit, TPlanChoice& choice, const TBat
     const Combatant& patient = static_cast<const Combatant&>(*object);
     const float typeEndurance = patient.GetType().GetEndurance();
     const float distance = patient.Position().DistanceTo(unit.Position());
-    if (patient.GetEndurance() >= typeEndurance - kTolerance || distance > kHealReach) continue;
+    if (patient.GetEndurance() >= typeEndurance - kPlanTolerance || distance > kHealReach) continue;
     ai_scores::THealTerms terms;
     terms.patientEndurance = patient.GetEndurance();
     terms.patientTypeEndurance = typeEndurance;

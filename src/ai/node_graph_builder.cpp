@@ -21,7 +21,7 @@
 namespace {
 
 // The route search's access word that every door admits.
-const char* const kAnyAccess = "any";
+const char* const kStepAccess = "any";
 // How far around a door or field its nodes are looked for.
 constexpr float kDoorReach = 1.6f;
 // Two nodes of one doorway stand at least this far apart unless a door or
@@ -97,7 +97,7 @@ bool TNodeGraphBuilder::IsWalkable(const TVector3& point, int32_t movementClass)
   TVector3 place = point;
   TCompoundVolume shape;
   BuildClassShape(shape, &place, movementClass);
-  return world_.GetMap().IsPlaceFreeFor(point, shape, kAnyAccess);
+  return world_.GetMap().IsPlaceFreeFor(point, shape, kStepAccess);
 }
 
 bool TNodeGraphBuilder::IsNearNode(const TNodeGraph& graph, const TVector3& point, float distance) const {
@@ -162,7 +162,7 @@ void TNodeGraphBuilder::PlaceDoorNodes(TNodeGraph& graph) const {
       const bool apart = std::all_of(accepted.begin(), accepted.end(), [&](const TVector3& other) {
         if (SquaredDistance(other, candidate) >= kDoorwayGap * kDoorwayGap) return true;
         stepPlace = other;
-        return !map.CanStep(other, candidate, stepShape, kAnyAccess, nullptr);
+        return !map.CanStep(other, candidate, stepShape, kStepAccess, nullptr);
       });
       if (apart) accepted.push_back(candidate);
     }

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kHintSection = "Interface";
+constexpr const char* kLobHintSection = "Interface";
 constexpr const char* kFallsBack = "@3060";
 constexpr const char* kInHands = "@3061";
 constexpr const char* kBurstsShort = "@3062";
@@ -135,23 +135,23 @@ std::string TGameScreen::LobWarningFor(const TBattleSession& session, const Comb
   std::vector<std::string> told;
   const float reach = unit.GetWeapon()->GetExplosiveRadius();
   if (flight->GoesOffInHands()) {
-    told.push_back(texts->TranslateIn(kHintSection, kInHands));
+    told.push_back(texts->TranslateIn(kLobHintSection, kInHands));
   } else if (flight->FallsBack()) {
-    told.push_back(texts->TranslateIn(kHintSection, kFallsBack));
+    told.push_back(texts->TranslateIn(kLobHintSection, kFallsBack));
   } else if (const char* astray = BurstAstray(GetOrdersEndPoint(), GetShotAimPoint(), flight->GetEnd(), reach)) {
     // Short of the place without meeting anything, it went off in the air
     // (a high throw over cover that its time of flight cannot finish).
     if (astray == kBurstsShort && !flight->GetFirstContact()) astray = kBurstsInAir;
-    told.push_back(texts->TranslateIn(kHintSection, astray));
+    told.push_back(texts->TranslateIn(kLobHintSection, astray));
   }
   if (reach > 0.0f) {
     if (AimPointAt(unit, GetOrdersEndPoint()).DistanceTo(flight->GetEnd()) <= reach) {
-      told.push_back(texts->TranslateIn(kHintSection, kReachesThrower));
+      told.push_back(texts->TranslateIn(kLobHintSection, kReachesThrower));
     } else if (const Combatant* friendUnit =
                    FriendInReach(session.GetWorld().GetUnits(), unit, flight->GetEnd(), reach)) {
       const std::string name =
           friendUnit->GetName().empty() ? friendUnit->GetType().GetDisplayName() : friendUnit->GetName();
-      told.push_back(ReplaceAll(texts->TranslateIn(kHintSection, kReachesFriend), "%n", name));
+      told.push_back(ReplaceAll(texts->TranslateIn(kLobHintSection, kReachesFriend), "%n", name));
     }
   }
   std::string line;

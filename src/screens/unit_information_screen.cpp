@@ -40,7 +40,7 @@ constexpr std::array<TPage, 4> kPages = {{{"Marines Information", "marn", "Marin
 
 constexpr float kRadiansToDegrees = 57.29578f;
 
-std::string Whole(float value) { return IntToString(TruncatedFigure(value)); }
+std::string WholeFigure(float value) { return IntToString(TruncatedFigure(value)); }
 
 std::string Translated(const std::string& text) { return GetStringTable()->TranslateIn(kUnitDescriptionTexts, text); }
 
@@ -59,7 +59,7 @@ std::string SizeText(int32_t size) {
 // page gives times in seconds, as it does the ranges and aim times.
 std::string SpeedText(float squaresPerTimeUnit) { return FloatToString(2.0f * squaresPerTimeUnit, 1) + " m/s"; }
 
-std::string Numbered(const char* head, int32_t i) { return head + IntToString(i); }
+std::string NumberedName(const char* head, int32_t i) { return head + IntToString(i); }
 
 }  // namespace
 
@@ -138,12 +138,12 @@ void TUnitInformationScreen::BuildUnitButtons() {
   for (int32_t k = 0; k < count; ++k) {
     // The egg keeps the label of the interface.
     const TUnitType* type = RaceUnitType(k);
-    if (type->GetName() != "Egg") SetElementText(Numbered("UnitButton", k), type->GetDisplayName());
+    if (type->GetName() != "Egg") SetElementText(NumberedName("UnitButton", k), type->GetDisplayName());
   }
   // The page has a button group for each unit of the largest race: the
   // groups this race has no unit for go.
   for (int32_t k = count;; ++k) {
-    TWidget* group = FindByName(Numbered("Unit", k));
+    TWidget* group = FindByName(NumberedName("Unit", k));
     if (group == nullptr) break;
     group->Hide();
   }
@@ -174,9 +174,9 @@ int TUnitInformationScreen::SetUnitInfo(int32_t n) {
 }
 
 void TUnitInformationScreen::ShowFigures(const TUnitType& unit) {
-  SetElementText("CostText", Whole(unit.GetCost()));
-  SetElementText("HealthText", Whole(unit.GetEndurance()));
-  SetElementText("ArmourText", Whole(unit.GetArmour()));
+  SetElementText("CostText", WholeFigure(unit.GetCost()));
+  SetElementText("HealthText", WholeFigure(unit.GetEndurance()));
+  SetElementText("ArmourText", WholeFigure(unit.GetArmour()));
   SetElementText("SpeedText", SpeedText(unit.GetSpeed()));
   SetElementText("AttackTime", FloatToString(unit.GetAimTime(), 1) + " s");
   SetElementText("Accuracy", FloatToString(unit.GetAccuracy() * kRadiansToDegrees, 2));
@@ -188,7 +188,7 @@ void TUnitInformationScreen::ShowFigures(const TUnitType& unit) {
   SetElementText("UnitName", unit.GetDisplayName());
   // A type without a weapon record shows no weapon figures.
   const TWeaponType* weapon = weaponTypes_->Find(unit.GetName());
-  SetElementText("DamageText", weapon != nullptr ? Whole(weapon->GetDamage()) : std::string());
+  SetElementText("DamageText", weapon != nullptr ? WholeFigure(weapon->GetDamage()) : std::string());
   SetElementText("Ammunition", weapon != nullptr ? IntToString(weapon->GetAmmunition()) : std::string());
   SetElementText("WeaponRange", weapon != nullptr ? IntToString(2 * TruncatedFigure(weapon->GetRange())) + " m" : std::string());
 }
@@ -202,13 +202,13 @@ void TUnitInformationScreen::ShowPicture(int32_t n) {
 
 void TUnitInformationScreen::ShowSpecialAbility() {
   // Every line of the unit before goes, however many it had.
-  for (int32_t j = 0; FindByName(Numbered("SpecialAbility", j)) != nullptr; ++j) {
-    SetElementText(Numbered("SpecialAbility", j), std::string());
+  for (int32_t j = 0; FindByName(NumberedName("SpecialAbility", j)) != nullptr; ++j) {
+    SetElementText(NumberedName("SpecialAbility", j), std::string());
   }
   for (int32_t j = 0;; ++j) {
     const auto line = abilities_.find(UnitAbilityKey(currentUnit_, j));
     if (line == abilities_.end() || line->second.empty()) break;
-    SetElementText(Numbered("SpecialAbility", j), line->second);
+    SetElementText(NumberedName("SpecialAbility", j), line->second);
   }
 }
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-std::string Interface(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
+std::string InterfaceText(const std::string& text) { return GetStringTable()->TranslateIn("Interface", text); }
 
 constexpr const char* kRanOutOfRoundsText = "@1383";
 
@@ -64,25 +64,25 @@ int32_t TBattle::GetScenarioForcePoints() const {
 // --- texts --------------------------------------------------------------------------------
 
 std::string TBattleSession::PlayerText() const {
-  return record_->GetPlayerName() + " " + Interface("@322") + " " + record_->GetOpponentName();
+  return record_->GetPlayerName() + " " + InterfaceText("@322") + " " + record_->GetOpponentName();
 }
 
-std::string TBattleSession::HandOverText() const { return Interface(record_->IsGameOver() ? "@2831" : "@666"); }
+std::string TBattleSession::HandOverText() const { return InterfaceText(record_->IsGameOver() ? "@2831" : "@666"); }
 
 std::string TBattleSession::ResultText() const {
   const int32_t winner = record_->GetWinner();
-  if (winner == -1) return Interface("@324");
+  if (winner == -1) return InterfaceText("@324");
   // Against the computer the player (always side 0) reads the end as his own.
-  if (RunningGameMode() == kSinglePlayerMode) return Interface(winner == 0 ? "@1700" : "@1701");
+  if (RunningGameMode() == kSinglePlayerMode) return InterfaceText(winner == 0 ? "@1700" : "@1701");
   const std::string& name = winner == record_->GetPlayerNumber() ? record_->GetPlayerName() : record_->GetOpponentName();
-  return " " + Interface("@323") + " " + name;
+  return " " + InterfaceText("@323") + " " + name;
 }
 
 std::string TBattleSession::ReasonText() const {
   if (const int32_t defeated = SideThatCouldNotFight(record_->GetEndReason()); defeated >= 0) {
-    if (TScenario::PlayerRanOutOfRounds(GetWorld(), defeated)) return Interface(kRanOutOfRoundsText);
+    if (TScenario::PlayerRanOutOfRounds(GetWorld(), defeated)) return InterfaceText(kRanOutOfRoundsText);
   }
-  return Interface("@" + IntToString(record_->GetEndReason()));
+  return InterfaceText("@" + IntToString(record_->GetEndReason()));
 }
 
 std::string TBattleSession::FoodText() const {
@@ -96,7 +96,7 @@ std::string TBattleSession::OutOfAmmoText() const {
   if (unit == nullptr || unit->GetWeapon() == nullptr) return std::string();
   const TWeapon& weapon = *unit->GetWeapon();
   if (weapon.GetAmmunition() != 0 || weapon.GetMaxAmmunition() <= 0) return std::string();
-  return Interface(unit->GetType().IsGreyRace() ? "@325" : "@326");
+  return InterfaceText(unit->GetType().IsGreyRace() ? "@325" : "@326");
 }
 
 std::string TBattleSession::GetMapName() const {

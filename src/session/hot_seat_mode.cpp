@@ -62,7 +62,7 @@ std::string InterfaceText(const char* reference) {
   return table->TranslateIn(kInterfaceSection, reference);
 }
 
-TScreenPosition FromCentre(float x, float y) {
+TScreenPosition FromScreenCentre(float x, float y) {
   return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],
                          TScreenPosition::kYModeNames[TScreenPosition::kCentred]);
 }
@@ -90,8 +90,9 @@ void TellDroppedOrders(const std::vector<std::string>& dropped) {
     text += "\n" + (count > 1 ? IntToString(count) + " x " : std::string()) + reason;
   }
   if (reasons.size() > kMostLines) text += "\n...";
-  TGame::Instance()->ShowMessageDialogue(text, {FromCentre(-300, -90), FromCentre(300, 90), FromCentre(-280, -80),
-                                                FromCentre(280, 50), FromCentre(0, 50), FromCentre(0, 54)});
+  TGame::Instance()->ShowMessageDialogue(
+      text, {FromScreenCentre(-300, -90), FromScreenCentre(300, 90), FromScreenCentre(-280, -80),
+             FromScreenCentre(280, 50), FromScreenCentre(0, 50), FromScreenCentre(0, 54)});
 }
 
 }  // namespace

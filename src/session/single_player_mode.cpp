@@ -36,7 +36,7 @@ namespace {
 
 constexpr const char* kDescription = "Description";
 constexpr const char* kDirections = "Directions";
-constexpr const char* kGameScreen = "Game Screen";
+constexpr const char* kBattleScreenName = "Game Screen";
 constexpr const char* kSendButton = "SendButton";
 
 std::string Translated(const std::string& text) { return TSinglePlayerMode::Translate(text); }
@@ -185,14 +185,14 @@ void TSinglePlayerMode::Update() {
 void TSinglePlayerMode::SkipComputerPlayback() {
   if (skipThinkingPanel_ || TSides::Instance()->GetCurrentSide() != 1 || GetSideController() == nullptr) return;
   TScreenHost* host = GetScreenHost();
-  if (host == nullptr || host->GetScreenName() != kGameScreen || host->IsGameScreenGivingOrders()) return;
+  if (host == nullptr || host->GetScreenName() != kBattleScreenName || host->IsGameScreenGivingOrders()) return;
   host->TurnGameScreenToOrders();
 }
 
 bool TSinglePlayerMode::IsDebugComputerTurn() const {
   const TScreenHost* host = GetScreenHost();
   return skipThinkingPanel_ && TSides::Instance()->GetCurrentSide() == 1 && host != nullptr &&
-         host->GetScreenName() == kGameScreen;
+         host->GetScreenName() == kBattleScreenName;
 }
 
 // A key or a click may leave the mode at once (a button back to the menu):
@@ -376,7 +376,7 @@ bool TSinglePlayerMode::ContinueLevel(const std::string& scenarioFolder) {
   const bool second = LoadSideResults(1, TurnFile(gameFolder, 2, played), GetAIName());
   SetCurrentSide(0);
   if (!first || !second) return RefuseContinue(scenarioFolder);
-  RequestScreen(kGameScreen);
+  RequestScreen(kBattleScreenName);
   return true;
 }
 

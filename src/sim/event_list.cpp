@@ -29,7 +29,7 @@ void EraseFrom(TDataStream& stream, uint32_t start) {
   stream.Seek(start);
 }
 
-bool Failed(TDataStream& stream) {
+bool StreamFailed(TDataStream& stream) {
   stream.SetFailed();
   return false;
 }
@@ -319,7 +319,7 @@ bool TEventList::Load(TDataStream& stream, const TEventFactoryContext& context) 
       !TEventFactory::Instance().ReadEvents(context, events_, stream, names, TEventFactory::kMaxEventsInRecord) ||
       !ReadTurnStarts(stream)) {
     Clear();
-    return Failed(stream);
+    return StreamFailed(stream);
   }
   RebuildLatest();
   return true;
@@ -350,7 +350,7 @@ bool TEventList::LoadTurn(TDataStream& stream, const TEventFactoryContext& conte
   TStringList names;
   TEventVector turn;
   if (!names.Load(stream) || !TEventFactory::Instance().ReadEvents(context, turn, stream, names)) {
-    return Failed(stream);
+    return StreamFailed(stream);
   }
   // Playback starts at the first event of the new turn.
   cursor_ = static_cast<uint32_t>(events_.size());

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float kTolerance = 0.0001f;
+constexpr float kBlastTolerance = 0.0001f;
 // The blast front's speed in units per time unit.
 constexpr float kFrontSpeed = 10.0f;
 // No hit falls due before this long after the detonation.
@@ -182,7 +182,7 @@ float Explosion::HitAmount(float distance, float strength) const {
 
 void Explosion::ScheduleHit(int32_t targetId, float amount, float time, bool onShield) {
   const float earliest = startTime_ + kFirstHitDelay;
-  float due = time < earliest - kTolerance ? earliest : time;
+  float due = time < earliest - kBlastTolerance ? earliest : time;
   // A shield is struck by the blast at once, wherever the front stands.
   if (onShield) due = earliest;
   auto found = std::find_if(hits_.begin(), hits_.end(),

@@ -15,11 +15,11 @@ namespace {
 constexpr std::string_view kVisualGroup = "spwnVisual";
 constexpr std::string_view kExplosionVisual = "GooExplosion";
 constexpr std::string_view kExplosionSound = "Goo Explosion";
-constexpr float kTolerance = 0.0001f;
+constexpr float kDueTolerance = 0.0001f;
 
-bool SamePoint(const TVector3& a, const TVector3& b) { return a.IsWithin(b, kTolerance); }
+bool SamePoint(const TVector3& a, const TVector3& b) { return a.IsWithin(b, kDueTolerance); }
 
-bool IsDue(float dueTime, float time) { return dueTime < time + kTolerance; }
+bool IsDue(float dueTime, float time) { return dueTime < time + kDueTolerance; }
 
 // From 2^22 on every float is a multiple of a half already; doubling such a
 // coordinate could overflow to infinity, which no saved game may hold.
@@ -137,7 +137,7 @@ bool TGooList::IsGooNear(const TVector3& point, float distance) const {
 
 bool TGooList::FindGooNear(const TVector3& point, float distance, int32_t& id) const {
   // A patch covers its whole cell, however small the asker.
-  const float reach = std::max(distance, Goo::kReach) + kTolerance;
+  const float reach = std::max(distance, Goo::kReach) + kDueTolerance;
   for (int32_t i = 0; i < Count(); ++i) {
     Goo* goo = AsGoo(GetAt(i));
     if (goo != nullptr && goo->Position().DistanceTo(point) <= reach) {

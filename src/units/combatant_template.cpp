@@ -4,6 +4,7 @@
 
 #include "app/log.h"
 #include "units/combatant.h"
+#include "world/finite_values.h"
 #include "world/game_data.h"
 #include "world/stationary_unit.h"
 #include "world/unit_visual_state.h"
@@ -16,10 +17,6 @@ constexpr float kCreationTimeAbove = 1.0999f;
 constexpr float kCanFireAbove = 2.1599f;
 constexpr float kFloatAmmunitionAbove = 2.1699f;
 constexpr float kNameAbove = 3.0999f;
-
-bool IsFinite(const TVector3& point) {
-  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
-}
 
 }  // namespace
 

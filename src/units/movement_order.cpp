@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view kRulesOrderName = "Rules";
 constexpr std::string_view kGooTypeName = "Goo";
-constexpr std::string_view kRunState = "Run";
+constexpr std::string_view kRunningState = "Run";
 // The unit walks through goo.
 // The race that jumps between its Regenerators.
 constexpr std::string_view kGreyRace = "grey";
@@ -311,7 +311,7 @@ bool TRouteOrder::IsJumpingByRegenerators(const Combatant& unit, const TVector3&
 }
 
 void TRouteOrder::StopRunning(Combatant& unit, float now) {
-  if (unit.GetVisualState() != kRunState && !running_) return;
+  if (unit.GetVisualState() != kRunningState && !running_) return;
   running_ = false;
   GetResolver()->StopActions(unit, now);
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // Points in the same place agree within this on every coordinate.
-constexpr float kSamePlace = 0.0001f;
+constexpr float kSameNode = 0.0001f;
 // Totals closer than this keep their order of arrival.
 constexpr float kTotalSlack = 0.001f;
 
@@ -96,8 +96,8 @@ bool TRoute::AdmittedBounds(TVector3& low, TVector3& high) const {
   if (searchBox_ == nullptr) return false;
   const TVector3 boxLow = searchBox_->WorldMin();
   const TVector3 boxHigh = searchBox_->WorldMax();
-  low = TVector3(boxLow.x - kSamePlace, boxLow.y - kSamePlace, boxLow.z - kSamePlace);
-  high = TVector3(boxHigh.x + kSamePlace, boxHigh.y + kSamePlace, boxHigh.z + kSamePlace);
+  low = TVector3(boxLow.x - kSameNode, boxLow.y - kSameNode, boxLow.z - kSameNode);
+  high = TVector3(boxHigh.x + kSameNode, boxHigh.y + kSameNode, boxHigh.z + kSameNode);
   return true;
 }
 
@@ -108,7 +108,7 @@ bool TRoute::SearchBoxAdmits(const TVector3& point) const {
   return IsBetween(point, low, high);
 }
 
-bool TRoute::HasCostLimit() const { return std::fabs(costLimit_) > kSamePlace; }
+bool TRoute::HasCostLimit() const { return std::fabs(costLimit_) > kSameNode; }
 
 float TRoute::Length() const {
   float length = 0.0f;
@@ -548,7 +548,7 @@ void TPathSearch::Expand(TSearchNode& current) {
 TPathSearch::TSearchNode* TPathSearch::FindEntry(const TVector3& point, TIndexPlace place) const {
   TSearchNode* found = nullptr;
   index_->ForEachNear(place, [&](TSearchNode* node) {
-    if (node == expanding_ || !node->position.IsWithin(point, kSamePlace)) return;
+    if (node == expanding_ || !node->position.IsWithin(point, kSameNode)) return;
     if (found == nullptr || ComesBefore(*node, *found)) found = node;
   });
   return found;

@@ -16,8 +16,8 @@
 
 namespace {
 
-const std::string kStandState = "Stand";
-const std::string kAimState = "Aim";
+const std::string kPursuerStandState = "Stand";
+const std::string kPursuerAimState = "Aim";
 
 }  // namespace
 
@@ -72,7 +72,7 @@ bool TPursueOrder::ActAtTarget(float now) {
 void TPursueOrder::StopCycle(Combatant& unit, float now) {
   aiming_ = false;
   fired_ = false;
-  GetResolver()->SetAnimation(unit, now, kStandState);
+  GetResolver()->SetAnimation(unit, now, kPursuerStandState);
 }
 
 void TPursueOrder::FireAtTarget(float now) {
@@ -88,7 +88,7 @@ void TPursueOrder::FireAtTarget(float now) {
     cycleStart_ = now;
     aiming_ = true;
     jitter_ = TAttackOrder::DrawAimJitter();
-    resolver.SetAnimation(*unit, now, kAimState);
+    resolver.SetAnimation(*unit, now, kPursuerAimState);
   }
   resolver.TurnToFace(*unit, now, target->Position());
   const float cycleEnd = cycleStart_ + jitter_ + unit->GetAimTime();

@@ -38,10 +38,11 @@ void GatherLinkedIds(const TWorld& world, std::vector<int32_t>& ids) {
   std::sort(ids.begin(), ids.end());
 }
 
-constexpr float kTolerance = 0.0001f;
+constexpr float kSightTolerance = 0.0001f;
 
 bool Differs(const TVector3& a, const TVector3& b) {
-  return std::fabs(a.x - b.x) > kTolerance || std::fabs(a.y - b.y) > kTolerance || std::fabs(a.z - b.z) > kTolerance;
+  return std::fabs(a.x - b.x) > kSightTolerance || std::fabs(a.y - b.y) > kSightTolerance ||
+         std::fabs(a.z - b.z) > kSightTolerance;
 }
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
@@ -70,7 +71,7 @@ float TSightResolver::GetMapPassInterval() const {
   return singlePlayer_ ? kSinglePlayerMapPassInterval : kMapPassInterval;
 }
 
-bool TSightResolver::IsMapPassDue(float t) const { return nextMapPass_ + GetMapPassInterval() - kTolerance < t; }
+bool TSightResolver::IsMapPassDue(float t) const { return nextMapPass_ + GetMapPassInterval() - kSightTolerance < t; }
 
 void TSightResolver::AdvanceMapPass(float t) {
   const float interval = GetMapPassInterval();

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr float kTolerance = 0.0001f;
+constexpr float kCellTolerance = 0.0001f;
 
 // A thrown shot is followed in pieces of this length of time from its first
 // sample, until the turn's end.
@@ -42,7 +42,7 @@ constexpr float kLandedHeight = 0.1f;
 constexpr float kMinSweepStep = 0.05f;
 constexpr int32_t kMaxSweepSamples = 4096;
 
-bool SamePoint(const TVector3& a, const TVector3& b) { return a.IsWithin(b, kTolerance); }
+bool IsSamePoint(const TVector3& a, const TVector3& b) { return a.IsWithin(b, kCellTolerance); }
 
 TVector3 AimPointOf(const TGameObject& object) {
   TVector3 aim;
@@ -83,7 +83,7 @@ bool OwnerForFire(const TGameObject& object, int32_t& owner) {
 // centre. A ray without horizontal length (the shooter stands over the
 // target) passes nothing.
 bool RayPassesWithin(const TVector3& from, const TVector3& to, const TVector3& centre, float radius) {
-  if (std::fabs(from.x - to.x) <= kTolerance && std::fabs(from.y - to.y) <= kTolerance) return false;
+  if (std::fabs(from.x - to.x) <= kCellTolerance && std::fabs(from.y - to.y) <= kCellTolerance) return false;
   const TVector3 d(to.x - from.x, to.y - from.y, to.z - from.z);
   const TVector3 w(centre.x - from.x, centre.y - from.y, centre.z - from.z);
   const float lengthSquared = d.x * d.x + d.y * d.y + d.z * d.z;
@@ -183,7 +183,7 @@ bool TSightResolver::MeetsSegment(TGameObject& object, bool useLineOfFireVolumes
 }
 
 TTerrainObject* TSightResolver::FirstTerrainHit(const TVector3& from, const TVector3& to, bool useLineOfFireVolumes) {
-  if (SamePoint(from, to)) return nullptr;
+  if (IsSamePoint(from, to)) return nullptr;
   const TTerrainWalkIndex& index = world_->GetTerrainWalkIndex();
   // The map pass walks to tiles it has not looked at before and keeps no
   // memory; the lines between objects are asked again tick after tick.
@@ -213,7 +213,7 @@ std::size_t TSightResolver::TRayKeyHash::operator()(const TRayKey& key) const {
 
 TTerrainObject* TSightResolver::FirstTerrainHitIn(const TTerrainWalkIndex& index, const TVector3& from,
                                                   const TVector3& to, bool useLineOfFireVolumes) {
-  if (SamePoint(from, to) || !StartCellWalk(from, to)) return nullptr;
+  if (IsSamePoint(from, to) || !StartCellWalk(from, to)) return nullptr;
   // The segment volume is set for the first shape test only: most walks
   // make none.
   bool segmentSet = false;
@@ -379,7 +379,7 @@ bool TSightResolver::MeetsSweep(TGameObject& object, const TCompoundVolume& volu
 TGameObject* TSightResolver::FirstHit(const TGameObject* excluded, const TVector3& from, const TVector3& to,
                                       TVector3& impact, const TCompoundVolume* volume) {
   impact = to;
-  if ((SamePoint(from, to) && volume == nullptr) || !StartWalk(from, to)) return nullptr;
+  if ((IsSamePoint(from, to) && volume == nullptr) || !StartWalk(from, to)) return nullptr;
   std::vector<TGameObject*> movers;
   CollectMovers(from, to, false, movers);
   std::vector<TNearMover> nearby;
@@ -415,7 +415,7 @@ TGameObject* TSightResolver::FirstHit(const TGameObject* excluded, const TVector
 void TSightResolver::CollectAlongSegment(const TVector3& from, const TVector3& to, std::vector<TGameObject*>& out,
                                          const std::vector<TGameObject*>* movers) {
   out.clear();
-  if (SamePoint(from, to) || !StartWalk(from, to)) return;
+  if (IsSamePoint(from, to) || !StartWalk(from, to)) return;
   const TMap& map = world_->GetMap();
   std::vector<TGameObject*> gathered;
   if (movers == nullptr) {

@@ -32,7 +32,7 @@ void SetAxis(TVector3& v, int i, float value) {
 TVector3 Plus(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 TVector3 Times(const TVector3& a, float f) { return {a.x * f, a.y * f, a.z * f}; }
-float Dot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float DotProduct(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 TVector3 Cross(const TVector3& a, const TVector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -63,7 +63,7 @@ bool BoxBox(const TBoxVolume& first, const TBoxVolume& second) {
 bool SphereSphere(const TSphereVolume& first, const TSphereVolume& second) {
   const TVector3 gap = Minus(first.WorldCentre(), second.WorldCentre());
   const float reach = first.Radius() + second.Radius();
-  return Dot(gap, gap) < reach * reach + kTolerance;
+  return DotProduct(gap, gap) < reach * reach + kTolerance;
 }
 
 bool BoxSphere(const TBoxVolume& box, const TSphereVolume& sphere) {
@@ -135,8 +135,8 @@ bool SphereSegment(const TSphereVolume& sphere, const TSegmentVolume& segment) {
 
   const TVector3& d = segment.Direction();
   const TVector3 e = Minus(centre, start);
-  const float a = Dot(e, d);
-  const float disc = r * r - (Dot(e, e) - a * a);
+  const float a = DotProduct(e, d);
+  const float disc = r * r - (DotProduct(e, e) - a * a);
   if (disc < 0.0f) return false;
 
   const TVector3 point = Plus(start, Times(d, a - std::sqrt(disc)));
@@ -160,14 +160,14 @@ bool SegmentSegment(const TSegmentVolume& first, const TSegmentVolume& second) {
   if (IsDegenerate(v) || IsDegenerate(u)) return false;
 
   const TVector3 w = Minus(p1, p3);
-  const float uu = Dot(u, u);
-  const float vv = Dot(v, v);
-  const float vu = Dot(v, u);
+  const float uu = DotProduct(u, u);
+  const float vv = DotProduct(v, v);
+  const float vu = DotProduct(v, u);
   const float denominator = uu * vv - vu * vu;
   if (std::fabs(denominator) >= kParallelDenominator) {
     // A non-zero denominator also means v . v is not zero.
-    const float wv = Dot(w, v);
-    const float s = (wv * vu - Dot(w, u) * vv) / denominator;
+    const float wv = DotProduct(w, v);
+    const float s = (wv * vu - DotProduct(w, u) * vv) / denominator;
     const float t = (wv + s * vu) / vv;
     if (s < 0.0f || s > 1.0f || t < 0.0f || t > 1.0f) return false;
     const TVector3 onFirst = Plus(p1, Times(u, s));

@@ -5,7 +5,7 @@
 namespace {
 
 // The file gives distances per turn of this length.
-constexpr float kTurnLength = 10.0f;
+constexpr float kWeaponTurnLength = 10.0f;
 
 // Counts a unit file may give a weapon: far beyond any real load, yet small
 // enough that the rounding of held rounds stays inside an int.
@@ -52,7 +52,7 @@ void TWeaponType::Read(TConfigParser& parser) {
   if (parser.GetBool("Affected By Gravity", affectedByGravity_)) {
     parser.GetFloat("Integrity", integrity_);
   }
-  speed_ /= kTurnLength;
+  speed_ /= kWeaponTurnLength;
   if (IsLobbing()) {
     affectedByGravity_ = true;
   }
