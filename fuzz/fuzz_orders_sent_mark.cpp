@@ -1,7 +1,8 @@
 // The mark left beside orders mailed to the game server, read back when the
 // player is about to send the turn's orders again: any text gives a mark
 // whose address, when present, could stand in a mail command, and a mark
-// written from what was read reads back the same.
+// written from what was read, the file it names included, reads back the
+// same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!mark.address.empty() && !mail::IsPlainAddress(mark.address)) std::abort();
   if (mark.when && *mark.when < 0) std::abort();
   if (mark.when) {
-    const TOrdersSentMark again = ParseOrdersSentMark(OrdersSentMarkText(*mark.when, mark.address));
-    if (again.when != mark.when || again.address != mark.address) std::abort();
+    const TOrdersSentMark again = ParseOrdersSentMark(OrdersSentMarkText(*mark.when, mark.address, mark.mailed));
+    if (again.when != mark.when || again.address != mark.address || again.mailed != mark.mailed) std::abort();
     if (SentTimeText(*mark.when).empty()) std::abort();
   }
   return 0;

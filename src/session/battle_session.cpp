@@ -7,6 +7,7 @@
 #include "app/log.h"
 #include "app/message_box.h"
 #include "app/message_stream.h"
+#include "app/save_failure.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "display/interface_cursor.h"
@@ -346,11 +347,11 @@ bool TBattleSession::SendOrders() {
   const std::optional<TOrdersSentMark> sentBefore = ReadOrdersSentMark(fileName);
   const bool replacing = sentBefore.has_value();
   // The file of the set that went, put back should the second set's mail
-  // fail: the file and its mark go on telling what was mailed. A set saved
-  // in its place and never mailed is not kept: the mark already tells the
-  // file as one that waits.
+  // fail, so that the file is again the set its mark names. A set saved in
+  // its place and never mailed is not kept.
   std::vector<uint8_t> mailedBytes;
   if (replacing && sentBefore->fileMailed) {
+    if (!MayWriteOverMailedOrders(fileName)) return false;
     TFile mailed(fileName, "in");
     if (!mailed.Open() || !mailed.ReadAll(mailedBytes)) mailedBytes.clear();
   }
@@ -361,15 +362,15 @@ bool TBattleSession::SendOrders() {
   mail->SetBody(record_->GetMessage());
   mail->SetSubject(mail::OrdersSubject(GetName(), GetTurnClock().GetTurn(), GetPlayerNumber() + 1, replacing));
   if (!mail->SendGameMail(game->GetPlayerData().emailAddress)) {
-    if (replacing && sentBefore->fileMailed &&
-        (mailedBytes.empty() || !PutBackMailedOrders(fileName, mailedBytes))) {
-      // The file now holds the set that did not go.
-      MarkSavedOverSent(fileName, *sentBefore);
-    }
+    // Where the set that went cannot be put back, the file holds the one
+    // that did not go; the mark names the other, so every start tells the
+    // file as unsent and as replacing it. Nothing more is written.
+    if (!mailedBytes.empty()) PutBackMailedOrders(fileName, mailedBytes);
     return false;
   }
   if (!MarkOrdersSent(fileName, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
-    WriteLog("The orders went, but their mark " + ShownPath(OrdersSentMarkName(fileName)) + " could not be written\n");
+    WriteLog("The orders went, but their mark " + ShownPath(OrdersSentMarkName(fileName)) + " could not be written" +
+             (replacing ? ": it still names the orders mailed before, so the file is told as not sent\n" : "\n"));
   }
   return true;
 }
@@ -377,20 +378,32 @@ bool TBattleSession::SendOrders() {
 bool TBattleSession::PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes) {
   TFile file(fileName, "out");
   if (file.Open() && file.WriteBytes(bytes) && file.Close()) return true;
-  WriteLog("The orders mailed before could not be put back in " + ShownPath(fileName) + "\n");
+  WriteLog("The orders mailed before could not be put back in " + ShownPath(fileName) + LastSaveNoRoomReason() +
+           ": it holds the orders whose mail failed, told as not sent\n");
   return false;
 }
 
-void TBattleSession::MarkSavedOverSent(const std::string& fileName, const TOrdersSentMark& mailed) {
-  if (MarkOrdersSavedOverSent(fileName, mailed)) return;
-  // A mark that cannot tell the file as unsent must not tell it as sent.
-  WriteLog("The mark " + ShownPath(OrdersSentMarkName(fileName)) + " could not be written; it is removed\n");
-  RemoveFile(OrdersSentMarkName(fileName));
+bool TBattleSession::MayWriteOverMailedOrders(const std::string& fileName) {
+  if (NameMailedOrdersInMark(fileName)) return true;
+  // An older mark tells whatever file is beside it as mailed: written over
+  // while it cannot name the set that went, it would tell the new set so.
+  const std::string mark = ShownPath(OrdersSentMarkName(fileName));
+  WriteLog("The mark " + mark + " of the orders mailed before could not be written" + LastSaveNoRoomReason() +
+           "; the orders file was left as it was\n");
+  TMessageStream::Instance()->Write("The orders were not written: the mark " + mark +
+                                    " of the orders mailed before could not be written" + LastSaveNoRoomReason() +
+                                    ". Make room or allow writing there, and try again.\n");
+  return Fail("Could not write " + mark, false);
 }
 
 bool TBattleSession::SaveOrders() {
   TDataStream stream(kVersionTag);
   const std::string fileName = OrdersFileName();
+  // Saved over a set that was mailed, the file is one that waits: the mark
+  // must name the set that went before the file changes.
+  if (RunningGameMode() == kReceivedGameMode && WereOrdersSent(fileName) && !MayWriteOverMailedOrders(fileName)) {
+    return false;
+  }
   // A failed save is told to the player, never reported as saved.
   if (!WriteOrders(stream) || !stream.SaveToFile(fileName)) {
     TMessageStream::Instance()->Write("Could not save the orders as: " + ShownPath(fileName) + "\n");
@@ -398,8 +411,6 @@ bool TBattleSession::SaveOrders() {
   }
   TMessageStream::Instance()->Write("Orders saved as: " + FullShownPath(fileName) + "\n");
   if (RunningGameMode() == kReceivedGameMode) {
-    // Saved over a set that was mailed, the file is one that waits.
-    if (const std::optional<TOrdersSentMark> sent = ReadOrdersSentMark(fileName)) MarkSavedOverSent(fileName, *sent);
     std::string address = TGame::Instance()->GetMailSender()->GetOrdersMailbox();
     if (address.size() > 2 && address.front() == '<' && address.back() == '>') {
       address = address.substr(1, address.size() - 2);

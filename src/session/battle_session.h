@@ -329,9 +329,9 @@ class TBattleSession : public TBattle {
   bool RefuseChallenge();
   bool FailToAttach(const std::string& fileName);
   bool PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes);
-  // The orders file holds a set in place of the mailed one the mark told:
-  // its mark says so (or, when it cannot be written, goes).
-  static void MarkSavedOverSent(const std::string& fileName, const TOrdersSentMark& mailed);
+  // Before other orders are written over a mailed set: false, told, when a
+  // mark of an older program could not be made to name that set.
+  bool MayWriteOverMailedOrders(const std::string& fileName);
   // A fatal failure shown to the player at once.
   bool FailShown(const std::string& message);
   TEventFactoryContext EventContext() const;

@@ -20,6 +20,7 @@
 #include "session/hot_seat_mode.h"
 #include "session/languages.h"
 #include "session/mail_message.h"
+#include "session/orders_file.h"
 #include "session/screen_host.h"
 #include "session/server_requests.h"
 #include "session/smtp_session.h"
@@ -313,12 +314,26 @@ void TGame::TellMailGameOver(const TMailGameState& game) {
                                       {{"OK", nullptr}});
 }
 
+namespace {
+
+// Other orders of the turn went before: the file is not them. The mark is
+// read as it stands now.
+std::string ReplacedText(const std::string& ordersFile) {
+  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
+  if (!mark || mark->fileMailed) return std::string();
+  return " Other orders for that turn were mailed " +
+         (mark->when ? "on " + SentTimeText(*mark->when) : std::string("before")) + "; these replace them once sent.";
+}
+
+}  // namespace
+
 void TGame::TellUnsentOrders(const TMailGameState& game) {
   const std::string address = mail::WithoutAngleBrackets(mailSender_->GetOrdersMailbox());
   GetScreenHost()->ShowChoiceDialogue(
       "The orders of turn " + std::to_string(game.ordersTurn) + " of the game by e-mail \"" + game.game +
-          "\" were not sent to the game server. Send them with Turn Requests: type " + game.game +
-          " and press Resend Orders. Or mail the file " + FullShownPath(game.ordersFile) + " as an attachment to " +
+          "\" were not sent to the game server." + ReplacedText(game.ordersFile) +
+          " Send them with Turn Requests: type " + game.game + " and press Resend Orders. Or mail the file " +
+          FullShownPath(game.ordersFile) + " as an attachment to " +
           address + " yourself.",
       {{"OK", nullptr}});
 }

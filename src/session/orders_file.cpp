@@ -1,8 +1,10 @@
 #include "session/orders_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
+#include "app/checksum.h"
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "app/text_utils.h"
@@ -47,7 +49,6 @@ std::string OrdersSentMarkName(const std::string& ordersFile) {
 namespace {
 
 constexpr const char* kMarkTitle = "Mailed to the game server.\n";
-constexpr const char* kSavedOverTitle = "Saved in place of orders mailed to the game server; not mailed itself.\n";
 constexpr const char* kSentKey = "sent";
 constexpr const char* kToKey = "to";
 constexpr const char* kFileKey = "file";
@@ -107,13 +108,38 @@ std::optional<std::time_t> ParseUtcTime(const std::string& text) {
 
 namespace {
 
-// The lines of the mail's time and address, those that can be told.
-std::string MailLines(const std::optional<std::time_t>& when, const std::string& address) {
+constexpr const char* kSizeKey = "size";
+constexpr const char* kCrcKey = "crc32";
+
+// The lines of the mail's time and address, those that can be told, and
+// of the file mailed when it is known.
+std::string MailLines(const std::optional<std::time_t>& when, const std::string& address,
+                      const std::optional<TMailedFile>& mailed) {
   std::string text;
   const std::string time = when ? UtcTimeText(*when) : std::string();
   if (!time.empty()) text += std::string(kSentKey) + " = " + time + "\n";
   if (IsMarkAddress(address)) text += std::string(kToKey) + " = " + address + "\n";
+  if (mailed) {
+    char crc[9];
+    std::snprintf(crc, sizeof(crc), "%08x", static_cast<unsigned>(mailed->crc32));
+    text += std::string(kSizeKey) + " = " + std::to_string(mailed->size) + "\n" + kCrcKey + " = " + crc + "\n";
+  }
   return text;
+}
+
+// Both lines, each as written here; a mark with either missing or damaged
+// names no file.
+std::optional<TMailedFile> ParseMailedFile(const std::string& text) {
+  const std::string size = RequestValue(text, kSizeKey);
+  const std::string crc = RequestValue(text, kCrcKey);
+  if (!AllDigits(size) || size.size() > 12 || crc.size() != 8 ||
+      !std::all_of(crc.begin(), crc.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+    return std::nullopt;
+  }
+  TMailedFile mailed;
+  mailed.size = std::stoull(size);
+  mailed.crc32 = static_cast<uint32_t>(std::stoul(crc, nullptr, 16));
+  return mailed;
 }
 
 bool SaveMark(const std::string& ordersFile, const std::string& text) {
@@ -122,14 +148,37 @@ bool SaveMark(const std::string& ordersFile, const std::string& text) {
   return mark.Save(OrdersSentMarkName(ordersFile));
 }
 
-}  // namespace
-
-std::string OrdersSentMarkText(std::time_t when, const std::string& address) {
-  return kMarkTitle + MailLines(when, address);
+// The file's bytes; none when it does not read.
+std::optional<std::vector<uint8_t>> ReadOrdersBytes(const std::string& ordersFile) {
+  TFile file(ordersFile, "in");
+  std::vector<uint8_t> bytes;
+  if (!file.Open() || !file.ReadAll(bytes)) return std::nullopt;
+  return bytes;
 }
 
-std::string OrdersSavedOverSentMarkText(const TOrdersSentMark& mailed) {
-  return kSavedOverTitle + MailLines(mailed.when, mailed.address) + kFileKey + " = " + kFileNotMailed + "\n";
+// The mark as it stands on disk, the file beside it not looked at.
+std::optional<TOrdersSentMark> ReadMarkText(const std::string& ordersFile) {
+  const std::string name = OrdersSentMarkName(ordersFile);
+  if (!FileExists(name)) return std::nullopt;
+  TFile file(name, "in");
+  std::vector<uint8_t> bytes;
+  // A mark that cannot be read still says the orders went.
+  if (!file.Open() || !file.ReadAll(bytes, kMaxOrdersSentMarkBytes)) return TOrdersSentMark{};
+  return ParseOrdersSentMark(std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+TMailedFile NameMailedFile(const std::vector<uint8_t>& bytes) {
+  TMailedFile named;
+  named.size = bytes.size();
+  named.crc32 = Crc32(bytes);
+  return named;
+}
+
+std::string OrdersSentMarkText(std::time_t when, const std::string& address,
+                               const std::optional<TMailedFile>& mailed) {
+  return kMarkTitle + MailLines(when, address, mailed);
 }
 
 TOrdersSentMark ParseOrdersSentMark(const std::string& text) {
@@ -138,16 +187,25 @@ TOrdersSentMark ParseOrdersSentMark(const std::string& text) {
   mark.when = ParseUtcTime(RequestValue(text, kSentKey));
   const std::string address = RequestValue(text, kToKey);
   if (IsMarkAddress(address)) mark.address = address;
+  mark.mailed = ParseMailedFile(text);
   mark.fileMailed = RequestValue(text, kFileKey) != kFileNotMailed;
   return mark;
 }
 
 bool MarkOrdersSent(const std::string& ordersFile, const std::string& address) {
-  return SaveMark(ordersFile, OrdersSentMarkText(std::time(nullptr), address));
+  // The mark names the file as the mail read it.
+  const std::optional<std::vector<uint8_t>> bytes = ReadOrdersBytes(ordersFile);
+  return bytes && SaveMark(ordersFile, OrdersSentMarkText(std::time(nullptr), address, NameMailedFile(*bytes)));
 }
 
-bool MarkOrdersSavedOverSent(const std::string& ordersFile, const TOrdersSentMark& mailed) {
-  return SaveMark(ordersFile, OrdersSavedOverSentMarkText(mailed));
+bool NameMailedOrdersInMark(const std::string& ordersFile) {
+  const std::optional<TOrdersSentMark> mark = ReadMarkText(ordersFile);
+  if (!mark || mark->mailed || !mark->fileMailed) return true;
+  const std::optional<std::vector<uint8_t>> bytes = ReadOrdersBytes(ordersFile);
+  // With no file to name, nothing is written over a mailed set.
+  if (!bytes) return true;
+  // What the older mark told of the mail stays as it was.
+  return SaveMark(ordersFile, kMarkTitle + MailLines(mark->when, mark->address, NameMailedFile(*bytes)));
 }
 
 bool WereOrdersSent(const std::string& ordersFile) {
@@ -156,13 +214,12 @@ bool WereOrdersSent(const std::string& ordersFile) {
 }
 
 std::optional<TOrdersSentMark> ReadOrdersSentMark(const std::string& ordersFile) {
-  const std::string name = OrdersSentMarkName(ordersFile);
-  if (!FileExists(name)) return std::nullopt;
-  TFile file(name, "in");
-  std::vector<uint8_t> bytes;
-  // A mark that cannot be read still says the orders went.
-  if (!file.Open() || !file.ReadAll(bytes, kMaxOrdersSentMarkBytes)) return TOrdersSentMark{};
-  return ParseOrdersSentMark(std::string(bytes.begin(), bytes.end()));
+  std::optional<TOrdersSentMark> mark = ReadMarkText(ordersFile);
+  if (mark && mark->mailed) {
+    const std::optional<std::vector<uint8_t>> bytes = ReadOrdersBytes(ordersFile);
+    mark->fileMailed = bytes && NameMailedFile(*bytes) == *mark->mailed;
+  }
+  return mark;
 }
 
 std::string SentTimeText(std::time_t when) { return TimeText(when, "%Y-%m-%d %H:%M", false); }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TDataStream;
 class TGameRecord;
@@ -38,13 +39,29 @@ bool ReadOrdersHead(TDataStream& stream, std::string& request, TGameRecord& reco
 // name ending in ".sent" for ".dvx". Orders saved to be mailed by hand, or
 // whose mail did not go, have none, so the player can be told they wait.
 // The mark is a text: its first line says what it is, then "sent = " the
-// time in UTC ("2026-12-15T10:10:09Z") and "to = " the address the mail went
-// to. A mark of an older program has the first line only.
-// Other orders saved over a mailed set keep the mark of that mail, with the
-// line "file = saved, not mailed": the file waits to be mailed, and its mail
-// replaces the set that went.
+// time in UTC ("2026-12-15T10:10:09Z"), "to = " the address the mail went
+// to, and the file that was mailed: "size = " its bytes and "crc32 = " its
+// CRC-32 in eight hex digits. A mark of an older program has the first line
+// only, or the first three.
+// The mark tells only what went: whether the file beside it is that set is
+// asked of the file each time. Other orders written over a mailed set (saved,
+// or a second set whose mail failed) are thus told as waiting, and as
+// replacing the set that went, whatever write fails after them. An older
+// mark that names no file tells the file as mailed, unless it carries the
+// line "file = saved, not mailed" (a set saved over the mailed one).
 std::string OrdersSentMarkName(const std::string& ordersFile);
-// Marks the orders as mailed now to the address (without angle brackets).
+
+// The bytes of a file as a mark names them.
+struct TMailedFile {
+  uint64_t size = 0;
+  uint32_t crc32 = 0;
+  bool operator==(const TMailedFile&) const = default;
+};
+TMailedFile NameMailedFile(const std::vector<uint8_t>& bytes);
+
+// Marks the orders file, as it is on disk, as mailed now to the address
+// (without angle brackets); false when the file does not read or the mark
+// is not written.
 bool MarkOrdersSent(const std::string& ordersFile, const std::string& address);
 // Whether the file beside the mark is a set that was mailed.
 bool WereOrdersSent(const std::string& ordersFile);
@@ -54,27 +71,34 @@ bool WereOrdersSent(const std::string& ordersFile);
 struct TOrdersSentMark {
   std::optional<std::time_t> when;
   std::string address;
-  // False when the file holds a set saved in place of the one mailed, not
-  // mailed itself.
+  // The file that went; none in a mark of an older program.
+  std::optional<TMailedFile> mailed;
+  // False when the file beside the mark is not the set that went: a set
+  // saved or written in its place, not mailed itself.
   bool fileMailed = true;
 };
 
-// Marks the file as a set saved in place of the mailed one the mark told.
-bool MarkOrdersSavedOverSent(const std::string& ordersFile, const TOrdersSentMark& mailed);
+// Before other orders are written over a set that a mark of an older
+// program tells as mailed, the mark is made to name that set as the file
+// holds it now, so that it cannot go on telling the new file as mailed.
+// False when such a mark was not rewritten; true when it was, or when there
+// was nothing to rewrite.
+bool NameMailedOrdersInMark(const std::string& ordersFile);
 
-// The longest mark read: one written here is under a hundred bytes.
+// The longest mark read: one written here is under two hundred bytes.
 constexpr std::size_t kMaxOrdersSentMarkBytes = 4096;
 
-std::string OrdersSentMarkText(std::time_t when, const std::string& address);
-// The mark of a set saved over the mailed one: what the mark of that mail
-// told, and that this file was not mailed.
-std::string OrdersSavedOverSentMarkText(const TOrdersSentMark& mailed);
-// Any text gives a mark: lines it does not know are passed over, a time or
-// an address that does not read is left out.
+std::string OrdersSentMarkText(std::time_t when, const std::string& address,
+                               const std::optional<TMailedFile>& mailed = std::nullopt);
+// Any text gives a mark: lines it does not know are passed over, a time, an
+// address or a file that does not read is left out. The file beside it is
+// not looked at: a mark that names none tells it as mailed unless it says
+// otherwise.
 TOrdersSentMark ParseOrdersSentMark(const std::string& text);
 // The mark beside the orders file, read at the time of asking (another
-// window of the program may have mailed the orders meanwhile); none when
-// the orders were not mailed.
+// window of the program may have mailed the orders meanwhile), with the
+// file compared with the one the mark names; none when the orders were not
+// mailed.
 std::optional<TOrdersSentMark> ReadOrdersSentMark(const std::string& ordersFile);
 // The time as the player reads it, in the local time zone:
 // "2026-12-15 11:10".

@@ -43,6 +43,13 @@ inline testing_screens::HarnessSetup ShippedScreens() {
   return setup;
 }
 
+// Clicks into the message box and types the text; the box hands it on when
+// the player's next click, on a button, ends the editing.
+inline void TypeMessage(testing_screens::ScreenHarness& harness, const std::string& text) {
+  ASSERT_TRUE(harness.ClickElement("Message"));
+  harness.Type(text);
+}
+
 // An SMTP server on loopback whose mails land in a folder of the harness's
 // copy of the data set; a refusing one takes no mail and notes each try.
 class TLoopbackMail {

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/game_data.h"
 #include "app/message_stream.h"
@@ -19,6 +19,7 @@
 #include "battle_screens.h"
 #include "mail_screen_support.h"
 #include "platform/file_system.h"
+#include "second_set_of_orders.h"
 #include "platform/net_socket.h"
 #include "screens/message_dialogue.h"
 #include "session/battle_session.h"
@@ -38,13 +39,6 @@ using testing_screens::ScreenHarness;
 std::string Messages() { return TMessageStream::Instance()->GetText(); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-// Clicks into the message box and types the text; the box hands it on when
-// the player's next click, on a button, ends the editing.
-void TypeMessage(ScreenHarness& harness, const std::string& text) {
-  ASSERT_TRUE(harness.ClickElement("Message"));
-  harness.Type(text);
-}
 
 // --- the challenge ------------------------------------------------------------------
 
@@ -270,7 +264,11 @@ TEST_F(SendOrdersScreenTest, OrdersMailedFromAnotherWindowMeanwhileAreAskedAbout
   TLoopbackMail server(Harness(), "mails", false);
   ASSERT_TRUE(server.IsRunning());
   PointMailAt(server.Port());
-  // What the other window's program leaves once its mail went.
+  // What the other window's program leaves once its mail went: the file
+  // it mailed, and its mark.
+  const std::string mailed = platform::ResolvePath(OrdersFile());
+  std::filesystem::create_directories(std::filesystem::path(mailed).parent_path());
+  std::ofstream(mailed, std::ios::binary) << "the other window's orders";
   ASSERT_TRUE(MarkOrdersSent(OrdersFile(), "orders@other.example"));
   ASSERT_TRUE(Harness().ClickElement("Send"));
   Harness().Frame(2);
@@ -414,77 +412,6 @@ TEST(SendOrdersWithoutAGameTest, SaveAndSendSayThereAreNoOrders) {
 
 // --- a second set of orders for a turn -------------------------------------------------
 
-// Player 1 of a game by mail, run on one turn file after another with the
-// games folder the run before left, as the program is run on each file the
-// game server mails.
-class SecondSetOfOrdersTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(battle_screens::ServerGame().IsMade()) << battle_screens::ServerGame().GetError();
-    ASSERT_TRUE(battle_screens::TwoTurnGame().IsMade()) << battle_screens::TwoTurnGame().GetError();
-  }
-  void TearDown() override { harness_.reset(); }
-
-  void Run(const std::string& file, const std::filesystem::path& gamesFrom = std::filesystem::path()) {
-    harness_.reset();
-    HarnessSetup setup = ShippedScreens();
-    // No file: a plain start on the intro screen.
-    if (!file.empty()) setup.arguments = {file};
-    if (!gamesFrom.empty()) {
-      setup.prepare = [gamesFrom](TTempFolder& folder) {
-        std::filesystem::copy(gamesFrom, folder.Path() / "Games", std::filesystem::copy_options::recursive);
-      };
-    }
-    harness_ = std::make_unique<ScreenHarness>(setup);
-    harness_->Frame(3);
-  }
-  // The games folder as the last run left it, kept aside under the name.
-  std::filesystem::path KeepGames(const std::string& name) {
-    const std::filesystem::path kept = keep_.Path() / name;
-    std::filesystem::copy(H().Folder().Path() / "Games", kept, std::filesystem::copy_options::recursive);
-    return kept;
-  }
-  // From the turn's playback on the game screen: Orders ends it, and Send
-  // leads to the Send Orders screen.
-  void OnToTheOrdersScreen() {
-    ASSERT_EQ(H().ScreenName(), "Game Screen");
-    H().Press('O');
-    H().Frame(3);
-    H().Press('S');
-    for (int frame = 0; frame < 10 && H().ScreenName() != "Send Orders Screen"; ++frame) H().Frame();
-    ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
-  }
-  // The orders of turn 2 mailed with the message "First", then the turn
-  // file of turn 1 opened again, on to the Send Orders screen.
-  void MailTheFirstSetAndComeBack() {
-    const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
-    Run(battle_screens::ServerGame().ResultsFile(0));
-    Run(turnFile, KeepGames("first"));
-    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
-    {
-      TLoopbackMail first(H(), "mails", false);
-      PointMailAt(first.Port());
-      TypeMessage(H(), "First");
-      ASSERT_TRUE(H().ClickElement("Send"));
-      H().Frame();
-      ASSERT_EQ(first.MailCount(), 1);
-    }
-    Run(turnFile, KeepGames("sent"));
-    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
-  }
-  // The message of the orders file of the turn on disk.
-  std::string MessageOnDisk() {
-    TDataStream saved;
-    if (!saved.LoadFromFile(TGame::Instance()->GetSession()->OrdersFileName())) return "(no orders file)";
-    return RequestValue(saved.ReadString(), "message");
-  }
-
-  ScreenHarness& H() { return *harness_; }
-
-  TTempFolder keep_;
-  std::unique_ptr<ScreenHarness> harness_;
-};
-
 // The player has mailed the orders of turn 2, and runs the program on the
 // turn file of turn 1 again: a second send says when and to where the first
 // set went and asks. Escape and Cancel mail nothing and leave the orders on
@@ -607,57 +534,6 @@ TEST_F(SecondSetOfOrdersTest, TheFileOfAMailedSetIsReplacedOnlyByASetThePlayerAg
   EXPECT_FALSE(H().Manager().IsQuestionShown());
   EXPECT_TRUE(Contains(Messages(), "Orders saved as: ")) << Messages();
   EXPECT_EQ(MessageOnDisk(), "Second");
-}
-
-// A second set whose mail fails while the set mailed before cannot be put
-// back (the disk has room for a mark, not for an orders file, by the time
-// the mail server answers): the file holds the set that did not go, and its
-// mark tells it as unsent, never as mailed, so that a start tells it.
-TEST_F(SecondSetOfOrdersTest, ASecondSetWhoseMailFailsWhereTheMailedFileCannotBePutBackIsToldUnsent) {
-  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
-  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
-  const std::optional<TOrdersSentMark> mailed = ReadOrdersSentMark(ordersFile);
-  ASSERT_TRUE(mailed.has_value());
-  const std::uintmax_t markBytes = std::filesystem::file_size(platform::ResolvePath(OrdersSentMarkName(ordersFile)));
-  const std::uintmax_t ordersBytes = std::filesystem::file_size(platform::ResolvePath(ordersFile));
-  const rlim_t room = static_cast<rlim_t>(markBytes + 128);
-  ASSERT_LT(room, ordersBytes);
-  TypeMessage(H(), "Second");
-
-  // The mail server takes the connection once the second set is written,
-  // finds the disk all but full, and ends the mail unanswered.
-  platform::TcpListener listener;
-  ASSERT_TRUE(listener.Listen("127.0.0.1"));
-  PointMailAt(listener.Port());
-  std::unique_ptr<NoFileGrowth> nearlyFull;
-  std::thread server([&] {
-    platform::SocketHandle connection = listener.Accept(60000);
-    nearlyFull = std::make_unique<NoFileGrowth>(room);
-  });
-  ASSERT_TRUE(H().ClickElement("Send"));
-  H().Frame(2);
-  ASSERT_TRUE(H().Manager().IsQuestionShown());
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
-  H().Frame(2);
-  listener.Close();
-  server.join();
-  ASSERT_NE(nearlyFull, nullptr) << "the mail never reached the server";
-  nearlyFull.reset();
-
-  EXPECT_TRUE(Contains(Messages(), "The mail did not go.")) << Messages();
-  ASSERT_EQ(MessageOnDisk(), "Second");
-  EXPECT_FALSE(WereOrdersSent(ordersFile));
-  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
-  ASSERT_TRUE(mark.has_value());
-  EXPECT_FALSE(mark->fileMailed);
-  EXPECT_EQ(mark->when, mailed->when);
-  EXPECT_EQ(mark->address, mailed->address);
-
-  Run("", KeepGames("unsent"));
-  ASSERT_EQ(H().ScreenName(), "Intro Screen");
-  ASSERT_TRUE(H().Manager().IsQuestionShown());
-  EXPECT_TRUE(Contains(H().DrawnJoined(), "The orders of turn 2 of the game by e-mail \"infantry\" were not sent"))
-      << H().DrawnJoined();
 }
 
 // A second set whose mail failed, saved in place of the set that went: the

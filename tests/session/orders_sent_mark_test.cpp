@@ -1,11 +1,14 @@
 // The mark beside mailed orders: what it tells of the mail is read back as
-// written, and a mark of an older program or a damaged one still says the
-// orders went, with what it cannot tell left out.
+// written, the file beside it counts as mailed only while it is the one the
+// mark names, and a mark of an older program or a damaged one still says
+// the orders went, with what it cannot tell left out.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "session/orders_file.h"
 #include "support/temp_folder.h"
@@ -67,33 +70,119 @@ TEST(OrdersSentMark, AnAddressOfTheLongestLengthIsKeptAndALongerOneLeftOut) {
   EXPECT_EQ(ParseOrdersSentMark("to = " + tooLong + "\n").address, "");
 }
 
-// Other orders saved over a mailed set keep what the mark of that mail
-// told, and say that the file was not mailed; a mark without that line
-// (of the mail itself, or of an older program) tells a mailed file.
-TEST(OrdersSentMark, ASetSavedOverTheMailedOneIsToldAsNotMailed) {
-  TOrdersSentMark mailed;
-  mailed.when = kSentAt;
-  mailed.address = "orders@drannoc.example";
-  const std::string text = OrdersSavedOverSentMarkText(mailed);
-  const TOrdersSentMark read = ParseOrdersSentMark(text);
+// A mark of an older program written over a mailed set said so in a line of
+// its own; it still reads so. A mark without that line tells a mailed
+// file.
+TEST(OrdersSentMark, AnOlderMarkOfASetSavedOverTheMailedOneIsToldAsNotMailed) {
+  const TOrdersSentMark read = ParseOrdersSentMark(
+      "Saved in place of orders mailed to the game server; not mailed itself.\nsent = 2026-12-15T10:10:09Z\n"
+      "to = orders@drannoc.example\nfile = saved, not mailed\n");
   EXPECT_FALSE(read.fileMailed);
-  EXPECT_EQ(read.when, mailed.when);
-  EXPECT_EQ(read.address, mailed.address);
+  EXPECT_EQ(read.when, std::optional<std::time_t>(kSentAt));
+  EXPECT_EQ(read.address, "orders@drannoc.example");
+  EXPECT_FALSE(read.mailed.has_value());
   EXPECT_TRUE(ParseOrdersSentMark(OrdersSentMarkText(kSentAt, "orders@drannoc.example")).fileMailed);
   EXPECT_TRUE(ParseOrdersSentMark("Mailed to the game server.\n").fileMailed);
+}
 
+// The mark names the file that went by its size and its CRC-32 (that of
+// "123456789" is cbf43926); a name that does not read as written here is
+// left out, and the mark reads as an older one.
+TEST(OrdersSentMark, TheMailedFileIsNamedBySizeAndChecksum) {
+  const std::string digits = "123456789";
+  const TMailedFile named = NameMailedFile(std::vector<uint8_t>(digits.begin(), digits.end()));
+  EXPECT_EQ(named.size, 9U);
+  EXPECT_EQ(named.crc32, 0xcbf43926U);
+  EXPECT_EQ(OrdersSentMarkText(kSentAt, "orders@drannoc.example", named),
+            "Mailed to the game server.\nsent = 2026-12-15T10:10:09Z\nto = orders@drannoc.example\n"
+            "size = 9\ncrc32 = cbf43926\n");
+  const struct {
+    const char* lines;
+    bool named;
+  } cases[] = {
+      {"size = 9\ncrc32 = cbf43926\n", true},
+      {"crc32=cbf43926\r\nsize=9\r\n", true},
+      {"size = 9\n", false},
+      {"crc32 = cbf43926\n", false},
+      {"size = 9\ncrc32 = CBF43926\n", false},
+      {"size = 9\ncrc32 = cbf4392\n", false},
+      {"size = 9\ncrc32 = cbf43926a\n", false},
+      {"size = 9\ncrc32 = xbf43926\n", false},
+      {"size = -9\ncrc32 = cbf43926\n", false},
+      {"size = 9999999999999\ncrc32 = cbf43926\n", false},
+      {"size = \ncrc32 = cbf43926\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const TOrdersSentMark mark = ParseOrdersSentMark(std::string("Mailed to the game server.\n") + c.lines);
+    ASSERT_EQ(mark.mailed.has_value(), c.named);
+    if (c.named) EXPECT_EQ(*mark.mailed, named);
+    EXPECT_TRUE(mark.fileMailed);
+  }
+}
+
+// On disk the mark tells the file as mailed only while it is the file that
+// went: other bytes, even of the same size, are a set that waits, whatever
+// else the mark says; the same bytes put back are the mailed set again.
+TEST(OrdersSentMark, AFileThatIsNotTheOneMailedIsToldAsNotMailed) {
   TTempFolder folder;
   const std::string orders = "orders2_G7_T4.dvx";
+  folder.Write(orders, "first set");
   ASSERT_TRUE(MarkOrdersSent(orders, "orders@drannoc.example"));
   EXPECT_TRUE(WereOrdersSent(orders));
-  ASSERT_TRUE(MarkOrdersSavedOverSent(orders, mailed));
+  const struct {
+    const char* bytes;
+    bool mailed;
+  } files[] = {{"other set", false}, {"first sets", false}, {"", false}, {"first set", true}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.bytes);
+    folder.Write(orders, f.bytes);
+    const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(orders);
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_EQ(mark->fileMailed, f.mailed);
+    EXPECT_EQ(WereOrdersSent(orders), f.mailed);
+    EXPECT_EQ(mark->address, "orders@drannoc.example");
+  }
+  // Nor does a line of an older program make it the mailed set.
+  folder.Write(OrdersSentMarkName(orders), OrdersSentMarkText(kSentAt, "orders@drannoc.example",
+                                                              NameMailedFile({'x'})) + "file = mailed\n");
   EXPECT_FALSE(WereOrdersSent(orders));
-  ASSERT_TRUE(ReadOrdersSentMark(orders).has_value());
+  std::filesystem::remove(folder.Path() / orders);
+  EXPECT_FALSE(WereOrdersSent(orders));
+  EXPECT_TRUE(ReadOrdersSentMark(orders).has_value());
+}
+
+// Before a set that a mark of an older program tells as mailed is written
+// over, the mark is made to name it, keeping what it told of the mail; a
+// mark that names its file, or one of a set saved in place of the mailed
+// one, is left as it is.
+TEST(OrdersSentMark, AnOlderMarkIsMadeToNameTheSetItTellsAsMailed) {
+  TTempFolder folder;
+  const std::string orders = "orders1_G7_T3.dvx";
+  folder.Write(orders, "first set");
+  const std::string older = "Mailed to the game server.\nsent = 2026-12-15T10:10:09Z\nto = orders@drannoc.example\n";
+  folder.Write(OrdersSentMarkName(orders), older);
+  ASSERT_TRUE(NameMailedOrdersInMark(orders));
+  EXPECT_EQ(folder.Read(OrdersSentMarkName(orders)), older + "size = 9\ncrc32 = 45a0fc82\n");
+  folder.Write(orders, "second set");
+  EXPECT_FALSE(WereOrdersSent(orders));
+  const std::string named = folder.Read(OrdersSentMarkName(orders));
+  ASSERT_TRUE(NameMailedOrdersInMark(orders));
+  EXPECT_EQ(folder.Read(OrdersSentMarkName(orders)), named) << "a mark that names its file is not rewritten";
+
+  const std::string savedOver = "Saved in place\nfile = saved, not mailed\n";
+  folder.Write(OrdersSentMarkName(orders), savedOver);
+  ASSERT_TRUE(NameMailedOrdersInMark(orders));
+  EXPECT_EQ(folder.Read(OrdersSentMarkName(orders)), savedOver);
+  std::filesystem::remove(folder.Path() / OrdersSentMarkName(orders));
+  ASSERT_TRUE(NameMailedOrdersInMark(orders));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / OrdersSentMarkName(orders)));
 }
 
 TEST(OrdersSentMark, OnDiskTheMarkIsBesideTheOrdersAndAnOlderOneStillCounts) {
   TTempFolder folder;
   const std::string orders = "orders1_G7_T5.dvx";
+  folder.Write(orders, "orders");
   EXPECT_FALSE(ReadOrdersSentMark(orders).has_value());
   ASSERT_TRUE(MarkOrdersSent(orders, "orders@drannoc.example"));
   EXPECT_EQ(OrdersSentMarkName(orders), "orders1_G7_T5.sent");

@@ -4,11 +4,15 @@
 // to its end line). A reply that ends in "<close>" drops the connection
 // after the text in front of it, "<silent>" answers nothing until the
 // server stops, and "<trickle>" followed by a text sends that text one byte
-// every 100 ms. Everything received is kept.
+// every 100 ms. Everything received is kept. A test may act in the
+// server's thread before a reply goes out (a slow server whose client's
+// machine changes meanwhile): `beforeReply` is called with the reply's
+// index in the script.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,8 +22,9 @@
 
 class TScriptedServer {
  public:
-  explicit TScriptedServer(std::vector<std::string> script, const std::string& address = "127.0.0.1")
-      : script_(std::move(script)) {
+  explicit TScriptedServer(std::vector<std::string> script, const std::string& address = "127.0.0.1",
+                           std::function<void(std::size_t)> beforeReply = nullptr)
+      : script_(std::move(script)), beforeReply_(std::move(beforeReply)) {
     if (!listener_.Listen(address)) return;
     thread_ = std::thread([this] { Run(); });
   }
@@ -99,6 +104,7 @@ class TScriptedServer {
         buffer.erase(0, buffer.find(end) + end.size());
         inData = !inData && line.rfind("DATA", 0) == 0 && script_[step].rfind("354", 0) == 0;
       }
+      if (beforeReply_) beforeReply_(step);
       const std::string& reply = script_[step];
       const std::size_t close = reply.find(kClose);
       if (close != std::string::npos) {
@@ -124,6 +130,7 @@ class TScriptedServer {
   static constexpr const char* kClose = "<close>";
 
   std::vector<std::string> script_;
+  std::function<void(std::size_t)> beforeReply_;
   platform::TcpListener listener_;
   std::thread thread_;
   std::atomic<bool> stop_{false};

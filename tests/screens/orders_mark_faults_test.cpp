@@ -1,0 +1,258 @@
+// The mark of mailed orders against the faults of the player's disk: a
+// second set for a turn is mailed to a slow server, and while the mail
+// hangs the Orders folder turns read-only or the disk fills. Whatever write
+// fails, the next start of the program tells the file as it is: a set that
+// did not go is told unsent, and as replacing the set that went.
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/message_stream.h"
+#include "mail_screen_support.h"
+#include "platform/file_system.h"
+#include "screens/message_dialogue.h"
+#include "second_set_of_orders.h"
+#include "session/battle_session.h"
+#include "session/game.h"
+#include "session/mail_message.h"
+#include "session/orders_file.h"
+#include "support/no_file_growth.h"
+#include "support/scripted_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mail_screens;
+
+std::string Messages() { return TMessageStream::Instance()->GetText(); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+constexpr fs::perms kWrites = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+// Every folder and file under the folder open to every user (links, to the
+// shipped data, are left alone).
+void OpenToEveryone(const fs::path& folder) {
+  fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    if (entry->is_symlink()) {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    fs::permissions(entry->path(), fs::perms::all, fs::perm_options::add);
+  }
+}
+
+// The files this thread writes, it writes as an unprivileged user: the
+// superuser writes into a read-only folder as into any other, so a test of
+// one run by it would test nothing.
+class TUnprivilegedWrites {
+ public:
+  TUnprivilegedWrites() {
+    if (geteuid() != 0) return;
+    previous_ = setfsuid(kNobody);
+    active_ = true;
+  }
+  ~TUnprivilegedWrites() {
+    if (active_) setfsuid(previous_);
+  }
+  TUnprivilegedWrites(const TUnprivilegedWrites&) = delete;
+  TUnprivilegedWrites& operator=(const TUnprivilegedWrites&) = delete;
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  int previous_ = 0;
+  bool active_ = false;
+};
+
+// Whether this thread can create a file in the folder now.
+bool CanCreateIn(const fs::path& folder) {
+  const fs::path probe = folder / "probe.tmp";
+  const int file = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (file < 0) return false;
+  close(file);
+  unlink(probe.c_str());
+  return true;
+}
+
+// An SMTP server that takes the mail to its end, then does what the test
+// says (the player's machine changes meanwhile), waits, and answers the
+// mail's end as the row says.
+std::vector<std::string> SmtpScript(const std::string& answerToData) {
+  return {"220 loopback.test ESMTP\r\n", "250 loopback.test\r\n", "250 sender ok\r\n", "250 recipient ok\r\n",
+          "354 go on\r\n", answerToData};
+}
+constexpr std::size_t kAnswerToData = 5;
+
+enum class EFault {
+  // The Orders folder turns read-only while the mail hangs; the mail fails.
+  kFolderReadOnlyWhileMailHangs,
+  // The disk fills while the mail hangs; the mail fails.
+  kDiskFullWhileMailHangs,
+  // The disk fills as the server takes the mail: the mail went, its mark
+  // cannot be written.
+  kDiskFullAsMailIsTaken,
+  // The Orders folder is read-only before Send: a mark of an older program
+  // cannot be made to name the set that went.
+  kFolderReadOnlyBeforeSend,
+};
+
+class OrdersMarkFaultsTest : public SecondSetOfOrdersTest {
+ protected:
+  fs::path OrdersFolder() {
+    return fs::path(platform::ResolvePath(TGame::Instance()->GetSession()->OrdersFileName())).parent_path();
+  }
+  std::string Log() { return H().Folder().Read("VorhelmDocs/DVX.log"); }
+};
+
+// Turn 2's first set was mailed. The turn is opened again, a second set
+// given and Send agreed to; the row's fault strikes. The file holds the
+// set the row says, and the next plain start tells it as it is: unsent and
+// replacing the first, or (where the first is still the file) nothing of
+// unsent orders. The mark of the first set may be one this program wrote
+// or one of an older program, which names no file.
+TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFails) {
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
+  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
+  const std::optional<TOrdersSentMark> first = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(first.has_value() && first->when.has_value());
+  ASSERT_TRUE(first->fileMailed);
+  const fs::path mailed = KeepGames("mailed");
+  const std::string turnFile = battle_screens::TwoTurnGame().ResultsFile(0, 1);
+  const std::string unsent =
+      "The orders of turn 2 of the game by e-mail \"infantry\" were not sent to the game server. Other orders for "
+      "that turn were mailed on " +
+      SentTimeText(*first->when) + "; these replace them once sent.";
+
+  const struct {
+    const char* name;
+    EFault fault;
+    bool olderMark;
+    // What the server answers to the mail's end.
+    const char* answer;
+    // The orders file afterwards, by its message.
+    const char* fileHolds;
+    // What the player's screen and the log say.
+    const char* told;
+    const char* logged;
+    bool resend;
+  } rows[] = {
+      {"read-only folder while the mail hangs", EFault::kFolderReadOnlyWhileMailHangs, false,
+       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", "The orders mailed before could not be put back",
+       false},
+      {"read-only folder while the mail hangs, older mark", EFault::kFolderReadOnlyWhileMailHangs, true,
+       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", "The orders mailed before could not be put back",
+       false},
+      {"full disk while the mail hangs", EFault::kDiskFullWhileMailHangs, false, "451 4.4.2 timed out\r\n", "Second",
+       "The mail did not go.", nullptr, true},
+      // The second set went, but only the first is named: it is told
+      // unsent, and a Resend replaces it with itself, which loses nothing.
+      {"full disk as the mail is taken", EFault::kDiskFullAsMailIsTaken, false, "250 queued\r\n", "Second", nullptr,
+       nullptr, false},
+      {"older mark in a read-only folder", EFault::kFolderReadOnlyBeforeSend, true, "250 queued\r\n", "First",
+       "The orders were not written: the mark ", "of the orders mailed before could not be written; the orders file "
+       "was left as it was", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Run(turnFile, mailed);
+    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+    TMessageStream::Instance()->Clear();
+    const fs::path orders = OrdersFolder();
+    const fs::path markPath = platform::ResolvePath(OrdersSentMarkName(ordersFile));
+    if (row.olderMark) std::ofstream(markPath, std::ios::binary) << OrdersSentMarkText(*first->when, first->address);
+    const std::string markBefore = ReadText(markPath);
+    TypeMessage(H(), "Second");
+
+    std::unique_ptr<NoFileGrowth> full;
+    const auto strike = [&](std::size_t step) {
+      if (step != kAnswerToData) return;
+      if (row.fault == EFault::kFolderReadOnlyWhileMailHangs) {
+        fs::permissions(orders, kWrites, fs::perm_options::remove);
+      }
+      if (row.fault == EFault::kDiskFullWhileMailHangs || row.fault == EFault::kDiskFullAsMailIsTaken) {
+        full = std::make_unique<NoFileGrowth>();
+      }
+      // A slow server: the answer comes a while after the fault.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    std::optional<TScriptedServer> server(std::in_place, SmtpScript(row.answer), "127.0.0.1", strike);
+    PointMailAt(server->Port());
+    OpenToEveryone(H().Folder().Path());
+    if (row.fault == EFault::kFolderReadOnlyBeforeSend) fs::permissions(orders, kWrites, fs::perm_options::remove);
+    {
+      TUnprivilegedWrites unprivileged;
+      ASSERT_TRUE(H().ClickElement("Send"));
+      H().Frame(2);
+      ASSERT_TRUE(H().Manager().IsQuestionShown());
+      ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+      H().Frame(2);
+      const bool readOnly = row.fault == EFault::kFolderReadOnlyWhileMailHangs ||
+                            row.fault == EFault::kFolderReadOnlyBeforeSend;
+      if (readOnly) ASSERT_FALSE(CanCreateIn(orders)) << "the folder did not turn read-only for the program";
+    }
+    full.reset();
+    fs::permissions(orders, kWrites, fs::perm_options::add);
+    const bool reached = Contains(server->Received(), "\r\n.\r\n");
+    server.reset();
+
+    EXPECT_EQ(reached, row.fault != EFault::kFolderReadOnlyBeforeSend);
+    EXPECT_EQ(MessageOnDisk(), row.fileHolds);
+    if (row.told != nullptr) EXPECT_TRUE(Contains(Messages(), row.told)) << Messages();
+    const std::string log = Log();
+    if (row.logged != nullptr) EXPECT_TRUE(Contains(log, row.logged)) << log;
+    EXPECT_FALSE(Contains(log, "it is removed")) << log;
+    const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
+    ASSERT_TRUE(mark.has_value()) << "the mark of the set that went is kept";
+    EXPECT_EQ(mark->when, first->when);
+    EXPECT_EQ(mark->address, first->address);
+    const bool toldUnsent = std::string(row.fileHolds) != "First";
+    EXPECT_EQ(mark->fileMailed, !toldUnsent);
+    if (!row.olderMark) EXPECT_EQ(ReadText(markPath), markBefore) << "nothing rewrote the mark";
+
+    Run("", KeepGames(std::string("after ") + row.name));
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    // Orders that went wait for nothing: no notice then.
+    ASSERT_EQ(H().Manager().IsQuestionShown(), toldUnsent);
+    EXPECT_EQ(Contains(H().DrawnJoined(), unsent), toldUnsent) << H().DrawnJoined();
+    if (!toldUnsent) EXPECT_FALSE(Contains(H().DrawnJoined(), "were not sent")) << H().DrawnJoined();
+    if (!row.resend) continue;
+
+    // Resend Orders mails the file as the set that replaces the first.
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame();
+    TLoopbackMail taking(H(), "mails", false);
+    PointMailAt(taking.Port());
+    ASSERT_TRUE(H().ClickElement("GameManager"));
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("GameId"));
+    H().Type("infantry");
+    ASSERT_TRUE(H().ClickElement("DoResend"));
+    H().Frame(2);
+    ASSERT_EQ(taking.MailCount(), 1) << Messages();
+    EXPECT_EQ(HeaderValue(taking.Mail(1), "Subject"),
+              "Drannoc Vorhelm game infantry, turn 2: orders of player 1, replacing the orders sent before");
+    EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Second");
+  }
+}
+
+}  // namespace
