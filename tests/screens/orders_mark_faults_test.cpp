@@ -238,20 +238,11 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     if (!row.resend) continue;
 
     // Resend Orders mails the file as the set that replaces the first.
-    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
-    H().Frame();
-    TLoopbackMail taking(H(), "mails", false);
-    PointMailAt(taking.Port());
-    ASSERT_TRUE(H().ClickElement("GameManager"));
-    H().Frame();
-    ASSERT_TRUE(H().ClickElement("GameId"));
-    H().Type("infantry");
-    ASSERT_TRUE(H().ClickElement("DoResend"));
-    H().Frame(2);
-    ASSERT_EQ(taking.MailCount(), 1) << Messages();
-    EXPECT_EQ(HeaderValue(taking.Mail(1), "Subject"),
+    const std::string mail = ResendFromTheNotice();
+    ASSERT_FALSE(mail.empty());
+    EXPECT_EQ(HeaderValue(mail, "Subject"),
               "Drannoc Vorhelm game infantry, turn 2: orders of player 1, replacing the orders sent before");
-    EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Second");
+    EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "Second");
   }
 }
 

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "app/data_stream.h"
+#include "app/message_stream.h"
 #include "battle_screens.h"
 #include "mail_screen_support.h"
+#include "screens/message_dialogue.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/server_requests.h"
@@ -84,6 +86,24 @@ class SecondSetOfOrdersTest : public ::testing::Test {
     TDataStream saved;
     if (!saved.LoadFromFile(TGame::Instance()->GetSession()->OrdersFileName())) return "(no orders file)";
     return RequestValue(saved.ReadString(), "message");
+  }
+
+  // At the notice of a plain start: OK, then Turn Requests, the game's id
+  // and Resend Orders, to a server that takes the mail. The mail; empty
+  // when none went.
+  std::string ResendFromTheNotice() {
+    EXPECT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame();
+    TLoopbackMail taking(H(), "mails", false);
+    PointMailAt(taking.Port());
+    EXPECT_TRUE(H().ClickElement("GameManager"));
+    H().Frame();
+    EXPECT_TRUE(H().ClickElement("GameId"));
+    H().Type("infantry");
+    EXPECT_TRUE(H().ClickElement("DoResend"));
+    H().Frame(2);
+    EXPECT_EQ(taking.MailCount(), 1) << TMessageStream::Instance()->GetText();
+    return taking.MailCount() == 1 ? taking.Mail(1) : std::string();
   }
 
   testing_screens::ScreenHarness& H() { return *harness_; }
