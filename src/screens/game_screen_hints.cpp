@@ -206,10 +206,11 @@ void TGameScreen::FitHintLine(const std::string& text) {
                      hintLine_->ScreenPosition().x;
   if (hintLine_->GetWidth() <= room) return;
   // A text too long for the line starts on the line above, with as many
-  // words as it holds; the rest goes on the line below.
+  // words as it holds; the rest goes on the line below, never starting
+  // with the dash that joins two halves.
   std::size_t split = text.size();
   hintAbove_->SetText(text);
-  while (hintAbove_->GetWidth() > room) {
+  while (hintAbove_->GetWidth() > room || (split + 1 < text.size() && text[split + 1] == '-')) {
     const std::size_t space = text.find_last_of(' ', split - 1);
     if (space == std::string::npos || space == 0) break;
     split = space;
