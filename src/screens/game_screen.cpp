@@ -51,6 +51,8 @@ constexpr int32_t kHoverNameDrop = 8;
 constexpr float kHintLeft = -312.0f;
 // Its baseline, from the screen's bottom: just above the panel.
 constexpr float kHintLineRise = -140.0f;
+// A help too long for one line starts one line higher.
+constexpr float kHintLineHeight = 18.0f;
 
 std::unique_ptr<TText> MakeName(const TScreenPosition& position) {
   return std::make_unique<TText>(std::string(), position, std::string(), true, "^2");
@@ -100,6 +102,7 @@ void AimFiringUnits(TBattleSession& session) {
 TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   TVector3 origin(0.0f, 0.0f, 0.0f);
   markers_ = std::make_unique<TCompoundVisual>(&origin, true);
+  edgeMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   courseMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   roundsMarks_ = std::make_unique<TCompoundVisual>(&origin, true);
   turnEndMark_ = std::make_unique<TCompoundVisual>(&origin, true);
@@ -112,17 +115,23 @@ TGameScreen::TGameScreen() : TMapViewScreen(kScreenName, kLoadLater) {
   auto hintLine = std::make_unique<TText>(kHintLineName,
                                           TScreenPosition(kHintLeft, kHintLineRise, "CentrePosX", "RelPosY"),
                                           std::string(), false, "^2");
+  auto hintAbove = std::make_unique<TText>(
+      kHintAboveName, TScreenPosition(kHintLeft, kHintLineRise - kHintLineHeight, "CentrePosX", "RelPosY"),
+      std::string(), false, "^2");
   selectedName_ = selectedName.get();
   hoverName_ = hoverName.get();
   hintLine_ = hintLine.get();
+  hintAbove_ = hintAbove.get();
   AddChild(std::move(selectedName));
   AddChild(std::move(hoverName));
   AddChild(std::move(hintLine));
+  AddChild(std::move(hintAbove));
 }
 
 TGameScreen::~TGameScreen() {
   ClearPreview();
   markers_.reset();
+  edgeMarks_.reset();
   courseMarks_.reset();
   roundsMarks_.reset();
   turnEndMark_.reset();
@@ -280,6 +289,7 @@ void TGameScreen::Draw() {
     session->GetOrderList().ShowMarkers(session->GetCombatantList().GetSelectedId());
     DrawPlacedCourses();
     if (rightHeld_ && !IsUnderMouse()) DrawFirePreview();
+    edgeMarks_->Render();
     markers_->Render();
   } else {
     ClearPlacedCourses();

@@ -43,6 +43,8 @@ class TGameScreen : public TMapViewScreen {
   // The line of help above the panel, by its element name (a lesson keeps
   // its notes off it).
   static constexpr const char* kHintLineName = "HintLine";
+  // The line above it that holds the start of a help too long for one.
+  static constexpr const char* kHintAboveName = "HintLineAbove";
 
   enum TMode : int32_t { kResults = 0, kOrders = 1, kTestOrders = 2 };
   enum TFireMode : int32_t { kFireDirect = 0, kFireTerrain = 1, kFireOpportunity = 2 };
@@ -188,6 +190,11 @@ class TGameScreen : public TMapViewScreen {
   // The line of help above the panel: the tooltip of the button under the
   // mouse, else what a click on the map does there.
   const TText& GetHintLine() const { return *hintLine_; }
+  // The start of a help too long for that line, on the line above it;
+  // empty while the help fits one line.
+  const TText& GetHintAbove() const { return *hintAbove_; }
+  // The help as the two lines show it, read as one.
+  std::string GetShownHint() const;
   bool IsPressOnGround() const { return pressOnGround_; }
   bool IsRightHeld() const { return rightHeld_; }
 
@@ -200,6 +207,11 @@ class TGameScreen : public TMapViewScreen {
   const TShotPreview* GetShotPreview() const { return preview_.get(); }
   // The markers that show it; 0 without the visuals to draw them.
   int32_t GetPreviewMarkerCount() const;
+  // A lobbed throw's flights at its spread's two edges, drawn beside the
+  // shot; empty when none are shown.
+  const std::vector<std::unique_ptr<TShotPreview>>& GetSpreadEdges() const { return previewEdges_; }
+  // The fainter markers that show them.
+  int32_t GetEdgeMarkerCount() const;
   // The markers that draw the selected unit's placed lobbed attacks along
   // their courses; 0 without the visuals to draw them.
   int32_t GetCourseMarkerCount() const;
@@ -278,6 +290,8 @@ class TGameScreen : public TMapViewScreen {
   // The flight the turn would give the round the right click throws; null
   // where it throws none.
   std::unique_ptr<TShotPreview> LobbedFlight() const;
+  // Its flights at the spread's two edges; empty where none is thrown.
+  std::vector<std::unique_ptr<TShotPreview>> LobbedEdges() const;
   // What that round would do that the player should know first: strike
   // cover and fall back, go off in the thrower's hands, burst short of the
   // place or bounce on past it, and burst within reach of the thrower or
@@ -384,6 +398,8 @@ class TGameScreen : public TMapViewScreen {
   // The real time the ending's playback reached its end; below 0 before.
   double endingReachedAt_ = -1.0;
   std::unique_ptr<TCompoundVisual> markers_;
+  // The fainter markers of a throw's spread edges, drawn under the shot's.
+  std::unique_ptr<TCompoundVisual> edgeMarks_;
   std::unique_ptr<TCompoundVisual> courseMarks_;
   // The courses the marks were built for.
   std::string placedCoursesKey_;
@@ -400,6 +416,7 @@ class TGameScreen : public TMapViewScreen {
   // What a right click that gave no order was told.
   std::string refusalNotice_;
   std::unique_ptr<TShotPreview> preview_;
+  std::vector<std::unique_ptr<TShotPreview>> previewEdges_;
   // The help line's warning of a lobbed throw, and the throw it was told of.
   mutable std::string lobWarningKey_;
   mutable std::string lobWarning_;
@@ -430,6 +447,7 @@ class TGameScreen : public TMapViewScreen {
   TText* selectedName_ = nullptr;
   TText* hoverName_ = nullptr;
   TText* hintLine_ = nullptr;
+  TText* hintAbove_ = nullptr;
   // The help line's whole text, before any cut to fit.
   std::string shownHint_;
   // The screen that follows once the turn is closed; empty while the

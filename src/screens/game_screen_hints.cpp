@@ -200,17 +200,38 @@ void TGameScreen::FitHintLine(const std::string& text) {
   if (text == shownHint_) return;
   shownHint_ = text;
   hintLine_->SetText(text);
+  hintAbove_->SetText(std::string());
   if (!TMapView::Exists()) return;
   const float room = static_cast<float>(TMapView::Instance()->GetScreenWidth()) - hintLine_->ScreenPosition().x -
                      hintLine_->ScreenPosition().x;
-  // A text too long for the line loses its last words, never its start.
-  std::string cut = text;
+  if (hintLine_->GetWidth() <= room) return;
+  // A text too long for the line starts on the line above, with as many
+  // words as it holds; the rest goes on the line below, never starting
+  // with the dash that joins two halves.
+  std::size_t split = text.size();
+  hintAbove_->SetText(text);
+  while (hintAbove_->GetWidth() > room || (split + 1 < text.size() && text[split + 1] == '-')) {
+    const std::size_t space = text.find_last_of(' ', split - 1);
+    if (space == std::string::npos || space == 0) break;
+    split = space;
+    hintAbove_->SetText(text.substr(0, split));
+  }
+  const std::size_t rest = text.find_first_not_of(' ', split);
+  hintLine_->SetText(rest == std::string::npos ? std::string() : text.substr(rest));
+  // Too long even for two lines, the second loses its last words, never
+  // the start.
+  std::string cut = hintLine_->GetText();
   while (hintLine_->GetWidth() > room) {
     const std::size_t space = cut.find_last_of(' ');
     if (space == std::string::npos || space == 0) break;
     cut.erase(space);
     hintLine_->SetText(cut + "...");
   }
+}
+
+std::string TGameScreen::GetShownHint() const {
+  if (hintAbove_->GetText().empty()) return hintLine_->GetText();
+  return hintAbove_->GetText() + " " + hintLine_->GetText();
 }
 
 // The keys are read as a click's release reads them: Ctrl aims at the

@@ -36,6 +36,11 @@ constexpr const char* kBurstsPast = "@3074";
 constexpr const char* kBurstsInAir = "@3075";
 constexpr const char* kReachesThrower = "@3063";
 constexpr const char* kReachesFriend = "@3064";
+// The spread may turn the throw past the cover it would strike, or into
+// cover it would clear (told after another warning, or alone).
+constexpr const char* kSpreadPasses = "@3140";
+constexpr const char* kSpreadStrikes = "@3141";
+constexpr const char* kSpreadStrikesAlone = "@3142";
 constexpr const char* kWarningSeparator = "; ";
 
 // Where the unit's body would be hit standing at the point.
@@ -110,6 +115,15 @@ std::unique_ptr<TShotPreview> TGameScreen::LobbedFlight() const {
   return std::make_unique<TShotPreview>(session->GetWorld(), *unit, GetOrdersEndPoint(), aim, 0.0f);
 }
 
+std::vector<std::unique_ptr<TShotPreview>> TGameScreen::LobbedEdges() const {
+  TBattleSession* session = GetShownSession();
+  const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
+  if (unit == nullptr || !ThrowsLobbed(PlanRightClick())) return {};
+  const TVector3 aim = GetShotAimPoint();
+  if (HasNoAim(aim)) return {};
+  return TShotPreview::SpreadEdges(session->GetWorld(), *unit, GetOrdersEndPoint(), aim);
+}
+
 std::string TGameScreen::LobWarning() const {
   const TBattleSession* session = GetShownSession();
   const Combatant* unit = session != nullptr ? session->GetCombatantList().GetSelected() : nullptr;
@@ -152,6 +166,16 @@ std::string TGameScreen::LobWarningFor(const TBattleSession& session, const Comb
       const std::string name =
           friendUnit->GetName().empty() ? friendUnit->GetType().GetDisplayName() : friendUnit->GetName();
       told.push_back(ReplaceAll(texts->TranslateIn(kLobHintSection, kReachesFriend), "%n", name));
+    }
+  }
+  // Where a throw at the spread's edge ends otherwise (one strikes cover,
+  // another passes it), the throw as aimed is no sure thing.
+  if (!flight->GoesOffInHands()) {
+    for (const std::unique_ptr<TShotPreview>& edge : LobbedEdges()) {
+      if (edge->FallsBack() == flight->FallsBack()) continue;
+      const char* spread = flight->FallsBack() ? kSpreadPasses : told.empty() ? kSpreadStrikesAlone : kSpreadStrikes;
+      told.push_back(texts->TranslateIn(kLobHintSection, spread));
+      break;
     }
   }
   std::string line;

@@ -43,6 +43,8 @@
 namespace {
 
 constexpr const char* kMarkerName = "LofCheck";
+// The fainter marker of a flight at the spread's edge.
+constexpr const char* kEdgeMarkerName = "LofEdge";
 constexpr const char* kInterfaceSet = "Interface";
 // Aims at the ground and at the open map are this high.
 constexpr float kGroundAimHeight = 0.75f;
@@ -57,11 +59,11 @@ TScreenPosition Centred(float x, float y) { return TScreenPosition(x, y, "Centre
 
 // A marker of one piece of the line: each of its bars runs from one end to
 // the other. Null without a visual library that defines it.
-std::unique_ptr<TVisual> BuildMarker(const TVector3& from, const TVector3& to) {
+std::unique_ptr<TVisual> BuildMarker(const TVector3& from, const TVector3& to, const char* name = kMarkerName) {
   TVisualLibrary* library = MapVisualLibrary();
   if (library == nullptr) return nullptr;
   TVector3 origin(0.0f, 0.0f, 0.0f);
-  std::unique_ptr<TVisual> marker = library->BuildVisual(&origin, true, kMarkerName, kInterfaceSet, nullptr);
+  std::unique_ptr<TVisual> marker = library->BuildVisual(&origin, true, name, kInterfaceSet, nullptr);
   auto* node = dynamic_cast<TVisualNode*>(marker.get());
   if (node == nullptr) return marker;
   for (int32_t i = 0; i < node->GetChildCount(); ++i) {
@@ -130,7 +132,11 @@ bool TGameScreen::HasNoAim(const TVector3& aim) const {
 
 void TGameScreen::ClearPreview() {
   while (markers_->GetChildCount() > 0) markers_->RemoveChild(markers_->GetChild(markers_->GetChildCount() - 1));
+  while (edgeMarks_->GetChildCount() > 0) {
+    edgeMarks_->RemoveChild(edgeMarks_->GetChild(edgeMarks_->GetChildCount() - 1));
+  }
   preview_.reset();
+  previewEdges_.clear();
   HighlightObject(GetPreviewHit(), nullptr, 0.0f);
   previewHitId_ = -1;
   previewWorld_ = nullptr;
@@ -153,7 +159,17 @@ void TGameScreen::DrawFirePreview() {
   }
   TWorld& world = session->GetWorld();
   preview_ = LinePreviewOfAttack(world, *unit);
-  if (preview_ == nullptr) preview_ = std::make_unique<TShotPreview>(world, *unit, GetOrdersEndPoint(), aim, warpRoute);
+  if (preview_ == nullptr) {
+    preview_ = std::make_unique<TShotPreview>(world, *unit, GetOrdersEndPoint(), aim, warpRoute);
+    // A throw goes aside by its spread: the flights at the spread's edges
+    // show where else it may come down.
+    if (ThrowsLobbedRound(*unit)) previewEdges_ = TShotPreview::SpreadEdges(world, *unit, GetOrdersEndPoint(), aim);
+  }
+  for (const std::unique_ptr<TShotPreview>& edge : previewEdges_) {
+    for (const TShotPreview::TSegment& piece : edge->GetPieces()) {
+      edgeMarks_->AddChild(BuildMarker(piece.first, piece.second, kEdgeMarkerName));
+    }
+  }
   for (const TShotPreview::TSegment& piece : preview_->GetPieces()) {
     markers_->AddChild(BuildMarker(piece.first, piece.second));
   }
@@ -180,6 +196,8 @@ std::unique_ptr<TShotPreview> TGameScreen::LinePreviewOfAttack(TWorld& world, co
 }
 
 int32_t TGameScreen::GetPreviewMarkerCount() const { return markers_->GetChildCount(); }
+
+int32_t TGameScreen::GetEdgeMarkerCount() const { return edgeMarks_->GetChildCount(); }
 
 // --- placed attacks along their course -------------------------------------------------------
 

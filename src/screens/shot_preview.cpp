@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/text_utils.h"
+#include "sim/action_resolver.h"
 #include "sim/projectile.h"
 #include "sim/shot_probe.h"
 #include "units/combatant.h"
@@ -48,10 +49,26 @@ std::vector<TVector3> CourseOf(const TShotPreview& preview) {
 }
 
 TShotPreview::TShotPreview(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
-                           float warpRoute) {
+                           float warpRoute, float sideways) {
   const TWeapon* weapon = unit.GetWeapon();
   if (weapon == nullptr || !weapon->IsRanged()) return;
-  Trace(world, unit, endPoint, aim, warpRoute);
+  Trace(world, unit, endPoint, aim, warpRoute, sideways);
+}
+
+std::vector<std::unique_ptr<TShotPreview>> TShotPreview::SpreadEdges(TWorld& world, const Combatant& unit,
+                                                                     const TVector3& endPoint,
+                                                                     const TVector3& aim) {
+  std::vector<std::unique_ptr<TShotPreview>> edges;
+  const TWeapon* weapon = unit.GetWeapon();
+  const TUnitType& type = unit.GetType();
+  if (weapon == nullptr || !weapon->IsRanged() || !weapon->IsAffectedByGravity() || type.IsWarpGunnerType() ||
+      type.IsPsykerType() || !(unit.GetAccuracy() > 0.0f)) {
+    return edges;
+  }
+  for (const float side : {1.0f, -1.0f}) {
+    edges.push_back(std::make_unique<TShotPreview>(world, unit, endPoint, aim, 0.0f, side * unit.GetAccuracy()));
+  }
+  return edges;
 }
 
 std::unique_ptr<TShotPreview> TShotPreview::LineOfFire(TWorld& world, const Combatant& unit, const TVector3& endPoint,
@@ -73,13 +90,13 @@ int32_t TShotPreview::CurvePieceCount(const TVector3& from, const TVector3& to) 
 }
 
 void TShotPreview::Trace(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
-                         float warpRoute) {
+                         float warpRoute, float sideways) {
   const TUnitType& type = unit.GetType();
   // Warp bolts and psychic blows reach their point whatever stands between.
   if (type.IsWarpGunnerType() || type.IsPsykerType()) {
     TraceReach(world, unit, endPoint, aim, warpRoute);
   } else {
-    TraceFlight(world, unit, endPoint, aim);
+    TraceFlight(world, unit, endPoint, aim, sideways);
   }
 }
 
@@ -102,15 +119,12 @@ void TShotPreview::TraceReach(TWorld& world, const Combatant& unit, const TVecto
   pieces_.emplace_back(start, end);
 }
 
-void TShotPreview::TraceFlight(TWorld& world, const Combatant& unit, const TVector3& endPoint,
-                               const TVector3& aim) {
+void TShotPreview::TraceFlight(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
+                               float sideways) {
   const TWeapon& weapon = *unit.GetWeapon();
-  TVector3 direction;
-  {
-    TSightResolver sight(world, nullptr);
-    weapon.Aim(direction, endPoint, aim, unit.GetRadius(), sight.TakesHighArc(unit, endPoint, aim));
-  }
-  direction.Normalise();
+  // Aimed and turned aside as the turn aims and turns its shots.
+  TVector3 direction = TActionResolver::AimFrom(world, unit, endPoint, aim);
+  if (sideways != 0.0f) TActionResolver::TurnSideways(direction, sideways);
   const TVector3 firing = weapon.LaunchPoint(endPoint, direction, unit.GetRadius());
   // A unit that fires where it stands is in the way of its own round when
   // it comes back; one that walks first has left its place by then.

@@ -35,10 +35,18 @@ class TShotPreview {
 
   // The shot of the unit's weapon from the orders' end point toward the aim
   // point. warpRoute is the route length that a warp attack in progress has
-  // used up already (0 otherwise). A unit without a ranged weapon gives no
-  // stretch.
+  // used up already (0 otherwise). A shot that flies is turned sideways by
+  // the amount as the turn turns a shot aside (TActionResolver::
+  // TurnSideways; 0 flies it as aimed). A unit without a ranged weapon
+  // gives no stretch.
   TShotPreview(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
-               float warpRoute);
+               float warpRoute, float sideways = 0.0f);
+
+  // The flights of a lobbed throw at its spread's two edges: turned aside
+  // by the unit's spread to the left, then to the right. None for a unit
+  // without spread or a round that is not thrown.
+  static std::vector<std::unique_ptr<TShotPreview>> SpreadEdges(TWorld& world, const Combatant& unit,
+                                                                const TVector3& endPoint, const TVector3& aim);
 
   // The line of fire that a turn asks to be clear before it fires at a
   // unit, dump or egg (TAttackElementOrder::ShotRefusal): straight from the
@@ -78,10 +86,12 @@ class TShotPreview {
 
  private:
   TShotPreview() = default;
-  void Trace(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim, float warpRoute);
+  void Trace(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim, float warpRoute,
+             float sideways);
   void TraceReach(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
                   float warpRoute);
-  void TraceFlight(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim);
+  void TraceFlight(TWorld& world, const Combatant& unit, const TVector3& endPoint, const TVector3& aim,
+                   float sideways);
   void AddPieces(const TShotProbe::TStretch& stretch, bool curved);
   void NoteFirstContact(const TWorld& world, const std::vector<TShotProbe::TContact>& contacts);
 

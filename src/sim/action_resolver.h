@@ -97,8 +97,17 @@ class TActionResolver {
   void CloseCombatHit(Combatant& attacker, TGameObject& target, float t);
   void KillUnit(Combatant& unit, float t);
   // Turns every aimed shot aside by a random amount that grows with the
-  // spread (0 leaves it as it is).
+  // spread (0 leaves it as it is): half the shots by less than the spread.
   static void DeviateDirection(TVector3& direction, float spread);
+  // Turns the direction aside by the amount, level with the ground: to the
+  // left of the way it points (seen from above) for a positive amount, to
+  // the right for a negative one. A shot turned aside by the spread this
+  // way flies at the edge of its spread's middle half, to one side.
+  static void TurnSideways(TVector3& direction, float amount);
+  // The direction the unit's weapon is aimed in from the point at the
+  // target, before its spread: a lobbing weapon takes the high arc over
+  // cover the low one would strike.
+  static TVector3 AimFrom(TWorld& world, const Combatant& unit, const TVector3& from, const TVector3& target);
 
   // --- care ---------------------------------------------------------------------
   void Heal(Combatant& unit, float t);

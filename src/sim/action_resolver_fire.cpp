@@ -43,36 +43,66 @@ TVector3 UnitVectorBetween(const TVector3& from, const TVector3& to) {
   return d;
 }
 
-}  // namespace
-
-void TActionResolver::DeviateDirection(TVector3& direction, float spread) {
-  TVector3 u = Cross(direction, LeastAxis(direction));
+// The two axes square to the direction along which a spread turns it.
+void SpreadAxes(const TVector3& direction, TVector3& u, TVector3& v) {
+  u = Cross(direction, LeastAxis(direction));
   u.Normalise();
-  TVector3 v = Cross(u, direction);
+  v = Cross(u, direction);
   v.Normalise();
-  TRandom& random = *GetRandom();
-  // The first draw lies in [0, 1); its complement lies in (0, 1], where the
-  // logarithm is always finite.
-  const float r1 = 1.0f - random.Float(1.0f);
-  const float r2 = random.Float(1.0f);
-  const float size = spread * std::sqrt(-std::log(r1) / std::log(2.0f));
-  const float angle = r2 * kFullTurn;
+}
+
+// Every turn aside, drawn or chosen: by the size towards the angle about
+// the direction, measured from its first spread axis.
+void TurnAside(TVector3& direction, float size, float angle) {
+  TVector3 u;
+  TVector3 v;
+  SpreadAxes(direction, u, v);
   direction.x += size * (std::cos(angle) * u.x + std::sin(angle) * v.x);
   direction.y += size * (std::cos(angle) * u.y + std::sin(angle) * v.y);
   direction.z += size * (std::cos(angle) * u.z + std::sin(angle) * v.z);
   direction.Normalise();
 }
 
-TVector3 TActionResolver::AimedDirection(Combatant& unit, const TVector3& target) const {
+}  // namespace
+
+void TActionResolver::DeviateDirection(TVector3& direction, float spread) {
+  TRandom& random = *GetRandom();
+  // The first draw lies in [0, 1); its complement lies in (0, 1], where the
+  // logarithm is always finite.
+  const float r1 = 1.0f - random.Float(1.0f);
+  const float r2 = random.Float(1.0f);
+  const float size = spread * std::sqrt(-std::log(r1) / std::log(2.0f));
+  TurnAside(direction, size, r2 * kFullTurn);
+}
+
+void TActionResolver::TurnSideways(TVector3& direction, float amount) {
+  // Level and square to the direction, to its left: up crossed with it.
+  TVector3 left(-direction.y, direction.x, 0.0f);
+  if (!(left.Length() > 0.0f)) return;
+  left.Normalise();
+  TVector3 u;
+  TVector3 v;
+  SpreadAxes(direction, u, v);
+  float angle = std::atan2(left.x * v.x + left.y * v.y, left.x * u.x + left.y * u.y);
+  if (amount < 0.0f) angle += 0.5f * kFullTurn;
+  TurnAside(direction, std::fabs(amount), angle);
+}
+
+TVector3 TActionResolver::AimFrom(TWorld& world, const Combatant& unit, const TVector3& from, const TVector3& target) {
   const TWeapon& weapon = *unit.GetWeapon();
   bool high = false;
   if (weapon.IsAffectedByGravity()) {
-    TSightResolver sight(*world_, nullptr);
-    high = sight.TakesHighArc(unit, unit.Position(), target);
+    TSightResolver sight(world, nullptr);
+    high = sight.TakesHighArc(unit, from, target);
   }
   TVector3 direction;
-  weapon.Aim(direction, unit.Position(), target, unit.GetRadius(), high);
+  weapon.Aim(direction, from, target, unit.GetRadius(), high);
   direction.Normalise();
+  return direction;
+}
+
+TVector3 TActionResolver::AimedDirection(Combatant& unit, const TVector3& target) const {
+  TVector3 direction = AimFrom(*world_, unit, unit.Position(), target);
   DeviateDirection(direction, unit.GetAccuracy());
   return direction;
 }

@@ -130,6 +130,9 @@ TEST_F(GameScreenPreviewTest, AStraightShotAtAUnitIsOneLineToItAndTintsItUntilTh
   // One marker a stretch, from the muzzle on.
   EXPECT_EQ(preview->GetPieces().size(), preview->GetStretches().size());
   EXPECT_EQ(screen_->GetPreviewMarkerCount(), static_cast<int32_t>(preview->GetPieces().size()));
+  // Only a thrown round shows its spread.
+  EXPECT_TRUE(screen_->GetSpreadEdges().empty());
+  EXPECT_EQ(screen_->GetEdgeMarkerCount(), 0);
   const TVector3 muzzle = preview->GetStretches().front().first;
   EXPECT_NEAR(muzzle.z, shooter->GetWeapon()->GetFiringHeight(), 0.001f);
   EXPECT_LT(std::hypot(muzzle.x - shooter->Position().x, muzzle.y - shooter->Position().y), 1.0f);
@@ -160,6 +163,19 @@ TEST_F(GameScreenPreviewTest, ALobbedShotIsDrawnInCurvedPiecesEvenOverAShortWay)
   EXPECT_GE(preview->GetPieces().size(), static_cast<std::size_t>(TShotPreview::kMinCurvePieces));
   EXPECT_EQ(preview->GetPieces().size(), ExpectedPieces(*preview, true));
   EXPECT_EQ(screen_->GetPreviewMarkerCount(), static_cast<int32_t>(preview->GetPieces().size()));
+  // The throw's spread: a flight at each of its edges, in fainter markers
+  // of their own, from the same muzzle.
+  ASSERT_GT(shooter->GetAccuracy(), 0.0f);
+  const auto& edges = screen_->GetSpreadEdges();
+  ASSERT_EQ(edges.size(), 2u);
+  std::size_t edgePieces = 0;
+  for (const std::unique_ptr<TShotPreview>& edge : edges) {
+    ASSERT_FALSE(edge->GetPieces().empty());
+    EXPECT_EQ(edge->GetPieces().size(), ExpectedPieces(*edge, true));
+    EXPECT_LT(edge->GetPieces().front().first.DistanceTo(preview->GetPieces().front().first), 0.05f);
+    edgePieces += edge->GetPieces().size();
+  }
+  EXPECT_EQ(screen_->GetEdgeMarkerCount(), static_cast<int32_t>(edgePieces));
   // Each stretch's pieces join up into one curve from its start.
   const auto& pieces = preview->GetPieces();
   std::size_t next = 0;
@@ -170,6 +186,10 @@ TEST_F(GameScreenPreviewTest, ALobbedShotIsDrawnInCurvedPiecesEvenOverAShortWay)
     for (std::size_t k = next + 1; k < next + n; ++k) EXPECT_LT(pieces[k].first.DistanceTo(pieces[k - 1].second), 0.001f);
     next += n;
   }
+  // Let go, the edges go with the line.
+  ReleaseRight();
+  EXPECT_TRUE(screen_->GetSpreadEdges().empty());
+  EXPECT_EQ(screen_->GetEdgeMarkerCount(), 0);
 }
 
 TEST_F(GameScreenPreviewTest, ThePreviewIsOnlyForTheOrders) {

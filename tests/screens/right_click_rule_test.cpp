@@ -144,7 +144,7 @@ class RightClickRuleTest : public ::testing::Test {
     return chain;
   }
 
-  std::string Hint() { return screen_->GetHintLine().GetText(); }
+  std::string Hint() { return screen_->GetShownHint(); }
 
   static testing_screens::HarnessSetup PictureSetup() {
     testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
@@ -349,8 +349,8 @@ TEST_F(RightClickRuleTest, AShiftRightClickOffTheMapSaysThereIsNothingToAttack) 
   ASSERT_EQ(World().GetMap().TopObjectAt(TMapViewScreen::GetCursor()->GetTopPosition()), nullptr);
   harness_.KeyDown(platform::VK_SHIFT);
   harness_.Frame(2);
-  // The line is cut to the screen's width at a word.
-  EXPECT_EQ(Hint().rfind("Left click: walk here - Shift + right click gives no order here: nothing", 0), 0u) << Hint();
+  // Told whole, over two lines where one does not hold it.
+  EXPECT_EQ(Hint(), "Left click: walk here - Shift + right click gives no order here: nothing there to attack");
   harness_.RightClick();
   harness_.Frame();
   harness_.KeyUp(platform::VK_SHIFT);

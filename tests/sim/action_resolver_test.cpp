@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -400,6 +401,42 @@ TEST(DeviateDirectionTest, NoSpreadKeepsTheDirectionAndTheDrawOrderIsFixed) {
     ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
     EXPECT_NEAR(v.Length(), 1.0f, 1e-4f);
   }
+}
+
+// A shot turned sideways by the spread stays level with the ground and
+// goes aside by the spread's angle: the edge that half the turn's drawn
+// shots stay within.
+TEST(TurnSidewaysTest, TurnsLevelToEitherSideByTheSpreadThatHalfTheDrawnShotsStayWithin) {
+  const float spread = 0.0872665f;
+  const TVector3 directions[] = {TVector3(1.0f, 0.0f, 0.0f), TVector3(0.0f, 0.6f, 0.8f), TVector3(-0.48f, 0.36f, 0.8f),
+                                 TVector3(0.28f, -0.96f, 0.0f), TVector3(0.0f, -0.28f, -0.96f)};
+  for (const TVector3& d : directions) {
+    SCOPED_TRACE(std::to_string(d.x) + "," + std::to_string(d.y) + "," + std::to_string(d.z));
+    // Level and square to the direction, on its left seen from above.
+    TVector3 left(-d.y, d.x, 0.0f);
+    left.Normalise();
+    for (const float amount : {spread, -spread}) {
+      TVector3 turned = d;
+      TActionResolver::TurnSideways(turned, amount);
+      EXPECT_NEAR(turned.Length(), 1.0f, 1e-5f);
+      const float along = turned.x * d.x + turned.y * d.y + turned.z * d.z;
+      const float aside = turned.x * left.x + turned.y * left.y;
+      // Aside by the amount's angle, toward the side its sign names ...
+      EXPECT_NEAR(std::atan2(aside, along), std::atan(amount), 1e-4f);
+      // ... and not up or down from that: nothing of it is left over.
+      EXPECT_NEAR(along * along + aside * aside, 1.0f, 1e-4f);
+    }
+  }
+  // Half the turn's own draws go aside by less than the spread's angle.
+  GetRandom()->Seed(11);
+  int32_t within = 0;
+  constexpr int32_t kDraws = 4000;
+  for (int32_t i = 0; i < kDraws; ++i) {
+    TVector3 v(0.0f, 0.6f, 0.8f);
+    TActionResolver::DeviateDirection(v, spread);
+    within += std::acos(std::min(1.0f, v.y * 0.6f + v.z * 0.8f)) < std::atan(spread) ? 1 : 0;
+  }
+  EXPECT_NEAR(static_cast<float>(within) / kDraws, 0.5f, 0.03f);
 }
 
 TEST_F(ActionResolverTest, FiringLaunchesAShotAndSpendsItsAmmunition) {
