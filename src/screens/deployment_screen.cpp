@@ -96,8 +96,7 @@ constexpr TCountedText kOverPointsLeftText = {"@2784", "@3083"};
 constexpr const char* kLimitReachedText = "@2785";
 constexpr TCountedText kPointsReservedText = {"@2786", "@3084"};
 constexpr const char* kNotForSaleText = "@2787";
-// Too near a wall, and too near another object, which it names (%s as the
-// player is shown it, %l in small letters).
+// Too near a wall, and too near another object, which it names (%s).
 constexpr const char* kNearWallText = "@1122";
 constexpr const char* kNearObjectText = "@3160";
 
@@ -566,7 +565,7 @@ std::string TDeploymentScreen::BlockerText() const {
 
 std::string TDeploymentScreen::NearWallText() const {
   if (toldBlocker_.empty()) return InterfaceText(kNearWallText);
-  return ReplaceAll(ReplaceAll(InterfaceText(kNearObjectText), "%s", toldBlocker_), "%l", LowerCase(toldBlocker_));
+  return ReplaceAll(InterfaceText(kNearObjectText), "%s", toldBlocker_);
 }
 
 void TDeploymentScreen::ShowResupplyNotice() {

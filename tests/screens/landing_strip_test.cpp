@@ -139,7 +139,7 @@ TEST_F(LandingStripTest, AUnitTooBroadBesideACrateIsToldTheCrateInEitherLanguage
     const char* told;
   };
   const TCase cases[] = {
-      {"ENG", "Too near the crate for this unit: choose a square with more room."},
+      {"ENG", "Too near an obstacle (Crate) for this unit: choose a square with more room."},
       {"DEU", "Zu nah an einem Hindernis (Kiste) f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
   };
   for (const TCase& c : cases) {
