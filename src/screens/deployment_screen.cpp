@@ -27,6 +27,8 @@
 #include "world/game_data.h"
 #include "world/game_object.h"
 #include "world/map.h"
+#include "world/terrain_object.h"
+#include "world/terrain_type.h"
 #include "world/unit_type.h"
 
 const char* const TDeploymentScreen::kScreenName = "Deployment Screen";
@@ -40,6 +42,7 @@ const char* const TDeploymentScreen::kTakenBackTextName = "TakenBackText";
 const char* const TDeploymentScreen::kChoiceRefusedName = "ChoiceRefused";
 const char* const TDeploymentScreen::kChoiceRefusedTextName = "ChoiceRefusedText";
 const char* const TDeploymentScreen::kNoPointsTextName = "LandingNoPointsText";
+const char* const TDeploymentScreen::kNearWallTextName = "LandingNearWallText";
 const char* const TDeploymentScreen::kNoResupplyName = "NoResupply";
 const char* const TDeploymentScreen::kNoResupplyTextName = "NoResupplyText";
 
@@ -55,6 +58,8 @@ const char* TDeploymentScreen::LandingRefusedName(TLandingRefusal refusal) {
       return "LandingNoPoints";
     case TLandingRefusal::kNoRoom:
       return "LandingNoRoom";
+    case TLandingRefusal::kOffTheMap:
+      return "LandingOffMap";
     case TLandingRefusal::kNone:
       break;
   }
@@ -91,6 +96,9 @@ constexpr TCountedText kOverPointsLeftText = {"@2784", "@3083"};
 constexpr const char* kLimitReachedText = "@2785";
 constexpr TCountedText kPointsReservedText = {"@2786", "@3084"};
 constexpr const char* kNotForSaleText = "@2787";
+// Too near a wall, and too near another object, which it names (%s).
+constexpr const char* kNearWallText = "@1122";
+constexpr const char* kNearObjectText = "@3160";
 
 std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
@@ -105,7 +113,7 @@ std::string InterfaceText(const TCountedText& text, int32_t points) {
 
 constexpr TLandingRefusal kLandingRefusals[] = {TLandingRefusal::kNotYourSquare, TLandingRefusal::kSquareTaken,
                                                 TLandingRefusal::kTooNearAWall, TLandingRefusal::kNoPointsLeft,
-                                                TLandingRefusal::kNoRoom};
+                                                TLandingRefusal::kNoRoom, TLandingRefusal::kOffTheMap};
 
 // A ghost that cannot land where it stands is drawn red.
 const TColour kRefusedTint(0.95f, 0.1f, 0.05f, 1.0f);
@@ -153,23 +161,27 @@ TVector3 TDeploymentScreen::CursorPoint() const {
 }
 
 void TDeploymentScreen::FollowMouse() {
-  if (GetCursor() == nullptr) return;
-  // The outline stands on the square even without a ghost.
+  TInterfaceCursor* cursor = GetCursor();
+  if (cursor == nullptr) return;
+  // The outline stands on the square even without a ghost; over the dark
+  // beside the map there is no square to outline.
   const TVector3 square = CursorPoint();
+  cursor->SetVisible(IsOnTheMap(square));
   if (TGameObject* preview = selection_->GetSelected()) preview->SetPosition(square);
   JudgeGhost();
 }
 
-bool TDeploymentScreen::IsOnGround(const TVector3& square) const {
+bool TDeploymentScreen::IsOnTheMap(const TVector3& square) const {
   const TBattleSession* session = GetShownSession();
-  return session != nullptr && session->GetWorld().GetMap().ObjectAtPoint(square) != nullptr;
+  return session != nullptr && IsOnMap(session->GetWorld().GetMap(), square);
 }
 
 void TDeploymentScreen::JudgeGhost() {
   TGameObject* preview = selection_->GetSelected();
   ghostRefusal_ = preview != nullptr ? PlaceRefusal(*preview) : TLandingRefusal::kNoPointsLeft;
   // Off the map nothing can stand: no ghost floats over the dark there.
-  const bool shown = preview != nullptr && IsOnGround(preview->Position());
+  const bool shown = preview != nullptr && IsOnTheMap(preview->Position());
+  if (preview != nullptr && !shown) ghostRefusal_ = TLandingRefusal::kOffTheMap;
   const bool refused = shown && ghostRefusal_ != TLandingRefusal::kNone;
   if (TVisual* visual = preview != nullptr ? preview->GetVisual() : nullptr) {
     visual->SetTint(refused ? &kRefusedTint : nullptr, refused ? kRefusedTintStrength : 0.0f);
@@ -251,6 +263,12 @@ void TDeploymentScreen::Update() {
   // The press may come in the same frame as the move that brought the
   // mouse here: the unit goes where the cursor is now.
   FollowMouse();
+  // A click in the dark beside the map aims at no square: it neither lands
+  // nor takes back, and the panel says why.
+  if (!IsOnTheMap(point)) {
+    TellLandingRefusal(TLandingRefusal::kOffTheMap);
+    return;
+  }
   // The outlined square is the click's target: where the chosen type may
   // land, it lands, though a larger unit's picture be drawn over the square;
   // elsewhere a click on a piece of the player's takes it back.
@@ -507,6 +525,7 @@ void TDeploymentScreen::DeploymentSend() {
 void TDeploymentScreen::TellLandingRefusal(TLandingRefusal refusal) {
   PlayInterfaceSound("Error");
   toldRefusal_ = refusal;
+  toldBlocker_ = refusal == TLandingRefusal::kTooNearAWall ? BlockerText() : std::string();
   toldChoice_.clear();
   refusedAtPoints_.reset();
   ShowPanelLine();
@@ -527,10 +546,26 @@ void TDeploymentScreen::ShowPanelLine() {
     ShowElement(FindByName(LandingRefusedName(refusal)), refusal == shown);
   }
   if (shown == TLandingRefusal::kNoPointsLeft) SetLineText(*this, kNoPointsTextName, NoPointsText());
+  if (shown == TLandingRefusal::kTooNearAWall) SetLineText(*this, kNearWallTextName, NearWallText());
   ShowElement(FindByName(kChoiceRefusedName), choiceRefused);
   if (choiceRefused) SetLineText(*this, kChoiceRefusedTextName, toldChoice_);
   ShowElement(FindByName(kTakenBackName), takenBack);
   if (takenBack) SetLineText(*this, kTakenBackTextName, toldTakeBack_);
+}
+
+std::string TDeploymentScreen::BlockerText() const {
+  TBattleSession* session = GetShownSession();
+  TGameObject* preview = selection_->GetSelected();
+  if (session == nullptr || preview == nullptr) return std::string();
+  const TTerrainObject* blocker = LandingBlocker(session->GetWorld(), *preview);
+  // A wall is told as a wall, whichever of the set's walls it is.
+  if (blocker == nullptr || blocker->IsWall()) return std::string();
+  return blocker->GetType().GetShownName();
+}
+
+std::string TDeploymentScreen::NearWallText() const {
+  if (toldBlocker_.empty()) return InterfaceText(kNearWallText);
+  return ReplaceAll(InterfaceText(kNearObjectText), "%s", toldBlocker_);
 }
 
 void TDeploymentScreen::ShowResupplyNotice() {

@@ -72,6 +72,9 @@ class TDeploymentScreen : public TMapViewScreen {
   static const char* const kChoiceRefusedTextName;
   // The text of the line that tells no unit can be bought any more.
   static const char* const kNoPointsTextName;
+  // The text of the line that tells a unit does not fit by a wall or by
+  // another object, which it names.
+  static const char* const kNearWallTextName;
   // The notice over the panel that tells that the rounds the units placed
   // fire cannot be refilled, and its text.
   static const char* const kNoResupplyName;
@@ -185,9 +188,15 @@ class TDeploymentScreen : public TMapViewScreen {
   void ShowPanel(bool shown);
   bool CanAffordOneOfTheFirstTypes() const;
   // The ghost's answer and tint where the cursor stands now; the ghost and
-  // its cross are drawn only over the map's ground.
+  // its cross are drawn only over the map's ground, where its answer is
+  // kOffTheMap.
   void JudgeGhost();
-  bool IsOnGround(const TVector3& square) const;
+  bool IsOnTheMap(const TVector3& square) const;
+  // The name, as the player is shown it, of the object that keeps the
+  // ghost off its square; empty for none, and for a wall.
+  std::string BlockerText() const;
+  // Why the unit does not fit: by a wall, or by the object named.
+  std::string NearWallText() const;
   // The panel's line: the help, or why a send, a click or a choice was
   // refused.
   void ShowPanelLine();
@@ -230,6 +239,9 @@ class TDeploymentScreen : public TMapViewScreen {
   std::optional<int32_t> refusedAtPoints_;
   TLandingRefusal ghostRefusal_ = TLandingRefusal::kNone;
   TLandingRefusal toldRefusal_ = TLandingRefusal::kNone;
+  // What kept the unit of the last click off its square, when not a wall;
+  // empty for none.
+  std::string toldBlocker_;
   // What the last click took back, as the panel tells it; empty for none.
   std::string toldTakeBack_;
   // Why the type last asked for could not be chosen; empty for none.

@@ -10,6 +10,7 @@
 #include "display/visuals/visual.h"
 #include "display/visuals/visual_node.h"
 #include "screens/game_over_screen.h"
+#include "screens/map_picking.h"
 #include "screens/message_dialogue.h"
 #include "screens/rounds_text.h"
 #include "screens/screen_manager.h"
@@ -152,6 +153,10 @@ void TGameScreen::Think() {
   TMapViewScreen::Think();
   thought_ = true;
   if (GetShownSession() == nullptr) return;
+  // No marker over the dark beside the map: nothing there answers a click.
+  if (TInterfaceCursor* cursor = GetCursor()) {
+    cursor->SetVisible(IsOnMap(GetShownSession()->GetMap(), cursor->GetTopPosition()));
+  }
   if (modeChangePending_) {
     modeChangePending_ = false;
     StartMode();

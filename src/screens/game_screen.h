@@ -169,7 +169,7 @@ class TGameScreen : public TMapViewScreen {
     // middle.
     std::optional<TVector3> offset;
     // Why a click that gives nothing gives nothing, with a unit selected.
-    enum TRefusal : int32_t { kNotRefused, kOutOfReach, kNothingToAttack, kNoWeapon };
+    enum TRefusal : int32_t { kNotRefused, kOutOfReach, kNothingToAttack, kNoWeapon, kOffTheMap };
     TRefusal refusal = kNotRefused;
   };
   TRightClick PlanRightClick() const;
@@ -343,6 +343,11 @@ class TGameScreen : public TMapViewScreen {
   static std::string NoOrderNotice(const std::string& reason);
   // The reason when the unit refuses an order the click planned.
   static std::string RefusedByTheUnit();
+  // The reason when the click is in the dark beside the map.
+  static std::string OffTheMapReason();
+  // Why neither button gives an order over the dark beside the map, with
+  // Ctrl named when held.
+  static std::string OffTheMapRefusal();
   // The point a right click would aim at now; z is kNoAimHeight where there
   // is none.
   TVector3 GetShotAimPoint() const;

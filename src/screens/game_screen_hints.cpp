@@ -13,6 +13,7 @@
 #include "display/map_view.h"
 #include "display/interface_cursor.h"
 #include "screens/game_screen.h"
+#include "screens/map_picking.h"
 #include "session/battle_session.h"
 #include "sim/action_resolver.h"
 #include "sim/clock.h"
@@ -56,6 +57,10 @@ constexpr const char* kNothingToAttack = "@3070";
 constexpr const char* kNoWeapon = "@3071";
 constexpr const char* kNoOrderGiven = "@3072";
 constexpr const char* kRefusedByUnit = "@3073";
+constexpr const char* kOffTheMap = "@3161";
+// Neither button gives an order (over the dark beside the map): the line
+// without a key, and with Ctrl.
+constexpr const char* kNoClickGives[2] = {"@3162", "@3163"};
 constexpr const char* kVisionReport = "@2772";
 constexpr const char* kVisionWithoutUnit = "@2773";
 
@@ -261,6 +266,12 @@ std::string TGameScreen::ClickHint() const {
   } else if (target != nullptr) {
     left = target->TypeName() == Combatant::kTypeName ? kLeftFollow : kLeftChase;
   }
+  // A walk goes to a place on the map, and so does every right click but
+  // one at a unit: over the dark beside the map the line says why neither
+  // button gives an order there.
+  if ((left == kLeftWalk || left == kControlLeftWalk) && !IsOnMap(session->GetMap(), cursor->GetTopPosition())) {
+    return OffTheMapRefusal();
+  }
   std::string line = texts->TranslateIn(kHintSection, left);
   if (const char* right = RightClickHint(PlanRightClick())) {
     line += kHalfSeparator + texts->TranslateIn(kHintSection, right);
@@ -281,6 +292,7 @@ std::string TGameScreen::RightClickRefusalReason() const {
       case TRightClick::kOutOfReach: reason = kOutOfReach; break;
       case TRightClick::kNothingToAttack: reason = kNothingToAttack; break;
       case TRightClick::kNoWeapon: reason = kNoWeapon; break;
+      case TRightClick::kOffTheMap: reason = kOffTheMap; break;
     }
   } else if (RightClickHint(click) == nullptr) {
     // An attack the unit cannot make: it has no weapon, or nothing stands
@@ -302,6 +314,13 @@ std::string TGameScreen::NoOrderNotice(const std::string& reason) {
 }
 
 std::string TGameScreen::RefusedByTheUnit() { return GetStringTable()->TranslateIn(kHintSection, kRefusedByUnit); }
+
+std::string TGameScreen::OffTheMapReason() { return GetStringTable()->TranslateIn(kHintSection, kOffTheMap); }
+
+std::string TGameScreen::OffTheMapRefusal() {
+  const char* line = kNoClickGives[IsKeyDown(kAtPointKey) ? 1 : 0];
+  return ReplaceAll(GetStringTable()->TranslateIn(kHintSection, line), "%r", OffTheMapReason());
+}
 
 const char* TGameScreen::RightClickHint(const TRightClick& click) const {
   const TBattleSession* session = GetShownSession();

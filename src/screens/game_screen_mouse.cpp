@@ -11,6 +11,7 @@
 #include "app/mouse.h"
 #include "display/interface_cursor.h"
 #include "screens/game_screen.h"
+#include "screens/map_picking.h"
 #include "session/battle_session.h"
 #include "sim/world.h"
 #include "units/combatant.h"
@@ -141,26 +142,36 @@ const TTerrainObject* UsableTerrainAt(const TMap& map, const TVector3& point) {
   return terrain != nullptr && !terrain->TypeActionField().empty() ? terrain : nullptr;
 }
 
+// What a left release goes for: an enemy unit it follows, an enemy ammo
+// dump or egg it goes for; null for the point itself.
+const TGameObject* LeftTarget(const Combatant& unit, const TClick& click) {
+  if (click.keys.control || click.pressOnGround || click.target == nullptr) return nullptr;
+  const std::string_view type = click.target->TypeName();
+  if (type == Combatant::kTypeName) return click.target;
+  const bool store = type == AmmoDump::kTypeName || type == Egg::kTypeName;
+  return store && OwnerOf(*click.target) != std::optional<int32_t>(unit.GetOwner()) ? click.target : nullptr;
+}
+
 // Follows an enemy unit, goes for an enemy ammo dump or egg, uses a door,
-// else walks to the point.
-void GiveLeftOrder(TBattleSession& session, const Combatant& unit, const TClick& click) {
-  if (!click.keys.control && !click.pressOnGround && click.target != nullptr) {
-    const std::string_view type = click.target->TypeName();
-    if (type == Combatant::kTypeName) {
-      session.GiveFollowOrder(click.target->GetId());
-      return;
+// else walks to the point. The dark beside the map is no point to walk to:
+// false there, and nothing is given.
+bool GiveLeftOrder(TBattleSession& session, const Combatant& unit, const TClick& click) {
+  if (const TGameObject* target = LeftTarget(unit, click)) {
+    if (target->TypeName() == Combatant::kTypeName) {
+      session.GiveFollowOrder(target->GetId());
+    } else {
+      session.GiveChaseOrder(target->GetId());
     }
-    if ((type == AmmoDump::kTypeName || type == Egg::kTypeName) && OwnerOf(*click.target) != std::optional<int32_t>(unit.GetOwner())) {
-      session.GiveChaseOrder(click.target->GetId());
-      return;
-    }
+    return true;
   }
   const TMap& map = session.GetMap();
+  if (!IsOnMap(map, click.top)) return false;
   if (const TTerrainObject* usable = UsableTerrainAt(map, click.top)) {
     session.GiveActivateOrder(usable->Position());
-    return;
+    return true;
   }
-  session.GiveMovementOrder(map.ClampToMap(click.top));
+  session.GiveMovementOrder(click.top);
+  return true;
 }
 
 bool IsTerrainAttack(const TModifiers& keys, int32_t fireMode) {
@@ -224,6 +235,15 @@ TGameScreen::TRightClick TGameScreen::PlanRightClick() const {
   if (!warpMode_ && PlanFriendlyOrder(*unit, click, plan)) return plan;
   const TUnitType& type = unit->GetType();
   const TWeapon* weapon = unit->GetWeapon();
+  // Over the dark beside the map only a unit or store drawn there may be
+  // aimed at: there is no place to fire at.
+  const bool atPlace = type.IsWarpGunnerType() || type.IsPsykerType() || IsTerrainAttack(click.keys, fireMode_) ||
+                       IsOpportunityAttack(click.keys, fireMode_) || click.target == nullptr ||
+                       click.keys.control || click.pressOnGround;
+  if (atPlace && !IsOnMap(session->GetMap(), click.top)) {
+    plan.refusal = TRightClick::kOffTheMap;
+    return plan;
+  }
   if (type.IsGuardianType()) {
     TVector3 firingPoint = GetOrdersEndPoint();
     firingPoint.z += weapon != nullptr ? weapon->GetFiringHeight() : 0.0f;
@@ -306,7 +326,11 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
     click.target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
     click.top = cursor->GetTopPosition();
     click.pressOnGround = pressOnGround_;
-    GiveLeftOrder(*session, *unit, click);
+    if (GiveLeftOrder(*session, *unit, click)) return;
+    refusalNotice_ = NoOrderNotice(OffTheMapReason());
+    noticeKind_ = TOrderNotice::kNoOrder;
+    noticeUnit_ = unit->GetId();
+    noticeAt_ = cursor->GetBottomPosition();
     return;
   }
   // A right click that gives no order says why, where it was given.

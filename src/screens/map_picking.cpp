@@ -6,8 +6,11 @@
 #include "display/map_mouse.h"
 #include "display/map_view.h"
 #include "world/game_object.h"
+#include "world/map.h"
 #include "world/object_list.h"
 #include "world/volume.h"
+
+bool IsOnMap(const TMap& map, const TVector3& point) { return map.ObjectAtPoint(point) != nullptr; }
 
 const TVector3& TMapPointPicker::MousePoint() {
   // The cursor's own map point: what the picker meets is what the cursor

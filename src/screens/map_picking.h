@@ -1,6 +1,6 @@
-// Two small tools of the battle-side screens. The picker turns the mouse
-// into a point on the map and finds the object that the line of sight
-// through it meets first. The selection is a cursor over a set of slots
+// Small tools of the battle-side screens. Whether a point is on the map at
+// all; the picker turns the mouse into a point on the map and finds the
+// object that the line of sight through it meets first. The selection is a cursor over a set of slots
 // (the deployment's unit choices) that steps forwards and backwards over the
 // selectable ones with wrap-around.
 #pragma once
@@ -11,7 +11,13 @@
 #include "app/vector3.h"
 
 class TGameObject;
+class TMap;
 class TObjectList;
+
+// Whether the point lies on the map as it is drawn: in a cell of the map
+// that has ground. The dark beside the map holds nothing a click could act
+// on: the screens draw no cursor there, and give no order or landing there.
+bool IsOnMap(const TMap& map, const TVector3& point);
 
 class TMapPointPicker {
  public:

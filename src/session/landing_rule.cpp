@@ -68,6 +68,8 @@ std::string LandingRefusalText(TLandingRefusal refusal) {
       return "deploys beyond its force points";
     case TLandingRefusal::kNoRoom:
       return "deploys a unit too large for the room beside another";
+    case TLandingRefusal::kOffTheMap:
+      return "deploys off the map";
   }
   return "deploys";
 }
@@ -90,6 +92,10 @@ TLandingRefusal SessionLandingRefusal(TBattleSession& session, const std::string
   const std::unique_ptr<TGameObject> piece =
       TLandingField::MakePiece(session.GetWorld(), *type, session.GetPlayerNumber(), LandingSquareOf(point));
   return SessionLandingRefusal(session, *piece);
+}
+
+const TTerrainObject* LandingBlocker(const TWorld& world, TGameObject& piece) {
+  return world.GetMap().PlaceBlocker(piece.Position(), piece.GetLofVolume());
 }
 
 TLandingField::TLandingField(TWorld& world, int32_t player, std::vector<TVector3> squares)

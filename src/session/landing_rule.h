@@ -19,6 +19,7 @@
 class TBattleSession;
 class TDeployTileList;
 class TGameObject;
+class TTerrainObject;
 class TUnitType;
 class TWorld;
 
@@ -35,6 +36,10 @@ enum class TLandingRefusal : int32_t {
   // The square is free, but the body of a piece beside it reaches into the
   // room the unit needs there.
   kNoRoom,
+  // The point lies in the dark beside the map. The rule's own answer there
+  // is kNotYourSquare (no side has a square off the map); the screens tell
+  // it apart, since the player did not aim at a square at all.
+  kOffTheMap,
 };
 
 // The middle of the map square the point lies in (whole-numbered x, y and
@@ -50,6 +55,10 @@ std::string LandingRefusalText(TLandingRefusal refusal);
 // unit of the type at the middle of the point's square.
 TLandingRefusal SessionLandingRefusal(TBattleSession& session, TGameObject& piece);
 TLandingRefusal SessionLandingRefusal(TBattleSession& session, const std::string& typeName, const TVector3& point);
+// What keeps the piece off its square where the rule answers kTooNearAWall:
+// the terrain object its body meets there (a wall, a crate, a closed door),
+// or the ground that nothing may stand on; null for none.
+const TTerrainObject* LandingBlocker(const TWorld& world, TGameObject& piece);
 
 class TLandingField {
  public:

@@ -116,6 +116,11 @@ class TMap : public TObjectList {
   bool IsPlaceFree(const TVector3& point, TCompoundVolume& volume) const;
   // The same, passing over doors that admit the access name.
   bool IsPlaceFreeFor(const TVector3& point, TCompoundVolume& volume, const std::string& access) const;
+  // What keeps the volume from the point under IsPlaceFree's test: the
+  // first blocking object it touches there, or the ground itself where
+  // none may stand; null where the place is free, or off the map (where
+  // nothing stands to name).
+  const TTerrainObject* PlaceBlocker(const TVector3& point, TCompoundVolume& volume) const;
   // A mover with the volume may step from `from` to `to`; blockers it
   // already overlaps at the start, or would overlap standing at `via` (may
   // be null), are passed over. Answers for steps between lattice neighbours
@@ -292,7 +297,8 @@ class TMap : public TObjectList {
   bool IsGroundPassable(const TVector3& from, const TVector3& to, const TVector3* via, TPasses passes) const;
   // Shared part of IsPlaceFree and IsPlaceFreeFor.
   template <class TPassOver>
-  bool PlaceFree(const TVector3& point, TCompoundVolume& volume, TPassOver passOver) const;
+  bool PlaceFree(const TVector3& point, TCompoundVolume& volume, TPassOver passOver,
+                 const TTerrainObject** blocker = nullptr) const;
 
   std::vector<TCell> grid_;
   int32_t width_ = 0;

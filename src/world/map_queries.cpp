@@ -53,6 +53,9 @@ class TUniqueAppender {
 
 bool Blocks(const TTerrainObject& object) { return object.MovementType() != kTerrainMovementEmpty; }
 
+// A unit may stand in an open doorway.
+bool PassesOpenDoor(const TTerrainObject& object) { return object.IsDoor() && object.IsOpen(); }
+
 bool Touches(TTerrainObject& object, TCompoundVolume& volume) { return object.GetLofVolume().AnyIntersects(volume); }
 
 std::vector<TTerrainObject*> AsTiles(const std::vector<TGameObject*>& objects) {
@@ -220,10 +223,15 @@ void TMap::ResetTileFlags() {
 // --- places and steps --------------------------------------------------------
 
 template <class TPassOver>
-bool TMap::PlaceFree(const TVector3& point, TCompoundVolume& volume, TPassOver passOver) const {
+bool TMap::PlaceFree(const TVector3& point, TCompoundVolume& volume, TPassOver passOver,
+                     const TTerrainObject** blocker) const {
   if (!ContainsPoint(point)) return false;
   const TTerrainObject* ground = ObjectAtPoint(point);
-  if (ground == nullptr || Blocks(*ground)) return false;
+  if (ground == nullptr) return false;
+  if (Blocks(*ground)) {
+    if (blocker != nullptr) *blocker = ground;
+    return false;
+  }
   const TVector3 place = point;
   TVolumeAt placed(volume, &place);
   // The cells within a unit of the point, as CollectWithinRadius walks them,
@@ -240,7 +248,10 @@ bool TMap::PlaceFree(const TVector3& point, TCompoundVolume& volume, TPassOver p
           if (std::find(testedWalls.begin(), testedWalls.end(), object) != testedWalls.end()) continue;
           testedWalls.push_back(object);
         }
-        if (Blocks(*object) && !passOver(*object) && Touches(*object, volume)) return false;
+        if (Blocks(*object) && !passOver(*object) && Touches(*object, volume)) {
+          if (blocker != nullptr) *blocker = object;
+          return false;
+        }
       }
     }
   }
@@ -248,7 +259,13 @@ bool TMap::PlaceFree(const TVector3& point, TCompoundVolume& volume, TPassOver p
 }
 
 bool TMap::IsPlaceFree(const TVector3& point, TCompoundVolume& volume) const {
-  return PlaceFree(point, volume, [](const TTerrainObject& object) { return object.IsDoor() && object.IsOpen(); });
+  return PlaceFree(point, volume, PassesOpenDoor);
+}
+
+const TTerrainObject* TMap::PlaceBlocker(const TVector3& point, TCompoundVolume& volume) const {
+  const TTerrainObject* blocker = nullptr;
+  PlaceFree(point, volume, PassesOpenDoor, &blocker);
+  return blocker;
 }
 
 bool TMap::IsPlaceFreeFor(const TVector3& point, TCompoundVolume& volume, const std::string& access) const {

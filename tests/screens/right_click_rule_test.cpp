@@ -336,9 +336,10 @@ TEST_F(RightClickRuleTest, ARightClickThatGivesNoOrderSaysWhy) {
   }
 }
 
-// Off the map's edge there is no terrain: Shift + right click there gives
-// no order, and says so before and after.
-TEST_F(RightClickRuleTest, AShiftRightClickOffTheMapSaysThereIsNothingToAttack) {
+// Off the map's edge there is no terrain, and no place to walk to or fire
+// at: Shift + right click there gives no order, and says so before and
+// after.
+TEST_F(RightClickRuleTest, AShiftRightClickOffTheMapSaysItIsOffTheMap) {
   StartBattle("marn", {{"Grunt", {8, 18, 0}}}, "mech", {{"Spiker", {8, 31, 0}}});
   const Combatant* grunt = UnitOf(0, "Grunt");
   ASSERT_NE(grunt, nullptr);
@@ -349,13 +350,12 @@ TEST_F(RightClickRuleTest, AShiftRightClickOffTheMapSaysThereIsNothingToAttack) 
   ASSERT_EQ(World().GetMap().TopObjectAt(TMapViewScreen::GetCursor()->GetTopPosition()), nullptr);
   harness_.KeyDown(platform::VK_SHIFT);
   harness_.Frame(2);
-  // Told whole, over two lines where one does not hold it.
-  EXPECT_EQ(Hint(), "Left click: walk here - Shift + right click gives no order here: nothing there to attack");
+  EXPECT_EQ(Hint(), "Left or right click gives no order here: off the map");
   harness_.RightClick();
   harness_.Frame();
   harness_.KeyUp(platform::VK_SHIFT);
   EXPECT_TRUE(ChainOf(grunt->GetId()).empty());
-  EXPECT_EQ(Hint(), "No order given: nothing there to attack");
+  EXPECT_EQ(Hint(), "No order given: off the map");
 }
 
 // --- the grenadier's line -----------------------------------------------------------------------
