@@ -60,7 +60,7 @@ constexpr uint32_t kServerLayer = 2;
 std::string InterfaceText(const char* reference) { return THotSeatMode::InterfaceText(reference); }
 
 // Said in the player's language; the reason is the computation's own.
-constexpr const char* kGameNotStarted = "@3142";
+constexpr const char* kGameNotStarted = "@3152";
 
 TScreenPosition FromScreenCentre(float x, float y) {
   return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],

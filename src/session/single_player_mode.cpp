@@ -41,8 +41,8 @@ constexpr const char* kBattleScreenName = "Game Screen";
 constexpr const char* kSendButton = "SendButton";
 // The player's words for a mission that cannot start: its map lacks a
 // file, or its first turn was not computed.
-constexpr const char* kMissingMapFile = "@3140";
-constexpr const char* kMissionNotStarted = "@3141";
+constexpr const char* kMissingMapFile = "@3150";
+constexpr const char* kMissionNotStarted = "@3151";
 // The files of a map a mission's start reads; the vision areas are
 // optional.
 constexpr const char* kNeededMapFiles[] = {".map", ".ara"};
