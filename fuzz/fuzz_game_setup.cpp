@@ -5,7 +5,8 @@
 // answer its deployment questions.
 //
 // Input: one byte choosing the stream version, then bytes read as all
-// three: as set-up text, as a scenario stream and as a game record stream.
+// three: as set-up text (read as the server reads a set-up file, UTF-8
+// where it is), as a scenario stream and as a game record stream.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "app/config_parser.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
+#include "platform/text_encoding.h"
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "world/game_data.h"
@@ -102,6 +104,11 @@ void ReadSetUpText(const std::string& text, const char* tag) {
                              parser.LinesSettingNothing("GameStart").size());
   for (const std::string& part : unread) {
     for (const char c : part) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    // Nor as a C1 control in UTF-8 (U+0080 to U+009F), which the five bytes
+    // Windows-1252 leaves undefined would become.
+    for (std::size_t i = 0; i + 1 < part.size(); ++i) {
+      Check(!(static_cast<unsigned char>(part[i]) == 0xC2 && static_cast<unsigned char>(part[i + 1]) < 0xA0));
+    }
   }
   // A game that reads can be played: turns to play in, points to deploy with.
   Check(scenario->GetTurnLimit() >= 1 && scenario->GetTurnLimit() <= TScenario::kMaxTurnLimit);
@@ -152,7 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const char* tag = kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])];
   const std::vector<uint8_t> body(data + 1, data + size);
-  ReadSetUpText(std::string(body.begin(), body.end()), tag);
+  // The set-up text as the server reads its file: UTF-8 where it is.
+  std::size_t lacking = 0;
+  const std::string bytes(body.begin(), body.end());
+  const std::string text = platform::TextFileToWindows1252(bytes, &lacking);
+  Check(lacking <= text.size());
+  Check(platform::IsUtf8(bytes) || (text == bytes && lacking == 0));
+  ReadSetUpText(text, tag);
   ReadScenarioStream(body, tag);
   ReadRecordStream(body, tag);
   return 0;

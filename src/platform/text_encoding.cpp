@@ -167,4 +167,27 @@ bool Utf8ToWindows1252Whole(std::string_view text, std::string& out) {
   return true;
 }
 
+std::string TextFileToWindows1252(std::string_view bytes, std::size_t* lacking) {
+  if (lacking != nullptr) *lacking = 0;
+  if (!IsUtf8(bytes)) return std::string(bytes);
+  // An editor's byte order mark is no character of the text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    char32_t codePoint = 0;
+    uint8_t byte = 0;
+    DecodeUtf8(bytes, pos, codePoint);
+    if (CodePointToWindows1252(codePoint, byte)) {
+      out.push_back(static_cast<char>(byte));
+    } else {
+      out.push_back('?');
+      if (lacking != nullptr) ++*lacking;
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -40,6 +40,13 @@ bool IsUtf8(std::string_view text);
 // character the code page lacks.
 bool Utf8ToWindows1252Whole(std::string_view text, std::string& out);
 
+// A text file's bytes as the game's Windows-1252: a file that is well-formed
+// UTF-8 throughout is read as UTF-8 (a byte order mark at its start left
+// out, each character the code page lacks made "?" and counted in
+// `lacking`); any other file is taken as Windows-1252 already, byte for
+// byte. A text of ASCII alone reads the same either way.
+std::string TextFileToWindows1252(std::string_view bytes, std::size_t* lacking = nullptr);
+
 // Appends the UTF-8 form of a code point (no checks beyond the range).
 void AppendUtf8(char32_t codePoint, std::string& out);
 

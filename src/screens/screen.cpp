@@ -102,8 +102,8 @@ std::string TScreen::GetElementLabel(const std::string& elementName) {
   if (button == nullptr || button->GetVisual() == nullptr) return std::string();
   const TText* label = LabelOn(*this, *button->GetVisual());
   if (label == nullptr) return std::string();
-  // A button spaces its key from its name ("1  Marines"); in a sentence
-  // one blank stands between words.
+  // In a sentence one blank stands between words, however a label spaces
+  // its key from its name.
   return ReplaceAll(label->GetText(), "  ", " ");
 }
 

@@ -2,8 +2,8 @@
 // window, the full-screen size, the texture resolution) and the mail server.
 // Sound and the mail server change at once; the display's mode, size and
 // textures when the player applies them; its type at the next start. All of
-// them are on disk as soon as the player leaves the screen, so that a later
-// crash loses none.
+// them are on disk as soon as the player applies them or leaves the screen,
+// so that a later crash loses none.
 #pragma once
 
 #include <string_view>
@@ -22,7 +22,7 @@ class TSettingsScreen : public TScreen {
 
   std::string_view GetTypeName() const override { return kTypeName; }
 
-  // False, told in the log and the message stream, when the settings could
-  // not be written.
-  bool SaveSettings();
+  // Every setting on disk; false, told in the log and the message stream,
+  // when the settings could not be written.
+  static bool SaveSettings();
 };

@@ -17,6 +17,7 @@
 #include "app/version_info.h"
 #include "display/map_view.h"
 #include "display/mapview/map_view_hooks.h"
+#include "platform/text_encoding.h"
 #include "session/battle_session.h"
 #include "session/failure_notice.h"
 #include "session/game.h"
@@ -56,11 +57,10 @@ int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 uint32_t SideLayer(int32_t side) { return static_cast<uint32_t>(side); }
 constexpr uint32_t kServerLayer = 2;
 
-std::string InterfaceText(const char* reference) {
-  TStringTable* table = GetStringTable();
-  table->EnsureSection(kInterfaceSection);
-  return table->TranslateIn(kInterfaceSection, reference);
-}
+std::string InterfaceText(const char* reference) { return THotSeatMode::InterfaceText(reference); }
+
+// Said in the player's language; the reason is the computation's own.
+constexpr const char* kGameNotStarted = "@3152";
 
 TScreenPosition FromScreenCentre(float x, float y) {
   return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],
@@ -377,6 +377,16 @@ void THotSeatMode::StopGame() {
   host->ShowChoiceDialogue(text, {{"OK", nullptr}});
 }
 
+std::string THotSeatMode::InterfaceText(const char* reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection(kInterfaceSection);
+  return table->TranslateIn(kInterfaceSection, reference);
+}
+
+std::string THotSeatMode::StartFailureText(const std::string& reason) const {
+  return ReplaceAll(InterfaceText(kGameNotStarted), "%r", reason);
+}
+
 bool THotSeatMode::Fail(const std::string& message) {
   failure_ = message;
   WriteLog(std::string(LogName(modeNumber_)) + ": " + message + "\n");
@@ -462,8 +472,10 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
     // With the game's own files: the program's folder may not be the
     // player's to write in, and holds no game's files.
     const std::string setupFile = folder + "start_" + gameId + ".dvx";
+    // Written as UTF-8, as the computation reads a set-up that is: a name
+    // whose Windows-1252 bytes happened to form UTF-8 would read otherwise.
     TTextBuffer text;
-    text.Append(setup);
+    text.Append(platform::Windows1252ToUtf8(setup));
     if (!text.Save(setupFile)) return Fail("Could not save " + ShownPath(setupFile));
     // A game that starts again begins from fresh battles.
     DestroySessions();
@@ -474,7 +486,7 @@ bool THotSeatMode::StartLocalGame(const std::string& gameId, const std::string& 
   // not behind a dialogue that has nothing more to wait for.
   if (TScreenHost* host = GetScreenHost()) host->HideWaitDialogue();
   if (!started) {
-    TellFailureOnScreen("The game could not be started: " + failure_);
+    TellFailureOnScreen(StartFailureText(failure_));
     return false;
   }
   SetCurrentSide(0);

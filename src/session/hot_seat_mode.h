@@ -52,6 +52,9 @@ class THotSeatMode : public TGameMode {
   // The players confirmed the scenario: the game starts.
   void ProcessScenarioConfig() override { WriteGameStart(); }
 
+  // A text of the "Interface" section ("@" and its number) in the player's
+  // language.
+  static std::string InterfaceText(const char* reference);
   virtual std::string GetPlayer1Name() const;
   virtual std::string GetPlayer2Name() const;
 
@@ -168,6 +171,9 @@ class THotSeatMode : public TGameMode {
   // the turn exchange and the sessions made from now on look there.
   void SetGamesFolder(const std::string& folder);
   bool Fail(const std::string& message);
+  // What the player is told of a game whose first turn could not be
+  // computed, in his language, with the reason.
+  virtual std::string StartFailureText(const std::string& reason) const;
   void RequestScreen(const std::string& screen);
   // Seats the side: its battle is the one shown from now on.
   void SetCurrentSide(int32_t side);

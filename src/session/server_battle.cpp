@@ -18,6 +18,7 @@
 #include "display/bounding_box.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
+#include "platform/text_encoding.h"
 #include "session/server_requests.h"
 #include "session/turn_files.h"
 #include "sim/action_resolver.h"
@@ -265,7 +266,15 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   }
   TTextBuffer text;
   if (!text.Load(setupFile)) return Fail("Unable to open file " + shown);
-  TConfigParser parser(text.Text());
+  // An operator's editor writes UTF-8; the game's own texts are
+  // Windows-1252, and a set-up that is not UTF-8 is taken as such.
+  std::size_t lacking = 0;
+  TConfigParser parser(platform::TextFileToWindows1252(text.Text(), &lacking));
+  if (lacking > 0) {
+    ReportProblem("Server: the set-up " + shown + " holds " + std::to_string(lacking) +
+                  (lacking == 1 ? " character" : " characters") +
+                  " the game's Windows-1252 lacks; each reads as \"?\"");
+  }
   parser.KeepAskedKeys();
   std::string problem;
   std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, &problem);

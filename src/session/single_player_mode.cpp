@@ -19,6 +19,7 @@
 #include "display/mapview/map_view_hooks.h"
 #include "session/battle_session.h"
 #include "session/difficulty_record.h"
+#include "session/failure_notice.h"
 #include "session/game.h"
 #include "session/player_controller.h"
 #include "session/screen_host.h"
@@ -38,6 +39,13 @@ constexpr const char* kDescription = "Description";
 constexpr const char* kDirections = "Directions";
 constexpr const char* kBattleScreenName = "Game Screen";
 constexpr const char* kSendButton = "SendButton";
+// The player's words for a mission that cannot start: its map lacks a
+// file, or its first turn was not computed.
+constexpr const char* kMissingMapFile = "@3150";
+constexpr const char* kMissionNotStarted = "@3151";
+// The files of a map a mission's start reads; the vision areas are
+// optional.
+constexpr const char* kNeededMapFiles[] = {".map", ".ara"};
 
 std::string Translated(const std::string& text) { return TSinglePlayerMode::Translate(text); }
 
@@ -290,6 +298,7 @@ std::string TSinglePlayerMode::LevelFolder(const std::string& scenarioFolder) co
 }
 
 void TSinglePlayerMode::PrepareLevel(const std::string& scenarioFolder) {
+  scenarioFolder_ = scenarioFolder;
   SetGamesFolder(LevelFolder(scenarioFolder));
   const std::string scenarioFile = FindScenarioFile(scenarioFolder);
   if (TPlayerController* computer = GetSideController()) computer->LoadMission(scenarioFile, GameFolderPath(kGameId));
@@ -316,6 +325,20 @@ bool TSinglePlayerMode::Refuse(const std::string& why) {
   return Fail("single-player level refused: " + why);
 }
 
+std::string TSinglePlayerMode::MissionName() const { return NameOr("Title", ShownPath(scenarioFolder_)); }
+
+bool TSinglePlayerMode::RefuseMissingMapFile(const std::string& path) {
+  // The mission's name first: a path may hold anything, a title not.
+  const std::string text =
+      ReplaceAll(ReplaceAll(InterfaceText(kMissingMapFile), "%m", MissionName()), "%f", FullShownPath(path));
+  TellFailureOnScreen(text);
+  return Fail("the map file " + ShownPath(path) + " of the mission is missing");
+}
+
+std::string TSinglePlayerMode::StartFailureText(const std::string& reason) const {
+  return ReplaceAll(ReplaceAll(InterfaceText(kMissionNotStarted), "%m", MissionName()), "%r", reason);
+}
+
 bool TSinglePlayerMode::LoadLevel(const std::string& scenarioFolder) {
   PrepareLevel(scenarioFolder);
   // The set-up is checked before anything of the last game is deleted.
@@ -329,6 +352,13 @@ bool TSinglePlayerMode::LoadLevel(const std::string& scenarioFolder) {
     if (!race.empty() && !HasUnitsOfRace(race)) {
       return Refuse(std::string(whose) + " race \"" + race + "\" has no units in the game's data");
     }
+  }
+  // A file taken out of the installation is named to the player, with the
+  // mission, before the last game is deleted; a map name that is no plain
+  // name is the computation's to refuse.
+  for (const char* extension : kNeededMapFiles) {
+    const std::string path = MapFilePath(DescriptionValue("Map"), extension);
+    if (!path.empty() && !FileExists(path)) return RefuseMissingMapFile(path);
   }
   const std::string gameFolder = GameFolderPath(kGameId);
   DeleteFolderFiles(gameFolder);

@@ -158,6 +158,13 @@ class TSinglePlayerMode : public THotSeatMode {
   std::string DirectionsText() const;
   std::string NameOr(const std::string& key, std::string fallback) const;
   bool Refuse(const std::string& why);
+  // The mission's title in the player's language; its scenario folder
+  // when it has none.
+  std::string MissionName() const;
+  // A level whose map lacks a file its start reads: false, the player told
+  // which file of which mission to restore.
+  bool RefuseMissingMapFile(const std::string& path);
+  std::string StartFailureText(const std::string& reason) const override;
   // Whether a unit type of the game's data belongs to the race.
   static bool HasUnitsOfRace(const std::string& race);
   // A level whose files do not take up again: false, the player told why and
@@ -181,4 +188,6 @@ class TSinglePlayerMode : public THotSeatMode {
   // Shared by the const lookups, which select its sections.
   std::unique_ptr<TConfigParser> levelConfig_;
   std::string setupText_;
+  // The scenario folder of the level last prepared.
+  std::string scenarioFolder_;
 };

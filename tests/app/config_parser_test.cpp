@@ -611,6 +611,11 @@ TEST(ConfigParserTest, UnaskedKeysAreTheSectionsKeysNoLookUpAskedFor) {
       {"[S]\nb = 1\nb = 2\nc = 3\n", {}, {"b", "c"}},
       {"[S]\n# a = 1\na = {x\nb = 2}\n", {}, {"a"}},
       {"[S]\n  a = 1\n[T]\nb = 2\n", {"missing"}, {"a"}},
+      // The last line of a text without its final line end is a key line
+      // as any other.
+      {"[S]\na = 1\nb = 2", {"a", "b"}, {}},
+      {"[S]\na = 1\nb = 2", {"a"}, {"b"}},
+      {"[S]\r\na = 1\r\nb = 2\r", {"a"}, {"b"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -648,6 +653,14 @@ TEST(ConfigParserTest, LinesSettingNothingAreTheLinesThatGiveNoKey) {
       {"[T]\njunk\n[S]\na = 1\n", {}},
       {"[\x1b[5mblink\x1b[0m\r\b\bFAKE OK]\n[S]\n\x07\n", {}},
       {"[S]\na = 1\n[S]\nlater\n", {}},
+      // Without the final line end: the last line is read as it stands.
+      {"[S]\na = 1", {}},
+      {"[S]\na = 1\r", {}},
+      {"[S]\njustaword\na = 1", {{2, "justaword"}}},
+      {"[S]\na = 1\nlost", {{3, "lost"}}},
+      {"[S]\nx = {1\n2}", {}},
+      {"[T]\njunk\n[S]\na = 1", {}},
+      {"[S]\na = 1\n[T]\njunk", {}},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(testing::PrintToString(text));

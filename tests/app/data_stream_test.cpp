@@ -487,6 +487,18 @@ TEST_F(DataStreamFileTest, DamagedCompressedBodiesFail) {
   TDataStream sound;
   EXPECT_TRUE(sound.LoadFromBytes(fileWith(4000, packed)));
   EXPECT_EQ(sound.Body(), body);
+  EXPECT_EQ(sound.GetBytesAfterData(), 0u);
+  // A body that inflates whole with bytes run on after it is refused, and
+  // they are counted: one byte as much as many.
+  for (const std::size_t after : {std::size_t{1}, std::size_t{2}, std::size_t{8}}) {
+    SCOPED_TRACE(after);
+    Bytes runOn = packed;
+    runOn.insert(runOn.end(), after, 0);
+    TDataStream loaded;
+    EXPECT_FALSE(loaded.LoadFromBytes(fileWith(4000, runOn)));
+    EXPECT_TRUE(loaded.Body().empty());
+    EXPECT_EQ(loaded.GetBytesAfterData(), after);
+  }
 }
 
 // A raw body is as long as its header says: one cut short or run on is

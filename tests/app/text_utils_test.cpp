@@ -76,6 +76,30 @@ TEST(TextUtilsTest, ContainsText) {
   }
 }
 
+// What a text names on a terminal holds no control: the C0 controls, DEL
+// and the five bytes Windows-1252 leaves undefined, which read as the C1
+// controls of their value, become blanks; every byte the code page defines
+// stays, the high ones beside the five among them.
+TEST(TextUtilsTest, BlankControlBytesBlanksTheControlsAndTheUndefinedBytes) {
+  const uint8_t blanked[] = {0x00, 0x07, 0x08, 0x09, 0x0A, 0x0D, 0x1B, 0x1F, 0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D};
+  const uint8_t kept[] = {0x20, 0x41, 0x7E, 0x80, 0x82, 0x8C, 0x8E, 0x91, 0x9C, 0x9E, 0x9F, 0xA0, 0xAD, 0xE9, 0xFF};
+  for (const uint8_t byte : blanked) {
+    const std::string text = {'a', static_cast<char>(byte), 'b'};
+    EXPECT_EQ(BlankControlBytes(text), "a b") << "byte " << static_cast<int>(byte);
+  }
+  for (const uint8_t byte : kept) {
+    const std::string text = {'a', static_cast<char>(byte), 'b'};
+    EXPECT_EQ(BlankControlBytes(text), text) << "byte " << static_cast<int>(byte);
+  }
+  // Of all 256 bytes, the 32 C0 controls, DEL and the five change.
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every.push_back(static_cast<char>(byte));
+  const std::string shown = BlankControlBytes(every);
+  int changed = 0;
+  for (int byte = 0; byte < 256; ++byte) changed += shown[byte] != every[byte] ? 1 : 0;
+  EXPECT_EQ(changed, 32 + 1 + 5);
+}
+
 TEST(TextUtilsTest, EraseTextRemovesTheFirstOccurrenceOnly) {
   const std::vector<std::pair<std::pair<const char*, const char*>, const char*>> cases = {
       {{"a-b-c", "-"}, "ab-c"}, {{"abc", "x"}, "abc"}, {{"", "x"}, ""},

@@ -324,8 +324,19 @@ TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
   const auto line = [&](int after) {
     return "line " + std::to_string(std::count(setup.begin(), setup.end(), '\n') + after);
   };
-  const std::pair<std::string, std::vector<std::string>> cases[] = {
+  struct TCase {
+    std::string added;
+    std::vector<std::string> named;
+    // The file ends without its final line end.
+    bool cut = false;
+  };
+  // The five bytes Windows-1252 leaves undefined reach a terminal as C1
+  // controls; the bytes beside them are characters.
+  const std::string c1 = "\x81\x8D\x8F\x90\x9D";
+  const TCase cases[] = {
       {"", {}},
+      // The last key line without its line end is read as any other.
+      {"", {}, true},
       {"turnlimit = 3\n", {"the key \"turnlimit\" of [GameStart]"}},
       {"MAP = Outpost\nbogusKey = 7\n", {"the key \"MAP\" of [GameStart]", "the key \"bogusKey\" of [GameStart]"}},
       {"ForcePoints1 = 1000\n", {"the key \"ForcePoints1\" of [GameStart]"}},
@@ -338,22 +349,34 @@ TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
        {line(1) + " (\"justaword\")", line(2) + " (\"= 5\")", line(3) + " (\"[2J\")"}},
       {"[\x1b[5mblink\x1b[0m\r\b\bFAKE OK]\n", {"the section [[5mblink [0m   FAKE OK]"}},
       {"\xff\xfe = 1\n", {line(1) + " (\"\xc3\xbf\xc3\xbe = 1\")"}},
+      // Windows-1252: each of the five is a blank; the euro sign, Z and Y
+      // with their marks and the no-break space beside them stay.
+      {"a" + c1.substr(0, 1) + "b" + c1.substr(1, 1) + "c\x80\x8e\x9f\xa0" + c1.substr(2) + "d = 1\nx" + c1 + "y\n",
+       {"the key \"a b c\xe2\x82\xac\xc5\xbd\xc5\xb8\xc2\xa0   d\" of [GameStart]", line(2) + " (\"x     y\")"}},
+      // UTF-8 is read as UTF-8, and its C1 controls are blanked as those
+      // bytes are.
+      {"K\xc3\xb6ln = 1\np\xc2\x81q\xc2\x9dr = 2\n",
+       {"the key \"K\xc3\xb6ln\" of [GameStart]", "the key \"p q r\" of [GameStart]"}},
   };
   int made = 0;
-  for (const auto& [added, named] : cases) {
-    SCOPED_TRACE(added);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.added) + (c.cut ? " without the final line end" : ""));
     const std::string out = "out" + std::to_string(made++);
     fs::create_directories(out);
-    std::ofstream("start_x.cfg", std::ios::binary) << setup << added;
+    const std::string text = setup + c.added;
+    std::ofstream("start_x.cfg", std::ios::binary) << (c.cut ? text.substr(0, text.size() - 1) : text);
     EXPECT_EQ(Serve({"start_x.cfg", out}), 0) << error_;
     EXPECT_EQ(error_.find_first_of(std::string("\0\a\b\r\x1b\xff\xfe", 7)), std::string::npos) << error_;
+    for (const char byte : c1) {
+      EXPECT_EQ(error_.find(std::string("\xc2") + byte), std::string::npos) << static_cast<int>(byte & 0xFF) << error_;
+    }
     std::size_t lines = 0;
     for (std::size_t at = error_.find("which is not read"); at != std::string::npos;
          at = error_.find("which is not read", at + 1)) {
       ++lines;
     }
-    EXPECT_EQ(lines, named.size()) << error_;
-    for (const std::string& part : named) {
+    EXPECT_EQ(lines, c.named.size()) << error_;
+    for (const std::string& part : c.named) {
       EXPECT_NE(error_.find("start_x.cfg gives " + part + ", which is not read and sets nothing"), std::string::npos)
           << error_;
     }

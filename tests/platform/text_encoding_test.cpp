@@ -72,5 +72,37 @@ TEST(TextEncoding, CodePointsWithoutAByteAreRefused) {
   EXPECT_EQ(byte, 0x97);
 }
 
+// A text file is read as UTF-8 where it is UTF-8 throughout, else byte
+// for byte as Windows-1252.
+TEST(TextEncoding, ATextFileReadsAsUtf8WhereItIsUtf8) {
+  struct TCase {
+    std::string file;
+    std::string read;
+    std::size_t lacking;
+  };
+  const TCase cases[] = {
+      {"", "", 0},
+      {"[GameStart]\nmap = Outpost\n", "[GameStart]\nmap = Outpost\n", 0},
+      {"K\xC3\xB6ln = 1\n", "K\xF6ln = 1\n", 0},
+      // The euro sign and the C1 controls have bytes of their own.
+      {"\xE2\x82\xAC \xC2\x81\xC2\x9D", "\x80 \x81\x9D", 0},
+      {"\xEF\xBB\xBF[GameStart]\n", "[GameStart]\n", 0},
+      // A byte order mark inside the text is a character like any other.
+      {"a\xEF\xBB\xBF", "a?", 1},
+      {"\xCE\xA9 and \xF0\x9F\x98\x80", "? and ?", 2},
+      // Windows-1252 as it stands: one byte that is no UTF-8 keeps them all.
+      {"K\xF6ln = 1\n", "K\xF6ln = 1\n", 0},
+      {"K\xC3\xB6ln \xFF", "K\xC3\xB6ln \xFF", 0},
+      {"\x81\x8D\x8F\x90\x9D", "\x81\x8D\x8F\x90\x9D", 0},
+      {"\xC3", "\xC3", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.file));
+    std::size_t lacking = 99;
+    EXPECT_EQ(TextFileToWindows1252(c.file, &lacking), c.read);
+    EXPECT_EQ(lacking, c.lacking);
+  }
+}
+
 }  // namespace
 }  // namespace platform

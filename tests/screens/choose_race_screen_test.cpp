@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle_screens.h"
 #include "display/direct_draw_display.h"
@@ -62,6 +63,26 @@ TEST_F(ChooseRaceScreenTest, AFirstTurnOpensOnTheRaceChoiceOverTheBattle) {
   TMapView::Instance()->GetCamera().GetViewCentre(centre);
   EXPECT_NEAR(centre.x, zone.x, 0.01f);
   EXPECT_NEAR(centre.y, zone.y, 0.01f);
+}
+
+// Each race button's label is its key and its race's name, one blank
+// between, in either language.
+TEST(ChooseRaceLabelsTest, EachLabelIsTheKeyAndTheRaceWithOneBlankBetween) {
+  battle_screens::ServerGame();
+  for (const char* language : {"ENG", "DEU"}) {
+    SCOPED_TRACE(language);
+    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + language + "\n";
+    ScreenHarness harness(setup);
+    ASSERT_TRUE(battle_screens::OpenFirstTurn(harness));
+    harness.Frame();
+    ASSERT_EQ(harness.ScreenName(), TChooseRaceScreen::kScreenName);
+    std::vector<std::string> labels;
+    for (const std::string& drawn : harness.DrawnTexts()) {
+      if (drawn.size() > 1 && drawn[0] >= '1' && drawn[0] <= '4' && drawn[1] == ' ') labels.push_back(drawn);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"1 Marines", "2 Machina", "3 Greys", "4 Spawn"}));
+  }
 }
 
 TEST_F(ChooseRaceScreenTest, WithoutADeploymentAreaTheCameraLooksAtTheMapsCorner) {

@@ -248,8 +248,22 @@ TEST(LessonNotePlaceTest, TheNoteLeavesTheSelectedUnitAndItsWayInView) {
 
 // Each note of each lesson, played through in each language on the
 // program's own window, shows its whole text: a text longer than its box
-// scrolls, and its first lines are not read.
+// scrolls, and its first lines are not read. Each is read on its own, the
+// note before it gone: none opens with a pronoun that would refer to it.
 class LessonNoteWholeTest : public ::testing::TestWithParam<std::pair<int32_t, const char*>> {};
+
+// The note's first word, when it is a pronoun that stands for a unit or a
+// thing named before (Windows-1252, as the language files hold it).
+std::string OpeningPronoun(const std::string& note) {
+  static const char* const kPronouns[] = {"It", "Its",  "He",    "His",   "She",    "Her",    "They", "Their",
+                                          "Er", "Es",   "Sein",  "Seine", "Seinen", "Seiner", "Ihr",  "Ihre",
+                                          "Ihren", "Ihrer"};
+  const std::string first = note.substr(0, note.find_first_of(" ,.;:"));
+  for (const char* pronoun : kPronouns) {
+    if (first == pronoun) return first;
+  }
+  return std::string();
+}
 
 TEST_P(LessonNoteWholeTest, EveryNoteShowsItsWholeText) {
   const auto& [lesson, language] = GetParam();
@@ -260,6 +274,7 @@ TEST_P(LessonNoteWholeTest, EveryNoteShowsItsWholeText) {
   TutorialPlayer player(harness);
   ASSERT_NO_FATAL_FAILURE(player.Start(lesson));
   std::vector<std::string> cut;
+  std::vector<std::string> opensWithPronoun;
   std::size_t notes = 0;
   std::string last;
   bool told = false;
@@ -270,6 +285,7 @@ TEST_P(LessonNoteWholeTest, EveryNoteShowsItsWholeText) {
       last = box->GetText();
       told = false;
       ++notes;
+      if (!OpeningPronoun(last).empty()) opensWithPronoun.push_back(last);
     }
     // Laid out as it is drawn: looked at on every frame it shows.
     if (box->GetFirstLine() != 0 && !told) {
@@ -283,6 +299,7 @@ TEST_P(LessonNoteWholeTest, EveryNoteShowsItsWholeText) {
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_GT(notes, 3U);
   for (const std::string& text : cut) ADD_FAILURE() << "a note does not show its first lines, " << text;
+  for (const std::string& text : opensWithPronoun) ADD_FAILURE() << "a note opens with a pronoun: " << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(LessonsAndLanguages, LessonNoteWholeTest,

@@ -195,9 +195,9 @@ TEST(LessonRefusalTest, AKeyOffTheMarkedButtonIsNamedWithItsButton) {
   EXPECT_EQ(RefusalShown(harness), "Not that: key U is Undo; press Orders, the marked button.");
 }
 
-// The race buttons read "1  Marines": a key spaced from its name. The
-// refusal of another race names both buttons as a sentence does, with one
-// blank between words, in either language.
+// The race buttons read "1 Marines": a key and its name. The refusal of
+// another race names both buttons as a sentence does, with one blank
+// between words, in either language.
 TEST(LessonRefusalTest, ARaceOffTheStepIsNamedWithSingleBlanks) {
   struct TCase {
     const char* language;
@@ -398,7 +398,7 @@ void CollectButtons(const TNode& node, std::vector<const TButton*>& out) {
 }
 
 // The name a label gives its button: without the key it may start with
-// ("1  Marines"); empty for a label that is a key alone.
+// ("1 Marines"); empty for a label that is a key alone.
 std::string NameIn(const std::string& label) {
   const std::size_t start = label.find_first_not_of("0123456789 ");
   return start == std::string::npos ? std::string() : label.substr(start);

@@ -669,16 +669,64 @@ TEST(PlayScreenWaitTest, TheWaitMessageIsDrawnBeforeTheLevelLoads) {
   EXPECT_EQ(harness.ScreenName(), "Deployment Screen");
 }
 
-// The shipped first mission without its map: the player is told the file
-// in the form it has on this system, and the log names the campaign
-// mission as what failed, not a hot-seat game.
-TEST(PlayScreenMissingMapTest, AMissionWithoutItsMapIsToldWithThePlayersPathAndItsMode) {
+// The shipped first mission without its map: the player is told, in the
+// language he chose, which mission cannot start and which file to restore,
+// in the form the path has on this system; the log names the campaign
+// mission as what failed, not a hot-seat game. OK leads back to the menu.
+TEST(PlayScreenMissingMapTest, AMissionWithoutItsMapNamesTheMissionAndTheFileInThePlayersLanguage) {
+  struct TCase {
+    const char* language;
+    std::string before;
+    std::string after;
+  };
+  const TCase cases[] = {
+      {"ENG", "The mission \"Landing at the Foundry\" cannot start: the file ",
+       " of its map is missing. Restore that file from a copy of the game, or install the game again."},
+      {"DEU", "Die Mission \"Landung an der Gie\xdf" "erei\" kann nicht beginnen: die Datei ",
+       " ihrer Karte fehlt. Stelle diese Datei aus einer Kopie des Spiels wieder her oder installiere das Spiel neu."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    HarnessSetup setup = battle_screens::ShippedInterface();
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + c.language + "\n";
+    setup.prepare = [](TTempFolder& folder) { std::filesystem::remove(folder.Path("Map/Foundry.map")); };
+    ScreenHarness harness(setup);
+    // The button asks for the missions' folder as its screen thinks.
+    harness.Frame(2);
+    ASSERT_TRUE(harness.ClickElement("PlayMenu"));
+    harness.Frame();
+    ASSERT_EQ(harness.ScreenName(), TPlayScreen::kScreenName);
+    auto& menu = dynamic_cast<TPlayScreen&>(harness.Screen());
+    TButton* first = PlacedAt<TButton>(menu, -320.0f, -140.0f);
+    ASSERT_NE(first, nullptr);
+    harness.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2,
+                  static_cast<int32_t>(first->ScreenPosition().y) + 2);
+    harness.Frame(2);
+    ASSERT_TRUE(harness.Manager().IsQuestionShown());
+    const std::string file = harness.Folder().Path("Map").string() + "/Foundry.map";
+    EXPECT_EQ(harness.Manager().GetQuestionText(), c.before + file + c.after);
+    const std::string told = harness.DrawnJoined();
+    EXPECT_NE(told.find(c.before.substr(0, 20)), std::string::npos) << told;
+    const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
+    EXPECT_NE(log.find("Campaign mission: the map file Map/Foundry.map of the mission is missing"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Hot-seat:"), std::string::npos) << log;
+    harness.Press(0x0D);
+    harness.Frame();
+    EXPECT_FALSE(harness.Manager().IsQuestionShown());
+    EXPECT_EQ(harness.ScreenName(), TPlayScreen::kScreenName);
+  }
+}
+
+// A mission whose map is there but damaged is named with the reason the
+// computation gives, in a sentence of the player's language.
+TEST(PlayScreenMissingMapTest, AMissionWhoseMapDoesNotLoadIsNamedWithTheReason) {
   HarnessSetup setup = battle_screens::ShippedInterface();
-  setup.prepare = [](TTempFolder& folder) { std::filesystem::remove(folder.Path("Map/Foundry.map")); };
+  setup.userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = DEU\n";
+  setup.prepare = [](TTempFolder& folder) { folder.Write("Map/Foundry.map", "no map"); };
   ScreenHarness harness(setup);
-  harness.Frame();
-  TGame::Instance()->AdoptMode(std::make_unique<TSinglePlayerMode>());
-  TGame::Instance()->RequestScreen(TPlayScreen::kScreenName);
+  harness.Frame(2);
+  ASSERT_TRUE(harness.ClickElement("PlayMenu"));
   harness.Frame();
   auto& menu = dynamic_cast<TPlayScreen&>(harness.Screen());
   TButton* first = PlacedAt<TButton>(menu, -320.0f, -140.0f);
@@ -686,12 +734,9 @@ TEST(PlayScreenMissingMapTest, AMissionWithoutItsMapIsToldWithThePlayersPathAndI
   harness.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
   harness.Frame(2);
   ASSERT_TRUE(harness.Manager().IsQuestionShown());
-  const std::string told = harness.DrawnJoined();
-  EXPECT_NE(told.find("Unable to open file Map/Foundry.map"), std::string::npos) << told;
-  EXPECT_EQ(told.find("Map\\Foundry"), std::string::npos) << told;
-  const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
-  EXPECT_NE(log.find("Campaign mission: Unable to open file Map/Foundry.map"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Hot-seat:"), std::string::npos) << log;
+  const std::string told = harness.Manager().GetQuestionText();
+  EXPECT_EQ(told.rfind("Die Mission \"Landung an der Gie\xdf" "erei\" konnte nicht gestartet werden: the map Map/Foundry.map does not load", 0), 0u)
+      << told;
 }
 
 void CollectWidgets(TNode& node, std::vector<TWidget*>& widgets) {

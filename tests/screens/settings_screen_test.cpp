@@ -86,6 +86,14 @@ class SettingsScreenTest : public ::testing::Test {
     }
     harness_.Type(text);
   }
+  // The pointer over the element, as the help line follows it.
+  void HoverOver(const std::string& element) {
+    TWidget* widget = harness_.Screen().FindByName(element);
+    ASSERT_NE(widget, nullptr) << element;
+    harness_.MoveMouse(static_cast<int32_t>(widget->ScreenPosition().x) + 2,
+                       static_cast<int32_t>(widget->ScreenPosition().y) + 8);
+    harness_.Frame();
+  }
   std::string UserFile() { return harness_.Folder().Read("Configs/UserData.cfg"); }
   TDisplay& Display() { return *TMapView::Instance()->GetDisplay(); }
 
@@ -230,6 +238,43 @@ TEST_F(SettingsScreenTest, TheMailServerTypedIsKeptAndABlankOneIsNone) {
   TypeMailServer("   ");
   Click("Back");
   EXPECT_EQ(SettingOf(UserFile(), "SMTPServer"), "NotSet");
+}
+
+// Apply's help line names what it does, and it does it: the display's
+// choices switched, and every setting saved at once, sound and the mail
+// server among them, before the player leaves the screen.
+TEST_F(SettingsScreenTest, ApplySavesEverySettingAsItsHelpLineSays) {
+  OpenSettings();
+  HoverOver("Apply");
+  // Both read whole, from their first words.
+  for (const char* text : {"Switch the display; save it with sound and mail server",
+                           "Sound and mail server change at once. Apply switches to the chosen screen, size and "
+                           "textures and saves all settings; the display type changes at the next start."}) {
+    EXPECT_NE(harness_.DrawnJoined().find(text), std::string::npos) << text << " in " << harness_.DrawnJoined();
+  }
+  Click("SoundOff");
+  TypeMailServer("mail.example.net");
+  Click("Apply");
+  EXPECT_EQ(harness_.ScreenName(), TSettingsScreen::kScreenName);
+  const std::string written = UserFile();
+  EXPECT_EQ(SettingOf(written, "SoundOn"), "No") << written;
+  EXPECT_EQ(SettingOf(written, "SMTPServer"), "mail.example.net") << written;
+}
+
+class GermanSettingsScreenTest : public SettingsScreenTest {
+ protected:
+  GermanSettingsScreenTest() : SettingsScreenTest("[APP]\n  SMTPServer = NotSet\n  Language = DEU\n  SoundOn = Yes\n") {}
+};
+
+TEST_F(GermanSettingsScreenTest, ApplysHelpLineNamesSoundAndTheMailServer) {
+  OpenSettings();
+  HoverOver("Apply");
+  for (const char* text :
+       {"Anzeige umstellen, mit Ton und Mailserver speichern",
+        "Ton und Mailserver \xe4ndern sich sofort. \xdc" "bernehmen stellt Bildschirm, Gr\xf6\xdf" "e und Texturen um und "
+        "speichert alles; die Anzeigeart gilt ab dem n\xe4" "chsten Start."}) {
+    EXPECT_NE(harness_.DrawnJoined().find(text), std::string::npos) << text << " in " << harness_.DrawnJoined();
+  }
 }
 
 // A run whose screen offers only its own 1024 x 768, as a bare X server

@@ -11,6 +11,7 @@
 #include "app/version_info.h"
 #include "display/map_view.h"
 #include "screens/commands/command_rows.h"
+#include "screens/settings_screen.h"
 #include "session/mail_server_address.h"
 #include "session/screen_host.h"
 #include "sound/sound_system.h"
@@ -82,6 +83,14 @@ void ChangeDisplayTellingRefusals(TMapView* view) {
   if (TScreenHost* host = GetScreenHost()) host->ShowChoiceDialogue(text, {{"OK", nullptr}});
 }
 
+// Apply puts every choice of the settings screen on disk as well: the
+// player who presses it takes his choices as made, sound and mail server
+// among them, whatever ends the run after it.
+void ApplySettings(TMapView* view) {
+  ChangeDisplayTellingRefusals(view);
+  TSettingsScreen::SaveSettings();
+}
+
 void AddDisplayRows(TCommandRows& rows) {
   rows["ToggleLighting"] = CallbackRow(MapView, &TMapView::ToggleLighting);
   rows["ToggleFPS"] = CallbackRow(MapView, &TMapView::ToggleFPS);
@@ -93,7 +102,7 @@ void AddDisplayRows(TCommandRows& rows) {
   rows["GetTextureResolution"] = ArgumentRow<bool, bool>(MapView, &TMapView::GetTextureResolution);
   rows["SetDisplayType"] = ArgumentRow<int32_t, std::string>(MapView, Answering0(&TMapView::SetDisplayType));
   rows["GetDisplayType"] = ArgumentRow<bool, std::string>(MapView, &TMapView::GetDisplayType);
-  rows["ChangeDisplay"] = CallbackRow(MapView, ChangeDisplayTellingRefusals);
+  rows["ChangeDisplay"] = CallbackRow(MapView, ApplySettings);
 }
 
 }  // namespace
