@@ -21,6 +21,9 @@
 #    turned away in a message box of its own (it has no main window), which
 #    Return closes; the second run then ends with a failure status and the
 #    first runs on.
+# 6. With no map to play on, the set-up's Continue clicked in the window
+#    opens a box: a click on its OK closes it, and Return the next one.
+# 7. A hang-up over a third box ends the run as a termination signal does.
 #
 # Each question is a frame that differs from the screen under it, and each
 # way leads to the screen the log names. Every check that fails is told.
@@ -266,9 +269,66 @@ PY
   [ "$status" -eq 1 ] || fail "the second run ended with status $status, not 1"
   grep -q "is in use by another run of the program (process $pid)" "$log" || fail "the log does not tell the second run's refusal"
 
+  # 6. No map to play on: the set-up's Continue, clicked in the window,
+  #    opens a box over it, which the window must not hold the pointer and
+  #    the keyboard from.
+  # The second run's box took the keyboard; without a window manager
+  # nothing gives it back to the window, which waits inactive until then.
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  mkdir -p "$work/MapAside"
+  mv "$work"/Map/*.map "$work/MapAside/"
+  echo "# no map" > "$work/Configs/maps.cfg"
+  before=$(shown "Scenario Screen")
+  click_mid 156 14
+  # The hot-seat game left: the second of three answers, a new game.
+  click_mid 0 $((-(80 + 120 + 10) / 2 + 80 + 40 + 10))
+  leads "Scenario Screen" "a new hot-seat game"
+  # no_map_box: clicks Continue and prints the box's window once it is up.
+  no_map_box() {
+    click_mid -90 160
+    for _ in $(seq 1 50); do
+      xdotool search --onlyvisible --name "^Drannoc Vorhelm\$" 2>/dev/null | head -n 1 | grep . && return 0
+      sleep 0.2
+    done
+    return 1
+  }
+  box_gone() {
+    for _ in $(seq 1 50); do
+      xdotool search --onlyvisible --name "^Drannoc Vorhelm\$" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  if box=$(no_map_box); then
+    grab 19-no-map-box
+    geometry=$(xdotool getwindowgeometry --shell "$box")
+    bx=$(echo "$geometry" | sed -n 's/^X=//p')
+    by=$(echo "$geometry" | sed -n 's/^Y=//p')
+    bh=$(echo "$geometry" | sed -n 's/^HEIGHT=//p')
+    # Its one button, OK, at its lower left corner.
+    xdotool mousemove $((bx + 16)) $((by + bh - 14)) click 1
+    box_gone || fail "a click on the box's OK did not close it"
+  else
+    fail "Continue with no map to play on showed no box"
+  fi
+  if box=$(no_map_box); then
+    xdotool key Return
+    box_gone || fail "Return did not close the box"
+  else
+    fail "Continue after the box was closed showed no box"
+  fi
+  grab 20-box-closed
+
+  # 7. A hang-up over a third box ends the run as a termination signal does:
+  #    the log is closed and the folder's lock given back.
   running "$pid" || fail "the program ended before the road did"
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" || true
+  no_map_box > /dev/null || fail "the third Continue showed no box"
+  kill -HUP "$pid" 2>/dev/null || true
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "the hang-up ended the run with status $status"
+  [ "$(tail -n 2 "$log" | head -n 1)" = "Application Finished" ] || fail "the hang-up did not close the log"
+  [ ! -e "$work/.dvx-player.lock" ] || fail "the hang-up left the folder's lock"
   exit "$failures"
 fi
 

@@ -10,6 +10,7 @@
 #include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
 #include "platform/file_system.h"
+#include "platform/window.h"
 #include "program/game_application.h"
 #include "program/program_usage.h"
 #include "screens/screen_manager_host.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
               << ServerUsage() << "\nusage: dvx --arttool [DATAFOLDER]\n";
     return 2;
   }
+  // A closed terminal ends the game as a termination does, never by the
+  // signal's default, which would leave the folder locked.
+  platform::EndRunOnHangUp();
   // The game modes reach the screens through the host.
   InstallScreenHost(MakeScreenManagerHost());
   // The map designer edits the computer opponent's movement graph.

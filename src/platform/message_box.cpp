@@ -78,8 +78,9 @@ class EndSignalWatch {
 };
 
 // Waits for the box's program to end, keeping the game's windows drawn
-// meanwhile; a signal that ends the run closes the box first. Whether the
-// player answered it.
+// meanwhile; a signal that ends the run closes the box first, and so does
+// the player's answer through the game's windows. Whether the player
+// answered it.
 bool AwaitBox(pid_t child) {
   constexpr useconds_t kPollMicroseconds = 50000;
   EndSignalWatch watch;
@@ -88,13 +89,12 @@ bool AwaitBox(pid_t child) {
     const pid_t ended = waitpid(child, &status, WNOHANG);
     if (ended == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (ended < 0 && errno != EINTR) return false;
-    if (watch.Ended()) {
+    if (watch.Ended() || KeepWindowsUnderBox()) {
       kill(child, SIGTERM);
       while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
       return true;
     }
-    KeepWindowsUnderBox();
     usleep(kPollMicroseconds);
   }
 }
@@ -156,6 +156,7 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
     WriteToStandardError(title, text);
     return;
   }
+  ReleaseInputForBox();
   const std::string utf8Title = Windows1252ToUtf8(title);
   const std::string utf8Text = Windows1252ToUtf8(text);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Title.c_str(), utf8Text.c_str(),

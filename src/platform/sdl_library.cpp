@@ -70,6 +70,7 @@ DVX_SDL_FORWARD(SDL_AudioDeviceID, SDL_OpenAudioDevice,
                 (device, iscapture, desired, obtained, allowed_changes))
 DVX_SDL_FORWARD(void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))
 DVX_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event* event), (event))
+DVX_SDL_FORWARD(int, SDL_PushEvent, (SDL_Event* event), (event))
 DVX_SDL_FORWARD(void, SDL_QuitSubSystem, (Uint32 flags), (flags))
 DVX_SDL_FORWARD(int, SDL_RenderCopy,
                 (SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect, const SDL_Rect* dstrect),

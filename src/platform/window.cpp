@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -403,20 +404,36 @@ bool IsPlayerInput(uint32_t message) {
   }
 }
 
+// A fresh press (not the key's repeat) of a key that answers a box of one
+// button: Return takes its default, Escape closes it.
+bool AnswersBox(const Message& message) {
+  constexpr uintptr_t kHeldBefore = uintptr_t{1} << 30;
+  return message.message == WM_KEYDOWN && (static_cast<uintptr_t>(message.lParam) & kHeldBefore) == 0 &&
+         (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE);
+}
+
 }  // namespace
 
-void KeepWindowsUnderBox() {
+void ReleaseInputForBox() {
   WindowSystem& system = WindowSystem::Get();
-  if (!system.videoStarted) return;
+  if (system.videoStarted) SDL_CaptureMouse(SDL_FALSE);
+  system.capture = nullptr;
+}
+
+bool KeepWindowsUnderBox() {
+  WindowSystem& system = WindowSystem::Get();
+  if (!system.videoStarted) return false;
   const std::size_t before = system.queue.size();
   PumpEvents(system);
   const auto arrived = system.queue.begin() + static_cast<std::ptrdiff_t>(before);
+  const bool answered = std::any_of(arrived, system.queue.end(), AnswersBox);
   system.queue.erase(std::remove_if(arrived, system.queue.end(),
                                     [](const Message& message) { return IsPlayerInput(message.message); }),
                      system.queue.end());
   for (const std::unique_ptr<WindowState>& window : system.windows) {
     if (window->repaint) window->repaint();
   }
+  return answered;
 }
 
 bool GetScreenSize(WindowHandle window, int32_t& width, int32_t& height) {
@@ -643,6 +660,25 @@ void OnFrameCompleted() {
       PostMessage(window, WM_CLOSE, CLOSE_UNATTENDED, 0);
     }
   }
+}
+
+namespace {
+
+void EndOnHangUp(int) {
+  // SDL answers a termination signal by closing the window; before SDL has
+  // started, its default ends the run, as it would a terminated one.
+  raise(SIGTERM);
+}
+
+}  // namespace
+
+void EndRunOnHangUp() {
+  struct sigaction before {};
+  if (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = EndOnHangUp;
+  sigemptyset(&hangUp.sa_mask);
+  sigaction(SIGHUP, &hangUp, nullptr);
 }
 
 void ShutdownWindowSystem() {

@@ -193,12 +193,20 @@ intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 // What shows the window's last picture again without the game drawing a
 // frame (its presenter's); none, or an empty function, for none.
 void SetWindowRepaint(WindowHandle window, std::function<void()> repaint);
+// Before any box: the pointer captured at a button's press is let go, as
+// the window system's own box does. Under a capture the X server gives the
+// window every click, the box's OK among them, and the press's release that
+// would have ended it is the box's, not the window's.
+void ReleaseInputForBox();
 // Called often while a box of another program stands over the windows and
 // the game waits for its answer: the windows' messages are taken in and the
 // player's input to them dropped (the box holds the player, as one of the
 // window's own would), and each window shows its last picture again, so that
-// what the box covered or uncovered does not stay torn.
-void KeepWindowsUnderBox();
+// what the box covered or uncovered does not stay torn. Whether the player
+// answered the box through the windows: Return or Escape pressed while the
+// keyboard stays with a window, as it does on an X server without a window
+// manager, where a new window is never given the keyboard.
+bool KeepWindowsUnderBox();
 
 // The main loop reports every finished frame; with DVX_QUIT_AFTER_FRAMES=N the
 // window is asked to close (WM_CLOSE) after the N-th, once. The variable is read,
@@ -207,5 +215,11 @@ void OnFrameCompleted();
 
 // Closes the window system (after the last window is gone).
 void ShutdownWindowSystem();
+
+// A hang-up (the terminal closed, the session ended) ends the run as a
+// termination signal does: the window is asked to close, the settings are
+// written and the folder's lock is given back. A hang-up that is ignored
+// (nohup) stays ignored.
+void EndRunOnHangUp();
 
 }  // namespace platform

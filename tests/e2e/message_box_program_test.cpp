@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "support/headless_run.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
@@ -123,13 +125,57 @@ class MessageBoxProgramTest : public testing::Test {
     if (!number.empty()) display_ = ":" + number;
   }
 
-  // The program on the X server, windowed, running until it is ended.
+  // The program on the X server, windowed, running until it is ended. A
+  // hang-up reaches it as it would a program started from a terminal, even
+  // when the tests themselves were started to ignore one.
   pid_t StartOnX(const std::vector<std::string>& arguments, const std::string& errors) {
     const pid_t run = test_program::StartHeadless(
         program_.string(), arguments, folder_.Path(), folder_.Path() / errors,
-        {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DVX_QUIT_AFTER_FRAMES=0"});
+        {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DVX_QUIT_AFTER_FRAMES=0"},
+        [] { signal(SIGHUP, SIG_DFL); });
     runs_.push_back(run);
     return run;
+  }
+
+  // What an X client (xdotool) prints when run on the test's X server.
+  std::string OnX(const std::string& command) {
+    const std::string line = "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
+    FILE* output = popen(line.c_str(), "r");
+    if (output == nullptr) return "";
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, output) != nullptr) text += buffer;
+    pclose(output);
+    return text;
+  }
+
+  // The value of NAME=VALUE in xdotool's --shell output; -1 when absent.
+  static int ShellValue(const std::string& shell, const std::string& name) {
+    const std::size_t at = ("\n" + shell).find("\n" + name + "=");
+    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+  }
+
+  // The player's click at a point of the program's window, through the X
+  // server as a mouse gives it.
+  void ClickInWindow(const std::string& window, int x, int y) {
+    OnX("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+        " sleep 0.2 click 1");
+  }
+
+  // The player's click on the OK button of the stand-in box (its only
+  // button, at the box's lower left corner); false when no box is found.
+  bool ClickBoxOK() {
+    const std::string found = OnX("xdotool search --onlyvisible --name '^Drannoc Vorhelm$'");
+    if (found.empty()) return false;
+    const std::string box = found.substr(0, found.find('\n'));
+    const std::string shell = OnX("xdotool getwindowgeometry --shell " + box);
+    const int x = ShellValue(shell, "X");
+    const int y = ShellValue(shell, "Y");
+    const int height = ShellValue(shell, "HEIGHT");
+    if (x < 0 || y < 0 || height <= 0) return false;
+    OnX("xdotool mousemove " + std::to_string(x + 16) + " " + std::to_string(y + height - 14) +
+        " sleep 0.2 click 1");
+    return true;
   }
 
   // The stand-in box of the run once it is up; 0 when SDL drew its own box
@@ -188,6 +234,61 @@ TEST_F(MessageBoxProgramTest, ATerminationSignalEndsARunTurnedAwayAndItsBox) {
   EXPECT_NE(ExitStatusOnceEnded(second), -2);
   EXPECT_TRUE(WaitFor([&] { return !Runs(box); })) << "the box outlives its run";
   EXPECT_TRUE(Runs(first));
+}
+
+// Hot Seat's set-up with no map to play on: a click on Continue in the
+// game window opens a box. The window must not keep the pointer it took at
+// the click's press, nor the keyboard, from the box: a click on the box's
+// OK closes it, and the next time Return does, and the run goes on. A
+// hang-up over the third box ends the run as a termination signal does:
+// the settings are written, the folder's lock given back, the log closed.
+TEST_F(MessageBoxProgramTest, ABoxOpenedByAClickInTheWindowAnswersItsOKAndReturn) {
+  if (access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "no xdotool here";
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_.Path() / "bin" / "Map")) {
+    if (entry.path().extension() == ".map") fs::remove(entry.path());
+  }
+  folder_.Write("bin/Configs/maps.cfg", "# no map\n");
+  const std::string log = "bin/VorhelmDocs/DVX.log";
+
+  const pid_t run = StartOnX({"hotseat"}, "run.txt");
+  ASSERT_GT(run, 0);
+  ASSERT_TRUE(WaitFor([&] { return folder_.Read(log).find("First loop completed") != std::string::npos; }))
+      << folder_.Read("run.txt");
+  ASSERT_NE(folder_.Read(log).find("Screen shown: Scenario Screen"), std::string::npos) << folder_.Read(log);
+  const std::string found = OnX("xdotool search --onlyvisible --name '^Drannoc: Vorhelm$'");
+  ASSERT_FALSE(found.empty()) << "no window on the X server";
+  const std::string window = found.substr(0, found.find('\n'));
+  // The set-up's Continue, 90 left of the middle of a 1024 x 768 window and
+  // 150 below it.
+  const auto openBox = [&] {
+    ClickInWindow(window, 512 - 90, 384 + 150 + 10);
+    return BoxOf(run);
+  };
+
+  const pid_t first = openBox();
+  if (first == 0 && Runs(run)) GTEST_SKIP() << "SDL drew its own box on this X server";
+  ASSERT_NE(first, 0) << folder_.Read("run.txt");
+  ASSERT_NE(folder_.Read(log).find("There is no map to play on"), std::string::npos) << folder_.Read(log);
+  ASSERT_TRUE(ClickBoxOK());
+  ASSERT_TRUE(WaitFor([&] { return !Runs(first); })) << "a click on the box's OK did not close it";
+  ASSERT_TRUE(Runs(run));
+
+  const pid_t second = openBox();
+  ASSERT_NE(second, 0) << "a click on Continue after the first box opened none";
+  OnX("xdotool key Return");
+  ASSERT_TRUE(WaitFor([&] { return !Runs(second); })) << "Return did not close the box";
+  ASSERT_TRUE(Runs(run));
+
+  const pid_t third = openBox();
+  ASSERT_NE(third, 0);
+  ASSERT_EQ(kill(run, SIGHUP), 0);
+  EXPECT_EQ(ExitStatusOnceEnded(run), 0) << "a hang-up ended the run by its default, not as a termination";
+  EXPECT_TRUE(WaitFor([&] { return !Runs(third); })) << "the box outlives its run";
+  const std::string finished = folder_.Read(log);
+  EXPECT_NE(finished.find("Application Finished"), std::string::npos) << finished;
+  EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / kProgramFolderLock));
+  EXPECT_NE(folder_.Read("bin/Configs/UserData.cfg").find("ScreenWidth"), std::string::npos)
+      << "the settings were not written";
 }
 
 }  // namespace

@@ -434,6 +434,32 @@ TEST_F(ProgramTest, ASecondRunOnTheFolderIsTurnedAwayAndChangesNothing) {
   EXPECT_EQ(ReadInProgramFolder("VorhelmDocs/DVX.log").rfind("Application Started\n", 0), 0u);
 }
 
+// A hang-up (the terminal the program was started from closed) ends a run
+// as a termination signal does: the settings are written, the folder's lock
+// is given back and the log is closed. The signal's own default would end
+// the run at once and leave the lock behind.
+TEST_F(ProgramTest, AHangUpEndsARunAsATerminationDoes) {
+  WriteSettings();
+  const pid_t run = test_program::StartHeadless(program_.string(), {}, folder_.Path(), folder_.Path() / "run.txt",
+                                                {"DVX_QUIT_AFTER_FRAMES=0"}, [] { signal(SIGHUP, SIG_DFL); });
+  ASSERT_GT(run, 0);
+  const auto isUp = [&] {
+    return ReadInProgramFolder("VorhelmDocs/DVX.log").find("First loop completed") != std::string::npos;
+  };
+  for (int wait = 0; wait < 1200 && !isUp(); ++wait) usleep(25000);
+  ASSERT_TRUE(isUp()) << folder_.Read("run.txt");
+  ASSERT_EQ(ReadInProgramFolder("Configs/UserData.cfg").find("ScreenWidth"), std::string::npos);
+
+  ASSERT_EQ(kill(run, SIGHUP), 0);
+  EXPECT_EQ(test_program::WaitForExit(run), 0) << folder_.Read("run.txt");
+  const std::string log = ReadInProgramFolder("VorhelmDocs/DVX.log");
+  EXPECT_EQ(log.substr(log.size() - std::min(log.size(), std::string("Application Finished\n\n").size())),
+            "Application Finished\n\n");
+  EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / kProgramFolderLock));
+  EXPECT_NE(ReadInProgramFolder("Configs/UserData.cfg").find("ScreenWidth"), std::string::npos)
+      << "the settings were not written";
+}
+
 // A run lets go only of the lock it holds. With the first run's lock file
 // removed by hand a second run takes the folder with a lock file of its
 // own; the first run's end must not remove that one, or a third run would

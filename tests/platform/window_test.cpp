@@ -226,9 +226,55 @@ TEST_F(RealWindow, CaptureKeepsTheHandleUntilReleasedOrDestroyed) {
   EXPECT_EQ(GetCapture(), window);
   ReleaseCapture();
   EXPECT_EQ(GetCapture(), nullptr);
+  // A box lets go of it, as the window system's own box does.
+  SetCapture(window);
+  ReleaseInputForBox();
+  EXPECT_EQ(GetCapture(), nullptr);
   SetCapture(window);
   DestroyWindow(window);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// While a box of another program stands over the window and the keyboard
+// stays with the window, a fresh press of Return (or the keypad's Enter) or
+// Escape typed to the window answers the box; a key held from before, a
+// release and other keys do not. None of them reaches the window.
+TEST_F(RealWindow, ReturnOrEscapeTypedToTheWindowAnswersTheBoxOverIt) {
+  WindowHandle window = Create("box over it");
+  ASSERT_NE(window, nullptr);
+  struct TCase {
+    const char* name;
+    Uint32 type;
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    Uint8 repeat;
+    bool answers;
+  };
+  const TCase cases[] = {
+      {"Return", SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, 0, true},
+      {"the keypad's Enter", SDL_KEYDOWN, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, true},
+      {"Escape", SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, true},
+      {"Return held from before the box", SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, 1, false},
+      {"Return's release", SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN, 0, false},
+      {"Space", SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE, 0, false},
+      {"a letter", SDL_KEYDOWN, SDLK_o, SDL_SCANCODE_O, 0, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drain();
+    SDL_Event event{};
+    event.type = c.type;
+    event.key.windowID = SDL_GetWindowID(GetSdlWindow(window));
+    event.key.state = c.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = c.repeat;
+    event.key.keysym.sym = c.key;
+    event.key.keysym.scancode = c.scancode;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    EXPECT_EQ(KeepWindowsUnderBox(), c.answers);
+    EXPECT_TRUE(Drain(c.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP).empty());
+  }
+  // Nothing typed: no answer.
+  EXPECT_FALSE(KeepWindowsUnderBox());
 }
 
 TEST_F(RealWindow, MessagesForADestroyedWindowAreDiscarded) {
