@@ -43,6 +43,8 @@ const char* const TDeploymentScreen::kChoiceRefusedName = "ChoiceRefused";
 const char* const TDeploymentScreen::kChoiceRefusedTextName = "ChoiceRefusedText";
 const char* const TDeploymentScreen::kNoPointsTextName = "LandingNoPointsText";
 const char* const TDeploymentScreen::kNearWallTextName = "LandingNearWallText";
+const char* const TDeploymentScreen::kNotYoursTextName = "LandingNotYoursText";
+const char* const TDeploymentScreen::kOffMapTextName = "LandingOffMapText";
 const char* const TDeploymentScreen::kNoResupplyName = "NoResupply";
 const char* const TDeploymentScreen::kNoResupplyTextName = "NoResupplyText";
 
@@ -99,6 +101,10 @@ constexpr const char* kNotForSaleText = "@2787";
 // Too near a wall, and too near another object, which it names (%s).
 constexpr const char* kNearWallText = "@1122";
 constexpr const char* kNearObjectText = "@3160";
+// Both seats' squares are drawn on each seat's landing: a refusal that sends
+// the player to his own squares names their colour, by seat.
+constexpr const char* kNotYourSquareText[] = {"@1120", "@3166"};
+constexpr const char* kOffTheMapText[] = {"@3164", "@3167"};
 
 std::string InterfaceText(const char* reference) {
   TStringTable* table = GetStringTable();
@@ -547,6 +553,11 @@ void TDeploymentScreen::ShowPanelLine() {
   }
   if (shown == TLandingRefusal::kNoPointsLeft) SetLineText(*this, kNoPointsTextName, NoPointsText());
   if (shown == TLandingRefusal::kTooNearAWall) SetLineText(*this, kNearWallTextName, NearWallText());
+  const int32_t seat = DeployGraphic() == 0 ? 0 : 1;
+  if (shown == TLandingRefusal::kNotYourSquare) {
+    SetLineText(*this, kNotYoursTextName, InterfaceText(kNotYourSquareText[seat]));
+  }
+  if (shown == TLandingRefusal::kOffTheMap) SetLineText(*this, kOffMapTextName, InterfaceText(kOffTheMapText[seat]));
   ShowElement(FindByName(kChoiceRefusedName), choiceRefused);
   if (choiceRefused) SetLineText(*this, kChoiceRefusedTextName, toldChoice_);
   ShowElement(FindByName(kTakenBackName), takenBack);

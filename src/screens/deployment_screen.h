@@ -75,6 +75,8 @@ class TDeploymentScreen : public TMapViewScreen {
   // The text of the line that tells a unit does not fit by a wall or by
   // another object, which it names.
   static const char* const kNearWallTextName;
+  static const char* const kNotYoursTextName;
+  static const char* const kOffMapTextName;
   // The notice over the panel that tells that the rounds the units placed
   // fire cannot be refilled, and its text.
   static const char* const kNoResupplyName;

@@ -459,8 +459,8 @@ TEST_F(LandingScreenTest, ARefusedLandingIsTintedAndAClickSaysWhyInEitherLanguag
     const char* german;
   };
   const TText texts[] = {
-      {TLandingRefusal::kNotYourSquare, "Not your square: place your units on the squares of your colour.",
-       "Nicht dein Feld: setze deine Einheiten auf die Felder deiner Farbe."},
+      {TLandingRefusal::kNotYourSquare, "Not your square: place your units on the blue squares.",
+       "Nicht dein Feld: setze deine Einheiten auf die blauen Felder."},
       {TLandingRefusal::kSquareTaken, "That square is taken: choose a free one.", "Das Feld ist besetzt: w\xe4hle ein freies."},
       {TLandingRefusal::kTooNearAWall, "Too near a wall for this unit: choose a square with more room.",
        "Zu nah an einer Wand f\xfcr diese Einheit: w\xe4hle ein Feld mit mehr Platz."},
@@ -768,6 +768,41 @@ TEST_F(LandingScreenTest, EveryLandingTheScreenTakesTheTurnKeeps) {
   ASSERT_FALSE(status.empty());
   EXPECT_NE(status.find("units1 = Grunt;" + std::to_string(placed[0]) + "\n"), std::string::npos) << status;
   EXPECT_NE(status.find("units2 = Grenadier;" + std::to_string(placed[1]) + "\n"), std::string::npos) << status;
+}
+
+// Both seats' squares are drawn on each landing, so "your colour" would
+// leave the second seat to guess: on a square of the first seat's blue, the
+// second seat is sent to its green squares (and the first seat, above, to
+// its blue ones), in either language.
+TEST_F(LandingScreenTest, TheSecondSeatIsRefusedTheOtherSeatsSquareByItsOwnColour) {
+  for (const char* language : {"ENG", "DEU"}) {
+    SCOPED_TRACE(language);
+    ASSERT_NO_FATAL_FAILURE(Start("Foundry", '1', 20, 8, language));
+    const std::vector<TVector3> blue = OwnSquares();
+    ASSERT_FALSE(blue.empty());
+    ASSERT_NO_FATAL_FAILURE(HandOver('4'));
+    ASSERT_EQ(Seated().GetPlayerNumber(), 1);
+    H().Press(KeyOf("Drone"));
+    H().Frame();
+    const int32_t units = Seated().GetWorld().GetUnits().Count();
+    bool refused = false;
+    for (const TVector3& square : blue) {
+      if (!PointAt(square)) continue;
+      H().Click(mouseX_, mouseY_);
+      H().Frame();
+      refused = true;
+      break;
+    }
+    ASSERT_TRUE(refused) << "no square of the first seat comes into view";
+    EXPECT_EQ(Seated().GetWorld().GetUnits().Count(), units);
+    EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kNotYourSquare);
+    const bool english = std::string(language) == "ENG";
+    const std::string told = english ? "Not your square: place your units on the green squares."
+                                     : "Nicht dein Feld: setze deine Einheiten auf die gr\xfcnen Felder.";
+    EXPECT_TRUE(H().Drew(told)) << H().DrawnJoined();
+    EXPECT_FALSE(H().Drew(english ? "blue squares" : "blauen Felder"));
+    harness_.reset();
+  }
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(LandingStripTest, OverTheDarkBesideTheMapNoSquareIsOutlinedAndAClickSaysI
     EXPECT_EQ(ForcePoints(), points);
     EXPECT_EQ(LastSound(), "Error");
     EXPECT_EQ(Screen().GetToldRefusal(), TLandingRefusal::kOffTheMap);
-    EXPECT_TRUE(H().Drew("Off the map: place your units on the squares of your colour.")) << H().DrawnJoined();
+    EXPECT_TRUE(H().Drew("Off the map: place your units on the blue squares.")) << H().DrawnJoined();
     EXPECT_FALSE(H().Drew("Not your square"));
   }
   ASSERT_TRUE(PointAt(TVector3(kStripStart.x + 2.0f, kStripStart.y, 0.0f)));
