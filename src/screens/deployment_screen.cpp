@@ -303,6 +303,7 @@ void TDeploymentScreen::HandleKeys() {
   // the first: the open one stays.
   if (IsKeyReleased(kRenameKey) && renameWindow_ == nullptr) OpenRenameWindow();
   if (renameWindow_ == nullptr) {
+    if (IsKeyReleased(kBattleSendKey)) input_refusals::Note(kSendElement, kBattleSendKey);
     // Escape closes an open rename window alone; otherwise it is the way
     // out of the deployment, which asks first.
     if (IsKeyReleased(kCloseRenameKey)) AskToLeaveBeforeBattle();
@@ -316,7 +317,7 @@ void TDeploymentScreen::HandleKeys() {
 }
 
 std::vector<std::string> TDeploymentScreen::OwnKeys() const {
-  return {kRedrawKey, kNextTypeKey, kPreviousTypeKey, kRenameKey, kNextUnitKey, kCloseRenameKey};
+  return {kRedrawKey, kNextTypeKey, kPreviousTypeKey, kRenameKey, kNextUnitKey, kCloseRenameKey, kBattleSendKey};
 }
 
 // --- commands ------------------------------------------------------------------------------
