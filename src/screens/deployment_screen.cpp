@@ -303,7 +303,11 @@ void TDeploymentScreen::HandleKeys() {
   // the first: the open one stays.
   if (IsKeyReleased(kRenameKey) && renameWindow_ == nullptr) OpenRenameWindow();
   if (renameWindow_ == nullptr) {
-    if (IsKeyReleased(kBattleSendKey)) input_refusals::Note(kSendElement, kBattleSendKey);
+    // The computer's side presses the battle's keys as its turn ends: those
+    // are no player's to tell.
+    if (IsKeyReleased(kBattleSendKey) && !TGame::Instance()->GetCurrentMode()->IsComputerSideMoving()) {
+      input_refusals::Note(kSendElement, kBattleSendKey);
+    }
     // Escape closes an open rename window alone; otherwise it is the way
     // out of the deployment, which asks first.
     if (IsKeyReleased(kCloseRenameKey)) AskToLeaveBeforeBattle();

@@ -318,9 +318,26 @@ TEST(LessonRefusalTest, TheBattlesSendKeyOnTheLandingNamesTheLandingsKey) {
     EXPECT_EQ(RefusalShown(harness), c.told);
     EXPECT_EQ(Tutorial()->GetStep(), step);
     EXPECT_EQ(harness.ScreenName(), "Deployment Screen") << "the key sent the landing";
+    const auto told = [&harness] {
+      const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
+      std::size_t count = 0;
+      for (std::size_t at = log.find("Lesson 2 refused:"); at != std::string::npos;
+           at = log.find("Lesson 2 refused:", at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    const std::size_t toldBefore = told();
     harness.Press('D');
     harness.Frame(3);
     EXPECT_GT(Tutorial()->GetStep(), step) << "the landing's own key did not send it";
+    // The computer's side then lands and ends its turn by the same keys:
+    // the lesson tells the player nothing of them.
+    for (int32_t frame = 0; frame < 600 && !(harness.ScreenName() == "Game Screen" && Side() == 0); ++frame) {
+      harness.Frame();
+    }
+    harness.Frame(3);
+    EXPECT_EQ(told(), toldBefore) << "a key of the computer's side was told as the player's";
   }
 }
 
