@@ -296,11 +296,11 @@ TEST(LessonRefusalTest, TheBattlesSendKeyOnTheLandingNamesTheLandingsKey) {
   };
   const TCase cases[] = {
       {"ENG", "Not that: key S sends the orders in the battle; on the landing, Send is key D."},
-      {"DEU", "Nicht das: Taste S sendet in der Schlacht die Befehle; bei der Landung ist Senden die Taste D."},
+      {"DEU", "Nicht das: Taste S sendet in der Schlacht; bei der Landung ist Senden Taste D."},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.language);
-    testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
+    testing_screens::HarnessSetup setup = AsThePlayerSeesIt();
     setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + c.language + "\n";
     ScreenHarness harness(setup);
     TutorialPlayer player(harness);
@@ -310,6 +310,12 @@ TEST(LessonRefusalTest, TheBattlesSendKeyOnTheLandingNamesTheLandingsKey) {
     harness.Press('S');
     harness.Frame(3);
     EXPECT_EQ(RefusalShown(harness), c.told);
+    // Whole within its panel.
+    const auto* line = dynamic_cast<const TText*>(harness.Screen().FindByName("TutorialRefusalText"));
+    auto* panel = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialRefusalPanel"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(line->GetWidth(), panel->GetBottomRight().x - panel->ScreenPosition().x) << "the refusal runs past its panel";
     ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | DeploymentSend"));
     ASSERT_EQ(harness.ScreenName(), "Deployment Screen");
     const int32_t step = Tutorial()->GetStep();
