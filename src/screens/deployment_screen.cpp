@@ -327,6 +327,11 @@ void TDeploymentScreen::HandleKeys() {
   // the first: the open one stays.
   if (IsKeyReleased(kRenameKey) && renameWindow_ == nullptr) OpenRenameWindow();
   if (renameWindow_ == nullptr) {
+    // The computer's side presses the battle's keys as its turn ends: those
+    // are no player's to tell.
+    if (IsKeyReleased(kBattleSendKey) && !TGame::Instance()->GetCurrentMode()->IsComputerSideMoving()) {
+      input_refusals::Note(kSendElement, kBattleSendKey);
+    }
     // Escape closes an open rename window alone; otherwise it is the way
     // out of the deployment, which asks first.
     if (IsKeyReleased(kCloseRenameKey)) AskToLeaveBeforeBattle();
@@ -340,7 +345,7 @@ void TDeploymentScreen::HandleKeys() {
 }
 
 std::vector<std::string> TDeploymentScreen::OwnKeys() const {
-  return {kRedrawKey, kNextTypeKey, kPreviousTypeKey, kRenameKey, kNextUnitKey, kCloseRenameKey};
+  return {kRedrawKey, kNextTypeKey, kPreviousTypeKey, kRenameKey, kNextUnitKey, kCloseRenameKey, kBattleSendKey};
 }
 
 // --- commands ------------------------------------------------------------------------------

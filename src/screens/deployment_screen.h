@@ -95,6 +95,11 @@ class TDeploymentScreen : public TMapViewScreen {
   static constexpr const char* kRenameKey = "N";
   static constexpr const char* kNextUnitKey = "tab";
   static constexpr const char* kCloseRenameKey = "esc";
+  // The battle screen's Send key, which a player who knows it reaches for
+  // on the landing: taken as a press of the landing's Send that the key does
+  // not give, refused (a lesson names the landing's own key for it).
+  static constexpr const char* kBattleSendKey = "S";
+  static constexpr const char* kSendElement = "DeploymentSend";
 
   TDeploymentScreen();
   ~TDeploymentScreen() override;

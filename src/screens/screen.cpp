@@ -107,6 +107,13 @@ std::string TScreen::GetElementLabel(const std::string& elementName) {
   return ReplaceAll(label->GetText(), "  ", " ");
 }
 
+std::string TScreen::GetElementKey(const std::string& elementName) const {
+  for (const auto& accelerator : accelerators_) {
+    if (accelerator->GetButtonName() == elementName) return accelerator->GetKey().GetName();
+  }
+  return std::string();
+}
+
 bool TScreen::IsElementOn(const std::string& elementName) {
   TWidget* element = FindByName(elementName);
   return element != nullptr && element->IsOn();

@@ -64,6 +64,9 @@ class TScreen : public TNode, public TAcceleratorOwner {
   // none.
   std::string GetElementLabel(const std::string& elementName);
   bool IsElementOn(const std::string& elementName);
+  // The key of the accelerator that presses the button of that name, as the
+  // key map names it; empty for none.
+  std::string GetElementKey(const std::string& elementName) const;
 
   // Both the clearing of each frame and the drawing of the battle's layers:
   // off for the plain screens, on for the screens that show the map.

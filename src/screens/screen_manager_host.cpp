@@ -141,6 +141,14 @@ class TScreenManagerHost final : public TScreenHost {
     TScreen* screen = Current();
     return screen != nullptr ? screen->GetElementLabel(name) : std::string();
   }
+  std::string GetElementKey(const std::string& name) const override {
+    const TScreen* screen = Current();
+    return screen != nullptr ? screen->GetElementKey(name) : std::string();
+  }
+  bool IsElementActive(const std::string& name) const override {
+    const TWidget* element = Element(name);
+    return element != nullptr && element->IsActive();
+  }
   void SetControlsEnabled(bool enabled) override {
     if (TScreen* screen = Current()) screen->SetEnabled(enabled);
   }

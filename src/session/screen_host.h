@@ -86,6 +86,10 @@ class TScreenHost {
   virtual TVector3 GetElementExtent(const std::string& name) const = 0;
   // The label a button of the current screen shows; empty for none.
   virtual std::string GetElementLabel(const std::string& /*name*/) const { return std::string(); }
+  // The key that presses a button of the current screen; empty for none.
+  virtual std::string GetElementKey(const std::string& /*name*/) const { return std::string(); }
+  // Whether the element takes presses; false for none.
+  virtual bool IsElementActive(const std::string& /*name*/) const { return false; }
   // Switches every control of the screen on or off at once.
   virtual void SetControlsEnabled(bool enabled) = 0;
   // Builds element lines, in the syntax of the interface definitions, into

@@ -14,7 +14,6 @@
 #include "app/string_table.h"
 #include "app/system_clock.h"
 #include "app/text_utils.h"
-#include "display/map_mouse.h"
 #include "display/map_view.h"
 #include "display/visuals/visual.h"
 #include "session/battle_session.h"
@@ -47,46 +46,6 @@ constexpr float kTimeTolerance = 0.0001f;
 // From a square's middle to its edge, and a little over for rounding.
 constexpr float kHalfSquare = 0.5f + TOrder::kTolerance;
 
-// The refusal line's panel: its height, its gap to the note, and its top
-// (from the screen's middle) when no note is shown.
-constexpr float kRefusalHeight = 30.0f;
-constexpr float kRefusalGap = 4.0f;
-constexpr float kRefusalTop = -212.0f;
-std::vector<std::string> RefusalLines(const std::string& text, float top) {
-  const auto at = [top](float offset) { return IntToString(static_cast<int64_t>(std::lround(top + offset))); };
-  return {"Dialogue Panel | CentrePosX = -236, CentrePosY = " + at(0.0f) + " | CentrePosX = 236, CentrePosY = " +
-              at(kRefusalHeight) + " | ResizeBox | ID = TutorialRefusalPanel",
-          "Text | CentrePosX = 0, CentrePosY = " + at(9.0f) + " | Text = " + text +
-              " | Style = ^2 | Centred = YES | ID = TutorialRefusalText"};
-}
-// The note placed low stands this far above the screen's bottom: over the
-// battle screen's line of help, which stands over its panel (and over the
-// landing screen's panel); placed lowest, its foot stands on the panel, over
-// the line of help, where nothing else is clear.
-constexpr float kNoteRise = 160.0f;
-constexpr float kNoteLowestRise = 124.0f;
-// The line of help, by its element: its letters stand this high on its
-// baseline and reach this far below it, across the screen.
-constexpr const char* kHelpLineElement = "HintLine";
-constexpr float kHelpLineAbove = 16.0f;
-constexpr float kHelpLineBelow = 5.0f;
-// The note placed high stands this far below the screen's top: under the
-// battle's information strip, with room above it for the refusal line.
-constexpr float kNoteDrop = 64.0f;
-// What of the map a note must not cover, in pixels about a point's ground:
-// a unit's figure, the ring, a point of a unit's way.
-constexpr float kUnitHalfWidth = 24.0f;
-constexpr float kUnitHeight = 56.0f;
-constexpr float kRingHalfWidth = 32.0f;
-constexpr float kRingHalfHeight = 16.0f;
-constexpr float kMarkHalf = 8.0f;
-constexpr int32_t kPathSamples = 16;
-// Covering the ring or the unit counts as covering this many points of its way;
-// the line of help and another unit of the player's count less, so that
-// where nothing is clear the unit the note asks about stays in view.
-constexpr int32_t kFigureWeight = 100;
-constexpr int32_t kHelpLineWeight = 30;
-constexpr int32_t kOtherUnitWeight = 10;
 // The question that leaves a lesson, and its answers.
 constexpr const char* kLeaveQuestion = "@1651";
 constexpr const char* kLeaveAnswer = "@1652";
@@ -227,12 +186,14 @@ void TTutorialMode::StartTutorial(int32_t tutorial) {
   delayRunning_ = false;
   toldIncomplete_ = -1;
   ordersSendHeld_ = false;
+  heldModes_.clear();
   // What was refused before the lesson is no concern of its.
   seenRefusals_ = input_refusals::Count();
   refusalStep_ = -1;
   noteLines_.clear();
   noteExtent_.reset();
   notePlace_ = TNotePlace::kWritten;
+  noteSide_ = TNoteSide::kMiddle;
   LoadTutorial();
   // A fresh opponent, which reads its own lines from the same file.
   SetSideController(MakeScriptedPlayer(ScriptFileName()));
@@ -289,6 +250,7 @@ void TTutorialMode::RunScript() {
   if (!IsPlayersTurn()) return;
   HoldUnaskedOrders();
   HoldUnaskedSend();
+  HoldUnaskedModes();
   TellRefusals();
   if (!ElementOnOrAbsent(kDialogueElement)) return;
   // The dialogues' texts are the tutorial's own.
@@ -464,6 +426,7 @@ void TTutorialMode::ShowDialogue() {
   noteLines_.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(built, lines.size())));
   noteExtent_ = ExtentOf(noteLines_);
   notePlace_ = TNotePlace::kWritten;
+  noteSide_ = TNoteSide::kMiddle;
   // The step stands on the line that ended the block (or past the script's
   // end); RunScript moves it past that line.
   step_ = static_cast<int32_t>(std::min(first + built, script_.size()));
@@ -473,173 +436,9 @@ void TTutorialMode::DestroyDialogue() {
   noteLines_.clear();
   noteExtent_.reset();
   notePlace_ = TNotePlace::kWritten;
+  noteSide_ = TNoteSide::kMiddle;
   if (TScreenHost* host = GetScreenHost()) host->RemoveElement(dialogueNode_);
 }
-
-// --- the note's place -------------------------------------------------------------------
-
-std::optional<TTutorialMode::TScreenBox> TTutorialMode::ExtentOf(const std::vector<std::string>& lines) {
-  TScreenBox extent{};
-  if (!tutorial_script::Extent(lines, "CentrePosX", extent.left, extent.right) ||
-      !tutorial_script::Extent(lines, "CentrePosY", extent.top, extent.bottom)) {
-    return std::nullopt;
-  }
-  return extent;
-}
-
-std::vector<std::string> TTutorialMode::Placed(const std::vector<std::string>& lines) const {
-  if (notePlace_ == TNotePlace::kWritten || !noteExtent_) return lines;
-  if (notePlace_ == TNotePlace::kHigh) return tutorial_script::PlacedFromEdge(lines, kNoteDrop - noteExtent_->top);
-  const float rise = notePlace_ == TNotePlace::kLow ? kNoteRise : kNoteLowestRise;
-  return tutorial_script::PlacedFromEdge(lines, -rise - noteExtent_->bottom);
-}
-
-std::vector<std::string> TTutorialMode::PlacedRefusalLines() const {
-  // Under the note, where it covers no screen's title; over a note placed
-  // low, whose foot stands on the panel.
-  float top = kRefusalTop;
-  if (noteExtent_) {
-    top = notePlace_ == TNotePlace::kLow || notePlace_ == TNotePlace::kLowest ? noteExtent_->top - kRefusalGap - kRefusalHeight
-                                         : noteExtent_->bottom + kRefusalGap;
-  }
-  return Placed(RefusalLines(refusalText_, top));
-}
-
-void TTutorialMode::KeepNoteClear() {
-  TScreenHost* host = GetScreenHost();
-  if (!noteExtent_ || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
-  const std::string screen = host->GetScreenName();
-  if (screen != "Game Screen" && screen != "Deployment Screen") return;
-  // A press of the note's button is not to be lost to its move.
-  if (host->IsElementOn(kDialogueElement)) return;
-  const TScreenBox& note = *noteExtent_;
-  const TMapView& view = *TMapView::Instance();
-  const auto width = static_cast<float>(view.GetScreenWidth());
-  const auto height = static_cast<float>(view.GetScreenHeight());
-  // The note as written (from the middle), high (under the information
-  // strip) and low (its foot just above the screen's panel). A place that
-  // is no move away from the written one on this screen is not offered.
-  const float tall = note.bottom - note.top;
-  // A refusal line on show goes with the note: under it, over it when low.
-  const float refusal = refusalStep_ >= 0 && !refusalText_.empty() ? kRefusalGap + kRefusalHeight : 0.0f;
-  const TScreenBox written{width / 2.0f + note.left, height / 2.0f + note.top, width / 2.0f + note.right,
-                           height / 2.0f + note.bottom + refusal};
-  const TScreenBox high{written.left, kNoteDrop, written.right, kNoteDrop + tall + refusal};
-  const TScreenBox low{written.left, height - kNoteRise - tall - refusal, written.right, height - kNoteRise};
-  const TScreenBox lowest{written.left, height - kNoteLowestRise - tall - refusal, written.right,
-                          height - kNoteLowestRise};
-  const std::vector<TScreenBox> talkedAbout = WhatTheNoteTalksAbout();
-  const auto covered = [&talkedAbout](const TScreenBox& note) {
-    int32_t cost = 0;
-    for (const TScreenBox& box : talkedAbout) {
-      if (box.left < note.right && note.left < box.right && box.top < note.bottom && note.top < box.bottom) {
-        cost += box.weight;
-      }
-    }
-    return cost;
-  };
-  const auto box = [&](TNotePlace place) {
-    switch (place) {
-      case TNotePlace::kHigh: return high;
-      case TNotePlace::kLow: return low;
-      case TNotePlace::kLowest: return lowest;
-      case TNotePlace::kWritten: break;
-    }
-    return written;
-  };
-  // A note in the clear stays: it moves only when what it talks about comes
-  // under it, never to chase a better place, and the map is never moved
-  // under the player's pointer for it. Where no place is clear it takes the
-  // one that covers least: the unit and the ring before the way.
-  int32_t least = covered(box(notePlace_));
-  if (least == 0) return;
-  std::optional<TNotePlace> wanted;
-  const auto consider = [&](TNotePlace place, bool offered) {
-    if (!offered) return;
-    const int32_t cost = covered(box(place));
-    if (cost < least) {
-      least = cost;
-      wanted = place;
-    }
-  };
-  consider(TNotePlace::kWritten, true);
-  consider(TNotePlace::kHigh, high.bottom < written.top);
-  consider(TNotePlace::kLow, low.top > written.bottom);
-  consider(TNotePlace::kLowest, lowest.top > written.bottom);
-  if (!wanted || *wanted == notePlace_) return;
-  notePlace_ = *wanted;
-  host->RemoveElement(dialogueNode_);
-  host->AddElementLines(dialogueNode_, Placed(noteLines_));
-  if (refusalStep_ >= 0 && !refusalText_.empty()) {
-    host->RemoveElement(kRefusalNode);
-    host->AddElementLines(kRefusalNode, PlacedRefusalLines());
-  }
-}
-
-std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() const {
-  std::vector<TScreenBox> boxes;
-  const auto around = [&boxes](const TVector3& point, float side, float above, float below, int32_t weight = 1) {
-    const TScreenPoint at = ScreenPointOfGround(point);
-    const auto x = static_cast<float>(at.x);
-    const auto y = static_cast<float>(at.y);
-    boxes.push_back({x - side, y - above, x + side, y + below, weight});
-  };
-  // The line that tells what a click does, which the notes ask the player
-  // to read.
-  if (const TScreenHost* host = GetScreenHost(); host != nullptr && host->HasElement(kHelpLineElement)) {
-    const TVector3 base = host->GetElementExtent(kHelpLineElement);
-    const auto width = static_cast<float>(TMapView::Instance()->GetScreenWidth());
-    boxes.push_back({base.x, base.y - kHelpLineAbove, width - base.x, base.y + kHelpLineBelow, kHelpLineWeight});
-  }
-  // The ring on the map and what stands in it.
-  if (mapHighlight_) {
-    around(mapHighlight_->GetPosition(), kRingHalfWidth, kUnitHeight, kRingHalfHeight, kFigureWeight);
-  }
-  const TBattleSession* session = GetSession();
-  if (session == nullptr) return boxes;
-  // The player's units: a note names them ("the other Grunt") as the
-  // player is to find them.
-  const TCombatantList& units = session->GetWorld().GetUnits();
-  const Combatant* unit = units.GetSelected();
-  for (int32_t i = 0; i < units.Count(); ++i) {
-    const Combatant* own = units.UnitAt(i);
-    if (own != nullptr && own != unit && own->GetOwner() == session->GetPlayerNumber()) {
-      around(own->Position(), kUnitHalfWidth, kUnitHeight, kMarkHalf, kOtherUnitWeight);
-    }
-  }
-  if (unit == nullptr) return boxes;
-  // The selected unit, and the way its orders take it.
-  around(unit->Position(), kUnitHalfWidth, kUnitHeight, kMarkHalf, kFigureWeight);
-  const TOrderList& orders = session->GetOrderList();
-  const float planned = orders.PlannedTime(unit->GetId());
-  for (int32_t step = 1; step <= kPathSamples; ++step) {
-    const std::optional<TVector3> at =
-        orders.PositionAt(unit->GetId(), planned * static_cast<float>(step) / static_cast<float>(kPathSamples));
-    if (at) around(*at, kMarkHalf, kMarkHalf, kMarkHalf);
-  }
-  const TVector3 end = orders.EndPosition(unit->GetId()).value_or(unit->Position());
-  around(end, kMarkHalf, kMarkHalf, kMarkHalf);
-  // A note that asks for a shot or a watch at the ring talks about the line
-  // the screen draws for it, from where the unit's orders leave it.
-  if (mapHighlight_ && AsksForAim()) {
-    const TVector3 aim = mapHighlight_->GetPosition();
-    for (int32_t step = 1; step < kPathSamples; ++step) {
-      const float part = static_cast<float>(step) / static_cast<float>(kPathSamples);
-      around(TVector3(end.x + (aim.x - end.x) * part, end.y + (aim.y - end.y) * part, 0.0f), kMarkHalf, kMarkHalf,
-             kMarkHalf);
-    }
-  }
-  return boxes;
-}
-
-bool TTutorialMode::AsksForAim() const {
-  const std::vector<std::string> fields = StepFields();
-  if (fields.size() < 3 || fields[0] != "Condition" || fields[1].rfind("Order", 0) != 0) return false;
-  const std::string& order = fields[2];
-  return order == "AttackElement" || order == "AttackPosition" || order == "ContinuousAttack" ||
-         order == "OpportunityAttack";
-}
-
 
 // --- highlights ------------------------------------------------------------------------
 

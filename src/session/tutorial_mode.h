@@ -111,11 +111,16 @@ class TTutorialMode : public THotSeatMode {
   // moves the step past the line that ended them.
   void ShowDialogue();
   void DestroyDialogue();
-  // A note over the map stands where it covers neither the ring nor the
-  // selected unit and its way, the player's other units nor the line of
-  // help: as written, else high under the information strip, else low over
-  // the line of help, else lowest over the panel.
+  // A note over the map stands where it covers none of what its step talks
+  // about: the ring and its square, the units on show, the lines of the
+  // player's orders, the landing ground while the force lands, the line of
+  // help. As written, else high under the information strip, else low over
+  // the line of help, else lowest over the panel; in the middle, else at
+  // the left or the right.
   void KeepNoteClear();
+  enum class TNoteSide { kMiddle, kLeft, kRight };
+  // How far the note moves across to stand at the side on a screen this wide.
+  float SideShift(TNoteSide side, float width) const;
   // The lines of the note or of its refusal line, at the note's place.
   std::vector<std::string> Placed(const std::vector<std::string>& lines) const;
   struct TScreenBox {
@@ -171,6 +176,9 @@ class TTutorialMode : public THotSeatMode {
   void HoldUnaskedOrders();
   // Past the last direction the battle is the player's.
   void ReleaseHeldOrders();
+  // The switches of the battle screen's mode that the step does not ask
+  // for wait while the directions wait on the player; released otherwise.
+  void HoldUnaskedModes(bool directing = true);
   void HoldEarlySend(bool landingDue);
   void HoldUnaskedSend();
   // A press or an order held back since the last look: the error sound and
@@ -186,6 +194,8 @@ class TTutorialMode : public THotSeatMode {
   // A unit type as the screens name it, by its name in the data.
   std::string TypeShownName(const std::string& typeName) const;
   void RemoveRefusalNote();
+  // The key of the landing's Send on the screen on show; empty off the landing.
+  static std::string LandingSendKey();
   // A direction with fewer fields than its command reads holds the script
   // there; the log tells it once.
   TOutcome Incomplete(std::size_t needed, std::size_t given);
@@ -211,11 +221,16 @@ class TTutorialMode : public THotSeatMode {
   bool sendHeld_ = false;
   // The battle's Send is held off until the lesson asks for it.
   bool ordersSendHeld_ = false;
+  // The switches of the screen's mode held off by HoldUnaskedModes.
+  std::vector<std::string> heldModes_;
   // The lines the note on show was built from, and where it stands.
   enum class TNotePlace { kWritten, kHigh, kLow, kLowest };
   std::vector<std::string> noteLines_;
   std::optional<TScreenBox> noteExtent_;
   TNotePlace notePlace_ = TNotePlace::kWritten;
+  TNoteSide noteSide_ = TNoteSide::kMiddle;
+  // The screen's width when the note went to a side.
+  float noteWidth_ = 0.0f;
   std::string refusalText_;
   // The last act refused, and the refusal count it made.
   TPlayerAct refusedAct_;

@@ -2,6 +2,7 @@
 // orders it holds, the Send buttons it holds back, the unit types and units
 // it lets be chosen, and the line that tells the player why a press, a key,
 // a click or an order was refused.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ constexpr const char* kInterfaceObject = "InterfaceObject";
 constexpr const char* kOrderCondition = "Order";
 constexpr const char* kDeployOrder = "Deploy";
 constexpr const char* kEarlyOrdersSendText = "@2799";
+// The battle's Send key pressed on the landing, whose Send has its own key.
+constexpr const char* kLandingSendKeyText = "@3190";
 // The filter that holds every order: it names no order.
 const std::vector<std::string> kHoldFilter = {"Condition", "Order", "Held"};
 
@@ -78,6 +81,10 @@ std::string FillIn(std::string text, const std::vector<std::string>& values) {
   }
   return text;
 }
+
+// The switches of the battle screen's mode: Results plays the turn back,
+// Test tries the orders out, Orders turns back to them.
+constexpr const char* kScreenModes[] = {"Results", "Orders", "TestOrders"};
 
 // The landing's unit types, by the buttons of the deployment panel.
 constexpr const char* kSlotPrefix = "DeploySlot";
@@ -167,6 +174,32 @@ void TTutorialMode::HoldUnaskedOrders() {
 void TTutorialMode::ReleaseHeldOrders() {
   TBattleSession& session = GetCurrentSession();
   if (session.GetOrderFilter() == kHoldFilter) session.ClearOrderFilter();
+  HoldUnaskedModes(false);
+}
+
+void TTutorialMode::HoldUnaskedModes(bool directing) {
+  TScreenHost* host = GetScreenHost();
+  if (host == nullptr) return;
+  // While the directions wait on the player (for a note's button, a press,
+  // a unit or an order), the switches of the screen's mode wait for the step
+  // that asks for them, as the buttons the directions switch off do: one
+  // taken meanwhile would leave the step behind (a right click in Test only
+  // turns back to the orders). A held switch refuses its click and its key
+  // and names both. Held each frame: the lesson's EnableControls turns
+  // every control on; one the directions switched off themselves is theirs.
+  const bool waiting =
+      directing && IsDirecting() && (!ElementOnOrAbsent(kDialogueElement) || WaitsOnThePlayer(StepFields()));
+  for (const char* name : kScreenModes) {
+    const auto held = std::find(heldModes_.begin(), heldModes_.end(), name);
+    if (waiting && !IsConditionStep(step_, kInterfaceObject, name)) {
+      if (!host->IsElementActive(name)) continue;
+      host->SetElementActive(name, false);
+      if (held == heldModes_.end()) heldModes_.emplace_back(name);
+    } else if (held != heldModes_.end()) {
+      heldModes_.erase(held);
+      host->SetElementActive(name, true);
+    }
+  }
 }
 
 void TTutorialMode::HoldUnaskedSend() {
@@ -225,6 +258,12 @@ std::string TTutorialMode::RefusalText() const {
     return FillIn(interfaceText(kContinueFirstText), {label});
   }
   const std::string& refused = input_refusals::LastRefused();
+  // The landing's Send pressed by another key than its own (the battle's).
+  const std::string& key = input_refusals::LastRefusedKey();
+  if (const std::string sendKey = LandingSendKey();
+      refused == kSendLanding && !key.empty() && !sendKey.empty() && key != sendKey) {
+    return FillIn(interfaceText(kLandingSendKeyText), {key, GetScreenHost()->GetElementLabel(kSendLanding), sendKey});
+  }
   if (sendHeld_ && refused == kSendLanding) return interfaceText(kEarlySendText);
   if (ordersSendHeld_ && refused == kSendOrders) return interfaceText(kEarlyOrdersSendText);
   const std::vector<std::string> fields =
@@ -319,6 +358,11 @@ std::string TTutorialMode::OrderWords(const std::string& name, const std::string
     }
   }
   return name;
+}
+
+std::string TTutorialMode::LandingSendKey() {
+  const TScreenHost* host = GetScreenHost();
+  return host != nullptr ? host->GetElementKey(kSendLanding) : std::string();
 }
 
 void TTutorialMode::RemoveRefusalNote() {

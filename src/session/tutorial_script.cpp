@@ -77,6 +77,7 @@ namespace {
 
 constexpr const char* kMiddleKey = "CentrePosY";
 constexpr const char* kEdgeKey = "RelPosY";
+constexpr const char* kAcrossKey = "CentrePosX";
 
 // Each "key = number" of the line, by where it stands.
 struct TPlace {
@@ -102,6 +103,24 @@ std::vector<TPlace> Places(const std::string& line, const std::string& key) {
   return places;
 }
 
+// Each "key = value" of the lines as "newKey = value + shift".
+std::vector<std::string> Rekeyed(const std::vector<std::string>& lines, const char* key, const char* newKey,
+                                 float shift) {
+  std::vector<std::string> placed;
+  placed.reserve(lines.size());
+  for (const std::string& line : lines) {
+    std::string moved;
+    std::size_t from = 0;
+    for (const TPlace& place : Places(line, key)) {
+      moved += line.substr(from, place.key - from);
+      moved += std::string(newKey) + " = " + IntToString(static_cast<int64_t>(std::lround(place.y + shift)));
+      from = place.end;
+    }
+    placed.push_back(moved + line.substr(from));
+  }
+  return placed;
+}
+
 }  // namespace
 
 bool Extent(const std::vector<std::string>& lines, const std::string& key, float& least, float& greatest) {
@@ -117,19 +136,11 @@ bool Extent(const std::vector<std::string>& lines, const std::string& key, float
 }
 
 std::vector<std::string> PlacedFromEdge(const std::vector<std::string>& lines, float shift) {
-  std::vector<std::string> placed;
-  placed.reserve(lines.size());
-  for (const std::string& line : lines) {
-    std::string moved;
-    std::size_t from = 0;
-    for (const TPlace& place : Places(line, kMiddleKey)) {
-      moved += line.substr(from, place.key - from);
-      moved += std::string(kEdgeKey) + " = " + IntToString(static_cast<int64_t>(std::lround(place.y + shift)));
-      from = place.end;
-    }
-    placed.push_back(moved + line.substr(from));
-  }
-  return placed;
+  return Rekeyed(lines, kMiddleKey, kEdgeKey, shift);
+}
+
+std::vector<std::string> MovedAcross(const std::vector<std::string>& lines, float shift) {
+  return Rekeyed(lines, kAcrossKey, kAcrossKey, shift);
 }
 
 }  // namespace tutorial_script

@@ -50,5 +50,8 @@ bool Extent(const std::vector<std::string>& lines, const std::string& key, float
 // from the bottom where that is below 0 and from the top where it is
 // above; the rest of each line stays as it is.
 std::vector<std::string> PlacedFromEdge(const std::vector<std::string>& lines, float shift);
+// The element lines moved across the screen: each "CentrePosX = x" becomes
+// "CentrePosX = x + shift"; the rest of each line stays as it is.
+std::vector<std::string> MovedAcross(const std::vector<std::string>& lines, float shift);
 
 }  // namespace tutorial_script

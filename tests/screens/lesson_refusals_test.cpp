@@ -255,6 +255,98 @@ TEST(LessonRefusalTest, AFireModeTheNoteDoesNotAskForIsRefusedAndTheModeStays) {
   EXPECT_GT(Tutorial()->GetStep(), step) << "the marked switch did not take the lesson on";
 }
 
+// "Click Op": the switch of the screen's mode the note does not ask for
+// (Test) is refused by its key and its click alike, each named with the
+// marked button, and the screen stays at the orders; the right click the
+// next note asks for then gives the watch.
+TEST(LessonRefusalTest, TheScreensModeTheNoteDoesNotAskForIsRefusedByKeyAndClick) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  TutorialPlayer player(harness);
+  ASSERT_NO_FATAL_FAILURE(player.Start(3));
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | FireOp"));
+  auto* screen = dynamic_cast<TGameScreen*>(&harness.Screen());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->GetMode(), TGameScreen::kOrders);
+  const int32_t step = Tutorial()->GetStep();
+  harness.Press('T');
+  harness.Frame(3);
+  EXPECT_EQ(screen->GetMode(), TGameScreen::kOrders) << "the key started Test";
+  EXPECT_EQ(RefusalShown(harness), "Not that: key T is Test; press Op, the marked button.");
+  ASSERT_TRUE(harness.ClickElement("TestOrders"));
+  harness.Frame(3);
+  EXPECT_EQ(screen->GetMode(), TGameScreen::kOrders) << "the click started Test";
+  EXPECT_EQ(RefusalShown(harness), "Not that: that is Test; press Op, the marked button.");
+  harness.Press('R');
+  harness.Frame(3);
+  EXPECT_EQ(screen->GetMode(), TGameScreen::kOrders) << "the key played the turn back";
+  EXPECT_EQ(Tutorial()->GetStep(), step);
+  ASSERT_TRUE(harness.ClickElement("FireOp"));
+  harness.Frame(3);
+  ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Order | Hold"))
+      << "the watch the next note asks for was not given";
+}
+
+// The landing's notes say "click Send", whose key there is D: the battle's
+// Send key S is refused, named with the landing's key, in either language,
+// and sends nothing; D then sends.
+TEST(LessonRefusalTest, TheBattlesSendKeyOnTheLandingNamesTheLandingsKey) {
+  struct TCase {
+    const char* language;
+    const char* told;
+  };
+  const TCase cases[] = {
+      {"ENG", "Not that: key S sends the orders in the battle; on the landing, Send is key D."},
+      {"DEU", "Nicht das: Taste S sendet in der Schlacht; bei der Landung ist Senden Taste D."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    testing_screens::HarnessSetup setup = AsThePlayerSeesIt();
+    setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + c.language + "\n";
+    ScreenHarness harness(setup);
+    TutorialPlayer player(harness);
+    ASSERT_NO_FATAL_FAILURE(player.Start(2));
+    // While the last landing is still to make, and once it is made.
+    ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | Order | Deploy | 9,3"));
+    harness.Press('S');
+    harness.Frame(3);
+    EXPECT_EQ(RefusalShown(harness), c.told);
+    // Whole within its panel.
+    const auto* line = dynamic_cast<const TText*>(harness.Screen().FindByName("TutorialRefusalText"));
+    auto* panel = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialRefusalPanel"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(line->GetWidth(), panel->GetBottomRight().x - panel->ScreenPosition().x) << "the refusal runs past its panel";
+    ASSERT_TRUE(PlayUntilDirection(harness, player, "Condition | InterfaceObject | DeploymentSend"));
+    ASSERT_EQ(harness.ScreenName(), "Deployment Screen");
+    const int32_t step = Tutorial()->GetStep();
+    harness.Press('S');
+    harness.Frame(3);
+    EXPECT_EQ(RefusalShown(harness), c.told);
+    EXPECT_EQ(Tutorial()->GetStep(), step);
+    EXPECT_EQ(harness.ScreenName(), "Deployment Screen") << "the key sent the landing";
+    const auto told = [&harness] {
+      const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
+      std::size_t count = 0;
+      for (std::size_t at = log.find("Lesson 2 refused:"); at != std::string::npos;
+           at = log.find("Lesson 2 refused:", at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    const std::size_t toldBefore = told();
+    harness.Press('D');
+    harness.Frame(3);
+    EXPECT_GT(Tutorial()->GetStep(), step) << "the landing's own key did not send it";
+    // The computer's side then lands and ends its turn by the same keys:
+    // the lesson tells the player nothing of them.
+    for (int32_t frame = 0; frame < 600 && !(harness.ScreenName() == "Game Screen" && Side() == 0); ++frame) {
+      harness.Frame();
+    }
+    harness.Frame(3);
+    EXPECT_EQ(told(), toldBefore) << "a key of the computer's side was told as the player's";
+  }
+}
+
 // "Select a Grunt.": a reaction's or Hold's button pressed before any unit
 // is selected says that its order needs the unit the note asks for, and
 // gives no order.

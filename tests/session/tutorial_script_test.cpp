@@ -130,6 +130,13 @@ TEST(TutorialScriptTest, ANotesLinesArePlacedFromTheBottomByTheirExtent) {
       "Dialogue Panel | CentrePosX = -236, RelPosY = 60 | CentrePosX = 236, RelPosY = 132 | ResizeBox",
       "Box Text | CentrePosX = -220, RelPosY = 74 | Text = @19 | Style = ^2 | CentrePosX = 220, RelPosY = 124",
       "End"}));
+  // Moved to the left side of the screen, and placed high as well: each
+  // across its own key.
+  const Lines aside = tutorial_script::MovedAcross(high, -268.0f);
+  EXPECT_EQ(aside, (Lines{
+      "Dialogue Panel | CentrePosX = -504, RelPosY = 60 | CentrePosX = -32, RelPosY = 132 | ResizeBox",
+      "Box Text | CentrePosX = -488, RelPosY = 74 | Text = @19 | Style = ^2 | CentrePosX = -48, RelPosY = 124",
+      "End"}));
 }
 
 }  // namespace
