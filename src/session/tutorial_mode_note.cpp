@@ -49,7 +49,8 @@ constexpr float kNoteRise = 160.0f;
 constexpr float kNoteLowestRise = 124.0f;
 // The line of help, by its element: its letters stand this high on its
 // baseline and reach this far below it, across the screen.
-constexpr const char* kHelpLineElement = "HintLine";
+// A help too long for one line starts on the line above it.
+constexpr const char* kHelpLineElements[] = {"HintLine", "HintLineAbove"};
 constexpr float kHelpLineAbove = 16.0f;
 constexpr float kHelpLineBelow = 5.0f;
 // The note placed high stands this far below the screen's top: under the
@@ -249,10 +250,13 @@ std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() co
   };
   // The line that tells what a click does, which the notes ask the player
   // to read.
-  if (const TScreenHost* host = GetScreenHost(); host != nullptr && host->HasElement(kHelpLineElement)) {
-    const TVector3 base = host->GetElementExtent(kHelpLineElement);
+  if (const TScreenHost* host = GetScreenHost(); host != nullptr) {
     const auto width = static_cast<float>(TMapView::Instance()->GetScreenWidth());
-    boxes.push_back({base.x, base.y - kHelpLineAbove, width - base.x, base.y + kHelpLineBelow, kHelpLineWeight});
+    for (const char* element : kHelpLineElements) {
+      if (!host->HasElement(element)) continue;
+      const TVector3 base = host->GetElementExtent(element);
+      boxes.push_back({base.x, base.y - kHelpLineAbove, width - base.x, base.y + kHelpLineBelow, kHelpLineWeight});
+    }
   }
   // The ring on the map, the square it marks and what stands in it.
   if (mapHighlight_) {
