@@ -139,7 +139,8 @@ void TTutorialMode::KeepNoteClear() {
   TScreenHost* host = GetScreenHost();
   if (!noteExtent_ || host == nullptr || !TMapView::Exists() || !host->HasElement(dialogueNode_)) return;
   const std::string screen = host->GetScreenName();
-  if (screen != "Game Screen" && screen != "Deployment Screen") return;
+  const bool choosingRace = screen == "Choose Race Screen";
+  if (screen != "Game Screen" && screen != "Deployment Screen" && !choosingRace) return;
   // A press of the note's button is not to be lost to its move.
   if (host->IsElementOn(kDialogueElement)) return;
   const TScreenBox& note = *noteExtent_;
@@ -180,6 +181,9 @@ void TTutorialMode::KeepNoteClear() {
   };
   const auto offered = [&](TNotePlace place, TNoteSide side) {
     if (side != TNoteSide::kMiddle && std::fabs(SideShift(side, width)) < kLeastSideMove) return false;
+    // The race screen's title stands above the note and its choices below:
+    // there the note keeps its height and moves only to a side.
+    if (choosingRace && place != TNotePlace::kWritten) return false;
     switch (place) {
       case TNotePlace::kHigh: return box(place, side).bottom < written.top;
       case TNotePlace::kLow:
@@ -265,9 +269,9 @@ std::vector<TTutorialMode::TScreenBox> TTutorialMode::WhatTheNoteTalksAbout() co
   const TBattleSession* session = GetSession();
   if (session == nullptr) return boxes;
   const int32_t player = session->GetPlayerNumber();
-  // While the force lands, the ground it lands on.
+  // While the force chooses its race and lands, the ground it lands on.
   const TScreenHost* host = GetScreenHost();
-  if (host != nullptr && host->GetScreenName() == "Deployment Screen") {
+  if (host != nullptr && (host->GetScreenName() == "Deployment Screen" || host->GetScreenName() == "Choose Race Screen")) {
     for (const TVector3& square : TLandingField::SquaresOf(session->GetWorld().GetDeployTiles(), player)) {
       around(square, kSquareHalfWidth, kSquareHalfHeight, kSquareHalfHeight, kSquareWeight);
     }

@@ -174,7 +174,7 @@ std::vector<std::string> CoveredBy(const TRect& note, ScreenHarness& harness) {
       }
     }
   }
-  if (harness.ScreenName() == "Deployment Screen") {
+  if (harness.ScreenName() == "Deployment Screen" || harness.ScreenName() == "Choose Race Screen") {
     int32_t squares = 0;
     for (const TVector3& square : TLandingField::SquaresOf(session.GetWorld().GetDeployTiles(), player)) {
       if (SquareUnder(note, square)) ++squares;
@@ -193,19 +193,17 @@ std::vector<std::string> CoveredBy(const TRect& note, ScreenHarness& harness) {
   return covered;
 }
 
-// The texts of the notes the lesson puts up once the race is chosen: those
-// shown over the map.
+// The texts of every note the lesson puts up: each is shown over the map,
+// the race screen's first.
 std::set<std::string> NotesOverTheMap(int32_t lesson) {
   const std::vector<std::string>& lines = Tutorial()->GetScriptLines();
   const std::string section = tutorial_script::LanguageSection(lesson);
   GetStringTable()->EnsureSection(section);
   std::set<std::string> notes;
-  bool raceChosen = false;
   for (const std::string& line : lines) {
-    raceChosen = raceChosen || line == "Condition | InterfaceObject | RacePanel";
     const std::size_t at = line.find("ID = TutorialText");
     const std::size_t text = line.find("Text = @");
-    if (!raceChosen || at == std::string::npos || text == std::string::npos) continue;
+    if (at == std::string::npos || text == std::string::npos) continue;
     const std::size_t end = line.find(' ', text + 7);
     notes.insert(GetStringTable()->TranslateIn(section, line.substr(text + 7, end - text - 7)));
   }
@@ -237,7 +235,7 @@ TEST_P(LessonNoteClearTest, EveryNoteStandsClearOfWhatItsStepTalksAbout) {
     const std::string screen = harness.ScreenName();
     auto* panel = dynamic_cast<TDialoguePanel*>(harness.Screen().FindByName("TutorialPanel"));
     const auto* box = dynamic_cast<const TBoxText*>(harness.Screen().FindByName("TutorialText"));
-    if (panel == nullptr || box == nullptr || (screen != "Game Screen" && screen != "Deployment Screen") ||
+    if (panel == nullptr || box == nullptr || (screen != "Game Screen" && screen != "Deployment Screen" && screen != "Choose Race Screen") ||
         Side() != 0 || mode->IsComputing() || harness.Manager().IsSwitchPending()) {
       lastShown.clear();
       return false;
