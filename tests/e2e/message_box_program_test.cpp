@@ -129,9 +129,14 @@ class MessageBoxProgramTest : public testing::Test {
   // hang-up reaches it as it would a program started from a terminal, even
   // when the tests themselves were started to ignore one.
   pid_t StartOnX(const std::vector<std::string>& arguments, const std::string& errors) {
+    // The X client libraries keep a buffer of the session bus to the end of
+    // the run: under the leak checker that alone would end a sound run with
+    // a failure status. The game's own leaks are still told.
+    folder_.Write("x-libraries.supp", "leak:libdbus-1.so\n");
     const pid_t run = test_program::StartHeadless(
         program_.string(), arguments, folder_.Path(), folder_.Path() / errors,
-        {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DVX_QUIT_AFTER_FRAMES=0"},
+        {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DVX_QUIT_AFTER_FRAMES=0",
+         "LSAN_OPTIONS=suppressions=" + (folder_.Path() / "x-libraries.supp").string()},
         [] { signal(SIGHUP, SIG_DFL); });
     runs_.push_back(run);
     return run;
@@ -165,7 +170,9 @@ class MessageBoxProgramTest : public testing::Test {
   // The player's click on the OK button of the stand-in box (its only
   // button, at the box's lower left corner); false when no box is found.
   bool ClickBoxOK() {
-    const std::string found = OnX("xdotool search --onlyvisible --name '^Drannoc Vorhelm$'");
+    // The box's program runs a moment before its window is shown.
+    std::string found;
+    WaitFor([&] { return !(found = OnX("xdotool search --onlyvisible --name '^Drannoc Vorhelm$'")).empty(); });
     if (found.empty()) return false;
     const std::string box = found.substr(0, found.find('\n'));
     const std::string shell = OnX("xdotool getwindowgeometry --shell " + box);

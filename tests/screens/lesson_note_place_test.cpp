@@ -27,6 +27,7 @@
 #include "session/tutorial_mode.h"
 #include "session/tutorial_script.h"
 #include "sim/world.h"
+#include "support/sanitizer_sample.h"
 #include "support/screen_harness.h"
 #include "tutorial_player.h"
 #include "ui/box_text.h"
@@ -216,6 +217,11 @@ class LessonNoteClearTest
 
 TEST_P(LessonNoteClearTest, EveryNoteStandsClearOfWhatItsStepTalksAbout) {
   const auto& [lesson, language, display] = GetParam();
+  // Under the sanitizers each lesson is played once, the four together in
+  // both languages and on both displays.
+  const uint32_t combination = static_cast<uint32_t>((lesson - 1) * 4 + (std::string(language) == "DEU" ? 2 : 0) +
+                                                     (std::string(display) == "DD8_3D" ? 1 : 0));
+  if (!sanitizer_sample::Keeps(combination, 5)) GTEST_SKIP() << "sampled out under the sanitizers";
   testing_screens::HarnessSetup setup = AsThePlayerSeesIt();
   setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + language +
                        "\n  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = " + display + "\n";
