@@ -401,6 +401,8 @@ def find_ring(frame, box):
 # A lesson's note is a panel 472 wide about the window's middle, framed in
 # gold; the game screen's strip and panel are framed alike but wider.
 NOTE_HALF_WIDTH = 236
+# A note moved aside keeps this far from the window's edge.
+NOTE_SIDE_MARGIN = 8
 # The middle of the note's button stands this far above the foot of the
 # note's side.
 NOTE_BUTTON_RISE = 15
@@ -413,32 +415,40 @@ def is_gold(pixel):
 
 def find_note_button(frame, box):
     """The middle of the button of the lesson's note on show, wherever the
-    note stands: above the foot of the note's left side, a gold column
-    NOTE_HALF_WIDTH left of the middle with the dark of the panel inside
-    it (a banner's slanted side or a wider panel's has none there). None
-    when no note shows."""
+    note stands: above the foot of the note's left side, a gold column with
+    the dark of the panel inside it (a banner's slanted side or a wider
+    panel's has none there), NOTE_HALF_WIDTH left of the middle of the note,
+    which stands in the middle of the window or, where it would cover what
+    it talks about, NOTE_SIDE_MARGIN from either side. None when no note
+    shows."""
     width, height, rows = frame
     x0, y0, x1, y1 = box
-    middle = (x0 + x1) // 2
-    side = middle - NOTE_HALF_WIDTH
-    if side - 4 < 0 or side + 6 >= width:
-        return None
     y0, y1 = max(0, y0), min(height, y1)
 
     def gold(x, y):
         return is_gold(tuple(rows[y][3 * x:3 * x + 3]))
 
-    best, run = None, []
-    for y in range(y0, y1):
-        if gold(side, y) and not gold(side - 4, y) and not gold(side + 6, y):
-            run.append(y)
-            continue
+    def foot(side):
+        if side - 4 < 0 or side + 6 >= width:
+            return None
+        best, run = None, []
+        for y in range(y0, y1):
+            if gold(side, y) and not gold(side - 4, y) and not gold(side + 6, y):
+                run.append(y)
+                continue
+            if len(run) >= 30:
+                best = run[-1]
+            run = []
         if len(run) >= 30:
             best = run[-1]
-        run = []
-    if len(run) >= 30:
-        best = run[-1]
-    return None if best is None else (middle, best - NOTE_BUTTON_RISE)
+        return best
+
+    middle = (x0 + x1) // 2
+    for side in (middle - NOTE_HALF_WIDTH, x0 + NOTE_SIDE_MARGIN, x1 - NOTE_SIDE_MARGIN - 2 * NOTE_HALF_WIDTH):
+        best = foot(side)
+        if best is not None:
+            return (side + NOTE_HALF_WIDTH, best - NOTE_BUTTON_RISE)
+    return None
 
 
 def text_glyphs(frame, x0, x1, y0, y1):

@@ -155,8 +155,9 @@ for extension in map ara; do
 done
 [ ! -e "$work/Map/$umlaut_name .map" ] || { echo "the map was saved under its name with the space"; exit 1; }
 grep -q "^Screen shown: Choose Race Screen$" "$log" || { echo "no hot-seat game started on the map:"; cat "$log"; exit 1; }
-# The set-up names the map in the game's own letters (Windows-1252).
-setup_line=$(printf 'map = Map\\K\344rtchen \374')
+# The set-up names the map in UTF-8, as set-ups are read where they are
+# well-formed UTF-8.
+setup_line=$(printf 'map = Map\\K\303\244rtchen \303\274')
 find "$work" -name "start_*.dvx" -exec grep -aqF "$setup_line" {} + ||
   { echo "the hot-seat set-up does not name the map:"; find "$work" -name "start_*.dvx" -exec cat {} +; exit 1; }
 echo "Xvfb designer run, a map named with a space and an umlaut played in Hot Seat ($display_type): ok"
