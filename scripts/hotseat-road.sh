@@ -366,18 +366,25 @@ play() {
 # The winner by the last status file (1 or 2; d for a draw).
 winner_of_status() { sed -n 's/^winner = *//p' "$(latest_status)" | head -n 1; }
 
+# frame_names_winner SHOT WINNER: whether the window, grabbed into SHOT,
+# names the winner on its game over screen; the screen is named in the log
+# before its first frame is drawn, so on a busy machine a few grabs a second
+# apart are read.
+frame_names_winner() {
+  for _ in 1 2 3 4 5; do
+    python3 "$frames" grab "$1" > /dev/null
+    python3 "$frames" winner "$1" "$X" "$Y" "$W" "$H" "$2" && return 0
+    sleep 1
+  done
+  return 1
+}
+
 check_game_over() {
   status=$(latest_status)
   grep -q "^gameover = t" "$status" || fail "game $1: the last status ($status) says the game goes on"
   winner=$(winner_of_status)
   note "game $1: over at turn $(status_turn "$status"), winner $winner; $(grep -c . "$shots/orders.count" 2>/dev/null || echo 0) orders"
-  # The screen is named in the log before its first frame is drawn: on a
-  # busy machine the frame looked at may still be the battle's.
-  for _ in 1 2 3 4 5; do
-    python3 "$frames" winner "$shots/g$1-gameover.png" "$X" "$Y" "$W" "$H" "$winner" && return 0
-    sleep 1
-    python3 "$frames" grab "$shots/g$1-gameover.png" > /dev/null
-  done
+  frame_names_winner "$shots/g$1-gameover.png" "$winner" && return 0
   fail "game $1: the game over screen does not name the winner (player $winner)"
 }
 
@@ -405,8 +412,7 @@ tell_second_seat() {
     park_mouse
     wait_shown "Game Over Screen" "$overs" 30 || { fail "$2: the second seat was not told the end"; return 1; }
   fi
-  python3 "$frames" grab "$shots/g$1-gameover-seat2.png" > /dev/null
-  python3 "$frames" winner "$shots/g$1-gameover-seat2.png" "$X" "$Y" "$W" "$H" "$(winner_of_status)" ||
+  frame_names_winner "$shots/g$1-gameover-seat2.png" "$(winner_of_status)" ||
     fail "$2: the second seat's game over screen does not name the winner (player $(winner_of_status))"
   splashes=$(shown "Splash Screen")
 }
@@ -428,8 +434,7 @@ concede_at_seat() {
   wait_shown "Game Over Screen" "$overs" 100 || { fail "game $1: the concession showed no game over screen"; return 1; }
   [ "$(last_screen)" = "Game Over Screen" ] || fail "game $1: the concession went on to $(last_screen)"
   grep -q "^winner = 2" "$(latest_status)" || fail "game $1: the concession of the first seat did not make player 2 the winner"
-  python3 "$frames" grab "$shots/g$1-conceded.png" > /dev/null
-  python3 "$frames" winner "$shots/g$1-conceded.png" "$X" "$Y" "$W" "$H" 2 ||
+  frame_names_winner "$shots/g$1-conceded.png" 2 ||
     fail "game $1: the game over screen after the concession does not name player 2 the winner"
   tell_second_seat "$1" "game $1 conceded"
 }
