@@ -7,19 +7,28 @@ stood idle for most of the roads' quarter hour. A few at a time they share
 the cores; the longest start first so that none is left alone at the end.
 
 Each road's log is printed whole, with its time and status, when it ends;
-the run fails when any road failed, and names those that did.
+the run fails when any road failed, and names those that did. A road that
+runs past a few times its usual time is ended, with every process it
+started, and named with the last line its log reached: a road that hangs
+fails in minutes instead of holding CI to its own limit.
 
 usage: scripts/run-roads.py BUILD [JOBS]   (JOBS: roads at a time, default 3)
+       scripts/run-roads.py --self-test    (a road that hangs is ended and named)
 """
 import concurrent.futures
 import os
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-# An hour at most: a road that hangs fails instead of holding CI to its limit.
-ROAD_TIMEOUT = 3600
+# A road's limit is this many times its usual time on two quiet cores: a
+# busy machine took half as long again.
+LIMIT_FACTOR = 4
+# Seconds a road's processes have to end after they are told to, before they
+# are killed.
+ENDING_GRACE = 10
 
 # The OpenGL device's tests (skipped headless) on an X server's software OpenGL.
 OPENGL_COMPARISONS = """. scripts/x-window.sh
@@ -32,7 +41,9 @@ run_in_xvfb 1280x1024x24 sh -c '
 
 
 def roads(build):
-    """(title, command) of each road, the longest first. Two roads that need
+    """(title, usual seconds, command) of each road, the longest first. The
+    usual time is rounded up from a run beside other work, at least a
+    minute: the road's limit is a few times it. Two roads that need
     the same fixed port run in one command, one after the other."""
     def both_displays(script):
         return ["sh", "-c", f"{script} \"$0\" DIRECTDRAW_2D && {script} \"$0\" DD8_3D", build]
@@ -41,55 +52,143 @@ def roads(build):
     # frames costs minutes of a core. It plays the first game to its end,
     # and the 2D display also the second, closed and continued.
     return [
-        ("a hot-seat game played to its end by clicks on the 3D display",
+        ("a hot-seat game played to its end by clicks on the 3D display", 240,
          ["scripts/xvfb-hotseat-game.sh", build, "DD8_3D", "first"]),
-        ("hot-seat games played to their end by clicks on the 2D display, one closed and continued",
+        ("hot-seat games played to their end by clicks on the 2D display, one closed and continued", 360,
          ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D"]),
         ("every mode after another in one run (a game given up, lesson 1, a mission's two turns, "
-         "a designed map played)",
+         "a designed map played)", 180,
          ["scripts/xvfb-any-order.sh", build]),
         ("a game by e-mail: the server run by hand, two players landing, mailing or saving orders "
-         "and playing two turns back, and Resend Orders, in real windows",
+         "and playing two turns back, and Resend Orders, in real windows", 240,
          ["scripts/xvfb-email-game.sh", build]),
-        ("a map made, edited and saved in the designer on each display", both_displays("scripts/xvfb-designer.sh")),
-        ("Escape on the language screen, the race choice, the deployments and the designer",
+        ("a map made, edited and saved in the designer on each display", 60, both_displays("scripts/xvfb-designer.sh")),
+        ("Escape on the language screen, the race choice, the deployments and the designer", 60,
          ["scripts/xvfb-ways-out.sh", build]),
-        ("sound, display type and mail server chosen on the settings screen on each display",
+        ("sound, display type and mail server chosen on the settings screen on each display", 60,
          both_displays("scripts/xvfb-settings.sh")),
         # Both displays' runs listen on the mail port 25: one after the other.
-        ("a challenge set up and mailed through the front end on each display",
+        ("a challenge set up and mailed through the front end on each display", 60,
          both_displays("scripts/xvfb-challenge.sh")),
-        ("the first tutorial lesson started from the intro screen on each display",
+        ("the first tutorial lesson started from the intro screen on each display", 60,
          both_displays("scripts/xvfb-tutorial.sh")),
-        ("a campaign mission chosen and started from the campaign menu on each display",
+        ("a campaign mission chosen and started from the campaign menu on each display", 60,
          both_displays("scripts/xvfb-campaign.sh")),
-        ("a force landed by clicks on a campaign mission, with a refused click read from the frame",
+        ("a force landed by clicks on a campaign mission, with a refused click read from the frame", 60,
          ["scripts/xvfb-landing.sh", build]),
-        ("a hot-seat game started and a unit deployed on each display", both_displays("scripts/xvfb-deploy.sh")),
-        ("a unit out of rounds and an attack that did not fire told", ["scripts/xvfb-rounds.sh", build]),
-        ("a unit selected and moved by mouse clicks", ["scripts/xvfb-mouse-orders.sh", build]),
-        ("the battle world on each display", ["scripts/xvfb-battle.sh", build]),
-        ("an account typed into the intro screen on each display", both_displays("scripts/xvfb-intro.sh")),
-        ("OpenGL device against the software device (test scene, glyph text, the battle frame)",
+        ("a hot-seat game started and a unit deployed on each display", 60, both_displays("scripts/xvfb-deploy.sh")),
+        ("a unit out of rounds and an attack that did not fire told", 60, ["scripts/xvfb-rounds.sh", build]),
+        ("a unit selected and moved by mouse clicks", 60, ["scripts/xvfb-mouse-orders.sh", build]),
+        ("the battle world on each display", 60, ["scripts/xvfb-battle.sh", build]),
+        ("an account typed into the intro screen on each display", 60, both_displays("scripts/xvfb-intro.sh")),
+        ("OpenGL device against the software device (test scene, glyph text, the battle frame)", 60,
          ["sh", "-c", OPENGL_COMPARISONS, build]),
-        ("a real window opened, its size checked, closed and its log read", ["scripts/xvfb-smoke.sh", build]),
+        ("a real window opened, its size checked, closed and its log read", 60, ["scripts/xvfb-smoke.sh", build]),
     ]
 
 
-def play(title, command, logs):
-    """Plays one road, its output into a file: (status, seconds, log)."""
+def group_runs(group):
+    try:
+        os.killpg(group, 0)
+        return True
+    except ProcessLookupError:
+        return False
+
+
+def end_group(road):
+    """Ends whatever the road started and left running (all of it, when the
+    road ran past its limit): told first, then killed."""
+    try:
+        os.killpg(road.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    ending = time.monotonic() + ENDING_GRACE
+    while time.monotonic() < ending:
+        if road.poll() is not None and not group_runs(road.pid):
+            return
+        time.sleep(0.2)
+    try:
+        os.killpg(road.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    road.wait()
+
+
+def last_line(log):
+    lines = [line for line in log.splitlines() if line.strip()]
+    return lines[-1] if lines else "(nothing)"
+
+
+def play(title, usual, command, logs):
+    """Plays one road, its output into a file: (status, seconds, log). The
+    road runs in a process group of its own, so that a road over its limit
+    is ended whole: its X server and the program with it."""
+    limit = LIMIT_FACTOR * usual
     begin = time.monotonic()
     with tempfile.TemporaryFile("w+", dir=logs, errors="replace") as log:
+        road = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                start_new_session=True)
         try:
-            status = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                    timeout=ROAD_TIMEOUT).returncode
+            status = road.wait(timeout=limit)
         except subprocess.TimeoutExpired:
-            status = "timeout"
+            status = None
+        finally:
+            end_group(road)
         log.seek(0)
-        return status, time.monotonic() - begin, log.read()
+        text = log.read()
+        if status is None:
+            status = "timeout"
+            text += (f"-- the road ran past its limit of {limit} s ({LIMIT_FACTOR} x its usual {usual} s) and was "
+                     f"ended: {title}\n-- the last step its log reached: {last_line(text)}\n")
+        return status, time.monotonic() - begin, text
+
+
+def gone(pid):
+    """Whether the process has ended (a zombie has)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def self_test():
+    """A made-up road that hangs after two steps, with a process of its own
+    that ignores being told to end: the road must fail at its limit, name
+    itself and its last step, and leave nothing running."""
+    with tempfile.TemporaryDirectory() as logs:
+        left = os.path.join(logs, "left")
+        hangs = ["sh", "-c", f'(trap "" TERM; exec sleep 600) & echo $! > {left}; '
+                 'echo "step 1: the window is up"; echo "step 2: waiting for the program"; '
+                 'echo; sleep 600']
+        status, took, log = play("a road that hangs", 1, hangs, logs)
+        with open(left) as pid:
+            leftover = int(pid.read())
+    failures = []
+    if status != "timeout":
+        failures.append(f"the road ended with {status}, not its limit")
+    if took > LIMIT_FACTOR + ENDING_GRACE + 5:
+        failures.append(f"the road took {took:.0f} s, past its limit of {LIMIT_FACTOR} s and the grace to end")
+    told = f"limit of {LIMIT_FACTOR} s ({LIMIT_FACTOR} x its usual 1 s) and was ended: a road that hangs\n"
+    if told not in log or "the last step its log reached: step 2: waiting for the program\n" not in log:
+        failures.append("the log does not name the road and its last step:\n" + log)
+    for _ in range(50):
+        if gone(leftover):
+            break
+        time.sleep(0.1)
+    else:
+        failures.append(f"the road's own process {leftover} still runs")
+        os.kill(leftover, signal.SIGKILL)
+    for failure in failures:
+        print(f"run-roads self-test: {failure}", file=sys.stderr)
+    if not failures:
+        print("run-roads self-test: a road that hangs is ended at its limit and named")
+    return 1 if failures else 0
 
 
 def main():
+    if sys.argv[1:] == ["--self-test"]:
+        return self_test()
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
@@ -99,7 +198,7 @@ def main():
     failed = []
     times = []
     with tempfile.TemporaryDirectory() as logs, concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        playing = {pool.submit(play, title, command, logs): title for title, command in roads(build)}
+        playing = {pool.submit(play, title, usual, command, logs): title for title, usual, command in roads(build)}
         for done in concurrent.futures.as_completed(playing):
             title = playing[done]
             status, took, log = done.result()

@@ -42,6 +42,9 @@ run_suites() {
 
 # The cheapest check first: no file includes a header of a higher floor.
 step "include floors" /usr/bin/python3 scripts/check-floors.py
+# The roads' guard: a road that hangs is ended at its limit and named, so a
+# hang fails this run in minutes rather than at CI's own limit.
+step "a road that hangs is ended at its limit" /usr/bin/python3 scripts/run-roads.py --self-test
 
 # CI keeps line tables only (enough for every backtrace it prints) and links
 # with lld: most of a build's time on a small machine goes to writing and

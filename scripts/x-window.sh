@@ -7,6 +7,10 @@
 # The server must not reset when its last client leaves: the question whether
 # it answers is such a client, and a program connecting while the server
 # regenerates (and reads its authorisation again) was refused the display.
+# The command starts with the termination signals at their defaults,
+# whatever the shell that started the road ignored: under nohup a hang-up is
+# ignored, and a program that keeps an ignored hang-up would never end when
+# a road sends it one.
 run_in_xvfb() {
   screen_="$1"
   shift
@@ -15,7 +19,7 @@ run_in_xvfb() {
     status_=0
     xvfb-run -a -e "$errors_" -s "-noreset -screen 0 $screen_" sh -c '
       for _ in $(seq 1 50); do
-        xdpyinfo >/dev/null 2>&1 && exec "$@"
+        xdpyinfo >/dev/null 2>&1 && exec env --default-signal=HUP,INT,QUIT,TERM "$@"
         sleep 0.2
       done
       echo "the X server on $DISPLAY does not answer"

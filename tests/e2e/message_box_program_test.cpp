@@ -127,7 +127,7 @@ class MessageBoxProgramTest : public testing::Test {
 
   // The program on the X server, windowed, running until it is ended. A
   // hang-up reaches it as it would a program started from a terminal, even
-  // when the tests themselves were started to ignore one.
+  // when the tests themselves were started to ignore one (StartHeadless).
   pid_t StartOnX(const std::vector<std::string>& arguments, const std::string& errors) {
     // The X client libraries keep a buffer of the session bus to the end of
     // the run: under the leak checker that alone would end a sound run with
@@ -136,8 +136,7 @@ class MessageBoxProgramTest : public testing::Test {
     const pid_t run = test_program::StartHeadless(
         program_.string(), arguments, folder_.Path(), folder_.Path() / errors,
         {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DVX_QUIT_AFTER_FRAMES=0",
-         "LSAN_OPTIONS=suppressions=" + (folder_.Path() / "x-libraries.supp").string()},
-        [] { signal(SIGHUP, SIG_DFL); });
+         "LSAN_OPTIONS=suppressions=" + (folder_.Path() / "x-libraries.supp").string()});
     runs_.push_back(run);
     return run;
   }

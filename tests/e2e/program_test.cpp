@@ -441,7 +441,7 @@ TEST_F(ProgramTest, ASecondRunOnTheFolderIsTurnedAwayAndChangesNothing) {
 TEST_F(ProgramTest, AHangUpEndsARunAsATerminationDoes) {
   WriteSettings();
   const pid_t run = test_program::StartHeadless(program_.string(), {}, folder_.Path(), folder_.Path() / "run.txt",
-                                                {"DVX_QUIT_AFTER_FRAMES=0"}, [] { signal(SIGHUP, SIG_DFL); });
+                                                {"DVX_QUIT_AFTER_FRAMES=0"});
   ASSERT_GT(run, 0);
   const auto isUp = [&] {
     return ReadInProgramFolder("VorhelmDocs/DVX.log").find("First loop completed") != std::string::npos;
@@ -458,6 +458,34 @@ TEST_F(ProgramTest, AHangUpEndsARunAsATerminationDoes) {
   EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / kProgramFolderLock));
   EXPECT_NE(ReadInProgramFolder("Configs/UserData.cfg").find("ScreenWidth"), std::string::npos)
       << "the settings were not written";
+}
+
+// A run started with a hang-up ignored (under nohup) keeps it ignored: the
+// user asked for the run to outlive the terminal. It ends only when it is
+// told to end.
+TEST_F(ProgramTest, ARunStartedToIgnoreAHangUpGoesOnAfterOne) {
+  WriteSettings();
+  const pid_t run = test_program::StartHeadless(program_.string(), {}, folder_.Path(), folder_.Path() / "run.txt",
+                                                {"DVX_QUIT_AFTER_FRAMES=0"}, [] { signal(SIGHUP, SIG_IGN); });
+  ASSERT_GT(run, 0);
+  const auto log = [&] { return ReadInProgramFolder("VorhelmDocs/DVX.log"); };
+  for (int wait = 0; wait < 1200 && log().find("First loop completed") == std::string::npos; ++wait) usleep(25000);
+  ASSERT_NE(log().find("First loop completed"), std::string::npos) << folder_.Read("run.txt");
+
+  ASSERT_EQ(kill(run, SIGHUP), 0);
+  // A headless run never waits between frames: a hang-up it answered would
+  // have ended it well within these two seconds.
+  int status = 0;
+  for (int wait = 0; wait < 80; ++wait) {
+    ASSERT_EQ(waitpid(run, &status, WNOHANG), 0) << "the hang-up ended the run\n" << folder_.Read("run.txt");
+    usleep(25000);
+  }
+  EXPECT_EQ(log().find("Application Finished"), std::string::npos);
+
+  ASSERT_EQ(kill(run, SIGTERM), 0);
+  EXPECT_EQ(test_program::WaitForExit(run), 0) << folder_.Read("run.txt");
+  EXPECT_NE(log().find("Application Finished"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / kProgramFolderLock));
 }
 
 // A run lets go only of the lock it holds. With the first run's lock file

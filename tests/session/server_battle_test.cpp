@@ -516,10 +516,10 @@ TEST_F(ServerBattleTest, TheStatusAndResultsTellHowTheGameStands) {
     bool conceded[2];
   };
   const Case cases[] = {
-      {{1, 1}, "gameover = f\nwinner = d\n", -1, {0, 0}},
-      {{0, 0}, "gameover = t\nwinner =  d\n", -1, {4, 4}},
-      {{1, 0}, "gameover = t\nwinner = 1\n", 0, {1, 7}},
-      {{0, 1}, "gameover = t\nwinner = 2\n", 1, {7, 1}},
+      {{1, 1}, "gameover = f\nwinner = d\n", -1, {0, 0}, {false, false}},
+      {{0, 0}, "gameover = t\nwinner =  d\n", -1, {4, 4}, {false, false}},
+      {{1, 0}, "gameover = t\nwinner = 1\n", 0, {1, 7}, {false, false}},
+      {{0, 1}, "gameover = t\nwinner = 2\n", 1, {7, 1}, {false, false}},
       // A concession ends the game whatever the forces: the other side wins.
       {{1, 1}, "gameover = t\nwinner = 2\n", 1, {15, 14}, {true, false}},
       {{1, 1}, "gameover = t\nwinner = 1\n", 0, {14, 15}, {false, true}},
@@ -843,7 +843,7 @@ TEST_F(ServerBattleTest, DeploymentsAreBoundedBySquaresAndByTheUnitLimit) {
   ASSERT_GE(open.size(), 101U);
 
   // Grunts of player 1 on those squares, by their places in the list.
-  const auto ordersOfOne = [this, &open](const std::vector<int32_t>& squares, const std::string& file) {
+  const auto ordersOfOne = [&open](const std::vector<int32_t>& squares, const std::string& file) {
     TTurnSimulator client;
     TGameRecord record;
     TTurnFileHead head;

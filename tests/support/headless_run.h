@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,21 @@
 
 namespace test_program {
 
+// The termination signals at their defaults and none blocked, as a program
+// started from a desktop has them, whatever the test run was started with:
+// under nohup a hang-up is ignored, in a background job of a shell an
+// interrupt and a quit, and a run that keeps an ignored signal never ends
+// when a test sends it one.
+inline void DefaultTerminationSignals() {
+  for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) std::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Starts the program as RunHeadless runs it and returns at once with the
-// child's process id (-1 when it could not be made).
+// child's process id (-1 when it could not be made). The child's signals are
+// as DefaultTerminationSignals leaves them, unless prepareChild sets others.
 inline pid_t StartHeadless(const std::string& program, const std::vector<std::string>& arguments,
                            const std::filesystem::path& folder, const std::filesystem::path& errors,
                            const std::vector<std::string>& environment = {},
@@ -27,6 +41,7 @@ inline pid_t StartHeadless(const std::string& program, const std::vector<std::st
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
     if (std::freopen(errors.c_str(), "w", stderr) == nullptr) _exit(125);
+    DefaultTerminationSignals();
     if (prepareChild) prepareChild();
     setenv("DVX_HEADLESS", "1", 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
