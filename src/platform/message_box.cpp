@@ -8,9 +8,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iterator>
 #include <vector>
 
+#include "platform/end_signal_watch.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 
@@ -46,36 +46,6 @@ std::string WrapLines(const std::string& text, std::size_t width) {
   }
   return wrapped;
 }
-
-// The signals that end a run; while the stand-in box is open each is held
-// back, the box closed, and then the signal given again to what took it
-// before (the window system's handler, or the system's default end).
-constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
-volatile sig_atomic_t gEndSignal = 0;
-
-void NoteEndSignal(int signal) { gEndSignal = signal; }
-
-class EndSignalWatch {
- public:
-  EndSignalWatch() {
-    gEndSignal = 0;
-    struct sigaction note {};
-    note.sa_handler = NoteEndSignal;
-    sigemptyset(&note.sa_mask);
-    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &note, &before_[i]);
-  }
-  ~EndSignalWatch() {
-    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &before_[i], nullptr);
-    if (gEndSignal != 0) raise(gEndSignal);
-  }
-  EndSignalWatch(const EndSignalWatch&) = delete;
-  EndSignalWatch& operator=(const EndSignalWatch&) = delete;
-
-  bool Ended() const { return gEndSignal != 0; }
-
- private:
-  struct sigaction before_[std::size(kEndSignals)] {};
-};
 
 // Waits for the box's program to end, keeping the game's windows drawn
 // meanwhile; a signal that ends the run closes the box first, and so does

@@ -7,9 +7,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "platform/end_signal_watch.h"
 
 namespace platform {
 
@@ -24,6 +27,22 @@ int MillisecondsLeft(SteadyClock::time_point deadline) {
 
 SteadyClock::time_point DeadlineAfter(int milliseconds) {
   return SteadyClock::now() + std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
+}
+
+// A connection's wait looks at most this long before it asks whether the
+// run was told to end: a signal that came just before the wait began does
+// not wake it.
+constexpr int kWaitSliceMs = 100;
+
+// PollSocket up to the deadline, in slices; nothing ready (0) once the run
+// is told to end.
+uint32_t AwaitSocket(const SocketHandle& socket, uint32_t wanted, SteadyClock::time_point deadline) {
+  for (;;) {
+    if (EndSignalNoted()) return 0;
+    const int left = MillisecondsLeft(deadline);
+    const uint32_t ready = PollSocket(socket, wanted, std::min(left, kWaitSliceMs));
+    if (ready != 0 || left <= kWaitSliceMs) return ready;
+  }
 }
 
 }  // namespace
@@ -255,6 +274,9 @@ std::string LookupFailureText(int lookupError) {
 std::string SocketFailureText(int errnoValue) {
   switch (errnoValue) {
     case 0: return "no failure";
+    // The calls themselves go on after a signal; only a connection's wait
+    // gives up, when the signal ends the run (see TcpConnection).
+    case EINTR: return "the run was told to end";
     case ECONNREFUSED: return "the connection was refused (nothing answers on that port)";
     case ETIMEDOUT: return "there was no answer in time (timed out)";
     case ENETUNREACH: case ENETDOWN: return "the network cannot be reached";
@@ -315,6 +337,10 @@ bool TcpConnection::Fail(Failure failure, int error) {
   return false;
 }
 
+bool TcpConnection::FailWait() {
+  return EndSignalNoted() ? Fail(Failure::kEnded, EINTR) : Fail(Failure::kTimeout, ETIMEDOUT);
+}
+
 bool TcpConnection::Connect(const std::string& host, uint16_t port) {
   socket_.Close();
   failure_ = Failure::kNone;
@@ -342,8 +368,8 @@ bool TcpConnection::ConnectTo(const NetAddress& address) {
   if (!socket.IsOpen()) return Fail(Failure::kSocket, error);
   error = StartConnect(socket, address);
   if (error == EINPROGRESS) {
-    const uint32_t ready = PollSocket(socket, kWritable, timeouts_.connectMs);
-    if (ready == 0) return Fail(Failure::kTimeout, ETIMEDOUT);
+    const uint32_t ready = AwaitSocket(socket, kWritable, DeadlineAfter(timeouts_.connectMs));
+    if (ready == 0) return FailWait();
     error = PendingSocketError(socket);
   }
   if (error != 0) return Fail(Failure::kConnect, error);
@@ -357,6 +383,7 @@ bool TcpConnection::SendAll(const void* data, std::size_t size) {
   const SteadyClock::time_point deadline = DeadlineAfter(timeouts_.sendMs);
   std::size_t done = 0;
   while (done < size) {
+    if (EndSignalNoted()) return FailWait();
     int error = 0;
     const long sent = SendSome(socket_, bytes + done, size - done, error);
     if (sent > 0) {
@@ -364,8 +391,7 @@ bool TcpConnection::SendAll(const void* data, std::size_t size) {
       continue;
     }
     if (sent < 0 && error != EAGAIN && error != EWOULDBLOCK) return Fail(Failure::kIo, error);
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0 || PollSocket(socket_, kWritable, left) == 0) return Fail(Failure::kTimeout, ETIMEDOUT);
+    if (MillisecondsLeft(deadline) == 0 || AwaitSocket(socket_, kWritable, deadline) == 0) return FailWait();
   }
   return true;
 }
@@ -378,6 +404,10 @@ long TcpConnection::Receive(void* buffer, std::size_t size, int timeoutMs) {
   if (size == 0) return 0;
   const SteadyClock::time_point deadline = DeadlineAfter(timeoutMs);
   for (;;) {
+    if (EndSignalNoted()) {
+      FailWait();
+      return -1;
+    }
     int error = 0;
     const long received = ReceiveSome(socket_, buffer, size, error);
     if (received > 0) return received;
@@ -389,9 +419,8 @@ long TcpConnection::Receive(void* buffer, std::size_t size, int timeoutMs) {
       Fail(Failure::kIo, error);
       return -1;
     }
-    const int left = MillisecondsLeft(deadline);
-    if (left == 0 || PollSocket(socket_, kReadable, left) == 0) {
-      Fail(Failure::kTimeout, ETIMEDOUT);
+    if (MillisecondsLeft(deadline) == 0 || AwaitSocket(socket_, kReadable, deadline) == 0) {
+      FailWait();
       return -1;
     }
   }

@@ -112,7 +112,9 @@ class TcpListener {
 };
 
 // A blocking TCP connection in which connecting, sending and receiving
-// each give up after their time-out.
+// each give up after their time-out, and while an EndSignalWatch is alive
+// (end_signal_watch.h) soon after a signal that ends the run: the failure is
+// then kEnded, its error EINTR.
 class TcpConnection {
  public:
   struct Timeouts {
@@ -121,7 +123,7 @@ class TcpConnection {
     int receiveMs = 60000;
   };
 
-  enum class Failure { kNone, kLookup, kSocket, kConnect, kTimeout, kClosed, kIo };
+  enum class Failure { kNone, kLookup, kSocket, kConnect, kTimeout, kClosed, kIo, kEnded };
 
   TcpConnection() = default;
   void SetTimeouts(const Timeouts& timeouts) { timeouts_ = timeouts; }
@@ -144,12 +146,15 @@ class TcpConnection {
   bool IsOpen() const { return socket_.IsOpen(); }
 
   Failure LastFailure() const { return failure_; }
-  // The errno of the last failure (ETIMEDOUT for a time-out).
+  // The errno of the last failure (ETIMEDOUT for a time-out, EINTR for a
+  // run told to end).
   int LastError() const { return error_; }
 
  private:
   bool ConnectTo(const NetAddress& address);
   bool Fail(Failure failure, int error);
+  // A wait that ended without its events: told to end, or timed out.
+  bool FailWait();
 
   SocketHandle socket_;
   Timeouts timeouts_;

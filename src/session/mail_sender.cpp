@@ -7,6 +7,7 @@
 #include "app/message_stream.h"
 #include "app/settings_store.h"
 #include "app/text_utils.h"
+#include "platform/end_signal_watch.h"
 #include "session/mail_message.h"
 #include "ui/box_text.h"
 
@@ -222,6 +223,11 @@ std::string TMailSender::WaitText(int timeLimitMs) {
 }
 
 bool TMailSender::TryServers(const std::string& from, const std::string* to, bool report) {
+  // A run told to end (a desktop that logs out gives it seconds) does not
+  // wait for the mail: the connection's waits give up, no other server is
+  // tried, and the mail fails as any failed mail does. The signal, given
+  // again as the watch ends, then ends the run.
+  const platform::EndSignalWatch endSignals;
   TMessageStream* messages = TMessageStream::Instance();
   const std::string wait = WaitText(timeLimitMs_);
   // Every write draws the screen again, so the player sees the wait, and
@@ -231,7 +237,7 @@ bool TMailSender::TryServers(const std::string& from, const std::string* to, boo
   SetDeadline(deadline);
   ForgetAttempts();
   bool sent = false;
-  for (std::size_t i = 0; i < servers_.size() && !sent; ++i) {
+  for (std::size_t i = 0; i < servers_.size() && !sent && !endSignals.Ended(); ++i) {
     // A server given less than this is no real try.
     if (deadline - std::chrono::steady_clock::now() < std::chrono::milliseconds(kLeastServerTimeMs)) {
       timeLimitText_ = "No mail server took the mail within " + SecondsText(timeLimitMs_) + ".\n";

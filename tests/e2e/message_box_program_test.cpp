@@ -5,7 +5,6 @@
 // its own; it is skipped where there is none, or where SDL's box draws.
 #include <gtest/gtest.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,19 +21,13 @@
 #include "support/headless_run.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
+#include "support/x_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether the process has not ended (a zombie has).
-bool Runs(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
+using x_server::Runs;
+using x_server::WaitFor;
 
 // The child of the process that runs the program of the name; 0 for none.
 pid_t ChildRunning(pid_t parent, const std::string& name) {
@@ -60,16 +54,6 @@ pid_t ChildRunning(pid_t parent, const std::string& name) {
   return found;
 }
 
-// Waits a while for the condition; whether it came.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  for (int wait = 0; wait < 600; ++wait) {
-    if (condition()) return true;
-    usleep(25000);
-  }
-  return condition();
-}
-
 // The exit status of a child that has ended; -1 for one ended by a signal,
 // -2 for one that runs on.
 int ExitStatusOnceEnded(pid_t child) {
@@ -87,8 +71,8 @@ class MessageBoxProgramTest : public testing::Test {
     }
     program_ = test_program::CopyProgramWithData(folder_.Path());
     folder_.Write("bin/Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n");
-    StartX();
-    ASSERT_FALSE(display_.empty()) << "the X server did not start";
+    x_ = std::make_unique<x_server::TXServer>();
+    ASSERT_FALSE(x_->Display().empty()) << "the X server did not start";
   }
 
   void TearDown() override {
@@ -96,62 +80,19 @@ class MessageBoxProgramTest : public testing::Test {
       if (Runs(run)) kill(run, SIGKILL);
       waitpid(run, nullptr, 0);
     }
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      waitpid(server_, nullptr, 0);
-    }
-  }
-
-  // An Xvfb of its own, on the display it chooses and tells.
-  void StartX() {
-    int told[2];
-    if (pipe(told) != 0) return;
-    server_ = fork();
-    if (server_ == 0) {
-      close(told[0]);
-      const int nowhere = open("/dev/null", O_WRONLY);
-      dup2(nowhere, STDERR_FILENO);
-      dup2(nowhere, STDOUT_FILENO);
-      const std::string fd = std::to_string(told[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(told[1]);
-    std::string number;
-    char c = 0;
-    while (read(told[0], &c, 1) == 1 && c != '\n') number += c;
-    close(told[0]);
-    if (!number.empty()) display_ = ":" + number;
   }
 
   // The program on the X server, windowed, running until it is ended. A
   // hang-up reaches it as it would a program started from a terminal, even
   // when the tests themselves were started to ignore one (StartHeadless).
   pid_t StartOnX(const std::vector<std::string>& arguments, const std::string& errors) {
-    // The X client libraries keep a buffer of the session bus to the end of
-    // the run: under the leak checker that alone would end a sound run with
-    // a failure status. The game's own leaks are still told.
-    folder_.Write("x-libraries.supp", "leak:libdbus-1.so\n");
-    const pid_t run = test_program::StartHeadless(
-        program_.string(), arguments, folder_.Path(), folder_.Path() / errors,
-        {"DVX_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=" + display_, "DVX_QUIT_AFTER_FRAMES=0",
-         "LSAN_OPTIONS=suppressions=" + (folder_.Path() / "x-libraries.supp").string()});
+    const pid_t run = test_program::StartHeadless(program_.string(), arguments, folder_.Path(), folder_.Path() / errors,
+                                                  x_->ProgramEnvironment(folder_.Path()));
     runs_.push_back(run);
     return run;
   }
 
-  // What an X client (xdotool) prints when run on the test's X server.
-  std::string OnX(const std::string& command) {
-    const std::string line = "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
-    FILE* output = popen(line.c_str(), "r");
-    if (output == nullptr) return "";
-    std::string text;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, output) != nullptr) text += buffer;
-    pclose(output);
-    return text;
-  }
+  std::string OnX(const std::string& command) { return x_->OnX(command); }
 
   // The value of NAME=VALUE in xdotool's --shell output; -1 when absent.
   static int ShellValue(const std::string& shell, const std::string& name) {
@@ -194,8 +135,7 @@ class MessageBoxProgramTest : public testing::Test {
 
   TTempFolder folder_;
   fs::path program_;
-  pid_t server_ = 0;
-  std::string display_;
+  std::unique_ptr<x_server::TXServer> x_;
   std::vector<pid_t> runs_;
 };
 

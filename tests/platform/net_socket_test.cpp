@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/end_signal_watch.h"
 #include "platform/web_opener.h"
 #include "support/temp_folder.h"
 
@@ -126,6 +128,97 @@ TEST(NetSocket, ConnectTriesEachAddressInTurn) {
   EXPECT_EQ(connection.LastFailure(), TcpConnection::Failure::kConnect);
 }
 
+volatile sig_atomic_t gSignalsTaken = 0;
+
+void TakeSignal(int) { gSignalsTaken = gSignalsTaken + 1; }
+
+// In place of the signal's handler while it lives: one that counts the
+// signals it takes (the window system's, which ends the run), or the
+// ignoring of a run started under nohup.
+class TSignalHandlerForTest {
+ public:
+  TSignalHandlerForTest(int signal, bool ignored) : signal_(signal) {
+    gSignalsTaken = 0;
+    struct sigaction handler {};
+    handler.sa_handler = ignored ? SIG_IGN : TakeSignal;
+    sigemptyset(&handler.sa_mask);
+    sigaction(signal_, &handler, &before_);
+  }
+  ~TSignalHandlerForTest() { sigaction(signal_, &before_, nullptr); }
+  TSignalHandlerForTest(const TSignalHandlerForTest&) = delete;
+  TSignalHandlerForTest& operator=(const TSignalHandlerForTest&) = delete;
+
+  bool Ignored() const {
+    struct sigaction now {};
+    sigaction(signal_, nullptr, &now);
+    return now.sa_handler == SIG_IGN;
+  }
+
+ private:
+  int signal_;
+  struct sigaction before_ {};
+};
+
+// While the signals that end a run are watched, a connection's wait gives
+// up soon after one comes, also when another thread takes it, with a
+// failure of its own; the signal reaches the handler before the watch only
+// when the watch ends. An ignored signal stays ignored: the wait runs on to
+// its time-out.
+TEST(NetSocket, AWatchedSignalThatEndsTheRunEndsAConnectionsWait) {
+  const struct {
+    const char* name;
+    int signal;
+    bool ignored;
+    bool sending;
+    TcpConnection::Failure failure;
+    int errorNumber;
+    int taken;
+  } rows[] = {
+      {"termination while receiving", SIGTERM, false, false, TcpConnection::Failure::kEnded, EINTR, 1},
+      {"interrupt while sending", SIGINT, false, true, TcpConnection::Failure::kEnded, EINTR, 1},
+      {"hang-up while receiving", SIGHUP, false, false, TcpConnection::Failure::kEnded, EINTR, 1},
+      {"ignored hang-up while receiving", SIGHUP, true, false, TcpConnection::Failure::kTimeout, ETIMEDOUT, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::TcpListener listener;
+    ASSERT_TRUE(listener.Listen("127.0.0.1"));
+    // Far longer than a wait given up takes; the ignored signal's wait runs
+    // to a short one.
+    TcpConnection::Timeouts timeouts;
+    timeouts.sendMs = timeouts.receiveMs = row.ignored ? 1000 : 30000;
+    TcpConnection connection;
+    connection.SetTimeouts(timeouts);
+    ASSERT_TRUE(connection.Connect("127.0.0.1", listener.Port()));
+    // It neither reads nor answers.
+    const platform::SocketHandle peer = listener.Accept(2000);
+    ASSERT_TRUE(peer.IsOpen());
+    TSignalHandlerForTest handler(row.signal, row.ignored);
+    {
+      const platform::EndSignalWatch watch;
+      std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        raise(row.signal);
+      });
+      const auto start = std::chrono::steady_clock::now();
+      char buffer[16];
+      const bool failed = row.sending ? !connection.SendAll(std::string(64 << 20, 'x'))
+                                      : connection.Receive(buffer, sizeof(buffer)) < 0;
+      const auto waited = std::chrono::steady_clock::now() - start;
+      signaller.join();
+      EXPECT_TRUE(failed);
+      EXPECT_EQ(connection.LastFailure(), row.failure);
+      EXPECT_EQ(connection.LastError(), row.errorNumber);
+      EXPECT_LT(waited, std::chrono::seconds(5));
+      EXPECT_EQ(watch.Ended(), !row.ignored);
+      EXPECT_EQ(gSignalsTaken, 0) << "the signal was not held back";
+    }
+    EXPECT_EQ(gSignalsTaken, row.taken);
+    EXPECT_FALSE(platform::EndSignalNoted());
+    EXPECT_EQ(handler.Ignored(), row.ignored);
+  }
+}
+
 TEST(NetSocket, WinsockNumbers) {
   EXPECT_EQ(platform::WinsockErrorNumber(EAGAIN), 10035);
   EXPECT_EQ(platform::WinsockErrorNumber(ETIMEDOUT), 10060);
@@ -145,6 +238,7 @@ TEST(NetSocket, FailuresInPlainWords) {
       {EHOSTUNREACH, "the host cannot be reached"},
       {ECONNRESET, "the server dropped the connection"},
       {EPIPE, "the server dropped the connection"},
+      {EINTR, "the run was told to end"},
   };
   for (const auto& [code, text] : socketCases) EXPECT_EQ(platform::SocketFailureText(code), text) << code;
   EXPECT_EQ(platform::LookupFailureText(EAI_NONAME), "no host of that name was found");
