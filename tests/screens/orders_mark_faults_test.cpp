@@ -1,8 +1,9 @@
 // The mark of mailed orders against the faults of the player's disk: a
 // second set for a turn is mailed to a slow server, and while the mail
-// hangs the Orders folder turns read-only or the disk fills. Whatever write
-// fails, the next start of the program tells the file as it is: a set that
-// did not go is told unsent, and as replacing the set that went.
+// hangs the Orders folder turns read-only or the disk fills; or it is saved
+// over the mailed set. Whatever write fails, the next start of the program
+// tells the file as it is: a set that did not go is told unsent, and as
+// replacing the set that went.
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -111,10 +112,15 @@ enum class EFault {
   // The disk fills as the server takes the mail: the mail went, its mark
   // cannot be written.
   kDiskFullAsMailIsTaken,
-  // The Orders folder is read-only before Send: a mark of an older program
-  // cannot be made to name the set that went.
-  kFolderReadOnlyBeforeSend,
+  // The Orders folder is read-only before the second set is written: a mark
+  // of an older program cannot be made to name the set that went.
+  kFolderReadOnlyBefore,
+  // No fault: the disk takes every write.
+  kNone,
 };
+
+// How the player ends the second set: Send mails it, Save only writes it.
+enum class EEnding { kSend, kSave };
 
 class OrdersMarkFaultsTest : public SecondSetOfOrdersTest {
  protected:
@@ -125,10 +131,10 @@ class OrdersMarkFaultsTest : public SecondSetOfOrdersTest {
 };
 
 // Turn 2's first set was mailed. The turn is opened again, a second set
-// given and Send agreed to; the row's fault strikes. The file holds the
-// set the row says, and the next plain start tells it as it is: unsent and
-// replacing the first, or (where the first is still the file) nothing of
-// unsent orders. The mark of the first set may be one this program wrote
+// given and Send or Save agreed to; the row's fault strikes. The file holds
+// the set the row says, and the next plain start tells it as it is: unsent
+// and replacing the first, or (where the first is still the file) nothing
+// of unsent orders. The mark of the first set may be one this program wrote
 // or one of an older program, which names no file.
 TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFails) {
   ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
@@ -146,6 +152,7 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
   const struct {
     const char* name;
     EFault fault;
+    EEnding ending;
     bool olderMark;
     // What the server answers to the mail's end.
     const char* answer;
@@ -156,21 +163,29 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     const char* logged;
     bool resend;
   } rows[] = {
-      {"read-only folder while the mail hangs", EFault::kFolderReadOnlyWhileMailHangs, false,
+      {"read-only folder while the mail hangs", EFault::kFolderReadOnlyWhileMailHangs, EEnding::kSend, false,
        "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", "The orders mailed before could not be put back",
        false},
-      {"read-only folder while the mail hangs, older mark", EFault::kFolderReadOnlyWhileMailHangs, true,
-       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", "The orders mailed before could not be put back",
-       false},
-      {"full disk while the mail hangs", EFault::kDiskFullWhileMailHangs, false, "451 4.4.2 timed out\r\n", "Second",
-       "The mail did not go.", nullptr, true},
+      {"read-only folder while the mail hangs, older mark", EFault::kFolderReadOnlyWhileMailHangs, EEnding::kSend,
+       true, "451 4.4.2 timed out\r\n", "Second", "The mail did not go.",
+       "The orders mailed before could not be put back", false},
+      {"full disk while the mail hangs", EFault::kDiskFullWhileMailHangs, EEnding::kSend, false,
+       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", nullptr, true},
       // The second set went, but only the first is named: it is told
       // unsent, and a Resend replaces it with itself, which loses nothing.
-      {"full disk as the mail is taken", EFault::kDiskFullAsMailIsTaken, false, "250 queued\r\n", "Second", nullptr,
-       nullptr, false},
-      {"older mark in a read-only folder", EFault::kFolderReadOnlyBeforeSend, true, "250 queued\r\n", "First",
-       "The orders were not written: the mark ", "of the orders mailed before could not be written; the orders file "
-       "was left as it was", false},
+      {"full disk as the mail is taken", EFault::kDiskFullAsMailIsTaken, EEnding::kSend, false, "250 queued\r\n",
+       "Second", nullptr, nullptr, false},
+      {"older mark in a read-only folder", EFault::kFolderReadOnlyBefore, EEnding::kSend, true, "250 queued\r\n",
+       "First", "The orders were not written: the mark ",
+       "of the orders mailed before could not be written; the orders file was left as it was", false},
+      // Saved, the second set goes nowhere: an older mark must first be
+      // made to name the set that went, or it would tell the saved one as
+      // mailed.
+      {"saved over the set an older mark tells", EFault::kNone, EEnding::kSave, true, "250 queued\r\n", "Second",
+       "Orders saved as: ", nullptr, false},
+      {"saved over the set an older mark tells, read-only folder", EFault::kFolderReadOnlyBefore, EEnding::kSave,
+       true, "250 queued\r\n", "First", "The orders were not written: the mark ",
+       "of the orders mailed before could not be written; the orders file was left as it was", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -198,16 +213,17 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     std::optional<TScriptedServer> server(std::in_place, SmtpScript(row.answer), "127.0.0.1", strike);
     PointMailAt(server->Port());
     OpenToEveryone(H().Folder().Path());
-    if (row.fault == EFault::kFolderReadOnlyBeforeSend) fs::permissions(orders, kWrites, fs::perm_options::remove);
+    if (row.fault == EFault::kFolderReadOnlyBefore) fs::permissions(orders, kWrites, fs::perm_options::remove);
+    const bool send = row.ending == EEnding::kSend;
     {
       TUnprivilegedWrites unprivileged;
-      ASSERT_TRUE(H().ClickElement("Send"));
+      ASSERT_TRUE(H().ClickElement(send ? "Send" : "Save"));
       H().Frame(2);
       ASSERT_TRUE(H().Manager().IsQuestionShown());
       ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
       H().Frame(2);
       const bool readOnly = row.fault == EFault::kFolderReadOnlyWhileMailHangs ||
-                            row.fault == EFault::kFolderReadOnlyBeforeSend;
+                            row.fault == EFault::kFolderReadOnlyBefore;
       if (readOnly) ASSERT_FALSE(CanCreateIn(orders)) << "the folder did not turn read-only for the program";
     }
     full.reset();
@@ -215,7 +231,7 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     const bool reached = Contains(server->Received(), "\r\n.\r\n");
     server.reset();
 
-    EXPECT_EQ(reached, row.fault != EFault::kFolderReadOnlyBeforeSend);
+    EXPECT_EQ(reached, send && row.fault != EFault::kFolderReadOnlyBefore);
     EXPECT_EQ(MessageOnDisk(), row.fileHolds);
     if (row.told != nullptr) EXPECT_TRUE(Contains(Messages(), row.told)) << Messages();
     const std::string log = Log();
