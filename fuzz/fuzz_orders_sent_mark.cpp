@@ -1,8 +1,8 @@
 // The mark left beside orders mailed to the game server, read back when the
 // player is about to send the turn's orders again: any text gives a mark
-// whose address, when present, could stand in a mail command, and a mark
-// written from what was read, the file it names included, reads back the
-// same.
+// whose address, when present, could stand in a mail command, one that
+// does not read tells no file as mailed, and a mark written from what was
+// read, the file it names included, reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,10 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const TOrdersSentMark mark = ParseOrdersSentMark(text);
   if (!mark.address.empty() && !mail::IsPlainAddress(mark.address)) std::abort();
+  // A mark that does not read tells no file as mailed.
+  if (!mark.readable && mark.fileMailed) std::abort();
   if (mark.when && *mark.when < 0) std::abort();
   if (mark.when) {
     const TOrdersSentMark again = ParseOrdersSentMark(OrdersSentMarkText(*mark.when, mark.address, mark.mailed));
     if (again.when != mark.when || again.address != mark.address || again.mailed != mark.mailed) std::abort();
+    if (!again.readable) std::abort();
     if (SentTimeText(*mark.when).empty()) std::abort();
   }
   return 0;

@@ -316,25 +316,41 @@ void TGame::TellMailGameOver(const TMailGameState& game) {
 
 namespace {
 
-// Other orders of the turn went before: the file is not them. The mark is
-// read as it stands now.
-std::string ReplacedText(const std::string& ordersFile) {
-  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
+// The orders may have gone, or not: the mark beside them does not read.
+constexpr const char* kUnreadMarkText = "@3230";
+
+// Other orders of the turn went before: the file is not them.
+std::string ReplacedText(const std::optional<TOrdersSentMark>& mark) {
   if (!mark || mark->fileMailed) return std::string();
   return " Other orders for that turn were mailed " +
          (mark->when ? "on " + SentTimeText(*mark->when) : std::string("before")) + "; these replace them once sent.";
+}
+
+std::string UnsentOrdersText(const TMailGameState& game, const std::optional<TOrdersSentMark>& mark,
+                             const std::string& address) {
+  return "The orders of turn " + std::to_string(game.ordersTurn) + " of the game by e-mail \"" + game.game +
+         "\" were not sent to the game server." + ReplacedText(mark) + " Send them with Turn Requests: type " +
+         game.game + " and press Resend Orders. Or mail the file " + FullShownPath(game.ordersFile) +
+         " as an attachment to " + address + " yourself.";
+}
+
+std::string UnreadMarkText(const TMailGameState& game, const std::string& address) {
+  std::string text = ReplaceAll(InterfaceText(kUnreadMarkText), "%t", std::to_string(game.ordersTurn));
+  text = ReplaceAll(text, "%g", game.game);
+  text = ReplaceAll(text, "%m", FullShownPath(OrdersSentMarkName(game.ordersFile)));
+  text = ReplaceAll(text, "%f", FullShownPath(game.ordersFile));
+  // The address last: it may hold a "%" of its own.
+  return ReplaceAll(text, "%a", address);
 }
 
 }  // namespace
 
 void TGame::TellUnsentOrders(const TMailGameState& game) {
   const std::string address = mail::WithoutAngleBrackets(mailSender_->GetOrdersMailbox());
+  // Read as it stands now.
+  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(game.ordersFile);
   GetScreenHost()->ShowChoiceDialogue(
-      "The orders of turn " + std::to_string(game.ordersTurn) + " of the game by e-mail \"" + game.game +
-          "\" were not sent to the game server." + ReplacedText(game.ordersFile) +
-          " Send them with Turn Requests: type " + game.game + " and press Resend Orders. Or mail the file " +
-          FullShownPath(game.ordersFile) + " as an attachment to " +
-          address + " yourself.",
+      mark && !mark->readable ? UnreadMarkText(game, address) : UnsentOrdersText(game, mark, address),
       {{"OK", nullptr}});
 }
 

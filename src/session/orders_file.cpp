@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <vector>
 
 #include "app/checksum.h"
@@ -48,7 +50,10 @@ std::string OrdersSentMarkName(const std::string& ordersFile) {
 
 namespace {
 
-constexpr const char* kMarkTitle = "Mailed to the game server.\n";
+// The first line of a mark; that of a mark an older program left beside a
+// set saved in place of the mailed one.
+constexpr const char* kMarkTitle = "Mailed to the game server.";
+constexpr const char* kSavedOverTitle = "Saved in place of orders mailed to the game server; not mailed itself.";
 constexpr const char* kSentKey = "sent";
 constexpr const char* kToKey = "to";
 constexpr const char* kFileKey = "file";
@@ -110,6 +115,57 @@ namespace {
 
 constexpr const char* kSizeKey = "size";
 constexpr const char* kCrcKey = "crc32";
+// Every key a mark of this program, or of an older one, holds.
+constexpr const char* kMarkKeys[] = {kSentKey, kToKey, kFileKey, kSizeKey, kCrcKey};
+// The most digits of a size the mark tells; a byte count of the orders is
+// far shorter.
+constexpr std::size_t kMaxSizeDigits = 12;
+
+// A mark's text by its lines: the first, and the value of each key as a
+// request's lines read ("key = value", the first line of a key counts).
+struct TMarkLines {
+  std::string first;
+  std::map<std::string, std::string> values;
+  // A line after the first that a mark never holds: neither blank, nor a
+  // title, nor one of a mark's keys.
+  bool strange = false;
+
+  bool Has(const char* key) const { return values.count(key) > 0; }
+  std::string Value(const char* key) const {
+    const auto found = values.find(key);
+    return found == values.end() ? std::string() : found->second;
+  }
+};
+
+bool IsMarkKey(const std::string& key) {
+  return std::any_of(std::begin(kMarkKeys), std::end(kMarkKeys), [&key](const char* known) { return key == known; });
+}
+
+bool IsMarkTitle(const std::string& line) { return line == kMarkTitle || line == kSavedOverTitle; }
+
+TMarkLines ReadMarkLines(const std::string& text) {
+  TMarkLines lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = TrimText(text.substr(start, end - start));
+    const std::size_t equals = line.find('=');
+    const std::string key = equals == std::string::npos ? std::string() : TrimText(line.substr(0, equals));
+    if (start == 0) lines.first = line;
+    if (IsMarkKey(key)) {
+      lines.values.emplace(key, TrimText(line.substr(equals + 1)));
+    } else if (start != 0 && !line.empty() && !IsMarkTitle(line)) {
+      lines.strange = true;
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A title first, then only lines a mark holds, in any order, any given
+// twice. An editor's CRLF line ends are read as the program's.
+bool IsOfWrittenForm(const TMarkLines& lines) { return IsMarkTitle(lines.first) && !lines.strange; }
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The lines of the mail's time and address, those that can be told, and
 // of the file mailed when it is known.
@@ -129,11 +185,11 @@ std::string MailLines(const std::optional<std::time_t>& when, const std::string&
 
 // Both lines, each as written here; a mark with either missing or damaged
 // names no file.
-std::optional<TMailedFile> ParseMailedFile(const std::string& text) {
-  const std::string size = RequestValue(text, kSizeKey);
-  const std::string crc = RequestValue(text, kCrcKey);
-  if (!AllDigits(size) || size.size() > 12 || crc.size() != 8 ||
-      !std::all_of(crc.begin(), crc.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+std::optional<TMailedFile> ParseMailedFile(const TMarkLines& lines) {
+  const std::string size = lines.Value(kSizeKey);
+  const std::string crc = lines.Value(kCrcKey);
+  if (!AllDigits(size) || size.size() > kMaxSizeDigits || crc.size() != 8 ||
+      !std::all_of(crc.begin(), crc.end(), IsHexDigit)) {
     return std::nullopt;
   }
   TMailedFile mailed;
@@ -142,6 +198,14 @@ std::optional<TMailedFile> ParseMailedFile(const std::string& text) {
   return mailed;
 }
 
+// The title first, then what is known of the mail.
+std::string MarkText(const std::optional<std::time_t>& when, const std::string& address,
+                     const std::optional<TMailedFile>& mailed) {
+  return std::string(kMarkTitle) + "\n" + MailLines(when, address, mailed);
+}
+
+// Written whole or not at all: a text file's save writes a temporary file
+// and renames it over the mark, so a run cut short never leaves it cut.
 bool SaveMark(const std::string& ordersFile, const std::string& text) {
   TTextBuffer mark;
   mark.Append(text);
@@ -162,8 +226,9 @@ std::optional<TOrdersSentMark> ReadMarkText(const std::string& ordersFile) {
   if (!FileExists(name)) return std::nullopt;
   TFile file(name, "in");
   std::vector<uint8_t> bytes;
-  // A mark that cannot be read still says the orders went.
-  if (!file.Open() || !file.ReadAll(bytes, kMaxOrdersSentMarkBytes)) return TOrdersSentMark{};
+  // A mark that cannot be read, or is larger than any the program writes,
+  // tells no more than an empty one: a set may have gone, or not.
+  if (!file.Open() || !file.ReadAll(bytes, kMaxOrdersSentMarkBytes)) bytes.clear();
   return ParseOrdersSentMark(std::string(bytes.begin(), bytes.end()));
 }
 
@@ -178,17 +243,22 @@ TMailedFile NameMailedFile(const std::vector<uint8_t>& bytes) {
 
 std::string OrdersSentMarkText(std::time_t when, const std::string& address,
                                const std::optional<TMailedFile>& mailed) {
-  return kMarkTitle + MailLines(when, address, mailed);
+  return MarkText(when, address, mailed);
 }
 
 TOrdersSentMark ParseOrdersSentMark(const std::string& text) {
-  // The lines read as a request's do: "key = value", the first of a key.
+  const TMarkLines lines = ReadMarkLines(text);
   TOrdersSentMark mark;
-  mark.when = ParseUtcTime(RequestValue(text, kSentKey));
-  const std::string address = RequestValue(text, kToKey);
+  mark.when = ParseUtcTime(lines.Value(kSentKey));
+  const std::string address = lines.Value(kToKey);
   if (IsMarkAddress(address)) mark.address = address;
-  mark.mailed = ParseMailedFile(text);
-  mark.fileMailed = RequestValue(text, kFileKey) != kFileNotMailed;
+  mark.readable = IsOfWrittenForm(lines);
+  mark.mailed = ParseMailedFile(lines);
+  // A file named by lines that do not read could be any file: none is
+  // taken for the one that went.
+  const bool namedBadly = (lines.Has(kSizeKey) || lines.Has(kCrcKey)) && !mark.mailed;
+  const bool savedOver = lines.first == kSavedOverTitle || lines.Value(kFileKey) == kFileNotMailed;
+  mark.fileMailed = mark.readable && !namedBadly && !savedOver;
   return mark;
 }
 
@@ -205,7 +275,7 @@ bool NameMailedOrdersInMark(const std::string& ordersFile) {
   // With no file to name, nothing is written over a mailed set.
   if (!bytes) return true;
   // What the older mark told of the mail stays as it was.
-  return SaveMark(ordersFile, kMarkTitle + MailLines(mark->when, mark->address, NameMailedFile(*bytes)));
+  return SaveMark(ordersFile, MarkText(mark->when, mark->address, NameMailedFile(*bytes)));
 }
 
 bool WereOrdersSent(const std::string& ordersFile) {
@@ -215,7 +285,7 @@ bool WereOrdersSent(const std::string& ordersFile) {
 
 std::optional<TOrdersSentMark> ReadOrdersSentMark(const std::string& ordersFile) {
   std::optional<TOrdersSentMark> mark = ReadMarkText(ordersFile);
-  if (mark && mark->mailed) {
+  if (mark && mark->mailed && mark->fileMailed) {
     const std::optional<std::vector<uint8_t>> bytes = ReadOrdersBytes(ordersFile);
     mark->fileMailed = bytes && NameMailedFile(*bytes) == *mark->mailed;
   }

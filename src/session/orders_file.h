@@ -41,14 +41,19 @@ bool ReadOrdersHead(TDataStream& stream, std::string& request, TGameRecord& reco
 // The mark is a text: its first line says what it is, then "sent = " the
 // time in UTC ("2026-12-15T10:10:09Z"), "to = " the address the mail went
 // to, and the file that was mailed: "size = " its bytes and "crc32 = " its
-// CRC-32 in eight hex digits. A mark of an older program has the first line
-// only, or the first three.
+// CRC-32 in eight hex digits (written in lower case, read in either). A
+// mark of an older program has the first line only, or the first three.
+// The mark is written whole or not at all (a temporary file renamed over
+// it), so a run cut short leaves the mark it found or the new one.
 // The mark tells only what went: whether the file beside it is that set is
 // asked of the file each time. Other orders written over a mailed set (saved,
 // or a second set whose mail failed) are thus told as waiting, and as
 // replacing the set that went, whatever write fails after them. An older
 // mark that names no file tells the file as mailed, unless it carries the
-// line "file = saved, not mailed" (a set saved over the mailed one).
+// line "file = saved, not mailed" (a set saved over the mailed one). A mark
+// whose size or CRC line is there but does not read names no file: the one
+// beside it is told as waiting. A mark of no form the program writes tells
+// nothing, not even that a set went.
 std::string OrdersSentMarkName(const std::string& ordersFile);
 
 // The bytes of a file as a mark names them.
@@ -74,8 +79,13 @@ struct TOrdersSentMark {
   // The file that went; none in a mark of an older program.
   std::optional<TMailedFile> mailed;
   // False when the file beside the mark is not the set that went: a set
-  // saved or written in its place, not mailed itself.
+  // saved or written in its place, not mailed itself, or one the mark names
+  // by a size or CRC that does not read.
   bool fileMailed = true;
+  // False for a mark of no form the program writes: empty, without its
+  // title, with lines a mark never holds, or larger than one. Whether any
+  // set went is not known, and the file is not told as mailed.
+  bool readable = true;
 };
 
 // Before other orders are written over a set that a mark of an older
@@ -90,10 +100,10 @@ constexpr std::size_t kMaxOrdersSentMarkBytes = 4096;
 
 std::string OrdersSentMarkText(std::time_t when, const std::string& address,
                                const std::optional<TMailedFile>& mailed = std::nullopt);
-// Any text gives a mark: lines it does not know are passed over, a time, an
-// address or a file that does not read is left out. The file beside it is
-// not looked at: a mark that names none tells it as mailed unless it says
-// otherwise.
+// Any text gives a mark: a time or an address that does not read is left
+// out; a file named by lines that do not read, or text of no form the
+// program writes, tells no file as mailed. The file beside it is not looked
+// at: a mark that names none tells it as mailed unless it says otherwise.
 TOrdersSentMark ParseOrdersSentMark(const std::string& text);
 // The mark beside the orders file, read at the time of asking (another
 // window of the program may have mailed the orders meanwhile), with the

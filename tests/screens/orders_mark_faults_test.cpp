@@ -1,14 +1,17 @@
 // The mark of mailed orders against the faults of the player's disk: a
 // second set for a turn is mailed to a slow server, and while the mail
-// hangs the Orders folder turns read-only or the disk fills. Whatever write
-// fails, the next start of the program tells the file as it is: a set that
-// did not go is told unsent, and as replacing the set that went.
+// hangs the Orders folder turns read-only or the disk fills; or it is saved
+// over the mailed set. Whatever write fails, the next start of the program
+// tells the file as it is: a set that did not go is told unsent, and as
+// replacing the set that went. A mark damaged or crafted is trusted only
+// where it reads right.
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "app/message_stream.h"
+#include "app/text_utils.h"
 #include "mail_screen_support.h"
 #include "platform/file_system.h"
 #include "screens/message_dialogue.h"
@@ -111,10 +115,15 @@ enum class EFault {
   // The disk fills as the server takes the mail: the mail went, its mark
   // cannot be written.
   kDiskFullAsMailIsTaken,
-  // The Orders folder is read-only before Send: a mark of an older program
-  // cannot be made to name the set that went.
-  kFolderReadOnlyBeforeSend,
+  // The Orders folder is read-only before the second set is written: a mark
+  // of an older program cannot be made to name the set that went.
+  kFolderReadOnlyBefore,
+  // No fault: the disk takes every write.
+  kNone,
 };
+
+// How the player ends the second set: Send mails it, Save only writes it.
+enum class EEnding { kSend, kSave };
 
 class OrdersMarkFaultsTest : public SecondSetOfOrdersTest {
  protected:
@@ -125,10 +134,10 @@ class OrdersMarkFaultsTest : public SecondSetOfOrdersTest {
 };
 
 // Turn 2's first set was mailed. The turn is opened again, a second set
-// given and Send agreed to; the row's fault strikes. The file holds the
-// set the row says, and the next plain start tells it as it is: unsent and
-// replacing the first, or (where the first is still the file) nothing of
-// unsent orders. The mark of the first set may be one this program wrote
+// given and Send or Save agreed to; the row's fault strikes. The file holds
+// the set the row says, and the next plain start tells it as it is: unsent
+// and replacing the first, or (where the first is still the file) nothing
+// of unsent orders. The mark of the first set may be one this program wrote
 // or one of an older program, which names no file.
 TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFails) {
   ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
@@ -146,6 +155,7 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
   const struct {
     const char* name;
     EFault fault;
+    EEnding ending;
     bool olderMark;
     // What the server answers to the mail's end.
     const char* answer;
@@ -156,21 +166,29 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     const char* logged;
     bool resend;
   } rows[] = {
-      {"read-only folder while the mail hangs", EFault::kFolderReadOnlyWhileMailHangs, false,
+      {"read-only folder while the mail hangs", EFault::kFolderReadOnlyWhileMailHangs, EEnding::kSend, false,
        "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", "The orders mailed before could not be put back",
        false},
-      {"read-only folder while the mail hangs, older mark", EFault::kFolderReadOnlyWhileMailHangs, true,
-       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", "The orders mailed before could not be put back",
-       false},
-      {"full disk while the mail hangs", EFault::kDiskFullWhileMailHangs, false, "451 4.4.2 timed out\r\n", "Second",
-       "The mail did not go.", nullptr, true},
+      {"read-only folder while the mail hangs, older mark", EFault::kFolderReadOnlyWhileMailHangs, EEnding::kSend,
+       true, "451 4.4.2 timed out\r\n", "Second", "The mail did not go.",
+       "The orders mailed before could not be put back", false},
+      {"full disk while the mail hangs", EFault::kDiskFullWhileMailHangs, EEnding::kSend, false,
+       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", nullptr, true},
       // The second set went, but only the first is named: it is told
       // unsent, and a Resend replaces it with itself, which loses nothing.
-      {"full disk as the mail is taken", EFault::kDiskFullAsMailIsTaken, false, "250 queued\r\n", "Second", nullptr,
-       nullptr, false},
-      {"older mark in a read-only folder", EFault::kFolderReadOnlyBeforeSend, true, "250 queued\r\n", "First",
-       "The orders were not written: the mark ", "of the orders mailed before could not be written; the orders file "
-       "was left as it was", false},
+      {"full disk as the mail is taken", EFault::kDiskFullAsMailIsTaken, EEnding::kSend, false, "250 queued\r\n",
+       "Second", nullptr, nullptr, false},
+      {"older mark in a read-only folder", EFault::kFolderReadOnlyBefore, EEnding::kSend, true, "250 queued\r\n",
+       "First", "The orders were not written: the mark ",
+       "of the orders mailed before could not be written; the orders file was left as it was", false},
+      // Saved, the second set goes nowhere: an older mark must first be
+      // made to name the set that went, or it would tell the saved one as
+      // mailed.
+      {"saved over the set an older mark tells", EFault::kNone, EEnding::kSave, true, "250 queued\r\n", "Second",
+       "Orders saved as: ", nullptr, false},
+      {"saved over the set an older mark tells, read-only folder", EFault::kFolderReadOnlyBefore, EEnding::kSave,
+       true, "250 queued\r\n", "First", "The orders were not written: the mark ",
+       "of the orders mailed before could not be written; the orders file was left as it was", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -198,16 +216,17 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     std::optional<TScriptedServer> server(std::in_place, SmtpScript(row.answer), "127.0.0.1", strike);
     PointMailAt(server->Port());
     OpenToEveryone(H().Folder().Path());
-    if (row.fault == EFault::kFolderReadOnlyBeforeSend) fs::permissions(orders, kWrites, fs::perm_options::remove);
+    if (row.fault == EFault::kFolderReadOnlyBefore) fs::permissions(orders, kWrites, fs::perm_options::remove);
+    const bool send = row.ending == EEnding::kSend;
     {
       TUnprivilegedWrites unprivileged;
-      ASSERT_TRUE(H().ClickElement("Send"));
+      ASSERT_TRUE(H().ClickElement(send ? "Send" : "Save"));
       H().Frame(2);
       ASSERT_TRUE(H().Manager().IsQuestionShown());
       ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
       H().Frame(2);
       const bool readOnly = row.fault == EFault::kFolderReadOnlyWhileMailHangs ||
-                            row.fault == EFault::kFolderReadOnlyBeforeSend;
+                            row.fault == EFault::kFolderReadOnlyBefore;
       if (readOnly) ASSERT_FALSE(CanCreateIn(orders)) << "the folder did not turn read-only for the program";
     }
     full.reset();
@@ -215,7 +234,7 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     const bool reached = Contains(server->Received(), "\r\n.\r\n");
     server.reset();
 
-    EXPECT_EQ(reached, row.fault != EFault::kFolderReadOnlyBeforeSend);
+    EXPECT_EQ(reached, send && row.fault != EFault::kFolderReadOnlyBefore);
     EXPECT_EQ(MessageOnDisk(), row.fileHolds);
     if (row.told != nullptr) EXPECT_TRUE(Contains(Messages(), row.told)) << Messages();
     const std::string log = Log();
@@ -243,6 +262,136 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     EXPECT_EQ(HeaderValue(mail, "Subject"),
               "Drannoc Vorhelm game infantry, turn 2: orders of player 1, replacing the orders sent before");
     EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "Second");
+  }
+}
+
+// What the next plain start tells of the orders file beside a mark.
+enum class ENotice {
+  // Nothing: the file is the set that went.
+  kNothing,
+  // Not sent, and replacing the set the mark tells went.
+  kUnsentReplacing,
+  // Not sent, nothing told of a set before it.
+  kUnsent,
+  // The mark does not read: the set may not have gone.
+  kMayNotHaveGone,
+};
+
+// The box may cut a long word (a path) to wrap it: blanks do not count.
+bool ShownIgnoringBlanks(const std::string& shown, std::string text) {
+  std::string joined = shown;
+  joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return Contains(joined, text);
+}
+
+// The mark of the first set, damaged or crafted, lies beside the first set
+// or beside a second one saved in its place. The next plain start trusts
+// it only where it reads right and names the file; else the file is told
+// unsent (and replacing the first, where the mark tells that one went),
+// or, where the mark is of no form the program writes, as a set that may
+// not have gone, with how to send it.
+TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
+  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
+  const fs::path markPath = platform::ResolvePath(OrdersSentMarkName(ordersFile));
+  const std::string written = ReadText(markPath);
+  const std::optional<TOrdersSentMark> first = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(first.has_value() && first->when.has_value() && first->fileMailed);
+  const fs::path firstSet = KeepGames("first set");
+  TypeMessage(H(), "Second");
+  ASSERT_TRUE(H().ClickElement("Save"));
+  H().Frame(2);
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame(2);
+  ASSERT_EQ(MessageOnDisk(), "Second");
+  ASSERT_EQ(ReadText(markPath), written) << "the mark names the first set";
+  const fs::path secondSet = KeepGames("second set");
+  const fs::path markInGames =
+      fs::relative(fs::weakly_canonical(markPath), fs::weakly_canonical(H().Folder().Path() / "Games"));
+
+  const std::string title = written.substr(0, written.find('\n') + 1);
+  const std::string size = RequestValue(written, "size");
+  const std::string crc = RequestValue(written, "crc32");
+  std::string upperCrc = crc;
+  UpperCase(upperCrc);
+  ASSERT_NE(upperCrc, crc) << "a CRC of digits only has no case to change";
+  const std::string withUpperCrc = ReplaceAll(written, crc, upperCrc);
+  const std::string cutInCrc = written.substr(0, written.size() - 5);
+  const std::string crlf = ReplaceAll(written, "\n", "\r\n");
+  const struct {
+    const char* name;
+    const fs::path& games;
+    std::string mark;
+    ENotice told;
+    // The mark is made a folder of that name.
+    bool folder = false;
+    bool resend = false;
+  } rows[] = {
+      {"as written", secondSet, written, ENotice::kUnsentReplacing},
+      {"empty", secondSet, "", ENotice::kMayNotHaveGone, false, true},
+      // The first three lines are all a mark of an older program holds: it
+      // names no file, so it is trusted whatever file lies beside it, as
+      // the games that program stored need.
+      {"without its size and CRC lines", secondSet, written.substr(0, written.find("size = ")), ENotice::kNothing},
+      {"cut inside the CRC line", secondSet, cutInCrc, ENotice::kUnsentReplacing},
+      {"cut inside the CRC line, beside the first set", firstSet, cutInCrc, ENotice::kUnsentReplacing},
+      {"the CRC in upper case", secondSet, withUpperCrc, ENotice::kUnsentReplacing},
+      {"the CRC in upper case, beside the first set", firstSet, withUpperCrc, ENotice::kNothing},
+      {"a size of 13 digits", secondSet,
+       ReplaceAll(written, "size = " + size, "size = " + std::string(13 - size.size(), '0') + size),
+       ENotice::kUnsentReplacing},
+      {"a NUL byte inside the CRC line", secondSet, ReplaceAll(written, crc, crc.substr(0, 4) + '\0' + crc.substr(4)),
+       ENotice::kUnsentReplacing},
+      {"over 4 KiB", secondSet, written + std::string(kMaxOrdersSentMarkBytes, '\n'), ENotice::kMayNotHaveGone},
+      {"without its title", secondSet, written.substr(title.size()), ENotice::kMayNotHaveGone},
+      {"naming another CRC", secondSet, ReplaceAll(written, crc, crc == "00000000" ? "00000001" : "00000000"),
+       ENotice::kUnsentReplacing},
+      {"with CRLF line ends", secondSet, crlf, ENotice::kUnsentReplacing},
+      {"with CRLF line ends, beside the first set", firstSet, crlf, ENotice::kNothing},
+      {"with its lines given twice", secondSet, written + written, ENotice::kUnsentReplacing},
+      {"made a folder", secondSet, "", ENotice::kUnsent, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path games = keep_.Path() / (std::string("mark ") + row.name);
+    fs::copy(row.games, games, fs::copy_options::recursive);
+    const fs::path mark = games / markInGames;
+    ASSERT_TRUE(fs::is_regular_file(mark));
+    if (row.folder) {
+      fs::remove(mark);
+      fs::create_directory(mark);
+    } else {
+      std::ofstream(mark, std::ios::binary | std::ios::trunc) << row.mark;
+    }
+
+    Run("", games);
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    const std::string shown = H().DrawnJoined();
+    const std::string orders = fs::canonical(H().Folder().Path() / "Games" / markInGames).parent_path().string() + "/";
+    const std::string notSent = "The orders of turn 2 of the game by e-mail \"infantry\" were not sent to the game "
+                                "server.";
+    const std::string replacing = notSent + " Other orders for that turn were mailed on " +
+                                  SentTimeText(*first->when) + "; these replace them once sent.";
+    const std::string mayNotHaveGone =
+        "The orders of turn 2 of the game by e-mail \"infantry\" may not have been sent to the game server: the file " +
+        orders + "orders1_Ginfantry_T2.sent, which tells whether they were mailed, cannot be read. Send them with "
+        "Turn Requests: type infantry and press Resend Orders. Or mail the file " + orders +
+        "orders1_Ginfantry_T2.dvx as an attachment to orders@vorhelm.example.net yourself.";
+    EXPECT_EQ(H().Manager().IsQuestionShown(), row.told != ENotice::kNothing) << shown;
+    EXPECT_EQ(Contains(shown, notSent), row.told == ENotice::kUnsent || row.told == ENotice::kUnsentReplacing)
+        << shown;
+    EXPECT_EQ(Contains(shown, replacing), row.told == ENotice::kUnsentReplacing) << shown;
+    EXPECT_EQ(ShownIgnoringBlanks(shown, mayNotHaveGone), row.told == ENotice::kMayNotHaveGone) << shown;
+    if (!row.resend) continue;
+
+    // Sent as the notice tells, the set is mailed, and the start after
+    // tells nothing more of it.
+    const std::string mail = ResendFromTheNotice();
+    ASSERT_FALSE(mail.empty());
+    EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "Second");
+    Run("", KeepGames(std::string("resent, ") + row.name));
+    EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().DrawnJoined();
   }
 }
 

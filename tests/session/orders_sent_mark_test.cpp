@@ -1,22 +1,40 @@
 // The mark beside mailed orders: what it tells of the mail is read back as
 // written, the file beside it counts as mailed only while it is the one the
-// mark names, and a mark of an older program or a damaged one still says
-// the orders went, with what it cannot tell left out.
+// mark names, a mark of an older program still says the orders went, with
+// what it cannot tell left out, and a damaged one tells no file as mailed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/text_utils.h"
 #include "session/orders_file.h"
 #include "support/temp_folder.h"
 
 namespace {
 
+using namespace std::string_literals;
+
 // 2026-12-15T10:10:09Z.
 constexpr std::time_t kSentAt = 1797329409;
+
+// Each line, with its line end, given twice over.
+std::string EveryLineTwice(const std::string& text) {
+  std::string twice;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size() - 1);
+    const std::string line = text.substr(start, end - start + 1);
+    twice += line + line;
+    start = end + 1;
+  }
+  return twice;
+}
 
 TEST(OrdersSentMark, WrittenMarkReadsBackTheTimeAndTheAddress) {
   const std::string text = OrdersSentMarkText(kSentAt, "orders@drannoc.example");
@@ -86,8 +104,9 @@ TEST(OrdersSentMark, AnOlderMarkOfASetSavedOverTheMailedOneIsToldAsNotMailed) {
 }
 
 // The mark names the file that went by its size and its CRC-32 (that of
-// "123456789" is cbf43926); a name that does not read as written here is
-// left out, and the mark reads as an older one.
+// "123456789" is cbf43926), its hex digits read in either case. A size or
+// CRC line that is there but does not read as written here, or one without
+// the other, names no file that can be told: none is the one that went.
 TEST(OrdersSentMark, TheMailedFileIsNamedBySizeAndChecksum) {
   const std::string digits = "123456789";
   const TMailedFile named = NameMailedFile(std::vector<uint8_t>(digits.begin(), digits.end()));
@@ -97,27 +116,73 @@ TEST(OrdersSentMark, TheMailedFileIsNamedBySizeAndChecksum) {
             "Mailed to the game server.\nsent = 2026-12-15T10:10:09Z\nto = orders@drannoc.example\n"
             "size = 9\ncrc32 = cbf43926\n");
   const struct {
-    const char* lines;
+    std::string lines;
     bool named;
   } cases[] = {
       {"size = 9\ncrc32 = cbf43926\n", true},
       {"crc32=cbf43926\r\nsize=9\r\n", true},
+      {"size = 9\ncrc32 = CBF43926\n", true},
+      {"size = 9\ncrc32 = CbF43926\n", true},
       {"size = 9\n", false},
       {"crc32 = cbf43926\n", false},
-      {"size = 9\ncrc32 = CBF43926\n", false},
       {"size = 9\ncrc32 = cbf4392\n", false},
+      {"size = 9\ncrc32 = cbf4", false},
       {"size = 9\ncrc32 = cbf43926a\n", false},
       {"size = 9\ncrc32 = xbf43926\n", false},
+      {"size = 9\ncrc32 = cbf4\0" "3926\n"s, false},
+      {"size = 9\0\ncrc32 = cbf43926\n"s, false},
       {"size = -9\ncrc32 = cbf43926\n", false},
       {"size = 9999999999999\ncrc32 = cbf43926\n", false},
+      {"size = 0000000000009\ncrc32 = cbf43926\n", false},
       {"size = \ncrc32 = cbf43926\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
-    const TOrdersSentMark mark = ParseOrdersSentMark(std::string("Mailed to the game server.\n") + c.lines);
+    const TOrdersSentMark mark = ParseOrdersSentMark("Mailed to the game server.\n" + c.lines);
     ASSERT_EQ(mark.mailed.has_value(), c.named);
     if (c.named) EXPECT_EQ(*mark.mailed, named);
-    EXPECT_TRUE(mark.fileMailed);
+    // The file itself is not looked at here: one named may yet be another.
+    EXPECT_EQ(mark.fileMailed, c.named);
+    EXPECT_TRUE(mark.readable);
+  }
+}
+
+// A mark of a form the program writes, or an older one wrote: its title
+// first, then lines of the keys a mark holds, given twice or with CRLF
+// line ends as an editor may leave them. Any other text tells nothing of
+// whether a set went, and no file beside it as mailed.
+TEST(OrdersSentMark, AMarkOfNoFormTheProgramWritesTellsNoFileAsMailed) {
+  const std::string full = OrdersSentMarkText(kSentAt, "orders@drannoc.example", TMailedFile{9, 0xcbf43926U});
+  const std::string older = OrdersSentMarkText(kSentAt, "orders@drannoc.example");
+  const std::string savedOverTitle = "Saved in place of orders mailed to the game server; not mailed itself.\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool readable;
+    bool fileMailed;
+  } cases[] = {
+      {"as written", full, true, true},
+      {"older, title only", "Mailed to the game server.\n", true, true},
+      {"older, title, time and address", older, true, true},
+      {"CRLF line ends", ReplaceAll(full, "\n", "\r\n"), true, true},
+      {"every line twice", EveryLineTwice(full), true, true},
+      {"older, of a set saved in place of the mailed one",
+       savedOverTitle + "sent = 2026-12-15T10:10:09Z\nfile = saved, not mailed\n", true, false},
+      {"older, of a set saved in place of the mailed one, title only", savedOverTitle, true, false},
+      {"empty", "", false, false},
+      {"blank lines", "\n\r\n", false, false},
+      {"no title", full.substr(full.find('\n') + 1), false, false},
+      {"another title", "Mailed.\n" + full.substr(full.find('\n') + 1), false, false},
+      {"a NUL byte in the title", "Mailed to the game\0 server.\n"s + full.substr(full.find('\n') + 1), false,
+       false},
+      {"keys of no mark", ReplaceAll(ReplaceAll(full, "size", "si\0ze"s), "crc32", "crc\0" "32"s), false, false},
+      {"a line of no mark", older + "note = kept\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TOrdersSentMark mark = ParseOrdersSentMark(c.text);
+    EXPECT_EQ(mark.readable, c.readable);
+    EXPECT_EQ(mark.fileMailed, c.fileMailed);
   }
 }
 
@@ -199,11 +264,52 @@ TEST(OrdersSentMark, OnDiskTheMarkIsBesideTheOrdersAndAnOlderOneStillCounts) {
   EXPECT_FALSE(older->when.has_value());
   EXPECT_EQ(older->address, "");
 
-  // Beyond what a mark holds: it still says the orders went.
+  // Beyond what a mark holds: a mark is there, but what it tells is not
+  // read, not even that the orders went.
   folder.Write("orders1_G7_T5.sent", "sent = 2026-12-15T10:10:09Z\n" + std::string(kMaxOrdersSentMarkBytes, '#'));
   const std::optional<TOrdersSentMark> large = ReadOrdersSentMark(orders);
   ASSERT_TRUE(large.has_value());
   EXPECT_FALSE(large->when.has_value());
+  EXPECT_FALSE(large->readable);
+  EXPECT_FALSE(large->fileMailed);
+}
+
+// Beside the mailed file, a mark this program wrote is trusted in the forms
+// an editor may leave it in; one damaged or crafted is not, and it is not
+// made to name the file either, as a mark of an older program is: that
+// would tell a set that may never have gone as mailed.
+TEST(OrdersSentMark, AMarkThatDoesNotReadRightIsNotTrustedNorMadeToNameTheFile) {
+  TTempFolder folder;
+  const std::string orders = "orders1_G7_T6.dvx";
+  const std::string markName = OrdersSentMarkName(orders);
+  folder.Write(orders, "first set");
+  ASSERT_TRUE(MarkOrdersSent(orders, "orders@drannoc.example"));
+  const std::string written = folder.Read(markName);
+  // "first set" is 9 bytes of CRC-32 45a0fc82.
+  ASSERT_NE(written.find("\nsize = 9\ncrc32 = 45a0fc82\n"), std::string::npos) << written;
+  const struct {
+    const char* name;
+    std::string text;
+    bool mailed;
+  } cases[] = {
+      {"as written", written, true},
+      {"the CRC in upper case", ReplaceAll(written, "45a0fc82", "45A0FC82"), true},
+      {"CRLF line ends", ReplaceAll(written, "\n", "\r\n"), true},
+      {"empty", "", false},
+      {"without its title", written.substr(written.find('\n') + 1), false},
+      {"cut inside the CRC line", written.substr(0, written.size() - 4), false},
+      {"a size of 13 digits", ReplaceAll(written, "size = 9", "size = 0000000000009"), false},
+      {"a NUL byte inside the CRC line", ReplaceAll(written, "45a0fc82", "45a0\0fc82"s), false},
+      {"over the largest mark", written + std::string(kMaxOrdersSentMarkBytes, '\n'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.Write(markName, c.text);
+    EXPECT_EQ(WereOrdersSent(orders), c.mailed);
+    ASSERT_TRUE(NameMailedOrdersInMark(orders));
+    EXPECT_EQ(folder.Read(markName), c.text) << "only a mark of an older program is made to name the file";
+    EXPECT_EQ(WereOrdersSent(orders), c.mailed);
+  }
 }
 
 }  // namespace
