@@ -76,6 +76,11 @@ class TConfigParser {
   std::string GetSectionBody() const;
   void SetSectionBody(const std::string& body);
 
+  // Whether only blanks stand between the index and the start of its line
+  // (or of the text): a "[" there may open a header; anywhere else it ends
+  // the section all the same.
+  bool StandsAtLineStart(std::size_t index) const;
+
   const std::string& GetText() const { return text_; }
   const std::string& GetSectionName() const { return sectionName_; }
   bool IsModified() const { return modified_; }
@@ -93,7 +98,6 @@ class TConfigParser {
     bool hasEquals = false;
   };
 
-  bool StandsAtLineStart(std::size_t index) const;
   bool IsHeader(std::size_t index) const;
   std::size_t FindCloseAfter(std::size_t index) const;
   std::size_t FindWithin(const char* characters, std::size_t from, std::size_t to) const;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "app/config_parser.h"
@@ -152,6 +154,33 @@ std::string UnknownRaceMessage(const std::string& key, const std::string& race, 
          known + ")";
 }
 
+// A piece of the set-up as the operator's terminal shows it: no byte of the
+// text may steer it, and a long one is cut.
+std::string ShownSetUpText(const std::string& text) {
+  constexpr std::size_t kMostShown = 64;
+  const std::string blanked = TrimText(BlankControlBytes(text));
+  return platform::Windows1252ToUtf8(blanked.size() <= kMostShown ? blanked : blanked.substr(0, kMostShown) + "...");
+}
+
+// A "[" ends the section wherever it stands; one that does not start its
+// line (in a value, after a key, in a comment) cuts the section short where
+// its author sees none end. Empty when the selected section runs to a
+// header or to the end of the text, else why the text is refused, naming
+// the line.
+std::string CutSectionMessage(const TConfigParser& parser) {
+  const std::string& text = parser.GetText();
+  const std::size_t end = parser.GetSectionEnd();
+  if (end >= text.size() || parser.StandsAtLineStart(end)) return std::string();
+  const std::size_t lineStart = text.rfind('\n', end);
+  const std::size_t first = lineStart == std::string::npos ? 0 : lineStart + 1;
+  const std::size_t lineEnd = std::min(text.find('\n', end), text.size());
+  const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n') + 1;
+  return "[GameStart] set-up text rejected: line " + std::to_string(number) + " (\"" +
+         ShownSetUpText(text.substr(first, lineEnd - first)) +
+         "\") holds a \"[\" that does not start the line: a \"[\" ends the section wherever it stands, so a value "
+         "may not hold one";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- player values
@@ -220,6 +249,10 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
     Reject("[GameStart] set-up text rejected: the section \"GameStart\" is given twice", error);
     return nullptr;
   }
+  if (const std::string cut = CutSectionMessage(parser); !cut.empty()) {
+    Reject(cut, error);
+    return nullptr;
+  }
   const std::string repeated = parser.RepeatedKey();
   if (!repeated.empty()) {
     constexpr std::size_t kMostShown = 64;
@@ -245,13 +278,6 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
 }
 
 std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
-  constexpr std::size_t kMostShown = 64;
-  // Named on the operator's terminal: no byte of the text may steer it.
-  const auto shown = [](const std::string& text) {
-    const std::string blanked = TrimText(BlankControlBytes(text));
-    return platform::Windows1252ToUtf8(blanked.size() <= kMostShown ? blanked
-                                                                     : blanked.substr(0, kMostShown) + "...");
-  };
   const std::string own(kSectionName);
   std::vector<std::string> parts;
   std::vector<std::pair<uint32_t, std::string>> others;
@@ -261,11 +287,11 @@ std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
   std::sort(others.begin(), others.end());
   if (parser.SelectSection(own)) {
     for (const std::string& key : parser.UnaskedKeys()) {
-      parts.push_back("the key \"" + shown(key) + "\" of [" + own + "]");
+      parts.push_back("the key \"" + ShownSetUpText(key) + "\" of [" + own + "]");
     }
   }
   for (const TConfigParser::TLine& line : parser.LinesSettingNothing(own)) {
-    parts.push_back("line " + std::to_string(line.number) + " (\"" + shown(line.text) + "\")");
+    parts.push_back("line " + std::to_string(line.number) + " (\"" + ShownSetUpText(line.text) + "\")");
   }
   // A "[" inside a header's name starts no section of its own: the header
   // is one, named once.
@@ -273,7 +299,7 @@ std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
   for (const auto& [start, name] : others) {
     if (start < headerEnd) continue;
     headerEnd = start + name.size() + 2;
-    parts.push_back("the section [" + shown(name) + "]");
+    parts.push_back("the section [" + ShownSetUpText(name) + "]");
   }
   return parts;
 }

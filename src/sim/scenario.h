@@ -140,8 +140,10 @@ class TScenario {
   // The "[GameStart]" section of a set-up text; unit limits are looked up for
   // every type of the unit table. Null when the text leaves a value the game
   // needs undefined ("turnLimit", or a present player's "forcePointsN" or
-  // "maxFPPerUnitN"), names too many players, or has no "GameStart" section;
-  // the message naming the key goes into error, or to the log without one.
+  // "maxFPPerUnitN"), names too many players, has no "GameStart" section,
+  // or holds a "[" within a line of that section (which would end it there,
+  // unseen); the message naming the key or the line goes into error, or to
+  // the log without one.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, const TUnitTypeList& unitTypes,
                                                    std::string* error = nullptr);
   // The same with the unit table of the game data configuration.

@@ -384,6 +384,42 @@ TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
   }
 }
 
+// A "[" within a line ends the set-up's section there, whatever its author
+// meant by it (a clan tag in a name, a note after a value): the set-up is
+// refused, naming the line that holds it, and nothing is computed.
+TEST_F(ServerProgramTest, ABracketWithinALineOfTheSetUpIsRefusedNamingTheLine) {
+  std::ifstream in(server_game::SetupSource(kBattle));
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct TCase {
+    std::string line;
+    std::string written;
+    int32_t number;
+  };
+  const TCase cases[] = {
+      {"player1 = Marines", "player1 = Ann [the Bold]", 5},
+      {"turnLimit = 25", "turnLimit = 25 [max]", 11},
+      {"scenario = WipeOut", "scenario = WipeOut # or [HQ]", 3},
+  };
+  int made = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::string setup = shipped;
+    const std::size_t at = setup.find(c.line + "\n");
+    ASSERT_NE(at, std::string::npos);
+    setup.replace(at, c.line.size(), c.written);
+    std::ofstream("start_x.cfg", std::ios::binary) << setup;
+    const std::string out = "out" + std::to_string(made++);
+    fs::create_directories(out);
+    EXPECT_EQ(Serve({"start_x.cfg", out}), 1);
+    EXPECT_NE(error_.find("line " + std::to_string(c.number) + " (\"" + c.written + "\") holds a \"[\""),
+              std::string::npos)
+        << error_;
+    EXPECT_NE(error_.find("a value may not hold one"), std::string::npos) << error_;
+    EXPECT_EQ(error_.find("is missing"), std::string::npos) << error_;
+    EXPECT_TRUE(fs::is_empty(out));
+  }
+}
+
 // A crafted map name of 10 KB is quoted by its start and its length.
 TEST_F(ServerProgramTest, AVeryLongMapNameIsCutInTheMessage) {
   fs::create_directories("out");

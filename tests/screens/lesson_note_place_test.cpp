@@ -4,8 +4,9 @@
 // walk's route, each shot's and watch's line) and the line the right
 // button will draw for the shot or watch the step asks for, the square the
 // ring marks, the landing ground while the force lands, and the line of
-// help above the panel; in each language and on each display. One lesson
-// played is looked at over all its notes.
+// help above the panel, with the line above it where a help runs to two;
+// in each language and on each display. One lesson played is looked at
+// over all its notes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "sim/world.h"
 #include "support/sanitizer_sample.h"
 #include "support/screen_harness.h"
+#include "support/temp_folder.h"
 #include "tutorial_player.h"
 #include "ui/box_text.h"
 #include "ui/dialogue_panel.h"
@@ -182,13 +184,16 @@ std::vector<std::string> CoveredBy(const TRect& note, ScreenHarness& harness) {
     }
     if (squares > 0) covered.push_back(std::to_string(squares) + " squares of the landing ground");
   }
-  // The help line: its letters stand on its baseline, across the screen.
-  if (const auto* hint = dynamic_cast<const TText*>(harness.Screen().FindByName(TGameScreen::kHintLineName))) {
+  // The help lines: the letters of each stand on its baseline, across the
+  // screen; the upper one shows the start of a help too long for one line.
+  for (const char* name : {TGameScreen::kHintLineName, TGameScreen::kHintAboveName}) {
+    const auto* hint = dynamic_cast<const TText*>(harness.Screen().FindByName(name));
+    if (hint == nullptr || (name == TGameScreen::kHintAboveName && hint->GetText().empty())) continue;
     const float width = static_cast<float>(TMapView::Instance()->GetScreenWidth());
     const TVector3 base = hint->ScreenPosition();
     const TRect line{base.x, base.y - 14.0f, width - base.x, base.y + 4.0f};
     if (line.left < note.right && note.left < line.right && line.top < note.bottom && note.top < line.bottom) {
-      covered.push_back("the help line at " + line.Text());
+      covered.push_back("the help line " + std::string(name) + " at " + line.Text() + " (\"" + hint->GetText() + "\")");
     }
   }
   return covered;
@@ -211,20 +216,16 @@ std::set<std::string> NotesOverTheMap(int32_t lesson) {
   return notes;
 }
 
-class LessonNoteClearTest
-    : public ::testing::TestWithParam<std::tuple<int32_t /*lesson*/, const char* /*language*/, const char* /*display*/>> {
-};
-
-TEST_P(LessonNoteClearTest, EveryNoteStandsClearOfWhatItsStepTalksAbout) {
-  const auto& [lesson, language, display] = GetParam();
-  // Under the sanitizers each lesson is played once, the four together in
-  // both languages and on both displays.
-  const uint32_t combination = static_cast<uint32_t>((lesson - 1) * 4 + (std::string(language) == "DEU" ? 2 : 0) +
-                                                     (std::string(display) == "DD8_3D" ? 1 : 0));
-  if (!sanitizer_sample::Keeps(combination, 5)) GTEST_SKIP() << "sampled out under the sanitizers";
+testing_screens::HarnessSetup LessonSetup(const char* language, const char* display) {
   testing_screens::HarnessSetup setup = AsThePlayerSeesIt();
   setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + language +
                        "\n  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = " + display + "\n";
+  return setup;
+}
+
+// Plays the lesson to its end and looks at every note it shows over the
+// map; counts the looks at which the help ran to two lines.
+void LookAtEveryNote(const testing_screens::HarnessSetup& setup, int32_t lesson, int32_t& twoLineLooks) {
   ScreenHarness harness(setup);
   TutorialPlayer player(harness);
   ASSERT_NO_FATAL_FAILURE(player.Start(lesson));
@@ -263,12 +264,52 @@ TEST_P(LessonNoteClearTest, EveryNoteStandsClearOfWhatItsStepTalksAbout) {
       ADD_FAILURE() << "on the " << screen << ", the note \"" << box->GetText().substr(0, 60) << "...\" at "
                     << note.Text() << " covers " << what;
     }
+    const auto* above = dynamic_cast<const TText*>(harness.Screen().FindByName(TGameScreen::kHintAboveName));
+    if (above != nullptr && !above->GetText().empty()) ++twoLineLooks;
     return false;
   };
   TPlayed played;
   player.PlayToTheEnd(played, look);
-  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
   for (const std::string& note : expected) EXPECT_EQ(looked.count(note), 1U) << "never looked at: " << note;
+}
+
+class LessonNoteClearTest
+    : public ::testing::TestWithParam<std::tuple<int32_t /*lesson*/, const char* /*language*/, const char* /*display*/>> {
+};
+
+TEST_P(LessonNoteClearTest, EveryNoteStandsClearOfWhatItsStepTalksAbout) {
+  const auto& [lesson, language, display] = GetParam();
+  // Under the sanitizers each lesson is played once, the four together in
+  // both languages and on both displays.
+  const uint32_t combination = static_cast<uint32_t>((lesson - 1) * 4 + (std::string(language) == "DEU" ? 2 : 0) +
+                                                     (std::string(display) == "DD8_3D" ? 1 : 0));
+  if (!sanitizer_sample::Keeps(combination, 5)) GTEST_SKIP() << "sampled out under the sanitizers";
+  int32_t twoLineLooks = 0;
+  LookAtEveryNote(LessonSetup(language, display), lesson, twoLineLooks);
+}
+
+// A help too long for one line starts on the line above the usual one. The
+// shipped helps of the lessons fit one line; in a translation whose help
+// for an opportunity attack runs to two, the notes of the lesson that asks
+// for one stand clear of both lines.
+TEST(LessonNoteClearOfLongHelpTest, EveryNoteStandsClearOfBothLinesOfAHelpTooLongForOne) {
+  testing_screens::HarnessSetup setup = LessonSetup("ENG", "DIRECTDRAW_2D");
+  setup.prepare = [](TTempFolder& folder) {
+    const std::string file = "Languages/ENG/Interface_ENG.cfg";
+    const std::string shipped = "[2941]\nRight click: opportunity attack here\n";
+    std::string texts = folder.Read(file);
+    const std::size_t at = texts.find(shipped);
+    ASSERT_NE(at, std::string::npos);
+    texts.replace(at, shipped.size(),
+                  "[2941]\nRight click: an opportunity attack here, fired at the first enemy that comes into the "
+                  "unit's sight while the turn runs\n");
+    folder.Write(file, texts);
+  };
+  int32_t twoLineLooks = 0;
+  ASSERT_NO_FATAL_FAILURE(LookAtEveryNote(setup, 3, twoLineLooks));
+  // The case holds what it is for.
+  EXPECT_GT(twoLineLooks, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LessonsLanguagesDisplays, LessonNoteClearTest,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/config_parser.h"
@@ -19,16 +20,22 @@
 #include "display/display.h"
 #include "display/map_view.h"
 #include "display/text/font_manager.h"
+#include "platform/sdl_keys.h"
 #include "session/game.h"
 #include "session/game_mode.h"
 #include "session/single_player_mode.h"
+#include "sim/clock.h"
+#include "sim/world.h"
 #include "screens/battle_screens.h"  // tests/screens
+#include "screens/hot_seat_screens.h"  // tests/screens
 #include "support/fixed_font.h"
 #include "support/sanitizer_sample.h"
 #include "support/screen_harness.h"
 #include "ui/button.h"
 #include "ui/switches.h"
 #include "ui/text_widgets.h"
+#include "units/combatant.h"
+#include "units/combatant_list.h"
 
 namespace {
 
@@ -737,6 +744,102 @@ TEST(PlayScreenMissingMapTest, AMissionWhoseMapDoesNotLoadIsNamedWithTheReason) 
   const std::string told = harness.Manager().GetQuestionText();
   EXPECT_EQ(told.rfind("Die Mission \"Landung an der Gie\xdf" "erei\" konnte nicht gestartet werden: the map Map/Foundry.map does not load", 0), 0u)
       << told;
+}
+
+// Where the player's units stand in the seated battle, by their ids.
+std::vector<std::tuple<int32_t, float, float>> OwnUnitsPlaces() {
+  std::vector<std::tuple<int32_t, float, float>> places;
+  const TCombatantList& units = hot_seat_screens::Seated().GetWorld().GetUnits();
+  for (int32_t i = 0; i < units.Count(); ++i) {
+    const Combatant* unit = units.UnitAt(i);
+    if (unit != nullptr && unit->GetOwner() == 0) places.emplace_back(unit->GetId(), unit->Position().x, unit->Position().y);
+  }
+  return places;
+}
+
+// The turn received played back on the game screen to its end.
+void PlayBackTheTurn(ScreenHarness& harness) {
+  // A turn taken up again plays back at once; one just received waits for Play.
+  if (hot_seat_screens::Seated().GetTurnClock().IsPaused()) ASSERT_TRUE(harness.ClickElement("Play"));
+  harness.Frame();
+  for (int32_t frame = 0; frame < 3000 && !hot_seat_screens::Seated().GetTurnClock().IsPaused(); ++frame) {
+    harness.Frame();
+  }
+  ASSERT_TRUE(hot_seat_screens::Seated().GetTurnClock().IsPaused()) << "the playback never ended";
+}
+
+// A mission left part-way survives the refusal of its missing map: the
+// refused start deletes nothing of its game, and once the map is back the
+// game goes on at the turn it was left, its units where they stood.
+TEST(PlayScreenMissingMapTest, AMissionLeftPartWayGoesOnOnceItsMapIsBack) {
+  ScreenHarness harness(battle_screens::ShippedInterface());
+  harness.Frame();
+  hot_seat_screens::TSeats seats(harness);
+  ASSERT_NO_FATAL_FAILURE(seats.DeployFirstMission());
+  // The first turn's orders: a walk for the first unit, sent; the computer
+  // gives its own and the turn is computed.
+  ASSERT_NO_FATAL_FAILURE(PlayBackTheTurn(harness));
+  harness.Press('O');
+  harness.Frame(2);
+  ASSERT_TRUE(hot_seat_screens::Seated().IsOnOrdersTurn());
+  harness.Press(platform::VK_TAB);
+  harness.Frame();
+  const Combatant* walker = hot_seat_screens::Seated().GetCombatantList().GetSelected();
+  ASSERT_NE(walker, nullptr);
+  harness.ClickWorld(TVector3(walker->Position().x + 2.5f, walker->Position().y + 0.5f, 0.0f));
+  harness.Frame();
+  harness.Press('S');
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("ConfirmFinish"));
+  const std::string game = harness.Folder().Path("SinglePlayer/Campaign1/Scenario1/Level1/00000001/").string();
+  for (int32_t frame = 0; frame < 3000 && !std::filesystem::exists(game + "status_G00000001_T2.dvx"); ++frame) {
+    harness.Frame();
+  }
+  ASSERT_TRUE(seats.FramesUntil(TGameScreen::kScreenName, 3000)) << harness.ScreenName();
+  const int32_t leftAt = hot_seat_screens::Seated().GetTurn();
+  ASSERT_EQ(leftAt, 2);
+  ASSERT_NO_FATAL_FAILURE(PlayBackTheTurn(harness));
+  const auto places = OwnUnitsPlaces();
+  ASSERT_FALSE(places.empty());
+  // Left by the battle's menu for the campaign menu.
+  harness.Press(platform::VK_ESCAPE);
+  harness.Frame();
+  ASSERT_NO_FATAL_FAILURE(seats.Answer(0));
+  ASSERT_TRUE(seats.FramesUntil(TPlayScreen::kScreenName, 10)) << harness.ScreenName();
+
+  // The mission under way, picked and answered (0 goes on with it, 1 starts
+  // it again).
+  const auto pick = [&harness](std::size_t answer) {
+    TButton* first = hot_seat_screens::FirstMissionButton(harness.Screen());
+    ASSERT_NE(first, nullptr);
+    harness.Click(static_cast<int32_t>(first->ScreenPosition().x) + 2,
+                  static_cast<int32_t>(first->ScreenPosition().y) + 2);
+    harness.Frame();
+    auto* dialogue = dynamic_cast<TNode*>(harness.Screen().FindByName(TPlayScreen::kConfirmationName));
+    ASSERT_NE(dialogue, nullptr) << "the mission is not under way";
+    TButton* button = PlacedAt<TButton>(*dialogue, 0.0f, answer == 0 ? -100.0f : -50.0f);
+    ASSERT_NE(button, nullptr);
+    harness.Click(static_cast<int32_t>(button->ScreenPosition().x), static_cast<int32_t>(button->ScreenPosition().y) + 2);
+    harness.Frame(2);
+  };
+  const std::filesystem::path map = harness.Folder().Path("Map/Foundry.map");
+  const std::filesystem::path aside = harness.Folder().Path("Foundry.map.kept");
+  std::filesystem::rename(map, aside);
+  ASSERT_NO_FATAL_FAILURE(pick(1));
+  ASSERT_TRUE(harness.Manager().IsQuestionShown());
+  EXPECT_EQ(harness.Manager().GetQuestionText().rfind("The mission \"Landing at the Foundry\" cannot start: the file ", 0),
+            0u)
+      << harness.Manager().GetQuestionText();
+  harness.Press(0x0D);
+  harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), TPlayScreen::kScreenName);
+
+  std::filesystem::rename(aside, map);
+  ASSERT_NO_FATAL_FAILURE(pick(0));
+  ASSERT_TRUE(seats.FramesUntil(TGameScreen::kScreenName, 10)) << harness.ScreenName();
+  EXPECT_EQ(hot_seat_screens::Seated().GetTurn(), leftAt);
+  ASSERT_NO_FATAL_FAILURE(PlayBackTheTurn(harness));
+  EXPECT_EQ(OwnUnitsPlaces(), places);
 }
 
 void CollectWidgets(TNode& node, std::vector<TWidget*>& widgets) {
