@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,27 @@ TEST(ShippedTextReferencesTest, EveryTextTheProgramNamesIsInEachLanguage) {
     EXPECT_EQ(references.count(seen), 1u) << "@" << seen << " was not found in the program";
   }
   ExpectEveryTextIn(references);
+}
+
+// A "[" ends a section wherever it stands in a line, so a text holding one
+// would be cut there: a refusal shown as "may not hold #," and no more.
+TEST(ShippedTextReferencesTest, NoShippedConfigLineHoldsABracketAfterItsStart) {
+  std::size_t files = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(DVX_DATA_DIR)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".cfg") continue;
+    ++files;
+    std::istringstream lines(ReadWhole(entry.path()));
+    std::string line;
+    for (int32_t number = 1; std::getline(lines, line); ++number) {
+      const std::size_t start = line.find_first_not_of(" \t");
+      if (start == std::string::npos) continue;
+      // A header's own "[" is its start; what follows its "]" is the line's rest.
+      const std::size_t rest = line[start] == '[' ? line.find(']', start) : start;
+      EXPECT_TRUE(rest == std::string::npos || line.find('[', rest) == std::string::npos)
+          << entry.path().lexically_relative(DVX_DATA_DIR).string() << ":" << number << ": " << line;
+    }
+  }
+  EXPECT_GT(files, 20u);
 }
 
 // The scan itself: a literal's reference counts, a comment's does not.

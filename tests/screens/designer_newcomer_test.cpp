@@ -183,6 +183,8 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
   struct TCase {
     std::string name;
     std::string reason;
+    // The refusal's last words, where it wraps onto a line of their own.
+    std::string end = {};
   };
   const TCase cases[] = {
       {"", "Please type a name for the map first."},
@@ -191,9 +193,10 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
       {std::string(300, 'x'), "The map name is too long"},
       // Spaces alone are no name once the ends are trimmed.
       {"   ", "Please type a name for the map first."},
-      // The set-up text of a hot-seat game would lose the rest of the name.
-      {"Ridge #2", "may not hold #,"},
-      {"Ridge [2]", "may not hold #,"},
+      // The set-up text of a hot-seat game would lose the rest of the name;
+      // the refusal is read to its end.
+      {"Ridge #2", "may not hold # or square brackets", "choose another name."},
+      {"Ridge [2]", "may not hold # or square brackets", "choose another name."},
       // Maps so named are the lessons' and never offered for a game.
       {"My Tutorial Yard", "the word \"tutorial\""},
   };
@@ -206,6 +209,7 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
     d.harness_.Frame(2);
     EXPECT_EQ(d.harness_.ScreenName(), "Map Designer Start");
     EXPECT_TRUE(d.harness_.Drew(c.reason));
+    if (!c.end.empty()) EXPECT_TRUE(d.harness_.Drew(c.end));
     ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
     EXPECT_FALSE(d.harness_.Drew(c.reason));
   }
