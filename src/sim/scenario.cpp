@@ -255,9 +255,7 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
   }
   const std::string repeated = parser.RepeatedKey();
   if (!repeated.empty()) {
-    constexpr std::size_t kMostShown = 64;
-    const std::string shown = repeated.size() <= kMostShown ? repeated : repeated.substr(0, kMostShown) + "...";
-    Reject("[GameStart] set-up text rejected: the key \"" + shown + "\" is given twice", error);
+    Reject("[GameStart] set-up text rejected: the key \"" + ShownSetUpText(repeated) + "\" is given twice", error);
     return nullptr;
   }
   std::string typeName;

@@ -546,6 +546,9 @@ TEST_F(ServerProgramTest, ValuesThatMakeNoGameAreRefusedAtSetUp) {
       // A second value would otherwise be passed over for the first.
       {"key-given-twice", "the key \"forcePoints1\" is given twice"},
       {"player-given-twice", "the key \"player1\" is given twice"},
+      // A key read from the file is shown blanked: its bytes never steer
+      // the operator's terminal.
+      {"key-given-twice-with-control-bytes", "the key \"note ]0;owned\" is given twice"},
       {"section-given-twice", "the section \"GameStart\" is given twice"},
   };
   for (const auto& [name, reason] : cases) {
