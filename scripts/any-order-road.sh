@@ -7,9 +7,16 @@ grab() { python3 "$frames" grab "$shots/$1.png" > /dev/null; }
 # note_button HEIGHT WHAT: the button of a note of a lesson or a mission.
 # A lesson's note moves off what it talks about: its button is found in a
 # frame; a note not found there (a mission's) has its button in the middle
-# of the window, at that height from the middle.
+# of the window, at that height from the middle. A note shows some frames
+# after its screen, later on a loaded machine: the frames are looked at for
+# a few seconds before the middle is taken, or the road answers a note not
+# yet drawn and the lesson refuses the next step until it is.
 note_button() {
-  note_at=$(python3 "$frames" note "$shots/note.png" "$X" "$Y" $((X + W)) $((Y + H)))
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
+    note_at=$(python3 "$frames" note "$shots/note.png" "$X" "$Y" $((X + W)) $((Y + H)))
+    [ -z "$note_at" ] || break
+    sleep 0.2
+  done
   if [ -n "$note_at" ]; then
     # shellcheck disable=SC2086
     click_screen $note_at
