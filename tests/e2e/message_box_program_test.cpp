@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,10 +85,12 @@ class MessageBoxProgramTest : public testing::Test {
 
   // The program on the X server, windowed, running until it is ended. A
   // hang-up reaches it as it would a program started from a terminal, even
-  // when the tests themselves were started to ignore one (StartHeadless).
-  pid_t StartOnX(const std::vector<std::string>& arguments, const std::string& errors) {
+  // when the tests themselves were started to ignore one (StartHeadless),
+  // unless prepareChild sets the signals otherwise.
+  pid_t StartOnX(const std::vector<std::string>& arguments, const std::string& errors,
+                 const std::function<void()>& prepareChild = {}) {
     const pid_t run = test_program::StartHeadless(program_.string(), arguments, folder_.Path(), folder_.Path() / errors,
-                                                  x_->ProgramEnvironment(folder_.Path()));
+                                                  x_->ProgramEnvironment(folder_.Path()), prepareChild);
     runs_.push_back(run);
     return run;
   }
@@ -141,23 +144,46 @@ class MessageBoxProgramTest : public testing::Test {
 
 // A run whose window is open and whose interface file holds no intro screen
 // says so in the stand-in box; a termination signal then ends the run and
-// closes the box, as it ends a run without a box.
+// closes the box, as it ends a run without a box. A run started to ignore a
+// hang-up (under nohup) keeps ignoring it while the box is open: the run
+// and its box stay until the termination signal.
 TEST_F(MessageBoxProgramTest, ATerminationSignalEndsARunWhoseBoxIsOpen) {
   folder_.Write("bin/Configs/Interface.cfg", "# no interface\n");
+  struct TCase {
+    const char* name;
+    bool hangUpIgnored;
+  };
+  const TCase cases[] = {{"started from a desktop", false}, {"started to ignore a hang-up", true}};
+  const std::string log = "bin/VorhelmDocs/DVX.log";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(folder_.Path() / log);
+    const pid_t run = StartOnX({}, "run.txt", c.hangUpIgnored ? [] { std::signal(SIGHUP, SIG_IGN); }
+                                                               : std::function<void()>());
+    ASSERT_GT(run, 0);
+    const pid_t box = BoxOf(run);
+    if (box == 0 && Runs(run)) GTEST_SKIP() << "SDL drew its own box on this X server";
+    ASSERT_NE(box, 0) << folder_.Read("run.txt");
+    ASSERT_NE(folder_.Read(log).find("Window Created"), std::string::npos) << folder_.Read(log);
+    ASSERT_NE(folder_.Read(log).find("has no [Intro Screen] section"), std::string::npos) << folder_.Read(log);
 
-  const pid_t run = StartOnX({}, "run.txt");
-  ASSERT_GT(run, 0);
-  const pid_t box = BoxOf(run);
-  if (box == 0 && Runs(run)) GTEST_SKIP() << "SDL drew its own box on this X server";
-  ASSERT_NE(box, 0) << folder_.Read("run.txt");
-  const std::string log = folder_.Read("bin/VorhelmDocs/DVX.log");
-  ASSERT_NE(log.find("Window Created"), std::string::npos) << log;
-  ASSERT_NE(log.find("has no [Intro Screen] section"), std::string::npos) << log;
+    if (c.hangUpIgnored) {
+      ASSERT_EQ(kill(run, SIGHUP), 0);
+      // A hang-up the run answered would end it and its box well within
+      // these two seconds.
+      for (int wait = 0; wait < 80; ++wait) {
+        ASSERT_TRUE(Runs(run)) << "the ignored hang-up ended the run\n" << folder_.Read("run.txt");
+        ASSERT_TRUE(Runs(box)) << "the ignored hang-up closed the box";
+        usleep(25000);
+      }
+      EXPECT_EQ(folder_.Read(log).find("Application Finished"), std::string::npos);
+    }
 
-  ASSERT_EQ(kill(run, SIGTERM), 0);
-  EXPECT_NE(ExitStatusOnceEnded(run), -2) << "the run waits for its box";
-  EXPECT_TRUE(WaitFor([&] { return !Runs(box); })) << "the box stays open";
-  EXPECT_NE(folder_.Read("bin/VorhelmDocs/DVX.log").find("Application Finished"), std::string::npos);
+    ASSERT_EQ(kill(run, SIGTERM), 0);
+    EXPECT_NE(ExitStatusOnceEnded(run), -2) << "the run waits for its box";
+    EXPECT_TRUE(WaitFor([&] { return !Runs(box); })) << "the box stays open";
+    EXPECT_NE(folder_.Read(log).find("Application Finished"), std::string::npos);
+  }
 }
 
 // A second run on the folder is turned away in a box of its own, before it
