@@ -7,12 +7,14 @@
 // where it reads right.
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -277,6 +279,28 @@ enum class ENotice {
   kMayNotHaveGone,
 };
 
+// What the test leaves under the mark's name.
+enum class EStands {
+  // A file holding the row's text.
+  kFile,
+  // Entries no mark is: a start that opened a pipe to read it would wait
+  // there for a writer that never comes.
+  kFolder,
+  kPipe,
+  kSocket,
+};
+
+// Puts the row's entry in place of the mark; false when it could not.
+bool PutInPlaceOfMark(const fs::path& mark, EStands stands, const std::string& text) {
+  if (stands == EStands::kFile) {
+    std::ofstream(mark, std::ios::binary | std::ios::trunc) << text;
+    return fs::is_regular_file(mark);
+  }
+  fs::remove(mark);
+  if (stands == EStands::kFolder) return fs::create_directory(mark);
+  return mknod(mark.c_str(), (stands == EStands::kPipe ? S_IFIFO : S_IFSOCK) | 0644, 0) == 0;
+}
+
 // The box may cut a long word (a path) to wrap it: blanks do not count.
 bool ShownIgnoringBlanks(const std::string& shown, std::string text) {
   std::string joined = shown;
@@ -289,8 +313,8 @@ bool ShownIgnoringBlanks(const std::string& shown, std::string text) {
 // or beside a second one saved in its place. The next plain start trusts
 // it only where it reads right and names the file; else the file is told
 // unsent (and replacing the first, where the mark tells that one went),
-// or, where the mark is of no form the program writes, as a set that may
-// not have gone, with how to send it.
+// or, where the mark is of no form the program writes or is no file at
+// all, as a set that may not have gone, with how to send it.
 TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
   ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
   const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
@@ -324,12 +348,11 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
     const fs::path& games;
     std::string mark;
     ENotice told;
-    // The mark is made a folder of that name.
-    bool folder = false;
+    EStands stands = EStands::kFile;
     bool resend = false;
   } rows[] = {
       {"as written", secondSet, written, ENotice::kUnsentReplacing},
-      {"empty", secondSet, "", ENotice::kMayNotHaveGone, false, true},
+      {"empty", secondSet, "", ENotice::kMayNotHaveGone, EStands::kFile, true},
       // The first three lines are all a mark of an older program holds: it
       // names no file, so it is trusted whatever file lies beside it, as
       // the games that program stored need.
@@ -350,20 +373,21 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
       {"with CRLF line ends", secondSet, crlf, ENotice::kUnsentReplacing},
       {"with CRLF line ends, beside the first set", firstSet, crlf, ENotice::kNothing},
       {"with its lines given twice", secondSet, written + written, ENotice::kUnsentReplacing},
-      {"made a folder", secondSet, "", ENotice::kUnsent, true},
+      // Whatever stands there kept a mark from being written or lost it:
+      // a set may have gone. A pipe or a socket is replaced by the mark of
+      // the next mail; a folder stays in its way.
+      {"made a folder", secondSet, "", ENotice::kMayNotHaveGone, EStands::kFolder},
+      {"made a pipe", secondSet, "", ENotice::kMayNotHaveGone, EStands::kPipe, true},
+      {"made a socket", secondSet, "", ENotice::kMayNotHaveGone, EStands::kSocket},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const fs::path games = keep_.Path() / (std::string("mark ") + row.name);
     fs::copy(row.games, games, fs::copy_options::recursive);
-    const fs::path mark = games / markInGames;
-    ASSERT_TRUE(fs::is_regular_file(mark));
-    if (row.folder) {
-      fs::remove(mark);
-      fs::create_directory(mark);
-    } else {
-      std::ofstream(mark, std::ios::binary | std::ios::trunc) << row.mark;
-    }
+    ASSERT_TRUE(fs::is_regular_file(games / markInGames));
+    changeGames_ = [&](const fs::path& copied) {
+      ASSERT_TRUE(PutInPlaceOfMark(copied / markInGames, row.stands, row.mark)) << std::strerror(errno);
+    };
 
     Run("", games);
     ASSERT_EQ(H().ScreenName(), "Intro Screen");
