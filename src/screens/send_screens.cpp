@@ -143,7 +143,9 @@ void TSendOrdersScreen::Think() {
   if (!session->FinishOrders(send)) return;
   ordersDone_ = true;
   ShowOrdersDone();
-  if (send) Leave("Sent Orders Ok Screen");
+  // Mailed orders whose mark could not be written are no plain send: the
+  // player stays to read what was told of it.
+  if (send && !session->WereOrdersMailedUnmarked()) Leave("Sent Orders Ok Screen");
 }
 
 bool TSendOrdersScreen::AskBeforeSecondSet(const TBattleSession& session, bool send) {

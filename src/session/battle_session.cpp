@@ -329,6 +329,7 @@ bool TBattleSession::SendOrders() {
   const bool written = WriteOrders(stream);
   ordersSent_ = true;
   ordersSaved_ = false;
+  mailedUnmarked_ = false;
   if (!written) {
     TMessageStream::Instance()->Write("The orders could not be written: a name or the message holds text that a "
                                       "request cannot carry.\n");
@@ -371,6 +372,8 @@ bool TBattleSession::SendOrders() {
   if (!MarkOrdersSent(fileName, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
     WriteLog("The orders went, but their mark " + ShownPath(OrdersSentMarkName(fileName)) + " could not be written" +
              (replacing ? ": it still names the orders mailed before, so the file is told as not sent\n" : "\n"));
+    mailedUnmarked_ = true;
+    game->TellOrdersMarkUnwritten(GetName(), fileName);
   }
   return true;
 }

@@ -176,6 +176,9 @@ class TBattleSession : public TBattle {
   // Whether the last send stored the orders file (the sent flag is set
   // even when it did not).
   bool HaveOrdersBeenSaved() const { return ordersSaved_; }
+  // Whether the last send mailed the orders but could not write their mark:
+  // the player was told so, and is not told they were plainly sent.
+  bool WereOrdersMailedUnmarked() const { return mailedUnmarked_; }
   // A send whose file could not be stored is taken back: the orders stay
   // given, to be sent again.
   void TakeBackUnstoredSend() {
@@ -365,6 +368,7 @@ class TBattleSession : public TBattle {
   // The turn file being opened, as the player is told of it.
   std::string openingFile_;
   bool ordersSaved_ = false;
+  bool mailedUnmarked_ = false;
   std::unique_ptr<TDataStream> stateStream_;
   std::unique_ptr<TDataStream> ordersToGiveAgain_;
   int32_t turn_ = 0;

@@ -154,6 +154,10 @@ class TGame : private TKeyListener, private TMouseListener {
   // Told to the player with an OK once a screen is up and no other
   // question stands there (what the start-up met before any screen).
   void AddNotice(std::string text) { notices_.push_back(std::move(text)); }
+  // Orders mailed to the game server whose mark could not be written: the
+  // player is told where the mark should stand and how the next send can
+  // note it, for until then no start can tell that they went.
+  void TellOrdersMarkUnwritten(const std::string& game, const std::string& ordersFile);
   // Opens a game file received from the game server, as the program does
   // when it is run on one. A file that is refused leaves the player on the
   // intro screen with the reason over it, and the run ends with a failure

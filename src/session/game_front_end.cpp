@@ -318,6 +318,8 @@ namespace {
 
 // The orders may have gone, or not: the mark beside them does not read.
 constexpr const char* kUnreadMarkText = "@3230";
+// The orders went, but no mark beside them tells so.
+constexpr const char* kUnwrittenMarkText = "@3231";
 
 // Other orders of the turn went before: the file is not them.
 std::string ReplacedText(const std::optional<TOrdersSentMark>& mark) {
@@ -352,6 +354,13 @@ void TGame::TellUnsentOrders(const TMailGameState& game) {
   GetScreenHost()->ShowChoiceDialogue(
       mark && !mark->readable ? UnreadMarkText(game, address) : UnsentOrdersText(game, mark, address),
       {{"OK", nullptr}});
+}
+
+void TGame::TellOrdersMarkUnwritten(const std::string& game, const std::string& ordersFile) {
+  const std::string text = ReplaceAll(InterfaceText(kUnwrittenMarkText), "%g", game);
+  // The path last: the folders above the game's may hold a "%" of their own.
+  GetScreenHost()->ShowChoiceDialogue(ReplaceAll(text, "%m", FullShownPath(OrdersSentMarkName(ordersFile))),
+                                      {{"OK", nullptr}});
 }
 
 // A game chosen at one notice opens once every notice behind it was

@@ -223,7 +223,11 @@ std::optional<std::vector<uint8_t>> ReadOrdersBytes(const std::string& ordersFil
 // The mark as it stands on disk, the file beside it not looked at.
 std::optional<TOrdersSentMark> ReadMarkText(const std::string& ordersFile) {
   const std::string name = OrdersSentMarkName(ordersFile);
-  if (!FileExists(name)) return std::nullopt;
+  // Only nothing at all under the name tells that no set went: a folder, a
+  // pipe or a device standing there may have kept the mark of one from
+  // being written. Such an entry is never opened (a pipe would hold the
+  // start until something wrote to it): only a plain file is.
+  if (IsPathAbsent(name)) return std::nullopt;
   TFile file(name, "in");
   std::vector<uint8_t> bytes;
   // A mark that cannot be read, or is larger than any the program writes,

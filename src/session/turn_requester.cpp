@@ -133,13 +133,20 @@ bool TTurnRequester::WriteRequest(const TRequestKind& kind, const std::string& g
 }
 
 bool TTurnRequester::MailFromPlayer(const char* sentScreen) {
-  TGame* game = TGame::Instance();
-  if (!game->GetMailSender()->SendGameMail(game->GetPlayerData().emailAddress)) return false;
-  // The mail client's own words stay in the message stream when it failed;
-  // the player is taken on only when the mail went.
-  TMessageStream::Instance()->DetachView();
-  game->RequestScreen(sentScreen);
+  if (!MailAttachmentFromPlayer()) return false;
+  ShowSent(sentScreen);
   return true;
+}
+
+bool TTurnRequester::MailAttachmentFromPlayer() {
+  TGame* game = TGame::Instance();
+  // The mail client's own words stay in the message stream when it failed.
+  return game->GetMailSender()->SendGameMail(game->GetPlayerData().emailAddress);
+}
+
+void TTurnRequester::ShowSent(const char* sentScreen) {
+  TMessageStream::Instance()->DetachView();
+  TGame::Instance()->RequestScreen(sentScreen);
 }
 
 bool TTurnRequester::MailRequest(const TRequestKind& kind) {
@@ -212,10 +219,15 @@ bool TTurnRequester::SendGameRequest() {
   mail->AttachFile(path);
   mail->SetBody(RequestValue(stream.ReadString(), "message"));
   mail->SetSubject(mail::OrdersSubject(game, TurnNumberOf(fileName), PlayerNumberOf(fileName), replacing));
-  if (!MailFromPlayer(wentBefore ? kResentScreen : kFirstSentScreen)) return false;
+  if (!MailAttachmentFromPlayer()) return false;
   if (!MarkOrdersSent(path, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {
     WriteLog("The orders went again, but their mark could not be written: " + ShownPath(path) + "\n");
+    // The player stays here and is told: a screen that said they were
+    // sent, no more, would leave every start telling them as unsent.
+    TGame::Instance()->TellOrdersMarkUnwritten(game, path);
+    return true;
   }
+  ShowSent(wentBefore ? kResentScreen : kFirstSentScreen);
   return true;
 }
 

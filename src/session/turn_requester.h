@@ -78,6 +78,10 @@ class TTurnRequester {
   // Mails the attachment set on the game's mail client from the player; the
   // screen follows a mail that went.
   static bool MailFromPlayer(const char* sentScreen);
+  // The mail alone, the player left where he is; and the screen that says
+  // it went.
+  static bool MailAttachmentFromPlayer();
+  static void ShowSent(const char* sentScreen);
 
   std::string gameId_;
 };

@@ -7,12 +7,14 @@
 // where it reads right.
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "app/message_stream.h"
+#include "app/string_table.h"
 #include "app/text_utils.h"
 #include "mail_screen_support.h"
 #include "platform/file_system.h"
@@ -34,6 +37,7 @@
 #include "session/game.h"
 #include "session/mail_message.h"
 #include "session/orders_file.h"
+#include "support/fixed_font.h"
 #include "support/no_file_growth.h"
 #include "support/scripted_server.h"
 
@@ -277,6 +281,28 @@ enum class ENotice {
   kMayNotHaveGone,
 };
 
+// What the test leaves under the mark's name.
+enum class EStands {
+  // A file holding the row's text.
+  kFile,
+  // Entries no mark is: a start that opened a pipe to read it would wait
+  // there for a writer that never comes.
+  kFolder,
+  kPipe,
+  kSocket,
+};
+
+// Puts the row's entry in place of the mark; false when it could not.
+bool PutInPlaceOfMark(const fs::path& mark, EStands stands, const std::string& text) {
+  if (stands == EStands::kFile) {
+    std::ofstream(mark, std::ios::binary | std::ios::trunc) << text;
+    return fs::is_regular_file(mark);
+  }
+  fs::remove(mark);
+  if (stands == EStands::kFolder) return fs::create_directory(mark);
+  return mknod(mark.c_str(), (stands == EStands::kPipe ? S_IFIFO : S_IFSOCK) | 0644, 0) == 0;
+}
+
 // The box may cut a long word (a path) to wrap it: blanks do not count.
 bool ShownIgnoringBlanks(const std::string& shown, std::string text) {
   std::string joined = shown;
@@ -289,8 +315,8 @@ bool ShownIgnoringBlanks(const std::string& shown, std::string text) {
 // or beside a second one saved in its place. The next plain start trusts
 // it only where it reads right and names the file; else the file is told
 // unsent (and replacing the first, where the mark tells that one went),
-// or, where the mark is of no form the program writes, as a set that may
-// not have gone, with how to send it.
+// or, where the mark is of no form the program writes or is no file at
+// all, as a set that may not have gone, with how to send it.
 TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
   ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
   const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
@@ -324,12 +350,11 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
     const fs::path& games;
     std::string mark;
     ENotice told;
-    // The mark is made a folder of that name.
-    bool folder = false;
+    EStands stands = EStands::kFile;
     bool resend = false;
   } rows[] = {
       {"as written", secondSet, written, ENotice::kUnsentReplacing},
-      {"empty", secondSet, "", ENotice::kMayNotHaveGone, false, true},
+      {"empty", secondSet, "", ENotice::kMayNotHaveGone, EStands::kFile, true},
       // The first three lines are all a mark of an older program holds: it
       // names no file, so it is trusted whatever file lies beside it, as
       // the games that program stored need.
@@ -350,20 +375,21 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
       {"with CRLF line ends", secondSet, crlf, ENotice::kUnsentReplacing},
       {"with CRLF line ends, beside the first set", firstSet, crlf, ENotice::kNothing},
       {"with its lines given twice", secondSet, written + written, ENotice::kUnsentReplacing},
-      {"made a folder", secondSet, "", ENotice::kUnsent, true},
+      // Whatever stands there kept a mark from being written or lost it:
+      // a set may have gone. A pipe or a socket is replaced by the mark of
+      // the next mail; a folder stays in its way.
+      {"made a folder", secondSet, "", ENotice::kMayNotHaveGone, EStands::kFolder},
+      {"made a pipe", secondSet, "", ENotice::kMayNotHaveGone, EStands::kPipe, true},
+      {"made a socket", secondSet, "", ENotice::kMayNotHaveGone, EStands::kSocket},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const fs::path games = keep_.Path() / (std::string("mark ") + row.name);
     fs::copy(row.games, games, fs::copy_options::recursive);
-    const fs::path mark = games / markInGames;
-    ASSERT_TRUE(fs::is_regular_file(mark));
-    if (row.folder) {
-      fs::remove(mark);
-      fs::create_directory(mark);
-    } else {
-      std::ofstream(mark, std::ios::binary | std::ios::trunc) << row.mark;
-    }
+    ASSERT_TRUE(fs::is_regular_file(games / markInGames));
+    changeGames_ = [&](const fs::path& copied) {
+      ASSERT_TRUE(PutInPlaceOfMark(copied / markInGames, row.stands, row.mark)) << std::strerror(errno);
+    };
 
     Run("", games);
     ASSERT_EQ(H().ScreenName(), "Intro Screen");
@@ -392,6 +418,114 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
     EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "Second");
     Run("", KeepGames(std::string("resent, ") + row.name));
     EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().DrawnJoined();
+  }
+}
+
+// Each text of the frame drawn inside the window.
+void ExpectDrawnWithin(const testing_screens::ScreenHarness& harness, float width, float height) {
+  for (const testing_fonts::DrawnText& drawn : harness.DrawnRuns()) {
+    EXPECT_TRUE(drawn.x >= 0.0f && drawn.x < width && drawn.y >= 0.0f && drawn.y < height)
+        << "\"" << drawn.text << "\" drawn at " << drawn.x << ", " << drawn.y;
+  }
+}
+
+// The text of the language in use, as the program reads its files.
+std::string LanguageText(const std::string& reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Interface");
+  return table->TranslateIn("Interface", reference);
+}
+
+// A folder stands where the mark of the first set was, so no mark can be
+// written there. Mailed from the Send Orders screen, or again by Resend
+// Orders from Turn Requests after the next start told the set as one that
+// may not have gone, the orders go, and the window says so together with
+// the mark that could not be written and what to do, in the player's
+// language and whole on a 1024 x 768 screen: no screen says they were
+// plainly sent. The start after tells them again as a set that may not
+// have gone; once the folder is removed as told, Resend Orders notes the
+// mail, and the start after that tells nothing.
+TEST_F(OrdersMarkFaultsTest, AMailWhoseMarkCannotBeWrittenIsToldNotShownAsSent) {
+  ASSERT_NO_FATAL_FAILURE(MailTheFirstSetAndComeBack());
+  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
+  const fs::path markPath = platform::ResolvePath(OrdersSentMarkName(ordersFile));
+  const fs::path markInGames =
+      fs::relative(fs::weakly_canonical(markPath), fs::weakly_canonical(H().Folder().Path() / "Games"));
+  const fs::path firstSet = KeepGames("first set");
+  const auto told = [](const std::string& mark) {
+    return "The orders were mailed to the game server, but the file " + mark +
+           ", which tells that they were mailed, could not be written, so the next start cannot tell that they "
+           "went. Remove what stands under that name (a folder, say) or make room on the disk, then send them "
+           "again with Turn Requests: type infantry and press Resend Orders, so that the mail is noted.";
+  };
+
+  {
+    SCOPED_TRACE("Send on the Send Orders screen");
+    ASSERT_TRUE(PutInPlaceOfMark(markPath, EStands::kFolder, ""));
+    TLoopbackMail taking(H(), "second", false);
+    PointMailAt(taking.Port());
+    TypeMessage(H(), "Second");
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame(2);
+    // The mark tells nothing of a set before: the player is asked first.
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame(3);
+    ASSERT_EQ(taking.MailCount(), 1);
+    EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Second");
+    EXPECT_EQ(H().ScreenName(), "Send Orders Screen");
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    const std::string mark = fs::canonical(markPath).string();
+    EXPECT_EQ(H().Manager().GetQuestionText(), told(mark));
+    EXPECT_TRUE(ShownIgnoringBlanks(H().DrawnJoined(), told(mark))) << H().DrawnJoined();
+    EXPECT_TRUE(Contains(Log(), "The orders went, but their mark ")) << Log();
+  }
+
+  const struct {
+    const char* language;
+    bool english;
+  } rows[] = {{"ENG", true}, {"DEU", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    settings_ = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + row.language +
+                "\n  WindowWidth = 1024\n  WindowHeight = 768\n";
+    const fs::path games = keep_.Path() / (std::string("folder for a mark, ") + row.language);
+    fs::copy(firstSet, games, fs::copy_options::recursive);
+    ASSERT_TRUE(PutInPlaceOfMark(games / markInGames, EStands::kFolder, ""));
+
+    Run("", games);
+    ASSERT_EQ(H().ScreenName(), "Intro Screen");
+    const fs::path inGames = H().Folder().Path() / "Games" / markInGames;
+    const std::string mark = fs::canonical(inGames).string();
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    EXPECT_TRUE(Contains(H().Manager().GetQuestionText(), mark)) << H().Manager().GetQuestionText();
+    const std::string mail = ResendFromTheNotice();
+    ASSERT_FALSE(mail.empty());
+    EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "First");
+    EXPECT_EQ(H().ScreenName(), "Game Manager");
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    const std::string expected =
+        row.english ? told(mark) : ReplaceAll(ReplaceAll(LanguageText("@3231"), "%g", "infantry"), "%m", mark);
+    EXPECT_EQ(H().Manager().GetQuestionText(), expected);
+    H().Frame();
+    EXPECT_TRUE(ShownIgnoringBlanks(H().DrawnJoined(), expected)) << H().DrawnJoined();
+    ExpectDrawnWithin(H(), 1024.0f, 768.0f);
+    EXPECT_TRUE(Contains(Log(), "The orders went again, but their mark could not be written")) << Log();
+    EXPECT_TRUE(fs::is_directory(inGames));
+
+    Run("", KeepGames(std::string("resent, ") + row.language));
+    const fs::path stillThere = H().Folder().Path() / "Games" / markInGames;
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    EXPECT_TRUE(Contains(H().Manager().GetQuestionText(), fs::canonical(stillThere).string()))
+        << H().Manager().GetQuestionText();
+    if (row.english) EXPECT_TRUE(Contains(H().Manager().GetQuestionText(), "may not have been sent"));
+
+    ASSERT_TRUE(fs::remove(stillThere));
+    ASSERT_FALSE(ResendFromTheNotice().empty());
+    EXPECT_EQ(H().ScreenName(), "Sent Orders Ok Screen");
+    EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().Manager().GetQuestionText();
+    Run("", KeepGames(std::string("noted, ") + row.language));
+    EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().Manager().GetQuestionText();
   }
 }
 

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/data_stream.h"
 #include "app/message_stream.h"
@@ -37,11 +39,13 @@ class SecondSetOfOrdersTest : public ::testing::Test {
   void Run(const std::string& file, const std::filesystem::path& gamesFrom = std::filesystem::path()) {
     harness_.reset();
     testing_screens::HarnessSetup setup = ShippedScreens();
+    if (!settings_.empty()) setup.userSettings = settings_;
     // No file: a plain start on the intro screen.
     if (!file.empty()) setup.arguments = {file};
     if (!gamesFrom.empty()) {
-      setup.prepare = [gamesFrom](TTempFolder& folder) {
+      setup.prepare = [gamesFrom, change = std::exchange(changeGames_, nullptr)](TTempFolder& folder) {
         std::filesystem::copy(gamesFrom, folder.Path() / "Games", std::filesystem::copy_options::recursive);
+        if (change) change(folder.Path() / "Games");
       };
     }
     harness_ = std::make_unique<testing_screens::ScreenHarness>(setup);
@@ -109,6 +113,11 @@ class SecondSetOfOrdersTest : public ::testing::Test {
   testing_screens::ScreenHarness& H() { return *harness_; }
 
   TTempFolder keep_;
+  // The player's settings each run starts with; empty for the harness's.
+  std::string settings_;
+  // Changes the games folder of the next run once it is copied in, before
+  // the program starts (a pipe, say, which no copy takes along).
+  std::function<void(const std::filesystem::path& games)> changeGames_;
   std::unique_ptr<testing_screens::ScreenHarness> harness_;
 };
 

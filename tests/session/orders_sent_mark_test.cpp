@@ -3,6 +3,7 @@
 // mark names, a mark of an older program still says the orders went, with
 // what it cannot tell left out, and a damaged one tells no file as mailed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -309,6 +310,35 @@ TEST(OrdersSentMark, AMarkThatDoesNotReadRightIsNotTrustedNorMadeToNameTheFile) 
     ASSERT_TRUE(NameMailedOrdersInMark(orders));
     EXPECT_EQ(folder.Read(markName), c.text) << "only a mark of an older program is made to name the file";
     EXPECT_EQ(WereOrdersSent(orders), c.mailed);
+  }
+}
+
+// Anything but a file under the mark's name is a mark that cannot be read:
+// a set may have gone, so it is not told as one that never went. It is
+// never opened, or a pipe would hold the reader until something wrote to
+// it. A folder there keeps the next mark from being written; a pipe or a
+// socket is replaced by it.
+TEST(OrdersSentMark, AnEntryThatIsNoFileIsAMarkThatCannotBeRead) {
+  TTempFolder folder;
+  const std::string orders = "orders1_G7_T7.dvx";
+  const std::filesystem::path mark = folder.Path() / OrdersSentMarkName(orders);
+  folder.Write(orders, "a set");
+  const struct {
+    const char* name;
+    mode_t kind;
+    bool markWritten;
+  } cases[] = {{"folder", S_IFDIR, false}, {"pipe", S_IFIFO, true}, {"socket", S_IFSOCK, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(mark);
+    ASSERT_EQ(c.kind == S_IFDIR ? mkdir(mark.c_str(), 0755) : mknod(mark.c_str(), c.kind | 0644, 0), 0);
+    const std::optional<TOrdersSentMark> read = ReadOrdersSentMark(orders);
+    ASSERT_TRUE(read.has_value()) << "told as orders that never went";
+    EXPECT_FALSE(read->readable);
+    EXPECT_FALSE(read->fileMailed);
+    EXPECT_FALSE(WereOrdersSent(orders));
+    EXPECT_EQ(MarkOrdersSent(orders, "orders@drannoc.example"), c.markWritten);
+    EXPECT_EQ(WereOrdersSent(orders), c.markWritten);
   }
 }
 
