@@ -393,30 +393,49 @@ bool WriteWholeFile(std::string_view gamePath, const void* data, std::size_t siz
 
 namespace {
 
-int32_t RemoveDeadTemporariesOnDisk(const std::string& folder, int32_t depth) {
+// The folder open as `folderFd` (taken, closed here), named `folder` for the
+// rule. Every entry is looked at without following a link, and a subfolder
+// is opened refusing a link, so that nothing a link leads to is reached.
+int32_t RemoveDeadTemporariesIn(int folderFd, const std::string& folder, int32_t depth,
+                                const SavedFileRule& isSavedFile) {
+  DIR* dir = fdopendir(folderFd);
+  if (dir == nullptr) {
+    close(folderFd);
+    return 0;
+  }
   std::vector<std::string> names;
-  if (ReadFolderNames(folder, names) != 0) return 0;
+  while (const dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  std::sort(names.begin(), names.end());
+  const int fd = dirfd(dir);
   int32_t removed = 0;
   for (const std::string& name : names) {
     if (name == "." || name == "..") continue;
-    const std::string path = folder + "/" + name;
-    bool found = false;
-    const struct stat info = StatOrZero(path, found);
-    if (!found) continue;
+    struct stat info {};
+    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
-      if (depth > 0) removed += RemoveDeadTemporariesOnDisk(path, depth - 1);
+      if (depth <= 0) continue;
+      const int below = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (below >= 0) removed += RemoveDeadTemporariesIn(below, folder + "/" + name, depth - 1, isSavedFile);
       continue;
     }
+    if (!S_ISREG(info.st_mode)) continue;
     const pid_t writer = TemporaryWriter(name);
-    if (S_ISREG(info.st_mode) && writer > 0 && !IsProcessRunning(writer) && unlink(path.c_str()) == 0) ++removed;
+    if (writer <= 0 || IsProcessRunning(writer)) continue;
+    if (!isSavedFile(folder, std::string_view(name).substr(0, name.rfind(".tmp")))) continue;
+    if (unlinkat(fd, name.c_str(), 0) == 0) ++removed;
   }
+  closedir(dir);
   return removed;
 }
 
 }  // namespace
 
-int32_t RemoveDeadWritersTemporaries(std::string_view gamePath, int32_t depth) {
-  return RemoveDeadTemporariesOnDisk(ResolvePath(gamePath), depth);
+int32_t RemoveDeadWritersTemporaries(std::string_view gamePath, int32_t depth, const SavedFileRule& isSavedFile) {
+  // The folder itself is the one the program saves in, found as its saves
+  // find it; only below it are links left alone.
+  const int fd = open(ResolvePath(gamePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  return RemoveDeadTemporariesIn(fd, std::string(gamePath), depth, isSavedFile);
 }
 
 }  // namespace platform

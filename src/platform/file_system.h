@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,11 +68,21 @@ class AtomicFileWriter {
   bool failed_ = false;
 };
 
+// Whether a file of the name (a temporary's name without its tail
+// ".tmp<process>.<count>") is one the program saves in the folder. The
+// folder is the game path the sweep below was given, then the names on disk
+// of the folders it went down through, "/" between ("Games/duel/Orders").
+using SavedFileRule = std::function<bool(std::string_view folder, std::string_view name)>;
+
 // Removes what saves of processes no longer running left in the folder, and
 // in its subfolders down to `depth` levels: the temporaries
-// "<name>.tmp<process>.<count>" their writers never renamed. Those of running
-// processes are theirs to finish. The count removed.
-int32_t RemoveDeadWritersTemporaries(std::string_view gamePath, int32_t depth);
+// "<name>.tmp<process>.<count>" their writers never renamed, of a <name> the
+// rule takes for a file the program saves there. Those of running
+// processes are theirs to finish. Below the folder nothing is followed
+// through a symbolic link: a link to a folder is not entered, and a link,
+// to a folder or a file, is never removed, nor is what it leads to. The
+// count removed.
+int32_t RemoveDeadWritersTemporaries(std::string_view gamePath, int32_t depth, const SavedFileRule& isSavedFile);
 
 // Why the last file save of this thread failed (an errno value: the open,
 // a write or the commit), 0 when it did not fail. Callers that tell the

@@ -24,6 +24,7 @@
 #include "session/game_mode.h"
 #include "session/languages.h"
 #include "session/mail_message.h"
+#include "session/saved_files.h"
 #include "session/screen_host.h"
 #include "session/smtp_session.h"
 #include "session/turn_requester.h"
@@ -77,14 +78,12 @@ void RenderRunningGame() {
 void RemoveKilledSavesTemporaries() {
   // A save writes a temporary beside its file and renames it; a run killed
   // in between leaves the temporary, which nothing else would ever remove.
-  // The folders the game saves in, each as deep as its files lie: the
-  // account, the settings and the documents; the designer's maps and their
-  // save lists; a game's turn files and orders; a mission level's game
-  // folder.
-  const std::pair<const char*, int32_t> folders[] = {
-      {".", 0}, {"Configs", 0}, {"VorhelmDocs", 0}, {"Map", 0}, {"Games", 2}, {"SinglePlayer", 4}};
+  // Only the temporaries of files the program saves, in the folders it
+  // saves them in, are its own (saved_files.h); no link is followed.
   int32_t removed = 0;
-  for (const auto& [folder, depth] : folders) removed += platform::RemoveDeadWritersTemporaries(folder, depth);
+  for (const TSavedFolder& folder : FoldersWithSaves()) {
+    removed += platform::RemoveDeadWritersTemporaries(folder.path, folder.depth, IsSavedFileName);
+  }
   if (removed > 0) WriteLog("Removed " + IntToString(removed) + " temporary files of saves cut short\n");
 }
 

@@ -367,11 +367,24 @@ TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
   waitpid(gone, nullptr, 0);
   const std::string dead = ".tmp" + std::to_string(gone) + ".1";
   const std::string running = ".tmp" + std::to_string(getpid()) + ".2";
-  // A designer's save killed while it wrote the map or the list of its set.
-  const std::vector<std::string> left = {"player.dat" + dead, "Configs/UserData.cfg" + dead,
+  // Of each folder a file the program saves there. A designer's save killed
+  // while it wrote the map, a part of its set or the set's list; a hot-seat
+  // computation killed while it staged a status text; a mission's computer
+  // player killed while it saved its state.
+  const std::vector<std::string> left = {"player.dat" + dead,
+                                         "Configs/UserData.cfg" + dead,
+                                         "Configs/cityVisual2D.cfg" + dead,
+                                         "VorhelmDocs/referral.dat" + dead,
+                                         "Games/DVX Last Turn Request.dvx" + dead,
+                                         "Games/Mailed/DVX Game Request.dvx" + dead,
                                          "Games/00000001/events1_G00000001_T3.dvx" + dead,
+                                         "Games/00000001/status_G00000001_T3.dvx.part" + dead,
                                          "Games/00000001/Orders/orders1_G00000001_T3.dvx" + dead,
-                                         "Map/Mine.map" + dead, "Map/Mine.saving" + dead};
+                                         "Games/00000001/Orders/orders1_G00000001_T3.sent" + dead,
+                                         "SinglePlayer/Campaign1/Scenario2/Level1/00000001/AI.dat" + dead,
+                                         "Map/Mine.map" + dead,
+                                         "Map/Mine.ara.part" + dead,
+                                         "Map/Mine.saving" + dead};
   const std::vector<std::string> kept = {"player.dat" + running, "Games/00000001/events1_G00000001_T3.dvx" + running,
                                          "Games/00000001/notes.tmp.txt", "Configs/Weapons.cfg.tmp12x.1",
                                          "Map/Mine.map" + running, "Map/Mine.saving"};
@@ -380,6 +393,70 @@ TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
   ASSERT_EQ(Run({}), 0) << errors_;
   for (const std::string& file : left) EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / file)) << file;
   for (const std::string& file : kept) EXPECT_EQ(ReadInProgramFolder(file), "not the run's") << file;
+}
+
+// The sweep removes only what the program's own saves leave. A link below
+// its folders, to a folder elsewhere or to a file, is neither entered nor
+// removed, whatever names lie behind it, at the first level of the folder it
+// leads to or the second; a player's file named like a temporary stays
+// beside a save's leftover that goes.
+TEST_F(ProgramTest, TheStartUpSweepFollowsNoLinkAndKeepsThePlayersFiles) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = ".tmp" + std::to_string(gone) + ".1";
+  // Each link leads to a folder of its own outside the program's folder,
+  // which holds a player's work and names the program saves in a game's
+  // folder and its orders.
+  const std::vector<std::string> links = {"Games/elsewhere", "Games/G1/elsewhere", "SinglePlayer/elsewhere",
+                                          "SinglePlayer/Campaign1/elsewhere",
+                                          "SinglePlayer/Campaign1/Scenario1/Level1/elsewhere"};
+  const std::vector<std::string> behind = {"thesis" + dead, "results1_G00000001_T3.dvx" + dead,
+                                           "deeper/thesis" + dead, "deeper/Orders/orders1_G00000001_T3.dvx" + dead,
+                                           "Orders/orders1_G00000001_T3.dvx" + dead};
+  std::vector<std::string> outside;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const std::string folder = "outside" + std::to_string(i + 1);
+    for (const std::string& file : behind) outside.push_back(folder + "/" + file);
+    fs::create_directories(folder_.Path() / "bin" / fs::path(links[i]).parent_path());
+    fs::create_directory_symlink(folder_.Path() / folder, folder_.Path() / "bin" / links[i]);
+  }
+  // A link named as a save's temporary, to a file elsewhere.
+  folder_.Write("precious.txt", "the player's\n");
+  const std::string fileLink = "Games/G1/results1_GG1_T2.dvx" + dead;
+  fs::create_directories(folder_.Path() / "bin/Games/G1");
+  fs::create_symlink(folder_.Path() / "precious.txt", folder_.Path() / "bin" / fileLink);
+  // The player's own files: no file the program saves there.
+  const std::string missionGame = "SinglePlayer/Campaign1/Scenario1/Level1/00000001/";
+  const std::vector<std::string> players = {"Games/Gr/Budget.tmp424242.7",
+                                            "Games/Gr/photo.tmp2024.12",
+                                            "Games/Gr/Budget" + dead,
+                                            "Games/Gr/photo" + dead,
+                                            "Games/notes.txt" + dead,
+                                            missionGame + "plan.txt" + dead,
+                                            "notes.txt" + dead,
+                                            "Configs/Weapons.cfg" + dead,
+                                            "VorhelmDocs/letter.doc" + dead,
+                                            "Map/readme.txt" + dead};
+  // Leftovers of the program's saves beside them.
+  const std::vector<std::string> left = {"Games/Gr/results1_GGr_T2.dvx" + dead,
+                                         "Games/G1/Orders/orders2_GG1_T4.dvx" + dead,
+                                         missionGame + "gamestate_G00000001_T2.dvx.part" + dead};
+  for (const std::string& file : outside) folder_.Write(file, "not the program's");
+  for (const std::string& file : players) folder_.Write("bin/" + file, "the player's");
+  for (const std::string& file : left) folder_.Write("bin/" + file, "cut short");
+
+  ASSERT_EQ(Run({}), 0) << errors_;
+  for (const std::string& file : outside) EXPECT_EQ(folder_.Read(file), "not the program's") << file;
+  for (const std::string& link : links) EXPECT_TRUE(fs::is_symlink(folder_.Path() / "bin" / link)) << link;
+  EXPECT_TRUE(fs::is_symlink(folder_.Path() / "bin" / fileLink));
+  EXPECT_EQ(folder_.Read("precious.txt"), "the player's\n");
+  for (const std::string& file : players) EXPECT_EQ(ReadInProgramFolder(file), "the player's") << file;
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / file)) << file;
+  EXPECT_NE(ReadInProgramFolder("VorhelmDocs/DVX.log").find("Removed 3 temporary files of saves cut short\n"),
+            std::string::npos)
+      << ReadInProgramFolder("VorhelmDocs/DVX.log");
 }
 
 // A link planted in the log's place is not followed.

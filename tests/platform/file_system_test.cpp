@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,53 @@ TEST_F(FileSystemTest, UserPathsAreTakenAsTheSystemWritesThem) {
   ASSERT_TRUE(WriteWholeFile("Out/file.txt", "x", 1));
   EXPECT_FALSE(IsUserPathFolder("Out/file.txt"));
   EXPECT_FALSE(IsUserPathFolder(""));
+}
+
+// The sweep of dead writers' temporaries asks the rule of each one, naming
+// the folder by the game path it was given and the names below it; it goes
+// down the levels asked, into no link, and removes no link, whatever its
+// name and whatever it leads to.
+TEST_F(FileSystemTest, DeadWritersTemporariesGoByTheRuleAndNoLinkIsFollowed) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = ".tmp" + std::to_string(gone) + ".1";
+  const std::string running = ".tmp" + std::to_string(getpid()) + ".1";
+  namespace fs = std::filesystem;
+  using namespace std::string_literals;
+  folder_.Write("Saves/game.sav" + dead, "left");
+  folder_.Write("Saves/Deep/game.sav" + dead, "left");
+  folder_.Write("Saves/Deep/Deeper/game.sav" + dead, "below the levels asked");
+  folder_.Write("Saves/game.sav" + running, "still being written");
+  folder_.Write("Saves/letter.txt" + dead, "the player's");
+  folder_.Write("Saves/game.sav.tmpX.1", "no temporary");
+  folder_.Write("Elsewhere/game.sav" + dead, "behind a link");
+  folder_.Write("Elsewhere/Deep/game.sav" + dead, "behind a link");
+  folder_.Write("precious.txt", "behind a link");
+  fs::create_directory_symlink(folder_.Path("Elsewhere"), folder_.Path("Saves/Linked"));
+  fs::create_directory_symlink(folder_.Path("Elsewhere"), folder_.Path("Saves/Deep/Linked" + dead));
+  fs::create_symlink(folder_.Path("precious.txt"), folder_.Path("Saves/kept.sav" + dead));
+  std::set<std::string> asked;
+  const auto isSaved = [&asked](std::string_view folder, std::string_view name) {
+    asked.insert(std::string(folder) + " : " + std::string(name));
+    return name.size() > 4 && name.substr(name.size() - 4) == ".sav";
+  };
+
+  EXPECT_EQ(RemoveDeadWritersTemporaries("saves", 1, isSaved), 2);
+  EXPECT_EQ(asked, (std::set<std::string>{"saves : game.sav", "saves : letter.txt", "saves/Deep : game.sav"}));
+  for (const char* removed : {"Saves/game.sav", "Saves/Deep/game.sav"}) {
+    EXPECT_EQ(GetEntryKind(removed + dead), EntryKind::Missing) << removed;
+  }
+  for (const std::string& kept : {"Saves/Deep/Deeper/game.sav" + dead, "Saves/game.sav" + running,
+                                  "Saves/letter.txt" + dead, "Saves/game.sav.tmpX.1"s, "Elsewhere/game.sav" + dead,
+                                  "Elsewhere/Deep/game.sav" + dead, "precious.txt"s}) {
+    EXPECT_EQ(GetEntryKind(kept), EntryKind::File) << kept;
+  }
+  EXPECT_TRUE(fs::is_symlink(folder_.Path("Saves/Linked")));
+  EXPECT_TRUE(fs::is_symlink(folder_.Path("Saves/Deep/Linked" + dead)));
+  EXPECT_TRUE(fs::is_symlink(folder_.Path("Saves/kept.sav" + dead)));
+  EXPECT_EQ(RemoveDeadWritersTemporaries("Missing", 2, isSaved), 0);
 }
 
 }  // namespace

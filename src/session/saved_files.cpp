@@ -1,0 +1,157 @@
+#include "session/saved_files.h"
+
+#include <string>
+
+#include "session/battle_session.h"
+#include "session/turn_files.h"
+#include "session/turn_requester.h"
+
+namespace {
+
+// Every name is compared in lower case: the program's saves find a file of
+// another case as the file they write.
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && text.substr(0, start.size()) == start;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool IsGameId(std::string_view text) { return IsGameFolderName(std::string(text)); }
+
+// The text without its ending; false when it does not end so.
+bool CutEnd(std::string_view& text, std::string_view end) {
+  if (!EndsWith(text, end)) return false;
+  text.remove_suffix(end.size());
+  return true;
+}
+
+// A name of the kind ("results"), the player's digits if any, then "_g":
+// what follows is the rest.
+bool CutKind(std::string_view name, std::string_view kind, std::string_view& rest) {
+  if (!StartsWith(name, kind)) return false;
+  name.remove_prefix(kind.size());
+  const std::size_t digitsEnd = name.find_first_not_of("0123456789");
+  if (digitsEnd == std::string_view::npos) return false;
+  name.remove_prefix(digitsEnd);
+  if (!StartsWith(name, "_g")) return false;
+  rest = name.substr(2);
+  return true;
+}
+
+// "<game>_t<turn>" and the ending: the tail of every turn file's name.
+bool IsGameAndTurn(std::string_view text, std::string_view ending) {
+  if (!CutEnd(text, ending)) return false;
+  const std::size_t turn = text.rfind("_t");
+  return turn != std::string_view::npos && IsGameId(text.substr(0, turn)) && IsDigits(text.substr(turn + 2));
+}
+
+// The requests saved to be sent by hand, and mailed.
+bool IsRequest(std::string_view name) {
+  return name == Lower(TBattleSession::kChallengeFile) || name == Lower(TTurnRequester::kLastTurnFile) ||
+         name == Lower(TTurnRequester::kAllTurnsFile);
+}
+
+// A games folder: the requests, and the stored turn files a game is rebuilt
+// from (game_rebuild.h).
+bool IsGamesFolderFile(std::string_view name) {
+  return IsRequest(name) || (StartsWith(name, "dvx_g") && IsGameAndTurn(name.substr(5), ".dvx"));
+}
+
+// A game's folder (see the header).
+bool IsGameFolderFile(std::string_view name) {
+  // A computation stages its files under the name + ".part".
+  CutEnd(name, ".part");
+  if (name == "ai.dat" || name == "node.dat" || name == "marker.dat") return true;
+  std::string_view rest;
+  for (const std::string_view kind : {"results", "gamestate", "status", "events"}) {
+    if (CutKind(name, kind, rest) && IsGameAndTurn(rest, ".dvx")) return true;
+  }
+  if (CutKind(name, "events", rest) && IsGameId(rest)) return true;
+  std::string_view game = name;
+  if (StartsWith(game, "received_g") && CutEnd(game, ".dvx")) return IsGameId(game.substr(10));
+  game = name;
+  return StartsWith(game, "start_") && CutEnd(game, ".dvx") && IsGameId(game.substr(6));
+}
+
+// A game's Orders folder: the orders and the marks of orders mailed.
+bool IsOrdersFile(std::string_view name) {
+  std::string_view rest;
+  return CutKind(name, "orders", rest) && (IsGameAndTurn(rest, ".dvx") || IsGameAndTurn(rest, ".sent"));
+}
+
+// The designer's map files, staged or not, and a set's list (map_file_set.h).
+bool IsMapFile(std::string_view name) {
+  CutEnd(name, ".part");
+  for (const std::string_view extension : {".map", ".ara", ".pts", ".vsn", ".nde", ".saving"}) {
+    if (name.size() > extension.size() && EndsWith(name, extension)) return true;
+  }
+  return false;
+}
+
+bool IsConfigsFile(std::string_view name) {
+  // The settings, and the art generation's 2D definitions and map-view index.
+  return name == "userdata.cfg" || name == "mapviewdata.cfg" || EndsWith(name, "visual2d.cfg");
+}
+
+std::vector<std::string> FolderNames(std::string_view folder) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= folder.size()) {
+    std::size_t end = folder.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = folder.size();
+    const std::string_view name = folder.substr(start, end - start);
+    if (!name.empty() && name != ".") names.push_back(Lower(name));
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+const std::vector<TSavedFolder>& FoldersWithSaves() {
+  // Games/<game>/Orders; SinglePlayer/Campaign<n>/Scenario<n>/Level<n>/<game>.
+  static const std::vector<TSavedFolder> folders = {{".", 0},   {"Configs", 0}, {"VorhelmDocs", 0},
+                                                    {"Map", 0}, {"Games", 2},   {"SinglePlayer", 4}};
+  return folders;
+}
+
+bool IsSavedFileName(std::string_view folder, std::string_view fileName) {
+  const std::vector<std::string> folders = FolderNames(folder);
+  const std::string name = Lower(fileName);
+  const std::size_t depth = folders.size();
+  if (depth == 0) return name == "player.dat";
+  const std::string& top = folders.front();
+  if (depth == 1 && top == "configs") return IsConfigsFile(name);
+  if (depth == 1 && top == "vorhelmdocs") return name == "referral.dat" || name == "bounty.dat";
+  if (depth == 1 && top == "map") return IsMapFile(name);
+  // The games folder of the hot-seat and mail games, and a mission's level
+  // folder (the games folder of its game).
+  std::size_t games = 0;
+  if (top == "games") {
+    games = 1;
+  } else if (top == "singleplayer") {
+    games = 4;
+  } else {
+    return false;
+  }
+  if (depth == games) return IsGamesFolderFile(name);
+  if (depth == games + 1) {
+    // The games folder's Mailed folder holds the requests mailed.
+    return IsGameFolderFile(name) || (top == "games" && folders[1] == "mailed" && IsRequest(name));
+  }
+  return depth == games + 2 && folders.back() == "orders" && IsOrdersFile(name);
+}
