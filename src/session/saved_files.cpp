@@ -123,9 +123,11 @@ std::vector<std::string> FolderNames(std::string_view folder) {
 }  // namespace
 
 const std::vector<TSavedFolder>& FoldersWithSaves() {
-  // Games/<game>/Orders; SinglePlayer/Campaign<n>/Scenario<n>/Level<n>/<game>.
+  // Games/<game>/Orders and Tutorial/<game>/Orders;
+  // SinglePlayer/Campaign<n>/Scenario<n>/Level<n>/<game>/Orders.
   static const std::vector<TSavedFolder> folders = {{".", 0},   {"Configs", 0}, {"VorhelmDocs", 0},
-                                                    {"Map", 0}, {"Games", 2},   {"SinglePlayer", 4}};
+                                                    {"Map", 0}, {"Games", 2},   {"Tutorial", 2},
+                                                    {"SinglePlayer", 5}};
   return folders;
 }
 
@@ -138,10 +140,10 @@ bool IsSavedFileName(std::string_view folder, std::string_view fileName) {
   if (depth == 1 && top == "configs") return IsConfigsFile(name);
   if (depth == 1 && top == "vorhelmdocs") return name == "referral.dat" || name == "bounty.dat";
   if (depth == 1 && top == "map") return IsMapFile(name);
-  // The games folder of the hot-seat and mail games, and a mission's level
-  // folder (the games folder of its game).
+  // The games folder of the hot-seat and mail games, that of the lessons,
+  // and a mission's level folder (the games folder of its game).
   std::size_t games = 0;
-  if (top == "games") {
+  if (top == "games" || top == "tutorial") {
     games = 1;
   } else if (top == "singleplayer") {
     games = 4;

@@ -19,7 +19,8 @@ struct TSavedFolder {
 
 // The account, the settings and the documents; the designer's maps and
 // their save lists; the games folder with its mailed files, a game's turn
-// files and orders; a mission level's game folder.
+// files and orders; the lessons' games; a mission level's game folder and
+// its orders.
 const std::vector<TSavedFolder>& FoldersWithSaves();
 
 // Whether the program saves a file of the name in the folder. The folder is
@@ -33,7 +34,8 @@ const std::vector<TSavedFolder>& FoldersWithSaves();
 // - VorhelmDocs: referral.dat and bounty.dat;
 // - Map: a designed map's files (.map, .ara, .pts, .vsn, .nde), each also
 //   as the ".part" a set is saved under, and the set's list (.saving);
-// - a games folder (Games, a mission's level folder): the requests saved
+// - a games folder (Games, the lessons' Tutorial, a mission's level
+//   folder): the requests saved
 //   for sending by hand ("DVX Game Request.dvx", "DVX Last Turn
 //   Request.dvx", "DVX All Turns Request.dvx") and a rebuilt game's stored
 //   turn files (DVX_G<game>_T<turn>.dvx); Games/Mailed the requests mailed;

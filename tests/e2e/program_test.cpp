@@ -370,7 +370,8 @@ TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
   // Of each folder a file the program saves there. A designer's save killed
   // while it wrote the map, a part of its set or the set's list; a hot-seat
   // computation killed while it staged a status text; a mission's computer
-  // player killed while it saved its state.
+  // player killed while it saved its state, a mission's and a lesson's
+  // orders.
   const std::vector<std::string> left = {"player.dat" + dead,
                                          "Configs/UserData.cfg" + dead,
                                          "Configs/cityVisual2D.cfg" + dead,
@@ -382,6 +383,10 @@ TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
                                          "Games/00000001/Orders/orders1_G00000001_T3.dvx" + dead,
                                          "Games/00000001/Orders/orders1_G00000001_T3.sent" + dead,
                                          "SinglePlayer/Campaign1/Scenario2/Level1/00000001/AI.dat" + dead,
+                                         "SinglePlayer/Campaign1/Scenario2/Level1/00000001/Orders/"
+                                         "orders1_G00000001_T2.dvx" + dead,
+                                         "Tutorial/00000001/results1_G00000001_T2.dvx" + dead,
+                                         "Tutorial/00000001/Orders/orders1_G00000001_T2.dvx" + dead,
                                          "Map/Mine.map" + dead,
                                          "Map/Mine.ara.part" + dead,
                                          "Map/Mine.saving" + dead};
@@ -409,7 +414,8 @@ TEST_F(ProgramTest, TheStartUpSweepFollowsNoLinkAndKeepsThePlayersFiles) {
   // Each link leads to a folder of its own outside the program's folder,
   // which holds a player's work and names the program saves in a game's
   // folder and its orders.
-  const std::vector<std::string> links = {"Games/elsewhere", "Games/G1/elsewhere", "SinglePlayer/elsewhere",
+  const std::vector<std::string> links = {"Games/elsewhere", "Games/G1/elsewhere", "Tutorial/G1/elsewhere",
+                                          "SinglePlayer/elsewhere",
                                           "SinglePlayer/Campaign1/elsewhere",
                                           "SinglePlayer/Campaign1/Scenario1/Level1/elsewhere"};
   const std::vector<std::string> behind = {"thesis" + dead, "results1_G00000001_T3.dvx" + dead,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "session/orders_file.h"
 #include "session/turn_files.h"
 #include "session/turn_requester.h"
+#include "session/tutorial_mode.h"
 #include "screens/play_screen.h"
 
 namespace {
@@ -94,6 +96,9 @@ std::vector<TSavedCase> Cases() {
       Split(missionGame + "marker.dat", true),
       Split(missionGame + GetOrdersFolder() + "orders1_G" + THotSeatMode::kGameId + "_T2.dvx", true),
       Split(missionLevel + StoredTurnFileName(THotSeatMode::kGameId, 1), true),
+      // A lesson's game folder and its orders.
+      Split(std::string(TTutorialMode::kLessonsFolder) + "lesson\\results1_Glesson_T2.dvx", true),
+      Split(std::string(TTutorialMode::kLessonsFolder) + "lesson\\" + GetOrdersFolder() + "orders2_Glesson_T2.dvx", true),
       // In another case than the writer's, as the program finds its files.
       {".", "PLAYER.DAT", true},
       {"configs", "userdata.CFG", true},
@@ -153,13 +158,35 @@ TEST(SavedFilesTest, TheProgramsNamesAreItsOwnInTheirFoldersAndNoOthers) {
   }
 }
 
-// The folders swept are those the rule knows, each as deep as its files lie.
-TEST(SavedFilesTest, TheFoldersSweptAreThoseTheProgramSavesIn) {
-  std::vector<std::pair<std::string, int32_t>> folders;
-  for (const TSavedFolder& folder : FoldersWithSaves()) folders.emplace_back(folder.path, folder.depth);
-  const std::vector<std::pair<std::string, int32_t>> expected = {{".", 0},   {"Configs", 0}, {"VorhelmDocs", 0},
-                                                                 {"Map", 0}, {"Games", 2},   {"SinglePlayer", 4}};
-  EXPECT_EQ(folders, expected);
+// The sweep reaches every folder the rule knows a saved name in: a folder
+// deeper than its sweep goes would keep a killed save's leftover for ever.
+TEST(SavedFilesTest, TheSweepReachesEveryFolderWithSaves) {
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const TSavedCase& c : Cases()) {
+    if (!c.saved) continue;
+    std::vector<std::string> names;
+    std::string name;
+    for (const char ch : c.folder + "/") {
+      if (ch != '/' && ch != '\\') {
+        name += ch;
+      } else if (!name.empty() && name != ".") {
+        names.push_back(lower(name));
+        name.clear();
+      } else {
+        name.clear();
+      }
+    }
+    const std::string top = names.empty() ? "." : names.front();
+    bool reached = false;
+    for (const TSavedFolder& swept : FoldersWithSaves()) {
+      const auto below = static_cast<int32_t>(names.size()) - (top == "." ? 0 : 1);
+      if (lower(swept.path) == top) reached = below <= swept.depth;
+    }
+    EXPECT_TRUE(reached) << c.folder << " : " << c.name;
+  }
 }
 
 }  // namespace
