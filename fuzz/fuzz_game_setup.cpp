@@ -98,10 +98,12 @@ void ReadSetUpText(const std::string& text, const char* tag) {
   // What is named as unread is what the text gives: its own keys, each once,
   // its lines that give no key, and its other sections; none of it as a
   // control byte that would reach the operator's terminal.
-  const std::vector<std::string> unread = TScenario::UnreadSetUpParts(parser);
+  // Of each kind a few are named, the rest only counted.
+  const std::vector<std::string> unread = TScenario::UnreadSetUpParts(parser).named;
   const std::vector<std::string> keys = parser.SectionKeys();
   Check(unread.size() <= keys.size() + parser.IndexSections().size() +
                              parser.LinesSettingNothing("GameStart").size());
+  Check(unread.size() <= 3 * TScenario::kMostNamedUnread);
   for (const std::string& part : unread) {
     for (const char c : part) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     // Nor as a C1 control in UTF-8 (U+0080 to U+009F), which the five bytes

@@ -1,7 +1,6 @@
 #include "app/config_parser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -16,8 +15,11 @@ namespace {
 
 constexpr std::size_t kNone = std::string::npos;
 
+// A byte that stands for a character a reader sees: neither a blank nor a
+// control byte. The code page's letters above 0x7F are characters like any
+// other, so a key or a header that starts with one keeps it.
 bool IsVisible(char c) {
-  return std::isgraph(static_cast<unsigned char>(c)) != 0;
+  return c != ' ' && !IsControlByte(static_cast<unsigned char>(c));
 }
 
 bool IsLineEnd(char c) {
@@ -88,6 +90,15 @@ bool TConfigParser::StandsAtLineStart(std::size_t index) const {
     --index;
   }
   return true;
+}
+
+bool TConfigParser::FollowsTextOnItsLine(std::size_t index) const {
+  for (std::size_t at = std::min(index, text_.size()); at > 0 && !IsLineEnd(text_[at - 1]); --at) {
+    if (IsVisible(text_[at - 1])) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The first "]" after the index. Headers are tried in increasing order, and

@@ -80,6 +80,11 @@ class TConfigParser {
   // (or of the text): a "[" there may open a header; anywhere else it ends
   // the section all the same.
   bool StandsAtLineStart(std::size_t index) const;
+  // Whether a character a reader sees (no blank, no control byte) stands
+  // before the index on its line. StandsAtLineStart looks no further back
+  // than the first byte that is no blank, so a "[" after "25<TAB>" may open
+  // a header for the reader while its author sees a value go on.
+  bool FollowsTextOnItsLine(std::size_t index) const;
 
   const std::string& GetText() const { return text_; }
   const std::string& GetSectionName() const { return sectionName_; }

@@ -35,13 +35,14 @@ std::string TrimText(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+bool IsControlByte(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
 std::string BlankControlBytes(const std::string& text) {
   std::string blanked = text;
   for (char& c : blanked) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool control = byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
-                         byte == 0x90 || byte == 0x9D;
-    if (control) c = ' ';
+    if (IsControlByte(static_cast<unsigned char>(c))) c = ' ';
   }
   return blanked;
 }

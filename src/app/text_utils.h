@@ -9,6 +9,10 @@
 #include "app/vector3.h"
 
 std::string TrimText(const std::string& text);
+// Whether the byte steers a terminal rather than standing for a character:
+// below 0x20, DEL, and the five bytes the code page leaves undefined (which
+// reach a terminal as C1 controls).
+bool IsControlByte(unsigned char byte);
 // Each control byte (below 0x20, DEL, and the code page's bytes that stand
 // for no character) as a blank: text from outside that is shown to a person
 // cannot move the cursor, ring or colour a terminal.

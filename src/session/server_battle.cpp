@@ -59,6 +59,13 @@ std::string QuotedExcerpt(const std::string& text) {
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
+// A file of the set-up's map as a message names it, with "/" as on this
+// system: its path holds the map name as the set-up gives it, which is shown
+// as any other piece of a set-up.
+std::string ShownMapPath(const std::string& gamePath) {
+  return TScenario::ShownSetUpText(ReplaceAll(gamePath, "\\", "/"));
+}
+
 // The game name of a set-up file "...start_<name>.<ext>": the prefix is
 // skipped once, from its first place in the file name.
 std::string NewGameName(const std::string& setupFile) {
@@ -240,10 +247,19 @@ std::string TServerBattle::MapPath(const std::string& extension) const {
 // of another case, a misspelt key, a key the form in use does not read, a
 // section of its own) sets nothing, and the operator is told so.
 void TServerBattle::TellUnreadSetUpParts(TConfigParser& parser, const std::string& setupFile) {
-  for (const std::string& part : TScenario::UnreadSetUpParts(parser)) {
-    ReportProblem("Server: the set-up " + ShownPath(setupFile) + " gives " + part +
-                  ", which is not read and sets nothing (names match exactly, case included)");
+  const TScenario::TUnreadSetUp unread = TScenario::UnreadSetUpParts(parser);
+  const std::string gives = "Server: the set-up " + ShownPath(setupFile) + " gives ";
+  for (const std::string& part : unread.named) {
+    ReportProblem(gives + part + ", which is not read and sets nothing (names match exactly, case included)");
   }
+  if (unread.unnamed.empty()) return;
+  std::string more;
+  for (std::size_t i = 0; i < unread.unnamed.size(); ++i) {
+    if (i > 0) more += i + 1 == unread.unnamed.size() ? " and " : ", ";
+    more += unread.unnamed[i];
+  }
+  ReportProblem(gives + more + " besides, none of which is read or sets anything (only the first " +
+                std::to_string(TScenario::kMostNamedUnread) + " of each kind are named)");
 }
 
 bool TServerBattle::NewGame(const std::string& setupFile) {
@@ -290,18 +306,17 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
 
   const std::string mapFile = MapPath(".map");
   if (mapFile.empty()) {
-    return Fail("the set-up names the map \"" + QuotedExcerpt(sim.GetScenario()->GetMapName()) +
+    return Fail("the set-up names the map \"" + TScenario::ShownSetUpText(sim.GetScenario()->GetMapName()) +
                 "\", not a map of the game");
   }
 
   TTurnClock& clock = sim.GetClock();
   clock.SetTurn(0);
   TWorld& world = sim.GetWorld();
-  // Named as the file stands on this system, not in the game's inner form.
-  if (!FileExists(mapFile)) return Fail("Unable to open file " + QuotedExcerpt(ShownPath(mapFile)));
+  if (!FileExists(mapFile)) return Fail("Unable to open file " + ShownMapPath(mapFile));
   if (!world.LoadMapFileKeepView(mapFile)) {
-    return Fail("the map " + ShownPath(mapFile) + " does not load: it is damaged or larger than " + IntToString(TMap::kMaxSize) +
-                " x " + IntToString(TMap::kMaxSize) + " cells");
+    return Fail("the map " + ShownMapPath(mapFile) + " does not load: it is damaged or larger than " +
+                IntToString(TMap::kMaxSize) + " x " + IntToString(TMap::kMaxSize) + " cells");
   }
   TMap& map = world.GetMap();
   for (int32_t i = 0; i < map.Count(); ++i) {
@@ -353,7 +368,7 @@ std::string TServerBattle::ReadAreaLists(std::vector<std::unique_ptr<TAreaList>>
   lists.clear();
   TDataStream stream;
   const std::string path = MapPath(".ara");
-  const std::string areas = "the deployment areas " + ShownPath(path);
+  const std::string areas = "the deployment areas " + ShownMapPath(path);
   if (!stream.LoadFromFile(path)) return areas + " do not read";
   const auto count = static_cast<int32_t>(stream.ReadInt());
   if (stream.HasFailed() || count < 0 || count > kMaxAreaLists) return areas + " do not read";
@@ -399,7 +414,7 @@ bool TServerBattle::LoadAreas(TEventVector& events, float time) {
   const std::string visionFile = MapPath(".vsn");
   if (FileExists(visionFile)) {
     TDataStream stream;
-    if (!stream.LoadFromFile(visionFile) || !vision.Load(stream)) return Fail("the vision areas " + ShownPath(visionFile) + " do not read");
+    if (!stream.LoadFromFile(visionFile) || !vision.Load(stream)) return Fail("the vision areas " + ShownMapPath(visionFile) + " do not read");
   }
   TWorld& world = GetSimulator().GetWorld();
   TMap& map = world.GetMap();
@@ -442,7 +457,7 @@ bool TServerBattle::CreateDeployTiles(TEventVector& events, float time) {
     for (std::size_t i = 0; i < list->Count(); ++i) {
       if (!TDeploymentEvent::AreaPoints(*list->At(i), points) ||
           (squares += static_cast<int64_t>(points.size())) > TDeploymentEvent::kMaxSquares) {
-        return Fail("the deployment areas " + ShownPath(MapPath(".ara")) + " lay more than " +
+        return Fail("the deployment areas " + ShownMapPath(MapPath(".ara")) + " lay more than " +
                     IntToString(TDeploymentEvent::kMaxSquares) + " squares");
       }
     }

@@ -130,8 +130,8 @@ std::string ReadCount(TConfigParser& parser, const std::string& key, int32_t mos
   if (!parser.GetString(key, text)) return MissingKeyMessage(key);
   const std::string range = "1 to " + std::to_string(most);
   if (!IsWholeNumber(text)) {
-    return "[GameStart] set-up text rejected: the key \"" + key + "\" is \"" + text + "\", not a whole number from " +
-           range;
+    return "[GameStart] set-up text rejected: the key \"" + key + "\" is \"" + TScenario::ShownSetUpText(text) +
+           "\", not a whole number from " + range;
   }
   value = StringToInt(text);
   if (value >= 1 && value <= most) return std::string();
@@ -150,33 +150,26 @@ std::string UnknownRaceMessage(const std::string& key, const std::string& race, 
     if (type->GetRace() == race) return std::string();
     if (!ContainsText(" " + known + ",", " " + type->GetRace() + ",")) known += ", " + type->GetRace();
   }
-  return "[GameStart] set-up text rejected: the key \"" + key + "\" is \"" + race + "\", not a race of the game (" +
-         known + ")";
+  return "[GameStart] set-up text rejected: the key \"" + key + "\" is \"" + TScenario::ShownSetUpText(race) +
+         "\", not a race of the game (" + known + ")";
 }
 
-// A piece of the set-up as the operator's terminal shows it: no byte of the
-// text may steer it, and a long one is cut.
-std::string ShownSetUpText(const std::string& text) {
-  constexpr std::size_t kMostShown = 64;
-  const std::string blanked = TrimText(BlankControlBytes(text));
-  return platform::Windows1252ToUtf8(blanked.size() <= kMostShown ? blanked : blanked.substr(0, kMostShown) + "...");
-}
-
-// A "[" ends the section wherever it stands; one that does not start its
-// line (in a value, after a key, in a comment) cuts the section short where
-// its author sees none end. Empty when the selected section runs to a
-// header or to the end of the text, else why the text is refused, naming
-// the line.
+// A "[" ends the section wherever it stands; one after text on its line (in
+// a value, after a key, in a comment, whatever blank or control byte stands
+// between) cuts the section short where its author sees none end. Empty
+// when the selected section runs to a "[" with nothing a reader sees before
+// it on its line, or to the end of the text, else why the text is refused,
+// naming the line.
 std::string CutSectionMessage(const TConfigParser& parser) {
   const std::string& text = parser.GetText();
   const std::size_t end = parser.GetSectionEnd();
-  if (end >= text.size() || parser.StandsAtLineStart(end)) return std::string();
+  if (end >= text.size() || !parser.FollowsTextOnItsLine(end)) return std::string();
   const std::size_t lineStart = text.rfind('\n', end);
   const std::size_t first = lineStart == std::string::npos ? 0 : lineStart + 1;
   const std::size_t lineEnd = std::min(text.find('\n', end), text.size());
   const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n') + 1;
   return "[GameStart] set-up text rejected: line " + std::to_string(number) + " (\"" +
-         ShownSetUpText(text.substr(first, lineEnd - first)) +
+         TScenario::ShownSetUpText(text.substr(first, lineEnd - first)) +
          "\") holds a \"[\" that does not start the line: a \"[\" ends the section wherever it stands, so a value "
          "may not hold one";
 }
@@ -263,7 +256,9 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
   std::unique_ptr<TScenario> scenario = CreateByType(typeName);
   // A game of rules nobody asked for is no game of this set-up.
   if (!scenario) {
-    Reject("[GameStart] set-up text rejected: the key \"scenario\" is \"" + typeName + "\", not WipeOut or HQ", error);
+    Reject("[GameStart] set-up text rejected: the key \"scenario\" is \"" + ShownSetUpText(typeName) +
+               "\", not WipeOut or HQ",
+           error);
     return nullptr;
   }
 
@@ -275,31 +270,63 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
   return scenario;
 }
 
-std::vector<std::string> TScenario::UnreadSetUpParts(TConfigParser& parser) {
+std::string TScenario::ShownSetUpText(const std::string& text) {
+  constexpr std::size_t kMostShown = 64;
+  const std::string blanked = TrimText(BlankControlBytes(text));
+  if (blanked.size() <= kMostShown) return platform::Windows1252ToUtf8(blanked);
+  return platform::Windows1252ToUtf8(blanked.substr(0, kMostShown)) + "... (" + std::to_string(blanked.size()) +
+         " characters)";
+}
+
+namespace {
+
+// Names the first pieces of one kind, up to the most a set-up's notes name,
+// and counts the rest: a set-up of many thousand such pieces must not bury
+// the operator's terminal.
+template <typename TPiece, typename TNamer>
+void NameFirstOf(const std::vector<TPiece>& pieces, const TNamer& name, const std::string& one,
+                 const std::string& many, TScenario::TUnreadSetUp& unread) {
+  const std::size_t named = std::min(pieces.size(), TScenario::kMostNamedUnread);
+  for (std::size_t i = 0; i < named; ++i) unread.named.push_back(name(pieces[i]));
+  const std::size_t rest = pieces.size() - named;
+  if (rest > 0) unread.unnamed.push_back(std::to_string(rest) + " more " + (rest == 1 ? one : many));
+}
+
+}  // namespace
+
+TScenario::TUnreadSetUp TScenario::UnreadSetUpParts(TConfigParser& parser) {
   const std::string own(kSectionName);
-  std::vector<std::string> parts;
+  TUnreadSetUp unread;
   std::vector<std::pair<uint32_t, std::string>> others;
   for (const auto& [name, start] : parser.IndexSections()) {
     if (name != own) others.emplace_back(start, name);
   }
   std::sort(others.begin(), others.end());
   if (parser.SelectSection(own)) {
-    for (const std::string& key : parser.UnaskedKeys()) {
-      parts.push_back("the key \"" + ShownSetUpText(key) + "\" of [" + own + "]");
-    }
+    NameFirstOf(
+        parser.UnaskedKeys(),
+        [&own](const std::string& key) { return "the key \"" + ShownSetUpText(key) + "\" of [" + own + "]"; },
+        "key of [" + own + "]", "keys of [" + own + "]", unread);
   }
-  for (const TConfigParser::TLine& line : parser.LinesSettingNothing(own)) {
-    parts.push_back("line " + std::to_string(line.number) + " (\"" + ShownSetUpText(line.text) + "\")");
-  }
+  NameFirstOf(
+      parser.LinesSettingNothing(own),
+      [](const TConfigParser::TLine& line) {
+        return "line " + std::to_string(line.number) + " (\"" + ShownSetUpText(line.text) + "\")";
+      },
+      "line", "lines", unread);
   // A "[" inside a header's name starts no section of its own: the header
   // is one, named once.
+  std::vector<std::string> sections;
   std::size_t headerEnd = 0;
   for (const auto& [start, name] : others) {
     if (start < headerEnd) continue;
     headerEnd = start + name.size() + 2;
-    parts.push_back("the section [" + ShownSetUpText(name) + "]");
+    sections.push_back(name);
   }
-  return parts;
+  NameFirstOf(
+      sections, [](const std::string& name) { return "the section [" + ShownSetUpText(name) + "]"; }, "section",
+      "sections", unread);
+  return unread;
 }
 
 std::unique_ptr<TScenario> TScenario::ParseOldForm(TConfigParser& parser) {

@@ -6,6 +6,7 @@
 // live in sim/victory.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -148,15 +149,31 @@ class TScenario {
                                                    std::string* error = nullptr);
   // The same with the unit table of the game data configuration.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, std::string* error = nullptr);
-  // What a set-up text gives that sets nothing, each as a phrase naming it
-  // ("the key \"turnlimit\" of [GameStart]", "line 12 (\"justaword\")",
-  // "the section [Other]"): the keys of "[GameStart]" no reader asked for
-  // since the parser began keeping its look-ups
+  // A piece of a set-up text (a value, a key, a section's name, a line, a
+  // name built from one) as a message shows it, and the only way one reaches
+  // a message: each control byte a blank (it would steer the operator's
+  // terminal), blanks around it left out, every other byte the character the
+  // game reads it as, in UTF-8; more than 64 characters are cut after the
+  // 64th, with "..." and how many there were.
+  static std::string ShownSetUpText(const std::string& text);
+  // The most pieces of one kind (keys, lines, sections) that the notes on a
+  // set-up name one by one.
+  static constexpr std::size_t kMostNamedUnread = 30;
+  struct TUnreadSetUp {
+    // Each piece as a phrase naming it ("the key \"turnlimit\" of
+    // [GameStart]", "line 12 (\"justaword\")", "the section [Other]").
+    std::vector<std::string> named;
+    // For each kind with more pieces than are named, how many more, as a
+    // phrase ("970 more lines").
+    std::vector<std::string> unnamed;
+  };
+  // What a set-up text gives that sets nothing: the keys of "[GameStart]" no
+  // reader asked for since the parser began keeping its look-ups
   // (TConfigParser::KeepAskedKeys), the lines that give no key to it
   // (TConfigParser::LinesSettingNothing), then every other section, once
-  // each. Names are shown with control bytes blanked, in UTF-8. Leaves
-  // "[GameStart]" selected when there is one.
-  static std::vector<std::string> UnreadSetUpParts(TConfigParser& parser);
+  // each, shown by ShownSetUpText; of each kind the first kMostNamedUnread.
+  // Leaves "[GameStart]" selected when there is one.
+  static TUnreadSetUp UnreadSetUpParts(TConfigParser& parser);
   // What Save wrote. Null, with the stream marked failed, for a type name
   // other than "WipeOut" or "HQ", a count out of bounds, or a stream that
   // ends early: such a stream is damaged, and reading on would take the rest

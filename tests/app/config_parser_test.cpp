@@ -53,6 +53,9 @@ const LookupCase kLookupCases[] = {
     {"CommentedThenReal", "[A]\n# Width = 1\nWidth = 2\n", "A", "Width", true, "2"},
     {"IndentedKey", "[A]\n   Width = 1\n", "A", "Width", true, "1"},
     {"TabIndentedKey", "[A]\n\tWidth = 1\n", "A", "Width", true, "1"},
+    // A letter of the code page is part of the key, not a blank before it.
+    {"CodePageLetterStartsAKey", "[A]\n\xe9t\xe9 = 1\n", "A", "t\xe9", false, ""},
+    {"KeyOfCodePageLetters", "[A]\n\xe9t\xe9 = 1\n", "A", "\xe9t\xe9", true, "1"},
     {"KeyInsideLongerKey", "[A]\nFontSize = 3\n", "A", "Size", false, ""},
     {"KeyPrefixOfLongerKey", "[A]\nSize2 = 3\n", "A", "Size", false, ""},
     {"LongerKeysThenKey", "[A]\nFontSize = 3\nSize2 = 4\nSize = 5\n", "A", "Size", true, "5"},
@@ -593,6 +596,28 @@ TEST(ConfigParserTest, RepeatedKeyNamesTheKeyASectionDefinesTwice) {
     EXPECT_EQ(parser.RepeatedKey(), repeated);
     std::string value;
     if (*repeated != '\0') EXPECT_TRUE(parser.GetString(repeated, value));
+  }
+}
+
+// A key is all that stands before its "=", the code page's letters
+// included; only blanks and control bytes before it are no part of it.
+TEST(ConfigParserTest, SectionKeysKeepTheCodePagesLettersAtTheirStart) {
+  TConfigParser parser("[S]\n\xe9t\xe9 = 1\n\xffK = 2\n\t\x1bz = 3\n\xa0n = 4\n");
+  ASSERT_TRUE(parser.SelectSection("S"));
+  EXPECT_EQ(parser.SectionKeys(), (std::vector<std::string>{"\xe9t\xe9", "\xffK", "z", "\xa0n"}));
+}
+
+// Whether a reader sees text before a place on its line: blanks and control
+// bytes are none, a letter of the code page is.
+TEST(ConfigParserTest, FollowsTextOnItsLineLooksBackToTheLineStart) {
+  const std::pair<std::string, bool> cases[] = {
+      {"a = 25\t[", true},     {"a = 30\x1b[", true}, {"a\xe9[", true},  {"\xe9[", true},
+      {"x\n \t[", false},      {"\x1b[", false},      {"x\r\x07[", false}, {"[", false},
+      {"x\n\x81\x9d [", false},
+  };
+  for (const auto& [text, follows] : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(TConfigParser(text).FollowsTextOnItsLine(text.size() - 1), follows);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/version_info.h"
+#include "platform/text_encoding.h"
 #include "session/orders_file.h"
 #include "sim/game_record.h"
 #include "session/server_game.h"  // tests/session
@@ -95,6 +96,15 @@ class ServerProgramTest : public ::testing::Test {
     return Finish(StartServer(names, errors, fileSizeLimit), errors, error_);
   }
 
+  // `dvx --server` on the set-up text, saved as start_x.cfg, into a new
+  // output folder, whose name goes to `out`. Returns the exit status.
+  int ServeSetUp(const std::string& setup, std::string& out) {
+    out = "out" + std::to_string(setUps_++);
+    std::ofstream("start_x.cfg", std::ios::binary | std::ios::trunc) << setup;
+    fs::create_directories(out);
+    return Serve({"start_x.cfg", out});
+  }
+
   void NewGame() {
     fs::create_directories("T0");
     fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
@@ -153,6 +163,7 @@ class ServerProgramTest : public ::testing::Test {
   TTempFolder folder_;
   fs::path program_;
   std::string error_;
+  int setUps_ = 0;
 };
 
 TEST_F(ServerProgramTest, ANewGameAndThreeTurnsMatchTheGoldenFiles) {
@@ -348,7 +359,9 @@ TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
       {std::string("justaword\n= 5\n\x1b[2J\x07\0\n", 21),
        {line(1) + " (\"justaword\")", line(2) + " (\"= 5\")", line(3) + " (\"[2J\")"}},
       {"[\x1b[5mblink\x1b[0m\r\b\bFAKE OK]\n", {"the section [[5mblink [0m   FAKE OK]"}},
-      {"\xff\xfe = 1\n", {line(1) + " (\"\xc3\xbf\xc3\xbe = 1\")"}},
+      // The code page's letters are a key's as any other: none is taken
+      // for a blank before it.
+      {"\xff\xfe = 1\n", {"the key \"\xc3\xbf\xc3\xbe\" of [GameStart]"}},
       // Windows-1252: each of the five is a blank; the euro sign, Z and Y
       // with their marks and the no-break space beside them stay.
       {"a" + c1.substr(0, 1) + "b" + c1.substr(1, 1) + "c\x80\x8e\x9f\xa0" + c1.substr(2) + "d = 1\nx" + c1 + "y\n",
@@ -418,6 +431,151 @@ TEST_F(ServerProgramTest, ABracketWithinALineOfTheSetUpIsRefusedNamingTheLine) {
     EXPECT_EQ(error_.find("is missing"), std::string::npos) << error_;
     EXPECT_TRUE(fs::is_empty(out));
   }
+}
+
+// The shipped set-up with its line `line` written as `written`.
+std::string ShippedSetUpWith(const std::string& line, const std::string& written) {
+  std::ifstream in(server_game::SetupSource(kBattle));
+  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = setup.find(line + "\n");
+  if (at != std::string::npos) setup.replace(at, line.size(), written);
+  return at == std::string::npos ? std::string() : setup;
+}
+
+// Whether the text reaches a terminal as characters only: UTF-8 throughout,
+// no control byte but the line end, no C1 control.
+::testing::AssertionResult SteersNoTerminal(const std::string& text) {
+  if (!platform::IsUtf8(text)) return ::testing::AssertionFailure() << "not UTF-8";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+      return ::testing::AssertionFailure() << "control byte " << static_cast<int>(byte) << " at " << i;
+    }
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      return ::testing::AssertionFailure() << "C1 control at " << i;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every piece of a set-up the server quotes (a value, a key, a section's
+// name, a map name, a line) is shown one way: its control bytes blanks, its
+// other bytes the characters the game reads them as, in UTF-8, cut after 64
+// characters. A crafted set-up cannot retitle or reset the operator's
+// terminal, and a refused one writes nothing.
+TEST_F(ServerProgramTest, EveryPieceOfASetUpIsShownWithoutItsControlBytes) {
+  const std::string osc = "\x1b]0;owned\x07";
+  const std::string s64(64, 'S');
+  struct TCase {
+    std::string line;
+    std::string written;
+    int status;
+    std::string said;
+  };
+  const TCase cases[] = {
+      {"turnLimit = 25", "turnLimit = " + osc, 1,
+       "the key \"turnLimit\" is \"]0;owned\", not a whole number from 1 to 1000"},
+      {"forcePoints1 = 30", "forcePoints1 = 3\xe9" "0", 1,
+       "the key \"forcePoints1\" is \"3\xc3\xa9" "0\", not a whole number"},
+      {"maxFPPerUnit2 = 8", "maxFPPerUnit2 = 8" + osc, 1,
+       "the key \"maxFPPerUnit2\" is \"8 ]0;owned\", not a whole number"},
+      {"player1 = Marines", "player1 = Marines\nrace1 = Dra" + osc + "gons", 1,
+       "the key \"race1\" is \"Dra ]0;owned gons\", not a race of the game (any, "},
+      {"scenario = WipeOut", "scenario = Wipe\x9bOut", 1,
+       "the key \"scenario\" is \"Wipe\xe2\x80\xbaOut\", not WipeOut or HQ"},
+      {"scenario = WipeOut", "scenario = " + osc, 1, "the key \"scenario\" is \"]0;owned\", not WipeOut or HQ"},
+      {"map = Foundry", "map = Foun\x1b" "c dry", 1, "the set-up names the map \"Foun c dry\", not a map of the game"},
+      {"map = Foundry", "map = Foun\x9b" "dry", 1, "Unable to open file Map/Foun\xe2\x80\xba" "dry.map"},
+      {"turnLimit = 25", "turnLimit = 25\nk" + osc + " = 1\nk" + osc + " = 2", 1,
+       "the key \"k ]0;owned\" is given twice"},
+      {"player1 = Marines", "player1 = Ann" + osc + " [the Bold]", 1,
+       "line 5 (\"player1 = Ann ]0;owned  [the Bold]\") holds"},
+      // A piece of 64 characters is shown whole, one of 65 cut.
+      {"scenario = WipeOut", "scenario = " + s64, 1, "the key \"scenario\" is \"" + s64 + "\", not WipeOut"},
+      {"scenario = WipeOut", "scenario = " + s64 + "T", 1,
+       "the key \"scenario\" is \"" + s64 + "... (65 characters)\""},
+      // What sets nothing is named, the game made.
+      {"turnLimit = 25", "turnLimit = 25\nk" + osc + "ey = 3", 0,
+       "gives the key \"k ]0;owned ey\" of [GameStart], which"},
+      {"turnLimit = 25", "turnLimit = 25\njust" + osc + "word", 0, "gives line 12 (\"just ]0;owned word\"), which"},
+      {"turnLimit = 25", "turnLimit = 25\n[Oth\x1b" "cer]", 0, "gives the section [Oth cer], which"},
+      // No byte that is no control byte is lost, at a key's start either.
+      {"turnLimit = 25", "turnLimit = 25\n\xe9t\xe9 = 1", 0,
+       "gives the key \"\xc3\xa9t\xc3\xa9\" of [GameStart], which"},
+      {"turnLimit = 25", "turnLimit = 25\n\xffK = 1", 0, "gives the key \"\xc3\xbfK\" of [GameStart], which"},
+      // A set-up in UTF-8 is shown as it was written.
+      {"scenario = WipeOut", "scenario = Wipe\xc3\xa9", 1, "the key \"scenario\" is \"Wipe\xc3\xa9\", not WipeOut"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.written));
+    const std::string setup = ShippedSetUpWith(c.line, c.written);
+    ASSERT_FALSE(setup.empty());
+    std::string out;
+    EXPECT_EQ(ServeSetUp(setup, out), c.status) << error_;
+    EXPECT_NE(error_.find(c.said), std::string::npos) << error_;
+    EXPECT_TRUE(SteersNoTerminal(error_)) << error_;
+    EXPECT_EQ(fs::is_empty(out), c.status != 0);
+  }
+}
+
+// A "[" after text on its line ends the section there whatever stands
+// between (a TAB, a control byte, a letter of the code page): the set-up is
+// refused naming the line, even when it is the section's last, and nothing
+// is written.
+TEST_F(ServerProgramTest, ABracketAfterABlankOrAControlByteIsRefusedNamingTheLine) {
+  struct TCase {
+    std::string line;
+    std::string written;
+    std::string shown;
+  };
+  const TCase cases[] = {
+      {"forcePoints1 = 30", "forcePoints1 = 30\t[x]", "line 7 (\"forcePoints1 = 30 [x]\")"},
+      {"turnLimit = 25", "turnLimit = 25\t[max]", "line 11 (\"turnLimit = 25 [max]\")"},
+      {"player2 = Machina", "player2 = Machina\x01[x]", "line 6 (\"player2 = Machina [x]\")"},
+      {"player1 = Marines", "player1 = Ren\xe9[x]", "line 5 (\"player1 = Ren\xc3\xa9[x]\")"},
+      {"map = Foundry", "map = Foundry \x1b[x]", "line 4 (\"map = Foundry  [x]\")"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.written));
+    const std::string setup = ShippedSetUpWith(c.line, c.written);
+    ASSERT_FALSE(setup.empty());
+    std::string out;
+    EXPECT_EQ(ServeSetUp(setup, out), 1);
+    EXPECT_NE(error_.find(c.shown + " holds a \"[\" that does not start the line"), std::string::npos) << error_;
+    EXPECT_EQ(error_.find("is missing"), std::string::npos) << error_;
+    EXPECT_TRUE(fs::is_empty(out));
+  }
+}
+
+// A set-up of thousands of pieces that set nothing names the first few of
+// each kind and says in one line how many more there were: the notes do
+// not bury the operator's terminal.
+TEST_F(ServerProgramTest, AFloodOfPiecesThatSetNothingIsNamedInPart) {
+  std::ifstream in(server_game::SetupSource(kBattle));
+  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const int32_t many = 3000;
+  for (int32_t i = 0; i < many; ++i) setup += "word" + std::to_string(i) + "\n";
+  for (int32_t i = 0; i < many; ++i) setup += "key" + std::to_string(i) + " = 1\n";
+  for (int32_t i = 0; i < many; ++i) setup += "[S" + std::to_string(i) + "]\n";
+  std::string out;
+  ASSERT_EQ(ServeSetUp(setup, out), 0) << error_.substr(0, 4000);
+  std::size_t named = 0;
+  for (std::size_t at = error_.find("which is not read"); at != std::string::npos;
+       at = error_.find("which is not read", at + 1)) {
+    ++named;
+  }
+  const std::size_t most = 30;
+  EXPECT_EQ(named, 3 * most) << error_.substr(0, 4000);
+  EXPECT_NE(error_.find("start_x.cfg gives line 12 (\"word0\"), which is not read"), std::string::npos);
+  EXPECT_NE(error_.find("start_x.cfg gives the section [S29], which is not read"), std::string::npos);
+  EXPECT_EQ(error_.find("[S30]"), std::string::npos);
+  const std::string rest = std::to_string(many - most);
+  EXPECT_NE(error_.find("start_x.cfg gives " + rest + " more keys of [GameStart], " + rest + " more lines and " + rest +
+                        " more sections besides"),
+            std::string::npos)
+      << error_.substr(0, 4000);
+  EXPECT_LT(error_.size(), 20000u);
+  EXPECT_FALSE(fs::is_empty(out));
 }
 
 // A crafted map name of 10 KB is quoted by its start and its length.

@@ -176,8 +176,11 @@ TEST_F(ScenarioTest, UnreadSetUpPartsNameWhatSetsNothing) {
       // What is shown cannot steer a terminal: control bytes are blanks, the
       // code page's letters UTF-8; a "[" inside a header's name opens no
       // section of its own.
-      {newForm + "tu\x07rn\x1b[0m = 3\n", {"line 11 (\"tu rn [0m = 3\")"}},
+      {newForm + "tu\x07rn\x1b]0m 3\n", {"line 11 (\"tu rn ]0m 3\")"}},
       {newForm + "W\xfcrfel\x7f = 3\n", {"the key \"W\xc3\xbcrfel\" of [GameStart]"}},
+      // No byte that is no control byte is lost, at a key's start either.
+      {newForm + "\xe9t\xe9 = 1\n\xffK = 2\n", {"the key \"\xc3\xa9t\xc3\xa9\" of [GameStart]",
+                                                 "the key \"\xc3\xbfK\" of [GameStart]"}},
       {newForm + std::string("[\x1b[5mblink\x1b[0m\r\b\bFAKE OK]\n\0x = 1\n", 33),
        {"the section [[5mblink [0m   FAKE OK]"}},
   };
@@ -186,8 +189,58 @@ TEST_F(ScenarioTest, UnreadSetUpPartsNameWhatSetsNothing) {
     TConfigParser parser(text);
     parser.KeepAskedKeys();
     ASSERT_NE(TScenario::ParseGameStart(parser, data_.GetUnitTypes()), nullptr);
-    EXPECT_EQ(TScenario::UnreadSetUpParts(parser), named);
+    const TScenario::TUnreadSetUp unread = TScenario::UnreadSetUpParts(parser);
+    EXPECT_EQ(unread.named, named);
+    EXPECT_TRUE(unread.unnamed.empty());
   }
+}
+
+// A piece of a set-up as a message shows it: control bytes blank, every
+// other byte its character in UTF-8, blanks around it left out, cut after
+// 64 characters (not bytes of UTF-8) with how many there were.
+TEST_F(ScenarioTest, ShownSetUpTextBlanksConvertsAndCuts) {
+  const std::string e64(64, '\xe9');
+  const std::string e64Shown = [] {
+    std::string shown;
+    for (int i = 0; i < 64; ++i) shown += "\xc3\xa9";
+    return shown;
+  }();
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"\x1b]0;owned\x07", "]0;owned"},
+      {"Foun\x1b" "c dry", "Foun c dry"},
+      {"a\x9b" "b\x81" "c", "a\xe2\x80\xba" "b c"},
+      {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9"},
+      {"  \t x \r\n", "x"},
+      {std::string(64, 'x'), std::string(64, 'x')},
+      {std::string(65, 'x'), std::string(64, 'x') + "... (65 characters)"},
+      {e64, e64Shown},
+      {e64 + "\xe9", e64Shown + "... (65 characters)"},
+  };
+  for (const auto& [text, shown] : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    EXPECT_EQ(TScenario::ShownSetUpText(text), shown);
+  }
+}
+
+// A set-up of many pieces that set nothing names the first few of each kind
+// and counts the rest.
+TEST_F(ScenarioTest, UnreadSetUpPartsNameTheFirstOfEachKindAndCountTheRest) {
+  std::string text = ReadSample("GameStart WipeOut.cfg");
+  const std::size_t most = TScenario::kMostNamedUnread;
+  for (std::size_t i = 0; i < most + 1; ++i) text += "word" + std::to_string(i) + "\n";
+  for (std::size_t i = 0; i < most; ++i) text += "key" + std::to_string(i) + " = 1\n";
+  for (std::size_t i = 0; i < most + 40; ++i) text += "[S" + std::to_string(i) + "]\n";
+  TConfigParser parser(text);
+  parser.KeepAskedKeys();
+  ASSERT_NE(TScenario::ParseGameStart(parser, data_.GetUnitTypes()), nullptr);
+  const TScenario::TUnreadSetUp unread = TScenario::UnreadSetUpParts(parser);
+  ASSERT_EQ(unread.named.size(), 3 * most);
+  EXPECT_EQ(unread.named.front(), "the key \"key0\" of [GameStart]");
+  EXPECT_EQ(unread.named[most - 1], "the key \"key" + std::to_string(most - 1) + "\" of [GameStart]");
+  EXPECT_NE(unread.named[2 * most - 1].find("(\"word" + std::to_string(most - 1) + "\")"), std::string::npos);
+  EXPECT_EQ(unread.named.back(), "the section [S" + std::to_string(most - 1) + "]");
+  EXPECT_EQ(unread.unnamed, (std::vector<std::string>{"1 more line", "40 more sections"}));
 }
 
 TEST_F(ScenarioTest, TextWithoutARequiredKeyIsRejectedNamingTheKey) {
