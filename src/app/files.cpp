@@ -5,6 +5,7 @@
 
 #include "app/data_stream.h"
 #include "app/message_box.h"
+#include "app/text_utils.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -208,7 +209,11 @@ const std::string& GetWebLoginAddress() {
 }
 
 std::string GetStartPrefix() { return "start_"; }
-std::string ShownPath(const std::string& gamePath) { return platform::ResolvePath(gamePath); }
+std::string ShownPath(const std::string& gamePath) {
+  // A name on disk may hold any byte but "/": a control byte would steer
+  // the terminal or the log reader that shows it.
+  return BlankAsciiControlBytes(platform::ResolvePath(gamePath));
+}
 
 std::string MakeGameFolderPath(const std::string& name) { return GetGamesFolder() + name + GetPathSeparator(); }
 std::string GetUserDataConfigPath() { return GetConfigsFolder() + "UserData.cfg"; }

@@ -67,7 +67,8 @@ void DeleteFolderFiles(const std::string& folder);
 void ListFolder(const std::string& folder, std::vector<std::string>& names);
 std::string GetGameNumberText(const std::string& fileName);
 // A game path as the player finds it on this system: "/" between the
-// folders and each name in the case it has on disk.
+// folders and each name in the case it has on disk, a control byte of a
+// name shown as a blank. For messages only: never open the path shown.
 std::string ShownPath(const std::string& gamePath);
 
 // Fixed path names.

@@ -47,6 +47,15 @@ std::string BlankControlBytes(const std::string& text) {
   return blanked;
 }
 
+std::string BlankAsciiControlBytes(const std::string& text) {
+  std::string blanked = text;
+  for (char& c : blanked) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return blanked;
+}
+
 std::string StripComment(const std::string& text) {
   return text.substr(0, text.find('#'));
 }

@@ -53,8 +53,11 @@ constexpr int32_t kMaxAreaLists = 32;
 // start and how long it is, so that a crafted name cannot flood the log.
 std::string QuotedExcerpt(const std::string& text) {
   constexpr std::size_t kMostShown = 64;
-  if (text.size() <= kMostShown) return text;
-  return text.substr(0, kMostShown) + "... (" + std::to_string(text.size()) + " characters)";
+  // A file's name is shown as a path is (ShownPath): its control bytes
+  // blanked.
+  const std::string shown = BlankAsciiControlBytes(text);
+  if (shown.size() <= kMostShown) return shown;
+  return shown.substr(0, kMostShown) + "... (" + std::to_string(shown.size()) + " characters)";
 }
 
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }

@@ -605,13 +605,18 @@ TEST_F(ServerProgramTest, TheFileSizeLimitIsToldAsAFullDisk) {
 
 TEST_F(ServerProgramTest, AGameNameWithAPathIsRefused) {
   fs::create_directories("out");
-  for (const char* setup : {"start_a\\b.cfg", "start_:x.cfg", "start_..cfg"}) {
+  // The refusal names the file; an escape sequence in its name must not
+  // reach the operator's terminal.
+  for (const char* setup : {"start_a\\b.cfg", "start_:x.cfg", "start_..cfg", "start_\x1b]0;owned\x07.cfg"}) {
     SCOPED_TRACE(setup);
     fs::copy_file(server_game::SetupSource(kBattle), setup, fs::copy_options::overwrite_existing);
     EXPECT_NE(Serve({setup, "out"}), 0);
     EXPECT_FALSE(error_.empty());
+    EXPECT_EQ(error_.find_first_of("\x1b\x07"), std::string::npos) << error_;
     EXPECT_TRUE(fs::is_empty("out"));
   }
+  EXPECT_NE(error_.find("the game id \" ]0;owned \" of "), std::string::npos) << error_;
+  EXPECT_NE(error_.find("/start_ ]0;owned .cfg is not valid"), std::string::npos) << error_;
   EXPECT_NE(error_.find("is not valid: a game id is 1 to 32 characters"), std::string::npos) << error_;
 
   // A gamestate whose battle name leads out of the output folder.
