@@ -22,6 +22,7 @@
 #include "session/battle_session.h"
 #include "session/game_rebuild.h"
 #include "session/server_game.h"
+#include "support/ended_process.h"
 #include "support/headless_run.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
@@ -361,10 +362,8 @@ TEST_F(ProgramTest, AnUnreadableAccountIsToldAtExitAndTheRunEndsWell) {
 // The temporaries that saves of killed runs left are removed at the next
 // start; those of a run still going are left to it.
 TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
+  const pid_t gone = test_process::EndedProcessId();
   ASSERT_GT(gone, 0);
-  waitpid(gone, nullptr, 0);
   const std::string dead = ".tmp" + std::to_string(gone) + ".1";
   const std::string running = ".tmp" + std::to_string(getpid()) + ".2";
   // Of each folder a file the program saves there. A designer's save killed
@@ -406,10 +405,8 @@ TEST_F(ProgramTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart) {
 // leads to or the second; a player's file named like a temporary stays
 // beside a save's leftover that goes.
 TEST_F(ProgramTest, TheStartUpSweepFollowsNoLinkAndKeepsThePlayersFiles) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
+  const pid_t gone = test_process::EndedProcessId();
   ASSERT_GT(gone, 0);
-  waitpid(gone, nullptr, 0);
   const std::string dead = ".tmp" + std::to_string(gone) + ".1";
   // Each link leads to a folder of its own outside the program's folder,
   // which holds a player's work and names the program saves in a game's

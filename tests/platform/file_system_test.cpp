@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ended_process.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -333,10 +334,8 @@ TEST_F(FileSystemTest, UserPathsAreTakenAsTheSystemWritesThem) {
 // down the levels asked, into no link, and removes no link, whatever its
 // name and whatever it leads to.
 TEST_F(FileSystemTest, DeadWritersTemporariesGoByTheRuleAndNoLinkIsFollowed) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
+  const pid_t gone = test_process::EndedProcessId();
   ASSERT_GT(gone, 0);
-  waitpid(gone, nullptr, 0);
   const std::string dead = ".tmp" + std::to_string(gone) + ".1";
   const std::string running = ".tmp" + std::to_string(getpid()) + ".1";
   namespace fs = std::filesystem;
