@@ -2,29 +2,12 @@
 
 #include <string>
 
+#include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "session/turn_files.h"
 #include "session/turn_requester.h"
 
 namespace {
-
-// Every name is compared in lower case: the program's saves find a file of
-// another case as the file they write.
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-bool StartsWith(std::string_view text, std::string_view start) {
-  return text.size() >= start.size() && text.substr(0, start.size()) == start;
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 bool IsDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -34,7 +17,7 @@ bool IsGameId(std::string_view text) { return IsGameFolderName(std::string(text)
 
 // The text without its ending; false when it does not end so.
 bool CutEnd(std::string_view& text, std::string_view end) {
-  if (!EndsWith(text, end)) return false;
+  if (!text.ends_with(end)) return false;
   text.remove_suffix(end.size());
   return true;
 }
@@ -42,12 +25,12 @@ bool CutEnd(std::string_view& text, std::string_view end) {
 // A name of the kind ("results"), the player's digits if any, then "_g":
 // what follows is the rest.
 bool CutKind(std::string_view name, std::string_view kind, std::string_view& rest) {
-  if (!StartsWith(name, kind)) return false;
+  if (!name.starts_with(kind)) return false;
   name.remove_prefix(kind.size());
   const std::size_t digitsEnd = name.find_first_not_of("0123456789");
   if (digitsEnd == std::string_view::npos) return false;
   name.remove_prefix(digitsEnd);
-  if (!StartsWith(name, "_g")) return false;
+  if (!name.starts_with("_g")) return false;
   rest = name.substr(2);
   return true;
 }
@@ -61,14 +44,17 @@ bool IsGameAndTurn(std::string_view text, std::string_view ending) {
 
 // The requests saved to be sent by hand, and mailed.
 bool IsRequest(std::string_view name) {
-  return name == Lower(TBattleSession::kChallengeFile) || name == Lower(TTurnRequester::kLastTurnFile) ||
-         name == Lower(TTurnRequester::kAllTurnsFile);
+  for (const char* request :
+       {TBattleSession::kChallengeFile, TTurnRequester::kLastTurnFile, TTurnRequester::kAllTurnsFile}) {
+    if (name == LowerCase(request)) return true;
+  }
+  return false;
 }
 
 // A games folder: the requests, and the stored turn files a game is rebuilt
 // from (game_rebuild.h).
 bool IsGamesFolderFile(std::string_view name) {
-  return IsRequest(name) || (StartsWith(name, "dvx_g") && IsGameAndTurn(name.substr(5), ".dvx"));
+  return IsRequest(name) || (name.starts_with("dvx_g") && IsGameAndTurn(name.substr(5), ".dvx"));
 }
 
 // A game's folder (see the header).
@@ -82,9 +68,9 @@ bool IsGameFolderFile(std::string_view name) {
   }
   if (CutKind(name, "events", rest) && IsGameId(rest)) return true;
   std::string_view game = name;
-  if (StartsWith(game, "received_g") && CutEnd(game, ".dvx")) return IsGameId(game.substr(10));
+  if (game.starts_with("received_g") && CutEnd(game, ".dvx")) return IsGameId(game.substr(10));
   game = name;
-  return StartsWith(game, "start_") && CutEnd(game, ".dvx") && IsGameId(game.substr(6));
+  return game.starts_with("start_") && CutEnd(game, ".dvx") && IsGameId(game.substr(6));
 }
 
 // A game's Orders folder: the orders and the marks of orders mailed.
@@ -97,14 +83,14 @@ bool IsOrdersFile(std::string_view name) {
 bool IsMapFile(std::string_view name) {
   CutEnd(name, ".part");
   for (const std::string_view extension : {".map", ".ara", ".pts", ".vsn", ".nde", ".saving"}) {
-    if (name.size() > extension.size() && EndsWith(name, extension)) return true;
+    if (name.size() > extension.size() && name.ends_with(extension)) return true;
   }
   return false;
 }
 
 bool IsConfigsFile(std::string_view name) {
   // The settings, and the art generation's 2D definitions and map-view index.
-  return name == "userdata.cfg" || name == "mapviewdata.cfg" || EndsWith(name, "visual2d.cfg");
+  return name == "userdata.cfg" || name == "mapviewdata.cfg" || name.ends_with("visual2d.cfg");
 }
 
 std::vector<std::string> FolderNames(std::string_view folder) {
@@ -114,7 +100,7 @@ std::vector<std::string> FolderNames(std::string_view folder) {
     std::size_t end = folder.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = folder.size();
     const std::string_view name = folder.substr(start, end - start);
-    if (!name.empty() && name != ".") names.push_back(Lower(name));
+    if (!name.empty() && name != ".") names.push_back(LowerCase(std::string(name)));
     start = end + 1;
   }
   return names;
@@ -133,7 +119,7 @@ const std::vector<TSavedFolder>& FoldersWithSaves() {
 
 bool IsSavedFileName(std::string_view folder, std::string_view fileName) {
   const std::vector<std::string> folders = FolderNames(folder);
-  const std::string name = Lower(fileName);
+  const std::string name = LowerCase(std::string(fileName));
   const std::size_t depth = folders.size();
   if (depth == 0) return name == "player.dat";
   const std::string& top = folders.front();

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "ai/ai_player.h"
 #include "app/files.h"
+#include "app/text_utils.h"
 #include "session/battle_session.h"
 #include "session/game_rebuild.h"
 #include "session/hot_seat_mode.h"
@@ -161,10 +161,6 @@ TEST(SavedFilesTest, TheProgramsNamesAreItsOwnInTheirFoldersAndNoOthers) {
 // The sweep reaches every folder the rule knows a saved name in: a folder
 // deeper than its sweep goes would keep a killed save's leftover for ever.
 TEST(SavedFilesTest, TheSweepReachesEveryFolderWithSaves) {
-  const auto lower = [](std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-  };
   for (const TSavedCase& c : Cases()) {
     if (!c.saved) continue;
     std::vector<std::string> names;
@@ -173,7 +169,7 @@ TEST(SavedFilesTest, TheSweepReachesEveryFolderWithSaves) {
       if (ch != '/' && ch != '\\') {
         name += ch;
       } else if (!name.empty() && name != ".") {
-        names.push_back(lower(name));
+        names.push_back(LowerCase(name));
         name.clear();
       } else {
         name.clear();
@@ -183,7 +179,7 @@ TEST(SavedFilesTest, TheSweepReachesEveryFolderWithSaves) {
     bool reached = false;
     for (const TSavedFolder& swept : FoldersWithSaves()) {
       const auto below = static_cast<int32_t>(names.size()) - (top == "." ? 0 : 1);
-      if (lower(swept.path) == top) reached = below <= swept.depth;
+      if (LowerCase(swept.path) == top) reached = below <= swept.depth;
     }
     EXPECT_TRUE(reached) << c.folder << " : " << c.name;
   }
