@@ -115,12 +115,17 @@ class OrdersMailProgramTest : public SecondSetOfOrdersTest {
     const auto logHas = [&](const std::string& text) {
       return folder.Read("bin/VorhelmDocs/DVX.log").find(text) != std::string::npos;
     };
-    ASSERT_TRUE(WaitFor([&] { return logHas("Screen shown: Game Screen"); })) << folder.Read("run.txt");
+    ASSERT_TRUE(WaitFor([&] { return logHas("First loop completed"); })) << folder.Read("run.txt");
     std::string window;
     ASSERT_TRUE(WaitFor([&] { return !(window = x_->WindowNamed("Drannoc: Vorhelm")).empty(); }));
-    x_->OnX("xdotool mousemove --window " + window + " 512 384 sleep 0.2 key o sleep 0.5 key s");
-    ASSERT_TRUE(WaitFor([&] { return logHas("Screen shown: Send Orders Screen"); }))
-        << folder.Read("bin/VorhelmDocs/DVX.log");
+    // On a loaded machine keys sent as the window first shows may reach it
+    // before it takes input: a player whose key did nothing presses again.
+    const auto sendShown = [&] { return logHas("Screen shown: Send Orders Screen"); };
+    for (int tries = 0; tries < 3 && !sendShown(); ++tries) {
+      x_->OnX("xdotool mousemove --window " + window + " 512 384 sleep 0.2 key o sleep 0.5 key s");
+      WaitFor(sendShown, 8000);
+    }
+    ASSERT_TRUE(sendShown()) << folder.Read("bin/VorhelmDocs/DVX.log");
     x_->OnX("xdotool mousemove --window " + window + " 512 341 sleep 0.2 click 1 sleep 0.2 type Second");
     x_->OnX("xdotool mousemove --window " + window + " 372 516 sleep 0.2 click 1");
     for (int tries = 0; tries < 10 && server.Connections() == 0; ++tries) {
