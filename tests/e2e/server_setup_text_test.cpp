@@ -1,6 +1,7 @@
 // What `dvx --server` makes of a set-up text that does not say what its
-// author sees: a carriage return inside a line is refused with the line,
-// and nothing is written.
+// author sees: a carriage return inside a line, and a test game data set
+// the installation does not hold. Either is refused with what is wrong, and
+// nothing is written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,6 +65,16 @@ class ServerSetUpTextTest : public ::testing::Test {
     return record.GetTurnLimit();
   }
 
+  // What the gamestate the run wrote into the folder holds, as it reads;
+  // empty when it does not.
+  static std::string GamestateBody(const std::string& out) {
+    TDataStream stream;
+    if (!stream.LoadFromFile(out + "/gamestate_Gx_T0.dvx")) return std::string();
+    return std::string(stream.Body().begin(), stream.Body().end());
+  }
+
+  fs::path TestGameDataPath() const { return program_.parent_path() / "Configs" / "Test Drannoc Data.cfg"; }
+
   TTempFolder folder_;
   fs::path program_;
   int32_t setUps_ = 0;
@@ -120,6 +131,66 @@ TEST_F(ServerSetUpTextTest, ACarriageReturnInsideALineIsRefusedNamingTheLine) {
     // Read whole, as a set-up of LF line ends: nothing set aside.
     EXPECT_EQ(run.output.find("which is not read"), std::string::npos) << run.output;
     EXPECT_EQ(TurnLimitOf(out), 3);
+  }
+}
+
+// "testConfig" makes the game from "Configs/Test Drannoc Data.cfg", which
+// the installation does not ship. Without it (or with no game data in it)
+// the game would be made from no game data at all: such a set-up is refused
+// naming the file, and a value that is neither yes nor no as the config
+// files write them is refused naming it; nothing is written. With the file
+// there, the game is made from it when the set-up says yes in any way the
+// config files write one, and from the installation's data on a no.
+TEST_F(ServerSetUpTextTest, TheTestGameDataIsTakenOnlyWhenItCanBuildTheGame) {
+  const std::string file = "Configs/Test Drannoc Data.cfg";
+  const std::string data =
+      "# test game data\n[Version Info]\n  Version = 0.9-test\n\n[Unit Data]\n\n[Grunt]\n  Race = marn\n  Cost = 6\n";
+  struct TCase {
+    std::string value;
+    std::optional<std::string> data;
+    int status;
+    // What the refusal says, or the version of the data the game is made from.
+    std::string said;
+  };
+  const std::string unloaded = "start_x.cfg asks for the test game data (testConfig), which does not load: ";
+  const std::string rejected =
+      "start_x.cfg does not read: [GameStart] set-up text rejected: the key \"testConfig\" is ";
+  const TCase cases[] = {
+      {"YES", std::nullopt, 1, unloaded + "Unable to open file " + file},
+      {"YES", "", 1, unloaded + "the file " + file + " is empty"},
+      {"true", " \r\n\r\n", 1, unloaded + "the file " + file + " is empty"},
+      // No game is made from data without a unit type either.
+      {"1", "# test data\n[Version Info]\n  Version = 0.9-test\n", 1,
+       unloaded + "the file " + file + " gives no unit type"},
+      {"banana", std::nullopt, 1, rejected + "\"banana\", not YES or NO"},
+      // Read as no by the config reader, as yes by other readers of a word.
+      {"t", std::nullopt, 1, rejected + "\"t\", not YES or NO"},
+      {"Y", data, 1, rejected + "\"Y\", not YES or NO"},
+      {"YES", data, 0, "0.9-test"},
+      {"true", data, 0, "0.9-test"},
+      {"1", data, 0, "0.9-test"},
+      {"yes", data, 0, "0.9-test"},
+      {"NO", data, 0, "1.0"},
+      {"false", data, 0, "1.0"},
+      {"0", std::nullopt, 0, "1.0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.value + (c.data ? " with the file " + testing::PrintToString(*c.data) : " without the file"));
+    fs::remove(TestGameDataPath());
+    if (c.data) std::ofstream(TestGameDataPath(), std::ios::binary) << *c.data;
+    std::string out;
+    const server_program::TServerRun run =
+        ServeSetUp(ShippedSetUpWith("turnLimit = 25", "turnLimit = 25\ntestConfig = " + c.value), out);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    if (c.status != 0) {
+      EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+      EXPECT_TRUE(fs::is_empty(out));
+      continue;
+    }
+    EXPECT_NE(ReadText(out + "/status_Gx_T0.dvx").find("\ndataVersion = " + c.said + "\n"), std::string::npos);
+    const std::string gamestate = GamestateBody(out);
+    ASSERT_FALSE(gamestate.empty());
+    EXPECT_EQ(gamestate.find(data) != std::string::npos, c.said == "0.9-test");
   }
 }
 
