@@ -467,9 +467,16 @@ bool TConfigParser::GetBool(const std::string& key, bool& value) {
   if (!FindValue(key, text)) {
     return false;
   }
-  UpperCase(text);
-  value = text == "TRUE" || text == "YES" || text == "1";
+  value = YesNo(text).value_or(false);
   return true;
+}
+
+std::optional<bool> TConfigParser::YesNo(const std::string& text) {
+  std::string upper = text;
+  UpperCase(upper);
+  if (upper == "YES" || upper == "TRUE" || upper == "1") return true;
+  if (upper == "NO" || upper == "FALSE" || upper == "0") return false;
+  return std::nullopt;
 }
 
 void TConfigParser::Splice(std::size_t from, std::size_t to, const std::string& chars) {

@@ -68,7 +68,12 @@ class TConfigParser {
   bool GetString(const std::string& key, std::string& value);
   bool GetInt(const std::string& key, int32_t& value);
   bool GetFloat(const std::string& key, float& value);
+  // A value that is no yes (see YesNo) reads as no.
   bool GetBool(const std::string& key, bool& value);
+  // A yes or no as config texts write it: yes for "YES", "TRUE" or "1", no
+  // for "NO", "FALSE" or "0", case aside; none for any other text (a word
+  // such as "t" or "y" that GetBool reads as no).
+  static std::optional<bool> YesNo(const std::string& text);
   // False, and nothing changed, for a value holding CR, LF, "[" or "#", or
   // beginning with "{" or "=": such a value would change how the file reads back.
   bool SetValue(const std::string& key, const std::string& value);

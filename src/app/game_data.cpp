@@ -30,7 +30,7 @@ const TTextBuffer& GetGameDataConfig() {
   return *text;
 }
 
-void LoadTestGameDataConfig() {
+bool LoadTestGameDataConfig() {
   auto& text = GameDataCell();
   if (!text) {
     text = std::make_unique<TTextBuffer>();
@@ -38,7 +38,9 @@ void LoadTestGameDataConfig() {
   text->Clear();
   if (!text->Load(GetTestGameDataConfigPath())) {
     text->Clear();
+    return false;
   }
+  return true;
 }
 
 void DestroyGameDataConfig() { GameDataCell().reset(); }

@@ -13,7 +13,8 @@ class TTextBuffer;
 const TTextBuffer& GetGameDataConfig();
 // Replaces the held text by "Configs\Test Drannoc Data.cfg" (empty when that
 // file is missing); server games built from a test configuration use it.
-void LoadTestGameDataConfig();
+// False when the file could not be read.
+bool LoadTestGameDataConfig();
 void DestroyGameDataConfig();
 // "Version" of the section "Version Info" of a game data text; empty when
 // absent.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@
 #include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/sides.h"
+#include "world/unit_type.h"
 
 namespace {
 
@@ -93,6 +95,38 @@ std::string Unreadable(const std::string& file, const std::string& kind, const T
   const std::string unopenable = UnopenableFileText(file);
   if (!unopenable.empty()) return unopenable;
   return "the " + kind + " " + ShownPath(file) + " is damaged (" + DamageText(refused) + ")";
+}
+
+// "testConfig" makes the game from the test game data in place of the
+// installation's. Without that file the game would be made from no unit type
+// at all, and its turns computed from other data than its first: the set-up
+// is refused instead, and the installation's data held again. Empty when the
+// set-up asks for no test data or it now stands in, else what the refusal
+// says of the set-up.
+std::string TestGameDataRefusal(TConfigParser& parser) {
+  std::string value;
+  if (!parser.SelectSection(std::string(TScenario::kSectionName)) || !parser.GetString("testConfig", value)) {
+    return std::string();
+  }
+  const std::optional<bool> wanted = TConfigParser::YesNo(value);
+  if (!wanted.has_value()) {
+    return "does not read: [GameStart] set-up text rejected: the key \"testConfig\" is \"" +
+           TScenario::ShownSetUpText(value) + "\", not YES or NO (TRUE, FALSE, 1 and 0 read as well)";
+  }
+  if (!*wanted) return std::string();
+  const std::string path = GetTestGameDataConfigPath();
+  std::string problem;
+  if (!LoadTestGameDataConfig()) {
+    problem = UnopenableFileText(path);
+    if (problem.empty()) problem = "the file " + ShownPath(path) + " cannot be read";
+  } else if (GetGameDataConfig().Text().find_first_not_of(" \t\r\n") == std::string::npos) {
+    problem = "the file " + ShownPath(path) + " is empty";
+  } else if (TUnitTypeList(GetGameDataConfig().Text()).Count() == 0) {
+    problem = "the file " + ShownPath(path) + " gives no unit type";
+  }
+  if (problem.empty()) return problem;
+  DestroyGameDataConfig();
+  return "asks for the test game data (testConfig), which does not load: " + problem;
 }
 
 }  // namespace
@@ -300,10 +334,8 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   if (!scenario) return Fail("the set-up " + shown + " does not read: " + problem);
   if (scenario->GetPlayerCount() < SideCount()) return Fail("the set-up " + shown + " names too few players");
   sim.SetScenario(std::move(scenario));
-  bool testConfig = false;
-  if (parser.SelectSection(std::string(TScenario::kSectionName)) && parser.GetBool("testConfig", testConfig) &&
-      testConfig) {
-    LoadTestGameDataConfig();
+  if (const std::string refusal = TestGameDataRefusal(parser); !refusal.empty()) {
+    return Fail("the set-up " + shown + " " + refusal);
   }
   TellUnreadSetUpParts(parser, setupFile);
 

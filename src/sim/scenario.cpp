@@ -154,6 +154,17 @@ std::string UnknownRaceMessage(const std::string& key, const std::string& race, 
          "\", not a race of the game (" + known + ")";
 }
 
+// The line holding the index as a refusal names it: its number as an editor
+// counts lines (by LF) and its text, shown as every piece of a set-up is.
+std::string NamedLine(const std::string& text, std::size_t index) {
+  const std::size_t lineStart = text.rfind('\n', index);
+  const std::size_t first = lineStart == std::string::npos ? 0 : lineStart + 1;
+  const std::size_t lineEnd = std::min(text.find('\n', index), text.size());
+  const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(index), '\n') + 1;
+  return "line " + std::to_string(number) + " (\"" + TScenario::ShownSetUpText(text.substr(first, lineEnd - first)) +
+         "\")";
+}
+
 // A "[" ends the section wherever it stands; one after text on its line (in
 // a value, after a key, in a comment, whatever blank or control byte stands
 // between) cuts the section short where its author sees none end. Empty
@@ -164,14 +175,30 @@ std::string CutSectionMessage(const TConfigParser& parser) {
   const std::string& text = parser.GetText();
   const std::size_t end = parser.GetSectionEnd();
   if (end >= text.size() || !parser.FollowsTextOnItsLine(end)) return std::string();
-  const std::size_t lineStart = text.rfind('\n', end);
-  const std::size_t first = lineStart == std::string::npos ? 0 : lineStart + 1;
-  const std::size_t lineEnd = std::min(text.find('\n', end), text.size());
-  const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n') + 1;
-  return "[GameStart] set-up text rejected: line " + std::to_string(number) + " (\"" +
-         TScenario::ShownSetUpText(text.substr(first, lineEnd - first)) +
-         "\") holds a \"[\" that does not start the line: a \"[\" ends the section wherever it stands, so a value "
+  return "[GameStart] set-up text rejected: " + NamedLine(text, end) +
+         " holds a \"[\" that does not start the line: a \"[\" ends the section wherever it stands, so a value "
          "may not hold one";
+}
+
+// The parser ends a line at a CR as well as at an LF, so that a set-up of
+// old Mac line ends (a lone CR each, no LF at all) reads. In a text whose
+// lines end in LF (or CR LF) a CR with no LF after it is one an editor
+// shows inside a line: what follows it (a key behind a comment, a second
+// number after a value, a header behind a comment) would be read as a line
+// of its own that its author never sees. Only the text up to the selected
+// section's end is read for a game; what stands after it sets nothing and
+// is named as such. Empty when that text holds no such CR, else why the
+// text is refused, naming the line.
+std::string LoneCarriageReturnMessage(const TConfigParser& parser) {
+  const std::string& text = parser.GetText();
+  if (text.find('\n') == std::string::npos) return std::string();
+  const std::size_t end = parser.GetSectionEnd();
+  std::size_t at = text.find('\r');
+  while (at < end && at + 1 < text.size() && text[at + 1] == '\n') at = text.find('\r', at + 1);
+  if (at >= end) return std::string();
+  return "[GameStart] set-up text rejected: " + NamedLine(text, at) +
+         " holds a carriage return (CR) with no line feed after it: the set-up is read as if a line ended there, "
+         "where an editor shows the line go on, so a set-up whose lines end in LF may hold no other CR";
 }
 
 }  // namespace
@@ -234,6 +261,10 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
                                                      std::string* error) {
   if (!parser.SelectSection(std::string(kSectionName))) {
     Reject("[GameStart] set-up text rejected: the section \"GameStart\" is missing", error);
+    return nullptr;
+  }
+  if (const std::string lone = LoneCarriageReturnMessage(parser); !lone.empty()) {
+    Reject(lone, error);
     return nullptr;
   }
   // Two values for one thing leave the game to whichever the reader meets

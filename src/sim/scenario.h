@@ -143,8 +143,10 @@ class TScenario {
   // needs undefined ("turnLimit", or a present player's "forcePointsN" or
   // "maxFPPerUnitN"), names too many players, has no "GameStart" section,
   // or holds a "[" within a line of that section (which would end it there,
-  // unseen); the message naming the key or the line goes into error, or to
-  // the log without one.
+  // unseen), or, in a text whose lines end in LF, a CR with no LF after it
+  // up to that section's end (which would start a line there, unseen); the
+  // message naming the key or the line goes into error, or to the log
+  // without one.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, const TUnitTypeList& unitTypes,
                                                    std::string* error = nullptr);
   // The same with the unit table of the game data configuration.

@@ -39,7 +39,7 @@ TEST_F(GameDataTest, ReadersShareOneTextUntilTheTestDataReplacesIt) {
   folder_.Write("Configs/Drannoc Data.cfg", "# changed\n");
   EXPECT_EQ(GetGameDataConfig().Text(), kGameData);
 
-  LoadTestGameDataConfig();
+  EXPECT_TRUE(LoadTestGameDataConfig());
   EXPECT_EQ(GetGameDataConfig().Text(), kTestGameData);
   EXPECT_EQ(second.Text(), kTestGameData);
 }
@@ -50,7 +50,7 @@ TEST_F(GameDataTest, MissingFilesGiveAnEmptyText) {
   folder_.Write("Configs/Drannoc Data.cfg", kGameData);
   DestroyGameDataConfig();
   ASSERT_EQ(GetGameDataConfig().Text(), kGameData);
-  LoadTestGameDataConfig();  // no test file: emptied, not kept
+  EXPECT_FALSE(LoadTestGameDataConfig());  // no test file: emptied, not kept
   EXPECT_EQ(GetGameDataConfig().Text(), "");
 }
 
