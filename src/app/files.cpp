@@ -7,6 +7,7 @@
 #include "app/message_box.h"
 #include "app/text_utils.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -212,7 +213,12 @@ std::string GetStartPrefix() { return "start_"; }
 std::string ShownPath(const std::string& gamePath) {
   // A name on disk may hold any byte but "/": a control byte would steer
   // the terminal or the log reader that shows it.
-  return BlankAsciiControlBytes(platform::ResolvePath(gamePath));
+  return platform::ShownName(platform::ResolvePath(gamePath));
+}
+
+std::string QuotedName(const std::string& name) {
+  constexpr std::size_t kMostShown = 64;
+  return platform::ShownName(name, kMostShown);
 }
 
 std::string MakeGameFolderPath(const std::string& name) { return GetGamesFolder() + name + GetPathSeparator(); }

@@ -67,9 +67,14 @@ void DeleteFolderFiles(const std::string& folder);
 void ListFolder(const std::string& folder, std::vector<std::string>& names);
 std::string GetGameNumberText(const std::string& fileName);
 // A game path as the player finds it on this system: "/" between the
-// folders and each name in the case it has on disk, a control byte of a
-// name shown as a blank. For messages only: never open the path shown.
+// folders and each name in the case it has on disk, shown as
+// platform::ShownName shows a name from outside (whole: a path is long
+// legitimately). For messages only: never open the path shown.
 std::string ShownPath(const std::string& gamePath);
+// A name from outside that a message quotes (a file's name, a game id, an
+// argument) the same way, its start only when it is long, so that a crafted
+// name cannot flood the log.
+std::string QuotedName(const std::string& name);
 
 // Fixed path names.
 const std::string& GetGamesFolder();

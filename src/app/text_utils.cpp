@@ -39,23 +39,12 @@ bool IsControlByte(unsigned char byte) {
   return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
-namespace {
-
-template <typename TIsBlanked>
-std::string BlankBytes(const std::string& text, TIsBlanked isBlanked) {
+std::string BlankControlBytes(const std::string& text) {
   std::string blanked = text;
   for (char& c : blanked) {
-    if (isBlanked(static_cast<unsigned char>(c))) c = ' ';
+    if (IsControlByte(static_cast<unsigned char>(c))) c = ' ';
   }
   return blanked;
-}
-
-}  // namespace
-
-std::string BlankControlBytes(const std::string& text) { return BlankBytes(text, IsControlByte); }
-
-std::string BlankAsciiControlBytes(const std::string& text) {
-  return BlankBytes(text, [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; });
 }
 
 std::string StripComment(const std::string& text) {

@@ -17,9 +17,6 @@ bool IsControlByte(unsigned char byte);
 // for no character) as a blank: text from outside that is shown to a person
 // cannot move the cursor, ring or colour a terminal.
 std::string BlankControlBytes(const std::string& text);
-// The same for a text of any encoding, UTF-8 among them (a name on disk):
-// only the bytes below 0x20 and DEL, which no UTF-8 character holds.
-std::string BlankAsciiControlBytes(const std::string& text);
 std::string StripComment(const std::string& text);
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiters);
 bool ContainsText(const std::string& text, const std::string& part);

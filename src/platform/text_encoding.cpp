@@ -167,6 +167,25 @@ bool Utf8ToWindows1252Whole(std::string_view text, std::string& out) {
   return true;
 }
 
+std::string ShownName(std::string_view bytes, std::size_t mostShown) {
+  constexpr char32_t kMark = 0xFFFD;
+  std::string shown;
+  std::size_t characters = 0;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto lead = static_cast<uint8_t>(bytes[pos]);
+    char32_t codePoint = 0;
+    // A raw byte of the C1 range is a control all the same to a terminal
+    // that reads Latin-1.
+    if (!DecodeUtf8(bytes, pos, codePoint)) codePoint = lead >= 0x80 && lead <= 0x9F ? lead : kMark;
+    const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+    if (characters < mostShown) AppendUtf8(control ? U' ' : codePoint, shown);
+    ++characters;
+  }
+  if (characters <= mostShown) return shown;
+  return shown + "... (" + std::to_string(characters) + " characters)";
+}
+
 std::string TextFileToWindows1252(std::string_view bytes, std::size_t* lacking) {
   if (lacking != nullptr) *lacking = 0;
   if (!IsUtf8(bytes)) return std::string(bytes);

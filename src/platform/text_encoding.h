@@ -47,6 +47,15 @@ bool Utf8ToWindows1252Whole(std::string_view text, std::string& out);
 // byte. A text of ASCII alone reads the same either way.
 std::string TextFileToWindows1252(std::string_view bytes, std::size_t* lacking = nullptr);
 
+// A name from outside (a path, a file name, a game id: bytes in any
+// encoding) as a terminal or a log reader shows it: well-formed UTF-8 kept as
+// it is; each control character (C0, DEL, U+0080 to U+009F, a raw byte or
+// UTF-8) a blank, so that the name cannot steer a terminal; each other byte
+// that is no UTF-8 the mark U+FFFD, so that the text stays UTF-8. A name of
+// more than `mostShown` characters is cut after that many, at a character's
+// end, and told "... (N characters)", N counting its characters as shown.
+std::string ShownName(std::string_view bytes, std::size_t mostShown = std::string_view::npos);
+
 // Appends the UTF-8 form of a code point (no checks beyond the range).
 void AppendUtf8(char32_t codePoint, std::string& out);
 

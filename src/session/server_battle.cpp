@@ -51,17 +51,6 @@ constexpr float kConfigTextAbove = 2.3099f;
 // marks a damaged file.
 constexpr int32_t kMaxAreaLists = 32;
 
-// A name from outside as a message quotes it: whole when short, else its
-// start and how long it is, so that a crafted name cannot flood the log.
-std::string QuotedExcerpt(const std::string& text) {
-  constexpr std::size_t kMostShown = 64;
-  // A file's name is shown as a path is (ShownPath): its control bytes
-  // blanked.
-  const std::string shown = BlankAsciiControlBytes(text);
-  if (shown.size() <= kMostShown) return shown;
-  return shown.substr(0, kMostShown) + "... (" + std::to_string(shown.size()) + " characters)";
-}
-
 int32_t SideCount() { return TSides::Instance()->GetSideCount(); }
 
 // A file of the set-up's map as a message names it, with "/" as on this
@@ -219,7 +208,7 @@ std::string TServerBattle::ForeignFilesReason() const {
     TTurnFileName file;
     if (!ParseTurnFileName(name, file)) continue;
     if (file.game != GetName()) {
-      return "the output folder " + shown + " holds the files of another game (" + QuotedExcerpt(name) +
+      return "the output folder " + shown + " holds the files of another game (" + QuotedName(name) +
              "); it is not written over";
     }
     if (file.turn > written) {
@@ -306,7 +295,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   // A game its players' programs would refuse to open must not be made:
   // they learn of it only once the first turn files reach them.
   if (!IsGameFolderName(name)) {
-    return Fail("the game id \"" + QuotedExcerpt(name) + "\" of " + shown + " is not valid: " + GameIdRuleText());
+    return Fail("the game id \"" + QuotedName(name) + "\" of " + shown + " is not valid: " + GameIdRuleText());
   }
   // Every file of the game carries its name; one holding the prefix would
   // make its gamestate look like a new game's set-up, and no turn of it could
@@ -330,7 +319,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   }
   parser.KeepAskedKeys();
   std::string problem;
-  std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, &problem);
+  std::unique_ptr<TScenario> scenario = TScenario::ParseGameStart(parser, &problem, SideCount());
   if (!scenario) return Fail("the set-up " + shown + " does not read: " + problem);
   if (scenario->GetPlayerCount() < SideCount()) return Fail("the set-up " + shown + " names too few players");
   sim.SetScenario(std::move(scenario));

@@ -11,6 +11,7 @@
 #include "app/text_utils.h"
 #include "platform/file_system.h"
 #include "platform/process_heap.h"
+#include "platform/text_encoding.h"
 #include "session/game.h"
 #include "session/screen_host.h"
 #include "session/server_battle.h"
@@ -92,17 +93,19 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   }
   if (names.empty()) return Refuse(usage);
   for (const std::string& name : names) {
-    if (name.find(',') != std::string::npos) return Refuse("the name \"" + name + "\" holds a \",\"");
+    if (name.find(',') != std::string::npos) return Refuse("the name \"" + QuotedName(name) + "\" holds a \",\"");
     if (name.empty()) return Refuse("an empty name");
   }
   const std::size_t wanted = NamesNewGame(names.front()) ? 2 : 4;
   if (names.size() != wanted) return Refuse(usage);
-  if (!platform::IsUserPathFolder(names.back())) return Refuse("the output folder \"" + names.back() + "\" does not exist");
+  if (!platform::IsUserPathFolder(names.back())) {
+    return Refuse("the output folder \"" + platform::ShownName(names.back()) + "\" does not exist");
+  }
 
   std::string argument;
   for (const std::string& name : names) {
     const std::string path = platform::AbsoluteUserPath(name);
-    if (path.find(',') != std::string::npos) return Refuse("the path \"" + path + "\" holds a \",\"");
+    if (path.find(',') != std::string::npos) return Refuse("the path \"" + platform::ShownName(path) + "\" holds a \",\"");
     argument += (argument.empty() ? "" : ",") + path;
   }
   SetLogDestination(logFile.empty() ? std::string() : platform::AbsoluteUserPath(logFile));

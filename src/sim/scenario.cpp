@@ -1,11 +1,13 @@
 #include "sim/scenario.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/config_parser.h"
 #include "app/data_stream.h"
@@ -122,6 +124,21 @@ bool IsWholeNumber(const std::string& text) {
   return true;
 }
 
+// Whether a whole number's text reads as an int32_t without being clamped.
+bool FitsInt32(const std::string& text) {
+  std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return false;
+  if (text[first] == '+') ++first;
+  int32_t value = 0;
+  return std::from_chars(text.data() + first, text.data() + text.size(), value).ec == std::errc();
+}
+
+// Whether the selected section gives the key, even with no value.
+bool GivesKey(const TConfigParser& parser, const std::string& key) {
+  const std::vector<std::string> keys = parser.SectionKeys();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 // Reads the key's value as a whole number from 1 to most; empty when it is
 // one, else why the text is refused (missing, no whole number such as "nan"
 // or "2.5", out of range).
@@ -135,7 +152,11 @@ std::string ReadCount(TConfigParser& parser, const std::string& key, int32_t mos
   }
   value = StringToInt(text);
   if (value >= 1 && value <= most) return std::string();
-  return "[GameStart] set-up text rejected: the key \"" + key + "\" is " + std::to_string(value) + ", not " + range;
+  // A number beyond the integers is quoted as given: the value it is read
+  // as is no number the author wrote.
+  const std::string shown =
+      FitsInt32(text) ? std::to_string(value) : "\"" + TScenario::ShownSetUpText(text) + "\"";
+  return "[GameStart] set-up text rejected: the key \"" + key + "\" is " + shown + ", not " + range;
 }
 
 // Empty when the race is "any" or the race of a unit type of the game data,
@@ -252,13 +273,14 @@ std::unique_ptr<TScenario> TScenario::CreateDefault() {
   return scenario;
 }
 
-std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, std::string* error) {
+std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, std::string* error,
+                                                     int32_t playersRead) {
   const TUnitTypeList unitTypes(GetGameDataConfig().Text());
-  return ParseGameStart(parser, unitTypes, error);
+  return ParseGameStart(parser, unitTypes, error, playersRead);
 }
 
 std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, const TUnitTypeList& unitTypes,
-                                                     std::string* error) {
+                                                     std::string* error, int32_t playersRead) {
   if (!parser.SelectSection(std::string(kSectionName))) {
     Reject("[GameStart] set-up text rejected: the section \"GameStart\" is missing", error);
     return nullptr;
@@ -283,7 +305,15 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
     return nullptr;
   }
   std::string typeName;
-  if (!parser.GetString("scenario", typeName)) return ParseOldForm(parser);
+  if (!parser.GetString("scenario", typeName)) {
+    // "scenario =" with nothing after it makes no set-up of the older form:
+    // its author meant rules of the newer one and named none.
+    if (GivesKey(parser, "scenario")) {
+      Reject("[GameStart] set-up text rejected: the key \"scenario\" is empty, not WipeOut or HQ", error);
+      return nullptr;
+    }
+    return ParseOldForm(parser);
+  }
   std::unique_ptr<TScenario> scenario = CreateByType(typeName);
   // A game of rules nobody asked for is no game of this set-up.
   if (!scenario) {
@@ -294,7 +324,7 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
   }
 
   std::string message;
-  if (!scenario->ParseNewForm(parser, unitTypes, message)) {
+  if (!scenario->ParseNewForm(parser, unitTypes, playersRead, message)) {
     Reject(message, error);
     return nullptr;
   }
@@ -374,13 +404,14 @@ std::unique_ptr<TScenario> TScenario::ParseOldForm(TConfigParser& parser) {
   return scenario;
 }
 
-bool TScenario::ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTypes, std::string& error) {
+bool TScenario::ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTypes, int32_t playersRead,
+                             std::string& error) {
   // The writers always write these; a text without them describes no game.
   error = ReadCount(parser, "turnLimit", kMaxTurnLimit, turnLimit_);
   if (!error.empty()) return false;
   parser.GetString("map", mapName_);
   parser.GetString("scenarioName", scenarioName_);
-  if (!ParsePlayers(parser, error)) return false;
+  if (!ParsePlayers(parser, playersRead, error)) return false;
   for (std::size_t player = 0; player < players_.size(); ++player) {
     error = UnknownRaceMessage(PlayerKey("race", static_cast<int32_t>(player) + 1), players_[player]->race, unitTypes);
     if (!error.empty()) return false;
@@ -389,8 +420,9 @@ bool TScenario::ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTyp
   return true;
 }
 
-bool TScenario::ParsePlayers(TConfigParser& parser, std::string& error) {
-  for (int32_t number = 1;; ++number) {
+bool TScenario::ParsePlayers(TConfigParser& parser, int32_t playersRead, std::string& error) {
+  // A player beyond those read is not even asked for: his keys set nothing.
+  for (int32_t number = 1; number <= playersRead; ++number) {
     const std::string playerKey = PlayerKey("player", number);
     auto values = std::make_unique<TScenarioValues>();
     if (!parser.GetString(playerKey, values->name)) break;

@@ -146,11 +146,14 @@ class TScenario {
   // unseen), or, in a text whose lines end in LF, a CR with no LF after it
   // up to that section's end (which would start a line there, unseen); the
   // message naming the key or the line goes into error, or to the log
-  // without one.
+  // without one. A reader whose game holds fewer players than a text may
+  // name passes how many it holds: the keys of any player beyond them are
+  // not read, so that UnreadSetUpParts names them as setting nothing.
   static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, const TUnitTypeList& unitTypes,
-                                                   std::string* error = nullptr);
+                                                   std::string* error = nullptr, int32_t playersRead = INT32_MAX);
   // The same with the unit table of the game data configuration.
-  static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, std::string* error = nullptr);
+  static std::unique_ptr<TScenario> ParseGameStart(TConfigParser& parser, std::string* error = nullptr,
+                                                   int32_t playersRead = INT32_MAX);
   // A piece of a set-up text (a value, a key, a section's name, a line, a
   // name built from one) as a message shows it, and the only way one reaches
   // a message: each control byte a blank (it would steer the operator's
@@ -228,8 +231,8 @@ class TScenario {
 
  private:
   static std::unique_ptr<TScenario> ParseOldForm(TConfigParser& parser);
-  bool ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTypes, std::string& error);
-  bool ParsePlayers(TConfigParser& parser, std::string& error);
+  bool ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTypes, int32_t playersRead, std::string& error);
+  bool ParsePlayers(TConfigParser& parser, int32_t playersRead, std::string& error);
   void ParseUnitLimits(TConfigParser& parser, const TUnitTypeList& unitTypes);
   // The force points the first player must keep for the minimums not met
   // yet among the types of the race.

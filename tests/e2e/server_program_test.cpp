@@ -30,6 +30,7 @@
 #include "sim/turn_simulator.h"
 #include "sim/world.h"
 #include "support/program_copy.h"
+#include "support/server_program.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -435,27 +436,7 @@ TEST_F(ServerProgramTest, ABracketWithinALineOfTheSetUpIsRefusedNamingTheLine) {
 
 // The shipped set-up with its line `line` written as `written`.
 std::string ShippedSetUpWith(const std::string& line, const std::string& written) {
-  std::ifstream in(server_game::SetupSource(kBattle));
-  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t at = setup.find(line + "\n");
-  if (at != std::string::npos) setup.replace(at, line.size(), written);
-  return at == std::string::npos ? std::string() : setup;
-}
-
-// Whether the text reaches a terminal as characters only: UTF-8 throughout,
-// no control byte but the line end, no C1 control.
-::testing::AssertionResult SteersNoTerminal(const std::string& text) {
-  if (!platform::IsUtf8(text)) return ::testing::AssertionFailure() << "not UTF-8";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
-      return ::testing::AssertionFailure() << "control byte " << static_cast<int>(byte) << " at " << i;
-    }
-    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      return ::testing::AssertionFailure() << "C1 control at " << i;
-    }
-  }
-  return ::testing::AssertionSuccess();
+  return server_game::SetUpWith(kBattle, line, written);
 }
 
 // Every piece of a set-up the server quotes (a value, a key, a section's
@@ -513,7 +494,7 @@ TEST_F(ServerProgramTest, EveryPieceOfASetUpIsShownWithoutItsControlBytes) {
     std::string out;
     EXPECT_EQ(ServeSetUp(setup, out), c.status) << error_;
     EXPECT_NE(error_.find(c.said), std::string::npos) << error_;
-    EXPECT_TRUE(SteersNoTerminal(error_)) << error_;
+    EXPECT_TRUE(server_program::SteersNoTerminal(error_)) << error_;
     EXPECT_EQ(fs::is_empty(out), c.status != 0);
   }
 }

@@ -104,5 +104,40 @@ TEST(TextEncoding, ATextFileReadsAsUtf8WhereItIsUtf8) {
   }
 }
 
+// A name from outside: UTF-8 kept, controls blanked, other bytes that are
+// no UTF-8 marked, one character each; cut at a character's end.
+TEST(TextEncoding, ShownNameShowsCharactersOnly) {
+  const std::string mark = "\xEF\xBF\xBD";
+  struct TCase {
+    std::string name;
+    std::size_t most;
+    std::string shown;
+  };
+  const TCase cases[] = {
+      {"", 4, ""},
+      {"K\xC3\xB6ln \xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\xA0", std::string::npos,
+       "K\xC3\xB6ln \xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\xA0"},
+      {std::string("a\x1b\x07\x7F\0b", 6), std::string::npos, "a    b"},
+      {"a\xC2\x80\xC2\x9B\xC2\x9F" "b", std::string::npos, "a   b"},
+      {"a\x80\x9B\x9F" "b", std::string::npos, "a   b"},
+      // Bytes that are no UTF-8: a lone lead byte, an overlong form, a
+      // surrogate, a truncated sequence; each of them in the C1 range is a
+      // control to a terminal that reads Latin-1.
+      {"a\xFF" "b", std::string::npos, "a" + mark + "b"},
+      {"\xC0\xAF", std::string::npos, mark + mark},
+      {"\xED\xA0\x80", std::string::npos, mark + mark + " "},
+      {"a\xE2\x82", std::string::npos, "a" + mark + " "},
+      {"a\xE2\xA2", std::string::npos, "a" + mark + mark},
+      // Cut after the most characters, counted as shown.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9... (4 characters)"},
+      {"ab\xFF\xFF", 2, "ab... (4 characters)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.name));
+    EXPECT_EQ(ShownName(c.name, c.most), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ namespace fs = std::filesystem;
 inline fs::path SetupSource(const std::string& battle) {
   if (battle == "armour") return fs::path(DVX_TEST_FIXTURES) / "server" / "start_armour.cfg";
   return fs::path(DVX_DATA_DIR) / "Scenarios" / "GameStart WipeOut.cfg";
+}
+
+// The battle's set-up text with its line `line` written as `written`; empty
+// when it has no such line.
+inline std::string SetUpWith(const std::string& battle, const std::string& line, const std::string& written) {
+  std::ifstream in(SetupSource(battle));
+  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = setup.find(line + "\n");
+  if (at == std::string::npos) return std::string();
+  return setup.replace(at, line.size(), written);
 }
 
 inline std::string Folder(int32_t turn) { return "T" + std::to_string(turn); }

@@ -4,6 +4,7 @@
 // by absolute paths.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/text_encoding.h"
 
 namespace server_program {
 
@@ -51,6 +54,22 @@ inline TServerRun Serve(const std::filesystem::path& folder, const std::vector<s
   std::ifstream in(outputFile, std::ios::binary);
   run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;
+}
+
+// Whether the text reaches a terminal as characters only: UTF-8 throughout,
+// no control byte but the line end, no C1 control.
+inline ::testing::AssertionResult SteersNoTerminal(const std::string& text) {
+  if (!platform::IsUtf8(text)) return ::testing::AssertionFailure() << "not UTF-8";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
+      return ::testing::AssertionFailure() << "control byte " << static_cast<int>(byte) << " at " << i;
+    }
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      return ::testing::AssertionFailure() << "C1 control at " << i;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace server_program

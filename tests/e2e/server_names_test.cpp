@@ -1,0 +1,172 @@
+// What `dvx --server` says of a set-up: the names it is given from outside
+// (the set-up's path and folder, the game id in the file's name, the output
+// folder) shown one way on the operator's terminal and in the log, a
+// refusal naming what is wrong, and no note when nothing is.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "session/server_game.h"  // tests/session
+#include "support/server_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kBattle = "infantry";
+const char* const kLog = "run.log";
+
+class ServerNamesTest : public ::testing::Test {
+ protected:
+  // `dvx --server`, its log in kLog, on the set-up text saved as `setup`
+  // (its folder made) into the output folder `out` (made when it is "out").
+  server_program::TServerRun Serve(const std::string& setup, const std::string& text,
+                                   const std::string& out = "out") {
+    fs::remove_all("out");
+    fs::create_directories("out");
+    fs::remove(kLog);
+    const fs::path file(setup);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path());
+    std::ofstream(setup, std::ios::binary | std::ios::trunc) << text;
+    return server_program::Serve(folder_.Path(), {std::string("--log=") + kLog, setup, out});
+  }
+
+  std::string Log() const { return folder_.Read(kLog); }
+
+  TTempFolder folder_;
+};
+
+// A key the set-up does not read, so that a game that is made names its
+// set-up in a note.
+std::string SetUpGivingAnUnreadKey() {
+  return server_game::SetUpWith(kBattle, "turnLimit = 25", "turnLimit = 25\nextra = 1");
+}
+
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+// A name from outside is shown one way wherever the server or its log
+// prints it: UTF-8 as it is, each control character (C0, DEL, C1 raw or in
+// UTF-8) a blank, each other byte that is no UTF-8 the mark U+FFFD; a
+// quoted name cut after 64 characters, never inside one, and told by its
+// length in characters.
+TEST_F(ServerNamesTest, ANameFromOutsideIsShownAsCharactersOnly) {
+  const std::string e = "\xc3\xa9";
+  const std::string mark = "\xef\xbf\xbd";
+  struct TCase {
+    std::string setup;
+    std::string out;
+    int status;
+    std::vector<std::string> said;
+    // Whether the run had its log when it said so.
+    bool logged = true;
+  };
+  const TCase cases[] = {
+      // A CSI, UTF-8 encoded, in the game id.
+      {"start_G\xc2\x9b" "2J.cfg", "out", 1, {"the game id \"G 2J\" of ", "/start_G 2J.cfg is not valid"}},
+      // An OSC, raw and UTF-8 encoded.
+      {"start_a\x1b]0;owned\x07" "b.cfg", "out", 1, {"the game id \"a ]0;owned b\" of ", "/start_a ]0;owned b.cfg is"}},
+      {"start_a\xc2\x9d" "0;t\xc2\x9c" "b.cfg", "out", 1, {"the game id \"a 0;t b\" of ", "/start_a 0;t b.cfg is"}},
+      // A folder holding a CSI, in a note and in a refusal.
+      {"d\xc2\x9b" "2J/start_x.cfg", "out", 0, {"/d 2J/start_x.cfg gives the key \"extra\" of [GameStart]"}},
+      {"d\xc2\x9b" "2J/start_a b.cfg", "out", 1, {"the game id \"a b\" of ", "/d 2J/start_a b.cfg is not valid"}},
+      // Bytes that are no UTF-8: a C1 control and a mark.
+      {"x\x9b\xffy/start_x.cfg", "out", 0, {"/x " + mark + "y/start_x.cfg gives the key \"extra\""}},
+      // 41 characters in 81 bytes are shown whole; 71 are cut after the 64th.
+      {"start_a" + Repeated(e, 40) + ".cfg", "out", 1, {"the game id \"a" + Repeated(e, 40) + "\" of "}},
+      {"start_a" + Repeated(e, 70) + ".cfg", "out", 1,
+       {"the game id \"a" + Repeated(e, 63) + "... (71 characters)\" of ", "/start_a" + Repeated(e, 70) + ".cfg is"}},
+      // UTF-8 is shown as it is.
+      {"K\xc3\xb6ln/start_x.cfg", "out", 0, {"/K\xc3\xb6ln/start_x.cfg gives the key \"extra\""}},
+      // An output folder that is not there is named before the log is.
+      {"start_x.cfg", "no\xc2\x9b" "2J\xff", 1, {"the output folder \"no 2J" + mark + "\" does not exist"}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.setup) + " into " + testing::PrintToString(c.out));
+    const server_program::TServerRun run = Serve(c.setup, SetUpGivingAnUnreadKey(), c.out);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_TRUE(server_program::SteersNoTerminal(run.output)) << run.output;
+    EXPECT_TRUE(server_program::SteersNoTerminal(Log())) << Log();
+    for (const std::string& said : c.said) {
+      EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+      if (c.logged) EXPECT_NE(Log().find(said), std::string::npos) << said << "\n" << Log();
+    }
+    EXPECT_EQ(fs::is_empty("out"), c.status != 0);
+  }
+}
+
+// A refusal names what the set-up gives wrongly: an empty "scenario" (no
+// set-up of the older form), a number beyond the integers as it was
+// written, and a third player as keys the two-player game does not read.
+TEST_F(ServerNamesTest, ASetUpIsToldWhatItGivesWrongly) {
+  const std::string nines(5000, '9');
+  struct TCase {
+    std::string line;
+    std::string written;
+    int status;
+    std::vector<std::string> said;
+  };
+  const TCase cases[] = {
+      {"scenario = WipeOut", "scenario =", 1,
+       {"the key \"scenario\" is empty, not WipeOut or HQ"}},
+      {"turnLimit = 25", "turnLimit = " + nines, 1,
+       {"the key \"turnLimit\" is \"" + nines.substr(0, 64) + "... (5000 characters)\", not 1 to 1000"}},
+      {"forcePoints2 = 30", "forcePoints2 = -" + nines, 1,
+       {"the key \"forcePoints2\" is \"-" + nines.substr(0, 63) + "... (5001 characters)\", not 1 to 1000"}},
+      {"player2 = Machina", "player2 = Machina\nplayer3 = Third", 0,
+       {"gives the key \"player3\" of [GameStart], which is not read"}},
+      {"player2 = Machina", "player2 = Machina\nplayer3 = Third\nforcePoints3 = 10\nmaxFPPerUnit3 = 4\nrace3 = marn",
+       0,
+       {"gives the key \"player3\" of [GameStart], which", "gives the key \"forcePoints3\" of [GameStart], which",
+        "gives the key \"maxFPPerUnit3\" of [GameStart], which", "gives the key \"race3\" of [GameStart], which"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.written.substr(0, 80));
+    const std::string setup = server_game::SetUpWith(kBattle, c.line, c.written);
+    ASSERT_FALSE(setup.empty());
+    const server_program::TServerRun run = Serve("start_x.cfg", setup);
+    EXPECT_EQ(run.status, c.status) << run.output.substr(0, 4000);
+    for (const std::string& said : c.said) {
+      EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output.substr(0, 4000);
+    }
+    EXPECT_EQ(run.output.find("is missing"), std::string::npos) << run.output.substr(0, 4000);
+    EXPECT_LT(run.output.size(), 4000u);
+    EXPECT_EQ(fs::is_empty("out"), c.status != 0);
+  }
+}
+
+// A set-up that gives nothing unread makes its game without a note on what
+// it gives; one unread key is named once, with no line on more besides.
+TEST_F(ServerNamesTest, ASetUpIsNotedOnlyForWhatItGivesUnread) {
+  struct TCase {
+    std::string setup;
+    std::size_t notes;
+  };
+  const TCase cases[] = {
+      {server_game::SetUpWith(kBattle, "turnLimit = 25", "turnLimit = 25"), 0},
+      {SetUpGivingAnUnreadKey(), 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.notes);
+    ASSERT_FALSE(c.setup.empty());
+    const server_program::TServerRun run = Serve("start_x.cfg", c.setup);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const std::string& text : {run.output, Log()}) {
+      std::size_t notes = 0;
+      for (std::size_t at = text.find(" gives "); at != std::string::npos; at = text.find(" gives ", at + 1)) ++notes;
+      EXPECT_EQ(notes, c.notes) << text;
+      EXPECT_EQ(text.find("besides"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(fs::is_empty("out"));
+  }
+}
+
+}  // namespace
