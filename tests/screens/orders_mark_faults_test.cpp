@@ -163,6 +163,16 @@ class OrdersMarkFaultsTest : public SecondSetOfOrdersTest {
     return fs::path(platform::ResolvePath(TGame::Instance()->GetSession()->OrdersFileName())).parent_path();
   }
   std::string Log() { return H().Folder().Read("VorhelmDocs/DVX.log"); }
+  // The message typed and Send pressed on the Send Orders screen, the
+  // question asked first agreed to.
+  void SendAgreeingToTheQuestion(const std::string& message) {
+    TypeMessage(H(), message);
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame(2);
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame(3);
+  }
 };
 
 // Turn 2's first set was mailed. The turn is opened again, a second set
@@ -518,13 +528,8 @@ TEST_F(OrdersMarkFaultsTest, AMailWhoseMarkCannotBeWrittenIsToldNotShownAsSent) 
     ASSERT_TRUE(PutInPlaceOfMark(markPath, EStands::kFolder, ""));
     TLoopbackMail taking(H(), "second", false);
     PointMailAt(taking.Port());
-    TypeMessage(H(), "Second");
-    ASSERT_TRUE(H().ClickElement("Send"));
-    H().Frame(2);
     // The mark tells nothing of a set before: the player is asked first.
-    ASSERT_TRUE(H().Manager().IsQuestionShown());
-    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
-    H().Frame(3);
+    ASSERT_NO_FATAL_FAILURE(SendAgreeingToTheQuestion("Second"));
     ASSERT_EQ(taking.MailCount(), 1);
     EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Second");
     EXPECT_EQ(H().ScreenName(), "Send Orders Screen");
@@ -649,12 +654,7 @@ TEST_F(OrdersMarkFaultsTest, ASendAfterTheMarksPlaceIsClearedIsShownAsSent) {
   ASSERT_TRUE(PutInPlaceOfMark(markPath, EStands::kFolder, ""));
   TLoopbackMail taking(H(), "mails", false);
   PointMailAt(taking.Port());
-  TypeMessage(H(), "First");
-  ASSERT_TRUE(H().ClickElement("Send"));
-  H().Frame(2);
-  ASSERT_TRUE(H().Manager().IsQuestionShown());
-  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
-  H().Frame(3);
+  ASSERT_NO_FATAL_FAILURE(SendAgreeingToTheQuestion("First"));
   ASSERT_EQ(taking.MailCount(), 1);
   ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
   ASSERT_TRUE(H().Manager().IsQuestionShown());
