@@ -165,6 +165,17 @@ EntryKind GetEntryKind(std::string_view gamePath) {
   return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::Other;
 }
 
+EntryKind GetOwnEntryKind(std::string_view gamePath) {
+  struct stat info {};
+  if (gamePath.empty() || lstat(ResolvePath(gamePath).c_str(), &info) != 0) {
+    return EntryKind::Missing;
+  }
+  if (S_ISREG(info.st_mode)) {
+    return EntryKind::File;
+  }
+  return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::Other;
+}
+
 std::FILE* OpenForReading(std::string_view gamePath) {
   // A folder opens under glibc but every read fails; refuse it up front.
   if (GetEntryKind(gamePath) != EntryKind::File) {

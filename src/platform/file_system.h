@@ -18,6 +18,10 @@ std::string ResolvePath(std::string_view gamePath);
 
 enum class EntryKind { Missing, File, Directory, Other };
 EntryKind GetEntryKind(std::string_view gamePath);
+// The kind of the entry under the path's last name itself, a symbolic link
+// there not followed: a link, whether it leads to a file, a folder or
+// nothing, is Other, and only nothing at all under the name is Missing.
+EntryKind GetOwnEntryKind(std::string_view gamePath);
 
 // Opens for binary reading; null when the file cannot be opened.
 std::FILE* OpenForReading(std::string_view gamePath);

@@ -12,6 +12,7 @@
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/orders_file.h"
+#include "session/turn_files.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
 #include "ui/text_widgets.h"
@@ -32,6 +33,8 @@ constexpr const char* kSendSecondSet = "@2792";
 constexpr const char* kSaveOverSentQuestion = "@2796";
 constexpr const char* kSaveOverSentUntoldQuestion = "@2797";
 constexpr const char* kSaveSecondSet = "@2798";
+// The mark beside the orders does not read: a set may have gone, or not.
+constexpr const char* kUnreadMarkQuestion = "@3232";
 constexpr const char* kCancelLabel = "@340";
 // The screen's opening words for orders that give the battle up.
 constexpr const char* kConcedingParagraph = "@3001";
@@ -41,6 +44,25 @@ constexpr const char* kParagraph = "Paragraph";
 void Tell(const std::string& text) {
   WriteLog(text);
   TMessageStream::Instance()->Write(text);
+}
+
+// Asked before orders go beside a mark that does not read: it cannot tell
+// that a set went, only that one may have.
+std::string UnreadMarkQuestion(const std::string& ordersFile, int32_t turn) {
+  const std::string question = ReplaceAll(InterfaceQuestion(kUnreadMarkQuestion), "%t", IntToString(turn));
+  // The path last: the folders above the game's may hold a "%" of their own.
+  return ReplaceAll(question, "%m", FullShownPath(OrdersSentMarkName(ordersFile)));
+}
+
+// Asked before a second set for a turn goes, or is saved over the first.
+std::string SentBeforeQuestion(const TOrdersSentMark& sent, int32_t turn, bool send) {
+  const bool told = sent.when && !sent.address.empty();
+  const char* asked = send ? (told ? kSentBeforeQuestion : kSentBeforeUntoldQuestion)
+                           : (told ? kSaveOverSentQuestion : kSaveOverSentUntoldQuestion);
+  std::string question = ReplaceAll(InterfaceQuestion(asked), "%t", IntToString(turn));
+  if (sent.when) question = ReplaceAll(question, "%w", SentTimeText(*sent.when));
+  // The address last: it may hold a "%" of its own.
+  return ReplaceAll(question, "%a", sent.address);
 }
 
 }  // namespace
@@ -157,14 +179,11 @@ bool TSendOrdersScreen::AskBeforeSecondSet(const TBattleSession& session, bool s
   // A set saved in place of the mailed one was never mailed: saving over
   // it loses nothing that went. Mailing it again still replaces that set.
   if (!send && !sent->fileMailed) return false;
-  const bool told = sent->when && !sent->address.empty();
-  const char* asked = send ? (told ? kSentBeforeQuestion : kSentBeforeUntoldQuestion)
-                           : (told ? kSaveOverSentQuestion : kSaveOverSentUntoldQuestion);
-  // The address last: it may hold a "%" of its own.
-  std::string question = InterfaceQuestion(asked);
-  question = ReplaceAll(question, "%t", IntToString(session.GetTurnClock().GetTurn()));
-  if (sent->when) question = ReplaceAll(question, "%w", SentTimeText(*sent->when));
-  question = ReplaceAll(question, "%a", sent->address);
+  // A mark that does not read cannot tell that a set went: the player is
+  // asked as one who may have sent one, not told that he did.
+  const int32_t turn = session.GetTurnClock().GetTurn();
+  const std::string question =
+      sent->readable ? SentBeforeQuestion(*sent, turn, send) : UnreadMarkQuestion(session.OrdersFileName(), turn);
   // Escape answers as the last answer does: nothing is written.
   TScreenManager::Instance()->ShowChoiceDialogue(question, {{send ? kSendSecondSet : kSaveSecondSet,
                                                              [this, send] {

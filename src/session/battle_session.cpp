@@ -365,8 +365,11 @@ bool TBattleSession::SendOrders() {
   if (!mail->SendGameMail(game->GetPlayerData().emailAddress)) {
     // Where the set that went cannot be put back, the file holds the one
     // that did not go; the mark names the other, so every start tells the
-    // file as unsent and as replacing it. Nothing more is written.
-    if (!mailedBytes.empty()) PutBackMailedOrders(fileName, mailedBytes);
+    // file as unsent and as replacing it. Nothing more is written, and the
+    // player is told, not only the log.
+    if (!mailedBytes.empty() && !PutBackMailedOrders(fileName, mailedBytes)) {
+      game->TellMailedOrdersNotPutBack(GetName(), fileName);
+    }
     return false;
   }
   if (!MarkOrdersSent(fileName, mail::WithoutAngleBrackets(mail->GetOrdersMailbox()))) {

@@ -158,6 +158,10 @@ class TGame : private TKeyListener, private TMouseListener {
   // player is told where the mark should stand and how the next send can
   // note it, for until then no start can tell that they went.
   void TellOrdersMarkUnwritten(const std::string& game, const std::string& ordersFile);
+  // A second set of orders whose mail failed could not be taken back: the
+  // file holds it, not the set that went. The player is told so and what
+  // every start will tell of the file until it goes.
+  void TellMailedOrdersNotPutBack(const std::string& game, const std::string& ordersFile);
   // Opens a game file received from the game server, as the program does
   // when it is run on one. A file that is refused leaves the player on the
   // intro screen with the reason over it, and the run ends with a failure

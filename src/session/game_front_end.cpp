@@ -320,6 +320,8 @@ namespace {
 constexpr const char* kUnreadMarkText = "@3230";
 // The orders went, but no mark beside them tells so.
 constexpr const char* kUnwrittenMarkText = "@3231";
+// A second set's mail failed, and the set that went could not be put back.
+constexpr const char* kNotPutBackText = "@3233";
 
 // Other orders of the turn went before: the file is not them.
 std::string ReplacedText(const std::optional<TOrdersSentMark>& mark) {
@@ -361,6 +363,12 @@ void TGame::TellOrdersMarkUnwritten(const std::string& game, const std::string& 
   // The path last: the folders above the game's may hold a "%" of their own.
   GetScreenHost()->ShowChoiceDialogue(ReplaceAll(text, "%m", FullShownPath(OrdersSentMarkName(ordersFile))),
                                       {{"OK", nullptr}});
+}
+
+void TGame::TellMailedOrdersNotPutBack(const std::string& game, const std::string& ordersFile) {
+  const std::string text = ReplaceAll(InterfaceText(kNotPutBackText), "%g", game);
+  // The path last: the folders above the game's may hold a "%" of their own.
+  GetScreenHost()->ShowChoiceDialogue(ReplaceAll(text, "%f", FullShownPath(ordersFile)), {{"OK", nullptr}});
 }
 
 // A game chosen at one notice opens once every notice behind it was

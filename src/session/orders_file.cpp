@@ -11,6 +11,7 @@
 #include "app/files.h"
 #include "app/text_utils.h"
 #include "app/version_info.h"
+#include "platform/file_system.h"
 #include "session/mail_message.h"
 #include "session/server_requests.h"
 #include "sim/game_record.h"
@@ -224,15 +225,19 @@ std::optional<std::vector<uint8_t>> ReadOrdersBytes(const std::string& ordersFil
 std::optional<TOrdersSentMark> ReadMarkText(const std::string& ordersFile) {
   const std::string name = OrdersSentMarkName(ordersFile);
   // Only nothing at all under the name tells that no set went: a folder, a
-  // pipe or a device standing there may have kept the mark of one from
-  // being written. Such an entry is never opened (a pipe would hold the
-  // start until something wrote to it): only a plain file is.
-  if (IsPathAbsent(name)) return std::nullopt;
-  TFile file(name, "in");
+  // pipe, a device or a symbolic link standing there, even one to nothing,
+  // may have kept the mark of one from being written. Such an entry is
+  // never opened (a pipe would hold the start until something wrote to it,
+  // a link may lead to any file of the player's): only a plain file is.
+  const platform::EntryKind entry = platform::GetOwnEntryKind(name);
+  if (entry == platform::EntryKind::Missing) return std::nullopt;
   std::vector<uint8_t> bytes;
   // A mark that cannot be read, or is larger than any the program writes,
   // tells no more than an empty one: a set may have gone, or not.
-  if (!file.Open() || !file.ReadAll(bytes, kMaxOrdersSentMarkBytes)) bytes.clear();
+  TFile file(name, "in");
+  if (entry != platform::EntryKind::File || !file.Open() || !file.ReadAll(bytes, kMaxOrdersSentMarkBytes)) {
+    bytes.clear();
+  }
   return ParseOrdersSentMark(std::string(bytes.begin(), bytes.end()));
 }
 

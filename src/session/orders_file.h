@@ -54,7 +54,8 @@ bool ReadOrdersHead(TDataStream& stream, std::string& request, TGameRecord& reco
 // whose size or CRC line is there but does not read names no file: the one
 // beside it is told as waiting. A mark of no form the program writes tells
 // nothing, not even that a set went; nor does a mark that cannot be read,
-// or anything but a file under its name (a folder, a pipe, a device).
+// or anything but a file under its name (a folder, a pipe, a device, a
+// symbolic link, whether to a file or to nothing).
 std::string OrdersSentMarkName(const std::string& ordersFile);
 
 // The bytes of a file as a mark names them.
@@ -85,7 +86,8 @@ struct TOrdersSentMark {
   bool fileMailed = true;
   // False for a mark of no form the program writes: empty, without its
   // title, with lines a mark never holds, or larger than one; or none that
-  // reads: a file that cannot be read, a folder or a pipe under its name.
+  // reads: a file that cannot be read, a folder, a pipe or a link under its
+  // name.
   // Whether any set went is not known, and the file is not told as mailed.
   bool readable = true;
 };

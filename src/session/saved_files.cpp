@@ -93,6 +93,21 @@ bool IsConfigsFile(std::string_view name) {
   return name == "userdata.cfg" || name == "mapviewdata.cfg" || name.ends_with("visual2d.cfg");
 }
 
+// "<kind><digits><ending>": the art generation numbers the files of a kind.
+bool IsNumbered(std::string_view name, std::string_view kind, std::string_view ending) {
+  if (!name.starts_with(kind) || !CutEnd(name, ending)) return false;
+  return IsDigits(name.substr(kind.size()));
+}
+
+// What the art generation writes in Art (display/arttools): the map view's
+// sheets, the doubled effect images and each floor texture's tile sheets
+// ("<texture>_2D_<n>.tga").
+bool IsArtFile(std::string_view name) {
+  if (IsNumbered(name, "mapview", ".tga") || IsNumbered(name, "effects_", ".tga")) return true;
+  const std::size_t sheet = name.rfind("_2d_");
+  return sheet != std::string_view::npos && sheet > 0 && IsNumbered(name.substr(sheet), "_2d_", ".tga");
+}
+
 std::vector<std::string> FolderNames(std::string_view folder) {
   std::vector<std::string> names;
   std::size_t start = 0;
@@ -111,9 +126,9 @@ std::vector<std::string> FolderNames(std::string_view folder) {
 const std::vector<TSavedFolder>& FoldersWithSaves() {
   // Games/<game>/Orders and Tutorial/<game>/Orders;
   // SinglePlayer/Campaign<n>/Scenario<n>/Level<n>/<game>/Orders.
-  static const std::vector<TSavedFolder> folders = {{".", 0},   {"Configs", 0}, {"VorhelmDocs", 0},
-                                                    {"Map", 0}, {"Games", 2},   {"Tutorial", 2},
-                                                    {"SinglePlayer", 5}};
+  static const std::vector<TSavedFolder> folders = {{".", 0},          {"Configs", 0},  {"VorhelmDocs", 0},
+                                                    {"Map", 0},        {"Art", 0},      {"Games", 2},
+                                                    {"Tutorial", 2},   {"SinglePlayer", 5}};
   return folders;
 }
 
@@ -126,6 +141,7 @@ bool IsSavedFileName(std::string_view folder, std::string_view fileName) {
   if (depth == 1 && top == "configs") return IsConfigsFile(name);
   if (depth == 1 && top == "vorhelmdocs") return name == "referral.dat" || name == "bounty.dat";
   if (depth == 1 && top == "map") return IsMapFile(name);
+  if (depth == 1 && top == "art") return IsArtFile(name);
   // The games folder of the hot-seat and mail games, that of the lessons,
   // and a mission's level folder (the games folder of its game).
   std::size_t games = 0;

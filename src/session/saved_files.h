@@ -18,7 +18,7 @@ struct TSavedFolder {
 };
 
 // The account, the settings and the documents; the designer's maps and
-// their save lists; the games folder with its mailed files, a game's turn
+// their save lists; the art the art generation writes; the games folder with its mailed files, a game's turn
 // files and orders; the lessons' games; a mission level's game folder and
 // its orders.
 const std::vector<TSavedFolder>& FoldersWithSaves();
@@ -34,6 +34,9 @@ const std::vector<TSavedFolder>& FoldersWithSaves();
 // - VorhelmDocs: referral.dat and bounty.dat;
 // - Map: a designed map's files (.map, .ara, .pts, .vsn, .nde), each also
 //   as the ".part" a set is saved under, and the set's list (.saving);
+// - Art: what the art generation writes there, the map view's sheets
+//   (mapView<n>.tga), the doubled effect images (Effects_<n>.tga) and the
+//   floor textures' tile sheets (<texture>_2D_<n>.tga);
 // - a games folder (Games, the lessons' Tutorial, a mission's level
 //   folder): the requests saved
 //   for sending by hand ("DVX Game Request.dvx", "DVX Last Turn

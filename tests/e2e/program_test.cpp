@@ -462,6 +462,56 @@ TEST_F(ProgramTest, TheStartUpSweepFollowsNoLinkAndKeepsThePlayersFiles) {
       << ReadInProgramFolder("VorhelmDocs/DVX.log");
 }
 
+// A start that generates the art renames its files into Art through
+// temporaries: a run killed among those renames leaves one, which the next
+// start removes. The art itself stays, as do a player's files there named
+// like temporaries of names the generation does not write, one in a folder
+// below Art, and the temporary of a run still going.
+TEST_F(ProgramTest, TheStartUpSweepRemovesTheArtGenerationsLeftovers) {
+  const pid_t gone = test_process::EndedProcessId();
+  ASSERT_GT(gone, 0);
+  const std::string dead = ".tmp" + std::to_string(gone) + ".20";
+  const std::string running = ".tmp" + std::to_string(getpid()) + ".3";
+  const std::vector<std::string> left = {"Art/mapView2.tga" + dead, "Art/Effects_3.tga" + dead,
+                                         "Art/city_floor_2D_5.tga" + dead};
+  const std::vector<std::string> kept = {"Art/city_floor.png" + dead, "Art/sketch.tga" + dead,
+                                         "Art/Units/mapView2.tga" + dead, "Art/mapView2.tga" + running};
+  for (const std::string& file : left) folder_.Write("bin/" + file, "cut short");
+  for (const std::string& file : kept) folder_.Write("bin/" + file, "not the run's");
+  const std::string sheet = ReadInProgramFolder("Art/mapView2.tga");
+  ASSERT_FALSE(sheet.empty());
+
+  ASSERT_EQ(Run({}), 0) << errors_;
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / file)) << file;
+  for (const std::string& file : kept) EXPECT_EQ(ReadInProgramFolder(file), "not the run's") << file;
+  EXPECT_EQ(ReadInProgramFolder("Art/mapView2.tga"), sheet);
+}
+
+// A player may keep the games on another disk, the games folder a link to
+// a folder there: the sweep enters it as the games folder it is, so a
+// killed save's leftover there goes, that of a game whose id holds "_t"
+// too, and the player's own file beside them stays.
+TEST_F(ProgramTest, TheStartUpSweepEntersASweptFolderThatIsALink) {
+  const pid_t gone = test_process::EndedProcessId();
+  ASSERT_GT(gone, 0);
+  const std::string dead = ".tmp" + std::to_string(gone) + ".1";
+  fs::remove_all(folder_.Path() / "bin/Games");
+  fs::create_directories(folder_.Path() / "other disk/Games");
+  fs::create_directory_symlink(folder_.Path() / "other disk/Games", folder_.Path() / "bin/Games");
+  const std::vector<std::string> left = {"DVX Game Request.dvx" + dead,
+                                         "club_tourney/results1_Gclub_tourney_T3.dvx" + dead,
+                                         "club_tourney/Orders/orders1_Gclub_tourney_T4.dvx" + dead,
+                                         "club_tourney/Orders/orders1_Gclub_tourney_T4.sent" + dead};
+  const std::vector<std::string> players = {"notes.txt" + dead, "club_tourney/thesis" + dead};
+  for (const std::string& file : left) folder_.Write("other disk/Games/" + file, "cut short");
+  for (const std::string& file : players) folder_.Write("other disk/Games/" + file, "the player's");
+
+  ASSERT_EQ(Run({}), 0) << errors_;
+  EXPECT_TRUE(fs::is_symlink(folder_.Path() / "bin/Games"));
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(folder_.Path() / "other disk/Games" / file)) << file;
+  for (const std::string& file : players) EXPECT_EQ(folder_.Read("other disk/Games/" + file), "the player's") << file;
+}
+
 // A link planted in the log's place is not followed.
 TEST_F(ProgramTest, APlantedLogLinkIsNotFollowed) {
   folder_.Write("victim.txt", "precious\n");

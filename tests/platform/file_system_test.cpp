@@ -87,6 +87,35 @@ TEST_F(FileSystemTest, EntryKinds) {
   EXPECT_EQ(GetEntryKind("/dev/null"), EntryKind::Other);
 }
 
+// The entry itself, a link not followed: a link is told as neither a file
+// nor a folder, whatever it leads to, and a link to nothing is there all the
+// same. The folders above the name are found as every path finds them.
+TEST_F(FileSystemTest, OwnEntryKindsTellALinkWhereverItLeads) {
+  folder_.Write("Saves/Letter.txt", "Dear Ann\n");
+  std::filesystem::create_directory("Saves/Folder");
+  std::filesystem::create_symlink("Letter.txt", "Saves/ToFile");
+  std::filesystem::create_directory_symlink("Folder", "Saves/ToFolder");
+  std::filesystem::create_symlink("gone.txt", "Saves/ToNothing");
+  const struct {
+    const char* path;
+    EntryKind own;
+    EntryKind followed;
+  } rows[] = {
+      {"saves\\letter.TXT", EntryKind::File, EntryKind::File},
+      {"SAVES\\folder", EntryKind::Directory, EntryKind::Directory},
+      {"Saves\\ToFile", EntryKind::Other, EntryKind::File},
+      {"saves\\tofolder", EntryKind::Other, EntryKind::Directory},
+      {"Saves\\ToNothing", EntryKind::Other, EntryKind::Missing},
+      {"Saves\\gone.txt", EntryKind::Missing, EntryKind::Missing},
+      {"", EntryKind::Missing, EntryKind::Missing},
+      {"/dev/null", EntryKind::Other, EntryKind::Other},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(GetOwnEntryKind(row.path), row.own) << row.path;
+    EXPECT_EQ(GetEntryKind(row.path), row.followed) << row.path;
+  }
+}
+
 TEST_F(FileSystemTest, OpenForReadingRefusesFoldersAndMissingFiles) {
   folder_.Write("Configs/General.cfg", "data");
   std::FILE* file = OpenForReading("CONFIGS\\General.CFG");

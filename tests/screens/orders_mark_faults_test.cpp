@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/message_stream.h"
@@ -129,12 +130,49 @@ enum class EFault {
 // How the player ends the second set: Send mails it, Save only writes it.
 enum class EEnding { kSend, kSave };
 
+// The text of the language in use, as the program reads its files.
+std::string LanguageText(const std::string& reference) {
+  TStringTable* table = GetStringTable();
+  table->EnsureSection("Interface");
+  return table->TranslateIn("Interface", reference);
+}
+
+// The player's settings of a run in the language; none (the harness's) for
+// English.
+std::string LanguageSettings(const std::string& language) {
+  if (language == "ENG") return std::string();
+  return "[APP]\n  SMTPServer = NotSet\n  Language = " + language + "\n";
+}
+
+// The text with each placeholder filled, in the order given.
+std::string Filled(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [placeholder, value] : values) text = ReplaceAll(text, placeholder, value);
+  return text;
+}
+
+// A failed second send could not put the set that went back in the file.
+constexpr const char* kNotPutBackText =
+    "The mail did not go, and the orders mailed before could not be put back in the file %f: it holds these "
+    "orders, which did not go. Every start tells them as not sent, replacing the orders mailed before, until they "
+    "are sent. Allow writing there or make room on the disk, and send them again, here or with Turn Requests: type "
+    "%g and press Resend Orders.";
+
 class OrdersMarkFaultsTest : public SecondSetOfOrdersTest {
  protected:
   fs::path OrdersFolder() {
     return fs::path(platform::ResolvePath(TGame::Instance()->GetSession()->OrdersFileName())).parent_path();
   }
   std::string Log() { return H().Folder().Read("VorhelmDocs/DVX.log"); }
+  // The message typed and Send pressed on the Send Orders screen, the
+  // question asked first agreed to.
+  void SendAgreeingToTheQuestion(const std::string& message) {
+    TypeMessage(H(), message);
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame(2);
+    ASSERT_TRUE(H().Manager().IsQuestionShown());
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame(3);
+  }
 };
 
 // Turn 2's first set was mailed. The turn is opened again, a second set
@@ -169,15 +207,21 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     const char* told;
     const char* logged;
     bool resend;
+    // The window says the set that went could not be put back.
+    bool notPutBack = false;
+    const char* language = "ENG";
   } rows[] = {
       {"read-only folder while the mail hangs", EFault::kFolderReadOnlyWhileMailHangs, EEnding::kSend, false,
        "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", "The orders mailed before could not be put back",
-       false},
+       false, true},
       {"read-only folder while the mail hangs, older mark", EFault::kFolderReadOnlyWhileMailHangs, EEnding::kSend,
        true, "451 4.4.2 timed out\r\n", "Second", "The mail did not go.",
-       "The orders mailed before could not be put back", false},
+       "The orders mailed before could not be put back", false, true},
+      {"read-only folder while the mail hangs, in German", EFault::kFolderReadOnlyWhileMailHangs, EEnding::kSend,
+       false, "451 4.4.2 timed out\r\n", "Second", "The mail did not go.",
+       "The orders mailed before could not be put back", false, true, "DEU"},
       {"full disk while the mail hangs", EFault::kDiskFullWhileMailHangs, EEnding::kSend, false,
-       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", nullptr, true},
+       "451 4.4.2 timed out\r\n", "Second", "The mail did not go.", nullptr, true, true},
       // The second set went, but only the first is named: it is told
       // unsent, and a Resend replaces it with itself, which loses nothing.
       {"full disk as the mail is taken", EFault::kDiskFullAsMailIsTaken, EEnding::kSend, false, "250 queued\r\n",
@@ -196,6 +240,7 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+    settings_ = LanguageSettings(row.language);
     Run(turnFile, mailed);
     ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
     TMessageStream::Instance()->Clear();
@@ -240,6 +285,13 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
 
     EXPECT_EQ(reached, send && row.fault != EFault::kFolderReadOnlyBefore);
     EXPECT_EQ(MessageOnDisk(), row.fileHolds);
+    // Not only the log: the window tells the set not put back, and what
+    // every start tells of the file now.
+    const std::string shownFile = fs::canonical(orders / "orders1_Ginfantry_T2.dvx").string();
+    const std::string notPutBack = Filled(std::string(row.language) == "ENG" ? kNotPutBackText : LanguageText("@3233"),
+                                          {{"%g", "infantry"}, {"%f", shownFile}});
+    const bool boxed = H().Manager().IsQuestionShown() && H().Manager().GetQuestionText() == notPutBack;
+    EXPECT_EQ(boxed, row.notPutBack) << (H().Manager().IsQuestionShown() ? H().Manager().GetQuestionText() : "");
     if (row.told != nullptr) EXPECT_TRUE(Contains(Messages(), row.told)) << Messages();
     const std::string log = Log();
     if (row.logged != nullptr) EXPECT_TRUE(Contains(log, row.logged)) << log;
@@ -290,6 +342,9 @@ enum class EStands {
   kFolder,
   kPipe,
   kSocket,
+  // A symbolic link to nothing, and one to a player's letter beside it.
+  kLinkToNothing,
+  kLinkToLetter,
 };
 
 // Puts the row's entry in place of the mark; false when it could not.
@@ -300,6 +355,12 @@ bool PutInPlaceOfMark(const fs::path& mark, EStands stands, const std::string& t
   }
   fs::remove(mark);
   if (stands == EStands::kFolder) return fs::create_directory(mark);
+  if (stands == EStands::kLinkToNothing || stands == EStands::kLinkToLetter) {
+    const fs::path letter = mark.parent_path() / "letter to Ann.txt";
+    if (stands == EStands::kLinkToLetter) std::ofstream(letter, std::ios::binary) << "Dear Ann,\nsee you soon.\n";
+    fs::create_symlink(stands == EStands::kLinkToLetter ? letter.filename() : "gone.txt", mark);
+    return fs::is_symlink(mark);
+  }
   return mknod(mark.c_str(), (stands == EStands::kPipe ? S_IFIFO : S_IFSOCK) | 0644, 0) == 0;
 }
 
@@ -381,6 +442,10 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
       {"made a folder", secondSet, "", ENotice::kMayNotHaveGone, EStands::kFolder},
       {"made a pipe", secondSet, "", ENotice::kMayNotHaveGone, EStands::kPipe, true},
       {"made a socket", secondSet, "", ENotice::kMayNotHaveGone, EStands::kSocket},
+      // A link is not opened, wherever it leads: one to nothing stands there
+      // as any other entry does, and is replaced by the mark of the next mail.
+      {"made a link to nothing", secondSet, "", ENotice::kMayNotHaveGone, EStands::kLinkToNothing, true},
+      {"made a link to a letter", secondSet, "", ENotice::kMayNotHaveGone, EStands::kLinkToLetter},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -394,7 +459,10 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
     Run("", games);
     ASSERT_EQ(H().ScreenName(), "Intro Screen");
     const std::string shown = H().DrawnJoined();
-    const std::string orders = fs::canonical(H().Folder().Path() / "Games" / markInGames).parent_path().string() + "/";
+    // The mark itself may be a link to nothing: only the folders above it
+    // are found.
+    const fs::path markHere = H().Folder().Path() / "Games" / markInGames;
+    const std::string orders = fs::canonical(markHere.parent_path()).string() + "/";
     const std::string notSent = "The orders of turn 2 of the game by e-mail \"infantry\" were not sent to the game "
                                 "server.";
     const std::string replacing = notSent + " Other orders for that turn were mailed on " +
@@ -416,6 +484,9 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTrustsAMarkOnlyWhereItReadsRight) {
     const std::string mail = ResendFromTheNotice();
     ASSERT_FALSE(mail.empty());
     EXPECT_EQ(RequestValue(AttachedRequest(mail), "message"), "Second");
+    // Another set may have gone before: the mail says this one replaces it.
+    EXPECT_EQ(HeaderValue(mail, "Subject"),
+              "Drannoc Vorhelm game infantry, turn 2: orders of player 1, replacing the orders sent before");
     Run("", KeepGames(std::string("resent, ") + row.name));
     EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().DrawnJoined();
   }
@@ -427,13 +498,6 @@ void ExpectDrawnWithin(const testing_screens::ScreenHarness& harness, float widt
     EXPECT_TRUE(drawn.x >= 0.0f && drawn.x < width && drawn.y >= 0.0f && drawn.y < height)
         << "\"" << drawn.text << "\" drawn at " << drawn.x << ", " << drawn.y;
   }
-}
-
-// The text of the language in use, as the program reads its files.
-std::string LanguageText(const std::string& reference) {
-  TStringTable* table = GetStringTable();
-  table->EnsureSection("Interface");
-  return table->TranslateIn("Interface", reference);
 }
 
 // A folder stands where the mark of the first set was, so no mark can be
@@ -464,13 +528,8 @@ TEST_F(OrdersMarkFaultsTest, AMailWhoseMarkCannotBeWrittenIsToldNotShownAsSent) 
     ASSERT_TRUE(PutInPlaceOfMark(markPath, EStands::kFolder, ""));
     TLoopbackMail taking(H(), "second", false);
     PointMailAt(taking.Port());
-    TypeMessage(H(), "Second");
-    ASSERT_TRUE(H().ClickElement("Send"));
-    H().Frame(2);
     // The mark tells nothing of a set before: the player is asked first.
-    ASSERT_TRUE(H().Manager().IsQuestionShown());
-    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
-    H().Frame(3);
+    ASSERT_NO_FATAL_FAILURE(SendAgreeingToTheQuestion("Second"));
     ASSERT_EQ(taking.MailCount(), 1);
     EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Second");
     EXPECT_EQ(H().ScreenName(), "Send Orders Screen");
@@ -527,6 +586,91 @@ TEST_F(OrdersMarkFaultsTest, AMailWhoseMarkCannotBeWrittenIsToldNotShownAsSent) 
     Run("", KeepGames(std::string("noted, ") + row.language));
     EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().Manager().GetQuestionText();
   }
+}
+
+// The mark's name as the window shows it: the folders above it found as
+// they are, the name itself not followed (it may be a link).
+std::string ShownMark(const fs::path& mark) { return (fs::canonical(mark.parent_path()) / mark.filename()).string(); }
+
+// Before any set of the turn was mailed, something stands under the mark's
+// name that no mark is, or a mark that does not read: Send asks first, and
+// the question says that the mark cannot be read, not that orders were
+// sent, in the player's language. Agreed to, the orders go, and the mail
+// says that they replace any sent before.
+TEST_F(OrdersMarkFaultsTest, ASendBesideAMarkThatCannotBeReadAsksSo) {
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  const fs::path unsent = KeepGames("none sent");
+  const std::string english =
+      "Orders for turn 2 may have been sent before: the file %m, which tells whether they were mailed, cannot be "
+      "read. Send these orders? Their mail says that they replace any sent before.";
+  const struct {
+    const char* name;
+    EStands stands;
+    const char* language;
+  } rows[] = {
+      {"a link to nothing", EStands::kLinkToNothing, "ENG"},
+      {"a link to a letter", EStands::kLinkToLetter, "ENG"},
+      {"a folder", EStands::kFolder, "ENG"},
+      {"a pipe", EStands::kPipe, "ENG"},
+      {"an empty file", EStands::kFile, "ENG"},
+      {"a link to nothing, in German", EStands::kLinkToNothing, "DEU"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    settings_ = LanguageSettings(row.language);
+    Run(battle_screens::TwoTurnGame().ResultsFile(0, 1), unsent);
+    ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+    const fs::path markPath =
+        platform::ResolvePath(OrdersSentMarkName(TGame::Instance()->GetSession()->OrdersFileName()));
+    ASSERT_TRUE(PutInPlaceOfMark(markPath, row.stands, "")) << std::strerror(errno);
+    TLoopbackMail taking(H(), "mails", false);
+    PointMailAt(taking.Port());
+    TypeMessage(H(), "First");
+    ASSERT_TRUE(H().ClickElement("Send"));
+    H().Frame(2);
+    ASSERT_TRUE(H().Manager().IsQuestionShown()) << H().DrawnJoined();
+    ASSERT_EQ(taking.MailCount(), 0);
+    const std::string asked = std::string(row.language) == "ENG" ? english : LanguageText("@3232");
+    EXPECT_EQ(H().Manager().GetQuestionText(), Filled(asked, {{"%t", "2"}, {"%m", ShownMark(markPath)}}));
+
+    ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+    H().Frame(3);
+    ASSERT_EQ(taking.MailCount(), 1);
+    EXPECT_EQ(HeaderValue(taking.Mail(1), "Subject"),
+              "Drannoc Vorhelm game infantry, turn 2: orders of player 1, replacing the orders sent before");
+  }
+}
+
+// The first set for a turn is mailed while a folder stands in its mark's
+// place: the window says the mark could not be written. The player removes
+// the folder as told and sends again from the same screen: the mail goes,
+// its mark is written, and the window says that the orders were sent.
+TEST_F(OrdersMarkFaultsTest, ASendAfterTheMarksPlaceIsClearedIsShownAsSent) {
+  Run(battle_screens::ServerGame().ResultsFile(0));
+  Run(battle_screens::TwoTurnGame().ResultsFile(0, 1), KeepGames("none sent"));
+  ASSERT_NO_FATAL_FAILURE(OnToTheOrdersScreen());
+  const std::string ordersFile = TGame::Instance()->GetSession()->OrdersFileName();
+  const fs::path markPath = platform::ResolvePath(OrdersSentMarkName(ordersFile));
+  ASSERT_TRUE(PutInPlaceOfMark(markPath, EStands::kFolder, ""));
+  TLoopbackMail taking(H(), "mails", false);
+  PointMailAt(taking.Port());
+  ASSERT_NO_FATAL_FAILURE(SendAgreeingToTheQuestion("First"));
+  ASSERT_EQ(taking.MailCount(), 1);
+  ASSERT_EQ(H().ScreenName(), "Send Orders Screen");
+  ASSERT_TRUE(H().Manager().IsQuestionShown());
+  ASSERT_TRUE(Contains(H().Manager().GetQuestionText(), "could not be written")) << H().Manager().GetQuestionText();
+  ASSERT_TRUE(H().ClickElement(ChoiceButtonName(0)));
+  H().Frame();
+
+  ASSERT_TRUE(fs::remove(markPath));
+  ASSERT_TRUE(H().ClickElement("Send"));
+  H().Frame(3);
+  ASSERT_EQ(taking.MailCount(), 2);
+  EXPECT_EQ(H().ScreenName(), "Sent Orders Ok Screen");
+  EXPECT_FALSE(H().Manager().IsQuestionShown()) << H().Manager().GetQuestionText();
+  const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
+  ASSERT_TRUE(mark.has_value());
+  EXPECT_TRUE(mark->fileMailed);
 }
 
 }  // namespace

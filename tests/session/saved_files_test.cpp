@@ -61,6 +61,17 @@ std::vector<TSavedCase> Cases() {
       {"Map", "Mine.nde.part", true},
       {"Map", "Mine.saving", true},
       {"Map", "Straße am Fluss.map.part", true},
+      // What the art generation writes in Art: the map view's sheets, the
+      // doubled effect images, a floor texture's tile sheets.
+      {"Art", "mapView2.tga", true},
+      {"Art", "mapView31.tga", true},
+      {"Art", "Effects_3.tga", true},
+      {"Art", "city_floor_2D_5.tga", true},
+      {"art", "CITY_FLOOR_2d_0.TGA", true},
+      // A game whose id holds "_t": its turn is the number after the last.
+      Split(MakeGameFolderPath("club_tourney") + "results1_Gclub_tourney_T3.dvx", true),
+      Split(MakeGameFolderPath("club_tourney") + GetOrdersFolder() + "orders2_Gclub_tourney_T4.sent", true),
+      {"Games", StoredTurnFileName("club_tourney", 3), true},
       // The games folder: the requests saved, a rebuilt game's stored turns;
       // the requests mailed.
       {"Games", TBattleSession::kChallengeFile, true},
@@ -131,7 +142,9 @@ std::vector<TSavedCase> Cases() {
       {"SinglePlayer", "results1" + turn, false},
       {"SinglePlayer/Campaign1", "results1" + turn, false},
       {"SinglePlayer/Campaign1/Scenario1", "results1" + turn, false},
-      {"Art", "mapView0.tga", false},
+      {"Art/Units", "mapView0.tga", false},
+      {"Art", "player.dat", false},
+      {"Map", "mapView0.tga", false},
       {"Logs", "BugSearch.log", false},
       {"Tutorial", "player.dat", false},
       // Names near the program's.
@@ -148,6 +161,16 @@ std::vector<TSavedCase> Cases() {
       {"Games/duel/Orders", "orders1_Gduel_T4.txt", false},
       {"Games", "DVX_G_T03.dvx", false},
       {"Games", "DVX Game Request.dvx.old", false},
+      {"Art", "city_floor.png", false},
+      {"Art", "mapView.tga", false},
+      {"Art", "mapView2.png", false},
+      {"Art", "mapViewX.tga", false},
+      {"Art", "Effects_.tga", false},
+      {"Art", "Effects_3.png", false},
+      {"Art", "_2D_0.tga", false},
+      {"Art", "city_floor_2D_.tga", false},
+      {"Art", "city_floor_2D_5.tga.bak", false},
+      {"Games/club_tourney", "results1_Gclub_tourney_T.dvx", false},
   };
   return cases;
 }
