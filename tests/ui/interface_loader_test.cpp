@@ -282,6 +282,9 @@ TEST_F(InterfaceLoaderTest, AcceleratorsForAParentThatCannotHoldThemAreTold) {
 TEST_F(InterfaceLoaderTest, EveryBoxTextEmptiesTheMessageStream) {
   Load("[Screen]\n");
   loader->Register("Box Text", [](TElementLine& line) { return std::make_unique<TInertWidget>(line.Id(), TScreenPosition()); });
+  // The stream is the program's one; a suite run before this one may have
+  // left its own lines there.
+  TMessageStream::Instance()->Clear();
   TMessageStream::Instance()->Write("old news\n");
   loader->LoadSection("Screen", screen, interpreter);
   EXPECT_EQ(TMessageStream::Instance()->GetText(), "old news\n");
