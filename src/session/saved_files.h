@@ -18,9 +18,9 @@ struct TSavedFolder {
 };
 
 // The account, the settings and the documents; the designer's maps and
-// their save lists; the art the art generation writes; the games folder with its mailed files, a game's turn
-// files and orders; the lessons' games; a mission level's game folder and
-// its orders.
+// their save lists; the art the art generation writes; the games folder
+// with its mailed files, a game's turn files and orders; the lessons'
+// games; a mission level's game folder and its orders.
 const std::vector<TSavedFolder>& FoldersWithSaves();
 
 // Whether the program saves a file of the name in the folder. The folder is

@@ -105,7 +105,9 @@ int RunServerJob(const std::vector<std::string>& arguments, const std::string& p
   std::string argument;
   for (const std::string& name : names) {
     const std::string path = platform::AbsoluteUserPath(name);
-    if (path.find(',') != std::string::npos) return Refuse("the path \"" + platform::ShownName(path) + "\" holds a \",\"");
+    if (path.find(',') != std::string::npos) {
+      return Refuse("the path \"" + platform::ShownName(path) + "\" holds a \",\"");
+    }
     argument += (argument.empty() ? "" : ",") + path;
   }
   SetLogDestination(logFile.empty() ? std::string() : platform::AbsoluteUserPath(logFile));

@@ -113,6 +113,10 @@ TEST_F(ServerSetUpTextTest, ACarriageReturnInsideALineIsRefusedNamingTheLine) {
        ReplaceEvery(ShippedSetUpWith("turnLimit = 25", "turnLimit = 25\nturnLimit = 3"), "\n", "\r"), 1,
        "the key \"turnLimit\" is given twice"},
       {"CR line ends", ReplaceEvery(limitThree, "\n", "\r"), 0, ""},
+      // Past "[GameStart]" nothing is read for the game: a CR there hides
+      // no setting, and its section is named as setting nothing.
+      {"a CR in a later section", limitThree + "[Notes]\nold = 1\rnew = 2\n", 0,
+       "start_x.cfg gives the section [Notes], which is not read"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,8 +132,9 @@ TEST_F(ServerSetUpTextTest, ACarriageReturnInsideALineIsRefusedNamingTheLine) {
       EXPECT_TRUE(fs::is_empty(out));
       continue;
     }
-    // Read whole, as a set-up of LF line ends: nothing set aside.
-    EXPECT_EQ(run.output.find("which is not read"), std::string::npos) << run.output;
+    // Read whole, as a set-up of LF line ends: nothing set aside but what
+    // the case names.
+    if (c.said.empty()) EXPECT_EQ(run.output.find("which is not read"), std::string::npos) << run.output;
     EXPECT_EQ(TurnLimitOf(out), 3);
   }
 }
