@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/data_stream.h"
+#include "session/server_game.h"  // tests/session
 #include "sim/game_record.h"
 #include "support/program_copy.h"
 #include "support/server_program.h"
@@ -36,10 +37,7 @@ std::string ReplaceEvery(std::string text, const std::string& from, const std::s
 // The shipped set-up (its lines end in LF) with the line `line` written as
 // `written`; empty when it has no such line.
 std::string ShippedSetUpWith(const std::string& line, const std::string& written) {
-  std::string setup = ReadText(fs::path(DVX_DATA_DIR) / "Scenarios" / "GameStart WipeOut.cfg");
-  const std::size_t at = setup.find(line + "\n");
-  if (at == std::string::npos) return std::string();
-  return setup.replace(at, line.size(), written);
+  return server_game::SetUpWith("infantry", line, written);
 }
 
 class ServerSetUpTextTest : public ::testing::Test {
