@@ -167,6 +167,14 @@ bool Utf8ToWindows1252Whole(std::string_view text, std::string& out) {
   return true;
 }
 
+bool IsHiddenCharacter(char32_t codePoint) {
+  if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F)) return true;
+  // Marks and embeddings that reorder what a reader sees, and the separators
+  // that a viewer takes for a line end.
+  return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+         (codePoint >= 0x2028 && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 std::string ShownName(std::string_view bytes, std::size_t mostShown) {
   constexpr char32_t kMark = 0xFFFD;
   std::string shown;
@@ -178,12 +186,63 @@ std::string ShownName(std::string_view bytes, std::size_t mostShown) {
     // A raw byte of the C1 range is a control all the same to a terminal
     // that reads Latin-1.
     if (!DecodeUtf8(bytes, pos, codePoint)) codePoint = lead >= 0x80 && lead <= 0x9F ? lead : kMark;
-    const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
-    if (characters < mostShown) AppendUtf8(control ? U' ' : codePoint, shown);
+    if (characters < mostShown) AppendUtf8(IsHiddenCharacter(codePoint) ? U' ' : codePoint, shown);
     ++characters;
   }
   if (characters <= mostShown) return shown;
   return shown + "... (" + std::to_string(characters) + " characters)";
+}
+
+std::string ShownGameText(std::string_view windows1252, std::size_t mostShown) {
+  return ShownName(Windows1252ToUtf8(windows1252), mostShown);
+}
+
+namespace {
+
+// The characters of a line of the program's own text with UTF-8 names in
+// it: a well-formed UTF-8 sequence is its character, any other byte its
+// Windows-1252 character.
+template <typename TEach>
+void ForEachOutgoingCharacter(std::string_view text, const TEach& each) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    char32_t codePoint = 0;
+    if (!DecodeUtf8(text, pos, codePoint)) {
+      pos = start + 1;
+      codePoint = Windows1252ToCodePoint(static_cast<uint8_t>(text[start]));
+    }
+    each(codePoint);
+  }
+}
+
+}  // namespace
+
+std::string OutgoingLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachOutgoingCharacter(text, [&out](char32_t codePoint) {
+    AppendUtf8(codePoint != U'\t' && IsHiddenCharacter(codePoint) ? U' ' : codePoint, out);
+  });
+  return out;
+}
+
+std::string WindowText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachOutgoingCharacter(text, [&out](char32_t codePoint) {
+    uint8_t byte = 0;
+    if (codePoint == U'\t' || codePoint == U'\n') {
+      out.push_back(static_cast<char>(codePoint));
+    } else if (IsHiddenCharacter(codePoint)) {
+      out.push_back(' ');
+    } else if (CodePointToWindows1252(codePoint, byte)) {
+      out.push_back(static_cast<char>(byte));
+    } else {
+      out.push_back('?');
+    }
+  });
+  return out;
 }
 
 std::string TextFileToWindows1252(std::string_view bytes, std::size_t* lacking) {

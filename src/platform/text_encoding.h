@@ -50,11 +50,38 @@ std::string TextFileToWindows1252(std::string_view bytes, std::size_t* lacking =
 // A name from outside (a path, a file name, a game id: bytes in any
 // encoding) as a terminal or a log reader shows it: well-formed UTF-8 kept as
 // it is; each control character (C0, DEL, U+0080 to U+009F, a raw byte or
-// UTF-8) a blank, so that the name cannot steer a terminal; each other byte
-// that is no UTF-8 the mark U+FFFD, so that the text stays UTF-8. A name of
-// more than `mostShown` characters is cut after that many, at a character's
-// end, and told "... (N characters)", N counting its characters as shown.
+// UTF-8) and each character that reorders or breaks a line (the bidi
+// controls, U+2028, U+2029) a blank, so that the name cannot steer a
+// terminal; each other byte that is no UTF-8 the mark U+FFFD, so that the
+// text stays UTF-8. A name of more than `mostShown` characters is cut after
+// that many, at a character's end, and told "... (N characters)", N counting
+// its characters as shown.
 std::string ShownName(std::string_view bytes, std::size_t mostShown = std::string_view::npos);
+
+// A text of the game's own files (Windows-1252: a game id, a race, a
+// player's name read from a game file) shown by the same rule as a name from
+// outside, in UTF-8.
+std::string ShownGameText(std::string_view windows1252, std::size_t mostShown = std::string_view::npos);
+
+// Whether a code point is one that a shown text blanks: a control (C0, DEL,
+// C1) or a character that reorders or breaks a line.
+bool IsHiddenCharacter(char32_t codePoint);
+
+// One line on its way out of the program (the log, standard output and
+// error, the server's status file). The program's texts are Windows-1252
+// and the names it quotes are UTF-8 already, so each well-formed UTF-8
+// sequence is kept and each other byte is read as its Windows-1252
+// character. Every hidden character (IsHiddenCharacter) but a tab becomes a
+// blank, a line end inside the text among them: the result is valid UTF-8
+// that starts no new line and cannot steer a terminal, whatever a caller
+// forgot to quote.
+std::string OutgoingLine(std::string_view text);
+
+// Text as above (lines of the program's own text and UTF-8 names) as the
+// window draws it, in Windows-1252: each character the code page has as its
+// byte, each other "?", each hidden character but a tab and a line end a
+// blank.
+std::string WindowText(std::string_view text);
 
 // Appends the UTF-8 form of a code point (no checks beyond the range).
 void AppendUtf8(char32_t codePoint, std::string& out);
