@@ -7,9 +7,11 @@
 #include "ai/designer_graph.h"
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/files.h"
 #include "app/text_utils.h"
 #include "display/arttools/art_tool_command.h"
 #include "platform/file_system.h"
+#include "platform/log_file.h"
 #include "platform/window.h"
 #include "program/game_application.h"
 #include "program/program_usage.h"
@@ -61,14 +63,15 @@ int main(int argc, char** argv) {
       std::cout << ProgramUsage();
       return 0;
     case EUsageRequest::kUnknownOption:
-      std::cerr << "dvx: unknown option " << unknown << "\n" << ProgramUsage();
+      platform::PrintErrorLine("dvx: unknown option " + QuotedName(unknown));
+      std::cerr << ProgramUsage();
       return 2;
     case EUsageRequest::kRun:
       break;
   }
   if (const std::string late = LateEntryOption(argc, argv); !late.empty()) {
-    std::cerr << "dvx: " << late << " must be the first argument\n"
-              << ServerUsage() << "\nusage: dvx --arttool [DATAFOLDER]\n";
+    platform::PrintErrorLine("dvx: " + QuotedName(late) + " must be the first argument");
+    std::cerr << ServerUsage() << "\nusage: dvx --arttool [DATAFOLDER]\n";
     return 2;
   }
   // A closed terminal ends the game as a termination does, never by the

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/log_file.h"
+#include "platform/text_encoding.h"
 #include "platform/window_close.h"
 
 namespace {
@@ -219,7 +220,7 @@ std::string NotCarriedOut(int argc, const char* const* argv, const std::string& 
 // (standard error when there is no display). The text is appended to the
 // log, which is the other run's and stays whole.
 void TellFolderTaken(long holder, int argc, const char* const* argv) {
-  std::string text = "The game folder " + platform::GetCurrentDirectory() + " is in use by another run of the program";
+  std::string text = "The game folder " + platform::ShownName(platform::GetCurrentDirectory()) + " is in use by another run of the program";
   text += holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string();
   text += ". Only one run at a time may keep a player's games, orders and settings there: this run ends and "
           "changes nothing.";
@@ -229,7 +230,7 @@ void TellFolderTaken(long holder, int argc, const char* const* argv) {
 // Without its lock another run could write the same games, orders and
 // settings unseen: the run does not go on where it cannot take it.
 void TellLockUnavailable(const std::string& problem, int argc, const char* const* argv) {
-  const std::string path = platform::GetCurrentDirectory() + "/" + kProgramFolderLock;
+  const std::string path = platform::ShownName(platform::GetCurrentDirectory() + "/" + kProgramFolderLock);
   const std::string text = "The lock file " + path + " of the game folder cannot be held: " + problem +
                            ". Without it a second run of the program could write the same games, orders and "
                            "settings: this run ends and changes nothing. Remove what stands at " + path +
@@ -276,10 +277,11 @@ int RunProgram(int argc, const char* const* argv, const TApplicationMaker& makeA
   if (exitCode == 0 && application != nullptr) exitCode = application->GetExitStatus();
   // Also after a quit message: the settings of the run are saved either way.
   if (application != nullptr) application->Shutdown();
-  WriteLog("Application Finished\n\n");
+  WriteLog("Application Finished\n");
+  WriteLog("\n");
   if (!logWritten && (application == nullptr || !application->HasSavedSettings())) {
     // Neither the log nor the settings reached the disk: the run left nothing.
-    platform::PrintErrorLine("Nothing could be written in the game folder " + platform::GetCurrentDirectory() + ".");
+    platform::PrintErrorLine("Nothing could be written in the game folder " + platform::ShownName(platform::GetCurrentDirectory()) + ".");
     if (exitCode == 0) exitCode = 1;
   }
   DestroyApplication();

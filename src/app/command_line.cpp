@@ -5,6 +5,7 @@
 #include "app/text_utils.h"
 #include "platform/file_system.h"
 #include "platform/log_file.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -110,5 +111,5 @@ void SetWorkingDirectoryToProgramFolder() {
   // Resolved once from the folder the program was started in: a relative
   // folder must never be taken from wherever a later change led.
   if (folder.front() != '/' && folder.front() != '\\') folder = platform::GetCurrentDirectory() + "/" + folder;
-  if (!platform::ChangeDirectory(folder)) platform::PrintLine(folder);
+  if (!platform::ChangeDirectory(folder)) platform::PrintLine(platform::ShownName(folder));
 }

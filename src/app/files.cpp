@@ -216,10 +216,17 @@ std::string ShownPath(const std::string& gamePath) {
   return platform::ShownName(platform::ResolvePath(gamePath));
 }
 
-std::string QuotedName(const std::string& name) {
-  constexpr std::size_t kMostShown = 64;
-  return platform::ShownName(name, kMostShown);
-}
+namespace {
+
+// Enough for any name a player or an installation gives; a crafted one is
+// told by its start and its length.
+constexpr std::size_t kMostQuoted = 64;
+
+}  // namespace
+
+std::string QuotedName(const std::string& name) { return platform::ShownName(name, kMostQuoted); }
+
+std::string QuotedGameText(const std::string& text) { return platform::ShownGameText(text, kMostQuoted); }
 
 std::string MakeGameFolderPath(const std::string& name) { return GetGamesFolder() + name + GetPathSeparator(); }
 std::string GetUserDataConfigPath() { return GetConfigsFolder() + "UserData.cfg"; }

@@ -75,6 +75,9 @@ std::string ShownPath(const std::string& gamePath);
 // argument) the same way, its start only when it is long, so that a crafted
 // name cannot flood the log.
 std::string QuotedName(const std::string& name);
+// A text of the game's own files (Windows-1252: a game id, a race, a
+// player's name read from a game file) quoted the same way.
+std::string QuotedGameText(const std::string& text);
 
 // Fixed path names.
 const std::string& GetGamesFolder();

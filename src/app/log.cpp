@@ -1,5 +1,6 @@
 #include "app/log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/files.h"
@@ -28,7 +29,10 @@ TLogDestination& Destination() {
 
 bool ToStandardError() { return Destination().chosen && Destination().path.empty(); }
 
-bool AppendLine(const std::string& text) {
+bool AppendLine(const std::string& unsafe) {
+  // Whatever a caller quoted, the log (and the operator's terminal behind
+  // it) gets UTF-8 that neither steers the reader nor forges a line.
+  const std::string text = platform::OutgoingText(unsafe);
   if (ToStandardError()) {
     const bool written = std::fwrite(text.data(), 1, text.size(), stderr) == text.size();
     return std::fflush(stderr) == 0 && written;
@@ -68,6 +72,17 @@ bool WriteLog(const std::string& text) {
   if (AppendLine(text)) return true;
   Destination().lost = true;
   return false;
+}
+
+bool WriteLogLines(const std::string& text) {
+  bool written = true;
+  std::size_t start = 0;
+  do {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    written = WriteLog(text.substr(start, end - start) + "\n") && written;
+    start = end + 1;
+  } while (start < text.size());
+  return written;
 }
 
 bool LogWasLost() { return Destination().lost; }

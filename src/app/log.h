@@ -7,9 +7,16 @@
 // Empties the log for a new run; false (and said on standard error) when the
 // log cannot be written.
 bool ResetLog();
-// Appends the text (which carries its own line end) to the log file; false
-// when it could not be written.
+// Appends the text (which carries its own line end, or none when a line is
+// written in pieces) to the log file; false when it could not be written.
+// The text is written as UTF-8 with every control character and every line
+// end but a final one made a blank (platform::OutgoingText), so a text of
+// several lines is written a line at a time.
 bool WriteLog(const std::string& text);
+// A text of the program's own of several lines (a box's text, a mail
+// attempt's report): each line written as WriteLog writes one, the last
+// ended too.
+bool WriteLogLines(const std::string& text);
 // Whether a line of this run's log was lost (a full disk, a file that went
 // away): a run whose log is its only account must not pass as complete.
 bool LogWasLost();

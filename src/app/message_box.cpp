@@ -26,13 +26,13 @@ std::string FormatText(const char* format, va_list arguments) {
 }  // namespace
 
 void ShowMessageText(const std::string& text) {
-  WriteLog(text + "\n");
+  WriteLogLines(text);
   platform::ShowMessageBox(kMessageBoxTitle, text);
 }
 
 void ShowMessageTextWhereSeen(const std::string& text) {
   if (!platform::CanShowMessageBoxes()) {
-    WriteLog(text + "\n");
+    WriteLogLines(text);
     return;
   }
   ShowMessageText(text);

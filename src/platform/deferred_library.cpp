@@ -4,13 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "platform/log_file.h"
 
 namespace platform {
 
 namespace {
 
 [[noreturn]] void FailToLoad(const char* what) {
-  std::fprintf(stderr, "dvx: %s: %s\n", what, dlerror());
+  const char* const why = dlerror();
+  PrintErrorLine(std::string("dvx: ") + what + ": " + (why != nullptr ? why : "not found"));
   std::_Exit(127);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -60,16 +61,24 @@ bool RedirectStandardError(std::string_view gamePath) {
   return redirected;
 }
 
-void PrintErrorLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+std::string OutgoingText(std::string_view text) {
+  const bool ended = !text.empty() && text.back() == '\n';
+  if (ended) text.remove_suffix(1);
+  return OutgoingLine(text) + (ended ? "\n" : "");
 }
 
-void PrintLine(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+namespace {
+
+void PrintTo(std::FILE* stream, std::string_view text) {
+  const std::string line = OutgoingLine(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fflush(stream);
 }
+
+}  // namespace
+
+void PrintErrorLine(std::string_view text) { PrintTo(stderr, text); }
+
+void PrintLine(std::string_view text) { PrintTo(stdout, text); }
 
 }  // namespace platform

@@ -15,9 +15,15 @@ bool AppendToFile(std::string_view gamePath, std::string_view text);
 // Points standard error at the file (appending). Standard error is left
 // alone when the file cannot be opened.
 bool RedirectStandardError(std::string_view gamePath);
-// Prints a line on standard error.
+// Prints a line on standard error, as OutgoingLine makes it safe: text that
+// reaches the terminal cannot steer it or start a line of its own.
 void PrintErrorLine(std::string_view text);
-// Prints a line on standard output (used when standard error is redirected).
+// Prints a line on standard output (used when standard error is redirected),
+// made safe the same way.
 void PrintLine(std::string_view text);
+// Text that carries its own line end (or none, when a caller writes a line
+// in pieces) made safe as OutgoingLine makes a line: only a final line end
+// stays one, so that no name inside can start a line of its own.
+std::string OutgoingText(std::string_view text);
 
 }  // namespace platform

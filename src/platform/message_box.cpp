@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/end_signal_watch.h"
+#include "platform/log_file.h"
 #include "platform/text_encoding.h"
 #include "platform/window.h"
 
@@ -18,9 +19,19 @@ namespace platform {
 
 namespace {
 
+// A box of several lines stays several lines, each as safe as any other
+// line the program prints.
 void WriteToStandardError(const std::string& title, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-  std::fflush(stderr);
+  std::string line = title + ": ";
+  for (const char c : text) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    PrintErrorLine(line);
+    line.clear();
+  }
+  PrintErrorLine(line);
 }
 
 // The text broken at blanks into lines of at most the width: the stand-in

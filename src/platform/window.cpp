@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/log_file.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_keys.h"
 #include "platform/sdl_window.h"
@@ -150,7 +151,7 @@ bool StartVideo(WindowSystem& system) {
       !DrawsOnAScreen(SDL_GetCurrentVideoDriver())) {
     // SDL falls back to drawing into memory when the named display cannot
     // be reached: the program would run on with a window nobody can see.
-    std::fprintf(stderr, "The display \"%s\" could not be opened.\n", DisplayName().c_str());
+    PrintErrorLine("The display \"" + ShownName(DisplayName()) + "\" could not be opened.");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     system.videoStarted = false;
   }

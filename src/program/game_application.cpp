@@ -94,7 +94,8 @@ void TGameApplication::ApplyCommandLine() {
     stream.WriteString(referral);
     const bool saved = stream.Save(GetReferralFilePath());
     Shutdown();
-    WriteLog("Application Finished\n\n");
+    WriteLog("Application Finished\n");
+    WriteLog("\n");
     std::exit(saved ? 0 : 1);
   }
 }

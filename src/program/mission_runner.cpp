@@ -19,6 +19,7 @@
 #include "app/string_table.h"
 #include "app/text_utils.h"
 #include "platform/clock.h"
+#include "platform/log_file.h"
 #include "platform/sdl_keys.h"
 #include "platform/window.h"
 #include "program/attacking_player.h"
@@ -273,12 +274,14 @@ void TMissionRunner::TakeStandings(TMissionOutcome& outcome) const {
 }
 
 void TMissionRunner::PrintUnits() const {
-  std::printf("turn %d:", Turn());
+  std::string line = "turn " + std::to_string(Turn()) + ":";
   for (const Combatant* unit : LivingUnits()) {
     const TVector3& at = unit->Position();
-    std::printf(" %d:%s(%.1f,%.1f)", unit->GetOwner(), unit->GetType().GetName().c_str(), at.x, at.y);
+    char position[64];
+    std::snprintf(position, sizeof position, "(%.1f,%.1f)", at.x, at.y);
+    line += " " + std::to_string(unit->GetOwner()) + ":" + unit->GetType().GetName() + position;
   }
-  std::printf("\n");
+  platform::PrintLine(line);
 }
 
 TMissionOutcome TMissionRunner::Run(int32_t stopAtComputerTurn) {

@@ -42,7 +42,7 @@ constexpr const char* kParagraph = "Paragraph";
 
 // Told to the player in the screen's message box, and kept in the log.
 void Tell(const std::string& text) {
-  WriteLog(text);
+  WriteLogLines(text);
   TMessageStream::Instance()->Write(text);
 }
 

@@ -14,6 +14,7 @@
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_rebuild.h"
@@ -142,7 +143,7 @@ bool TBattleSession::LoadTurnFile(const std::string& fileName) {
     // The program works in its own folder, not the one it was started from.
     const bool relative = !fileName.empty() && fileName.front() != '/';
     return FailShown("Unable to open file " + ShownPath(fileName) +
-                     (relative ? " (looked for in " + platform::GetCurrentDirectory() + ")" : std::string()));
+                     (relative ? " (looked for in " + platform::ShownName(platform::GetCurrentDirectory()) + ")" : std::string()));
   }
   WriteLog("Loaded turn file\n");
   if (stream.GetName() == kPackedGameName) {

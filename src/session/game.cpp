@@ -1,6 +1,5 @@
 #include "session/game.h"
 
-#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "display/arttools/art_tool_command.h"
 #include "display/mapview/map_view_hooks.h"
 #include "platform/file_system.h"
+#include "platform/log_file.h"
 #include "session/game_mode.h"
 #include "session/languages.h"
 #include "session/mail_message.h"
@@ -156,7 +156,7 @@ bool TGame::StartFromCommandLine(const TCommandLine& commandLine) {
   bool received = false;
   const std::string argument = ReceivedGameArgument(commandLine, received);
   if (argument.empty()) return false;
-  if (received) WriteLog("File Received: " + argument + "\n");
+  if (received) WriteLog("File Received: " + ShownPath(argument) + "\n");
   if (IsAccountIncomplete()) {
     WriteLog("The player's account is incomplete; the game file waits until it is filled in\n");
     mode_->Enter();
@@ -275,7 +275,7 @@ bool TGame::OpenReceivedFile(const std::string& file) {
   // A refusal that names the file is logged as it stands.
   const bool namesFile = refusal.compare(0, 9, "The file ") == 0;
   WriteLog((namesFile ? refusal : "The file " + ShownPath(file) + " was not opened: " + refusal) + "\n");
-  std::fprintf(stderr, "%s\n", refusal.c_str());
+  platform::PrintErrorLine(refusal);
   if (exitStatus_ == 0) exitStatus_ = 1;
   SetMode(kFrontEndMode);
   refusalToTell_ = refusal;

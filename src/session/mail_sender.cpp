@@ -151,7 +151,7 @@ void TMailSender::ForgetAttempts() {
 
 void TMailSender::TakeBackAttempts() {
   if (reported_.empty()) return;
-  WriteLog("The mail did not go:\n" + reported_);
+  WriteLogLines("The mail did not go:\n" + reported_);
   TMessageStream* messages = TMessageStream::Instance();
   const std::string text = messages->GetText();
   // Only while nothing came after them, and none of them was dropped.

@@ -301,7 +301,7 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   // make its gamestate look like a new game's set-up, and no turn of it could
   // be computed.
   if (ContainsText(name, kNewGameMark)) {
-    return Fail("the game name \"" + name + "\" of " + shown + " holds \"" + kNewGameMark + "\"");
+    return Fail("the game name \"" + QuotedName(name) + "\" of " + shown + " holds \"" + kNewGameMark + "\"");
   }
   if (TooLargeForText(setupFile)) {
     return Fail("the set-up " + shown + " is too large (more than " + IntToString(kMaxTextFileBytes >> 20) + " MiB)");
@@ -690,7 +690,7 @@ bool TServerBattle::LoadGameState(const std::string& fileName) {
 
 bool TServerBattle::WriteStatus() {
   TTextBuffer text;
-  text.Append(StatusText());
+  text.Append(StatusFileText(StatusText()));
   const std::string name = "status" + TurnFileSuffix();
   if (!text.Save(staged_->Stage(outputFolder_ + name))) {
     return Fail("could not write " + ShownPath(outputFolder_ + name) + LastSaveNoRoomReason());

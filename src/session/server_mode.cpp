@@ -1,7 +1,6 @@
 #include "session/server_mode.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "platform/file_system.h"
+#include "platform/log_file.h"
 #include "platform/process_heap.h"
 #include "platform/text_encoding.h"
 #include "session/game.h"
@@ -64,7 +64,7 @@ constexpr std::string_view kLogOption = "--log=";
 constexpr std::size_t kServerRunHeapBytes = std::size_t{32} << 20;
 
 int Refuse(const std::string& message) {
-  std::cerr << "dvx --server: " << message << "\n";
+  platform::PrintErrorLine("dvx --server: " + message);
   return 1;
 }
 

@@ -58,7 +58,7 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
   }
   if (sent.GetGameId() != GetName()) {
     return Fail("the orders file of " + who + " is for the game \"" + StatusValue(sent.GetGameId()) + "\", not \"" +
-                GetName() + "\"");
+                QuotedGameText(GetName()) + "\"");
   }
   if (!IsAcceptedVersionTag(sent.GetVersionText())) {
     return Fail("the orders file of " + who + " names a version this server does not write");
@@ -103,13 +103,13 @@ std::string TServerBattle::RaceOfSeat(const TGameRecord& record, const std::stri
   if (GetSimulator().GetClock().GetTurn() > 1 && !landed.empty()) {
     if (sent != landed) {
       WriteLog("The orders of " + who + " name the race \"" + StatusValue(sent) + "\"; the seat keeps the race \"" +
-               landed + "\" it landed with\n");
+               StatusValue(landed) + "\" it landed with\n");
     }
     return landed;
   }
   const std::string required = GetSimulator().GetScenario()->GetRace(player);
   if (!required.empty() && required != TScenario::kAnyRace && sent != required) {
-    dropped_.push_back(who + " chose the race \"" + StatusValue(sent) + "\" where the game sets \"" + required + "\"");
+    dropped_.push_back(who + " chose the race \"" + StatusValue(sent) + "\" where the game sets \"" + StatusValue(required) + "\"");
     return required;
   }
   return sent;
@@ -206,7 +206,7 @@ void TServerBattle::CheckDeployment(int32_t player) {
     if (type == nullptr) {
       EraseOrder(i, who + " deploys an unknown unit type");
     } else if (type->GetRace() != record.GetRace()) {
-      EraseOrder(i, who + " deploys a " + typeName + " of another race");
+      EraseOrder(i, who + " deploys a " + QuotedGameText(typeName) + " of another race");
     } else if (!(spent + cost < static_cast<float>(record.GetForcePoints()) + 0.01f)) {
       EraseOrder(i, who + " deploys beyond its force points");
     } else if (deployed >= kMaxDeployedUnits) {

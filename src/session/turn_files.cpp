@@ -104,13 +104,18 @@ bool IsAcceptedVersionTag(const std::string& tag) {
   return version >= VersionTextToNumber(kOldestVersionTag) - 1e-6 && version <= VersionTextToNumber(kVersionTag) + 1e-6;
 }
 
-std::string StatusValue(const std::string& value) {
-  std::string clean;
-  clean.reserve(value.size());
-  for (const char c : value) {
-    if (c != '\r' && c != '\n') clean += c;
+std::string StatusValue(const std::string& value) { return QuotedGameText(value); }
+
+std::string StatusFileText(const std::string& text) {
+  std::string safe;
+  safe.reserve(text.size());
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    safe += platform::OutgoingLine(std::string_view(text).substr(start, end - start)) + "\n";
+    start = end + 1;
   }
-  return clean;
+  return safe;
 }
 
 std::string StatusMessageValue(const std::string& message) {

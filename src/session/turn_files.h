@@ -62,9 +62,14 @@ std::string UnopenableFileText(const std::string& path);
 // two numbers, between the oldest version this program reads and its own.
 bool IsAcceptedVersionTag(const std::string& tag);
 
-// A value of a player's record as the status text may carry it: CR and LF
-// removed.
+// A text of a game file (a value of a player's record, a game id) as a
+// message or the status text quotes it: by the rule of names from outside
+// (QuotedGameText), so one line that cannot steer the reader's terminal.
 std::string StatusValue(const std::string& value);
+
+// The status text as its file holds it: each line made as safe as a line of
+// the log, whatever a value in it was quoted with.
+std::string StatusFileText(const std::string& text);
 
 // The longest message a player's orders carry to the status text, in
 // characters of the game's text: what the orders screen's box takes.

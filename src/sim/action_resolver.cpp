@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files.h"
 #include "app/log.h"
 #include "sim/corpse.h"
 #include "sim/damage_event.h"
@@ -320,7 +321,7 @@ int32_t TActionResolver::DeployUnit(int32_t objectId, const std::string& typeNam
   const TGameData& data = world_->GetGameData();
   const TUnitType* type = data.FindUnitType(typeName);
   if (type == nullptr) {
-    WriteLog("Deploy: no unit type \"" + typeName + "\"\n");
+    WriteLog("Deploy: no unit type \"" + QuotedGameText(typeName) + "\"\n");
     return -1;
   }
   const bool isCorpse = typeName.find("Corpse") != std::string::npos;

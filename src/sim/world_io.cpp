@@ -56,7 +56,7 @@ bool TWorld::Load(TDataStream& stream) {
   if (stream.GetVersion() < kFirstTerrainSetVersion) setName = std::string(kDefaultTerrainSet);
   if (stream.HasFailed()) return false;
   if (!SetTerrainSet(setName)) {
-    WriteLog("World: terrain set \"" + setName + "\" of the saved world is unknown\n");
+    WriteLog("World: terrain set \"" + QuotedGameText(setName) + "\" of the saved world is unknown\n");
     stream.SetFailed();
     return false;
   }

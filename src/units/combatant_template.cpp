@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/files.h"
 #include "app/log.h"
 #include "units/combatant.h"
 #include "world/finite_values.h"
@@ -106,7 +107,7 @@ bool TCombatantTemplate::Save(TDataStream& stream, TIdMapper& idWriter, TStringL
 std::unique_ptr<TGameObject> TCombatantTemplate::Spawn(const TGameData& gameData, TObjectList& /*list*/) const {
   const TUnitType* type = gameData.FindUnitType(typeName_);
   if (type == nullptr) {
-    WriteLog("Unit of unknown type \"" + typeName_ + "\" not spawned");
+    WriteLog("Unit of unknown type \"" + QuotedGameText(typeName_) + "\" not spawned\n");
     return nullptr;
   }
   auto unit = std::make_unique<Combatant>(*type, gameData.FindWeaponType(typeName_), owner_, GetPosition(),

@@ -113,7 +113,7 @@ std::unique_ptr<TGameObjectRecord> AmmoDumpRecord::Read(TDataStream& stream, con
 std::unique_ptr<TGameObject> AmmoDumpRecord::Spawn(const TGameData& gameData, TObjectList& /*list*/) const {
   const TUnitType* type = gameData.FindUnitType(unitTypeName_);
   if (type == nullptr) {
-    WriteLog("Ammunition dump of unknown unit type \"" + unitTypeName_ + "\"\n");
+    WriteLog("Ammunition dump of unknown unit type \"" + QuotedGameText(unitTypeName_) + "\"\n");
     return nullptr;
   }
   auto dump = std::make_unique<AmmoDump>(GetPosition(), *type, owner_);

@@ -156,7 +156,7 @@ std::unique_ptr<TGameObjectRecord> EggRecord::Read(TDataStream& stream, const TS
 std::unique_ptr<TGameObject> EggRecord::Spawn(const TGameData& gameData, TObjectList& /*list*/) const {
   const TUnitType* type = gameData.FindUnitType(unitTypeName_);
   if (type == nullptr) {
-    WriteLog("Egg of unknown unit type \"" + unitTypeName_ + "\"\n");
+    WriteLog("Egg of unknown unit type \"" + QuotedGameText(unitTypeName_) + "\"\n");
     return nullptr;
   }
   auto egg = std::make_unique<Egg>(GetPosition(), *type, owner_, layTime_);

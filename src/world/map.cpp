@@ -249,7 +249,7 @@ void TMap::MakeReplacement(TReplacement& replacement, TNewObjects& newObjects, c
                            float time) {
   // Nothing can stand in for an unknown type: the old object stays.
   if (gameData.FindTerrainType(replacement.typeName) == nullptr) {
-    WriteLog("Replacement terrain type \"" + replacement.typeName + "\" is not known\n");
+    WriteLog("Replacement terrain type \"" + QuotedGameText(replacement.typeName) + "\" is not known\n");
     return;
   }
   TGameObject* resolved = replacement.replaced != nullptr ? replacement.replaced->Resolve() : nullptr;
@@ -357,7 +357,7 @@ bool TMap::LoadRecord(TDataStream& stream, const TGameData& gameData, const TStr
       return false;
     }
   } else if (gameData.GetTerrainSetName() != setName) {
-    WriteLog("Map of terrain set \"" + setName + "\" is read with the types of \"" + gameData.GetTerrainSetName() +
+    WriteLog("Map of terrain set \"" + QuotedGameText(setName) + "\" is read with the types of \"" + gameData.GetTerrainSetName() +
              "\"\n");
   }
 

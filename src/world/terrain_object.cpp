@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "app/files.h"
 #include "app/log.h"
 #include "app/random.h"
 #include "display/mapview/map_view_hooks.h"
@@ -294,7 +295,7 @@ void TTerrainObject::AppendRemains(TNewObjects& out, std::size_t surrogateIndex,
       out.push_back(std::move(successor));
       LinkSurrogate(out, surrogateIndex, placed);
     } else {
-      WriteLog("Terrain type \"" + name + "\" to destroy into is not known\n");
+      WriteLog("Terrain type \"" + QuotedGameText(name) + "\" to destroy into is not known\n");
     }
   }
 
@@ -322,7 +323,7 @@ void TTerrainObject::AppendPendingSuccessor(TNewObjects& out, std::size_t surrog
   if (pendingName_ == kNone) return;
   const TTerrainType* pendingType = gameData.FindTerrainType(pendingName_);
   if (pendingType == nullptr) {
-    WriteLog("Terrain type \"" + pendingName_ + "\" to change into is not known\n");
+    WriteLog("Terrain type \"" + QuotedGameText(pendingName_) + "\" to change into is not known\n");
     return;
   }
   auto successor = std::make_unique<TTerrainObject>(*pendingType, Position(), time);
@@ -338,7 +339,7 @@ std::unique_ptr<TTerrainObject> CreateTerrainObject(const std::string& typeName,
                                                     const TVector3& position, float creationTime) {
   const TTerrainType* type = gameData.FindTerrainType(typeName);
   if (type == nullptr) {
-    WriteLog("Terrain type \"" + typeName + "\" is not known in terrain set \"" + gameData.GetTerrainSetName() +
+    WriteLog("Terrain type \"" + QuotedGameText(typeName) + "\" is not known in terrain set \"" + gameData.GetTerrainSetName() +
              "\"\n");
     return nullptr;
   }

@@ -132,10 +132,73 @@ TEST(TextEncoding, ShownNameShowsCharactersOnly) {
       {"\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9"},
       {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9... (4 characters)"},
       {"ab\xFF\xFF", 2, "ab... (4 characters)"},
+      // Characters that reorder or break what a reader sees: the bidi
+      // embeddings, overrides, isolates and marks, and the line and
+      // paragraph separators; their neighbours stay.
+      {"a\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE" "b", std::string::npos, "a     b"},
+      {"a\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9" "b", std::string::npos, "a    b"},
+      {"a\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C\xE2\x80\xA8\xE2\x80\xA9" "b", std::string::npos, "a     b"},
+      {"\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xE2\x80\x8D", std::string::npos,
+       "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xE2\x80\x8D"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.name));
     EXPECT_EQ(ShownName(c.name, c.most), c.shown);
+  }
+}
+
+// A game file's text is the game's Windows-1252: its letters are shown as
+// the characters they are, by the same rule.
+TEST(TextEncoding, ShownGameTextReadsTheGamesCodePage) {
+  EXPECT_EQ(ShownGameText("K\xF6ln \x80"), "K\xC3\xB6ln \xE2\x82\xAC");
+  EXPECT_EQ(ShownGameText("a\x1B]0;x\x07\x81\x9B" "b"), "a ]0;x  \xE2\x80\xBA" "b");
+  EXPECT_EQ(ShownGameText("\xE9\xE9\xE9", 2), "\xC3\xA9\xC3\xA9... (3 characters)");
+}
+
+// A line on its way out is UTF-8 with no control but a tab, whatever a
+// caller put in it: the program's own Windows-1252 words become UTF-8,
+// UTF-8 names stay as they are, and a forgotten raw name can show blanks
+// or odd letters, never steer a terminal or start a line.
+TEST(TextEncoding, AnOutgoingLineHoldsCharactersOnly) {
+  struct TCase {
+    std::string text;
+    std::string out;
+  };
+  const TCase cases[] = {
+      {"Gr\xFC\xDF" "e \x80", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+      {"Die Datei K\xC3\xB6ln ist besch\xE4" "digt", "Die Datei K\xC3\xB6ln ist besch\xC3\xA4" "digt"},
+      {"a\tb", "a\tb"},
+      {std::string("a\x1B]0;x\x07\r\nApplication Finished\n\0z", 32), "a ]0;x   Application Finished  z"},
+      {"a\xC2\x9B" "2J\xE2\x80\xAE" "b\xE2\x80\xA8" "c", "a 2J b c"},
+      // Raw bytes that are no UTF-8 read as the code page's letters; its five
+      // undefined bytes are controls.
+      {"\x9B\xFF\xC0\xAF\x81\x8D\x8F\x90\x9D\x7F", "\xE2\x80\xBA\xC3\xBF\xC3\x80\xC2\xAF      "},
+      {"\xEF\xBF\xBD \xF0\x9F\x98\x80", "\xEF\xBF\xBD \xF0\x9F\x98\x80"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    const std::string out = OutgoingLine(c.text);
+    EXPECT_EQ(out, c.out);
+    EXPECT_TRUE(IsUtf8(out));
+  }
+}
+
+// The window draws the game's code page: the same line, each character
+// the code page has as its byte, each other "?".
+TEST(TextEncoding, WindowTextIsTheCodePagesCharacters) {
+  struct TCase {
+    std::string text;
+    std::string drawn;
+  };
+  const TCase cases[] = {
+      {"The file /home/K\xC3\xB6ln/Z\xC3\xBCrich.dvx is damaged", "The file /home/K\xF6ln/Z\xFCrich.dvx is damaged"},
+      {"besch\xE4" "digt \x80", "besch\xE4" "digt \x80"},
+      {"a\xEF\xBF\xBD" "b \xE6\x9D\xB1 \xE2\x80\xBA", "a?b ? \x9B"},
+      {"line one\nline\ttwo\r\x1B\xC2\x9B\xE2\x80\xAE", "line one\nline\ttwo    "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EXPECT_EQ(WindowText(c.text), c.drawn);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -56,18 +57,27 @@ inline TServerRun Serve(const std::filesystem::path& folder, const std::vector<s
   return run;
 }
 
-// Whether the text reaches a terminal as characters only: UTF-8 throughout,
-// no control byte but the line end, no C1 control.
+// Whether the text reaches a terminal as characters only: UTF-8
+// throughout, no control character but the line end and a tab (C0, DEL
+// and C1 raw or in UTF-8 none), and none of the characters that reorder or
+// break what a reader sees (the bidi embeddings, overrides, isolates and
+// marks, U+2028 and U+2029).
 inline ::testing::AssertionResult SteersNoTerminal(const std::string& text) {
   if (!platform::IsUtf8(text)) return ::testing::AssertionFailure() << "not UTF-8";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) {
-      return ::testing::AssertionFailure() << "control byte " << static_cast<int>(byte) << " at " << i;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    const bool control = (c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c <= 0x9F);
+    const bool reorders = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+                          (c >= 0x2066 && c <= 0x2069);
+    if (control || reorders) {
+      return ::testing::AssertionFailure() << "character U+" << std::hex << static_cast<uint32_t>(c) << std::dec
+                                           << " at byte " << i << " of:\n" << text.substr(i > 200 ? i - 200 : 0, 400);
     }
-    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      return ::testing::AssertionFailure() << "C1 control at " << i;
-    }
+    i += length;
   }
   return ::testing::AssertionSuccess();
 }

@@ -7,6 +7,7 @@
 
 #include "app/files.h"
 #include "display/image/image_file.h"
+#include "platform/log_file.h"
 
 // libpng's simplified reader keeps its error recovery inside libpng and
 // converts every colour type and depth to 8-bit RGBA.
@@ -15,7 +16,7 @@ bool TPngImage::Load(const std::string& fileName) {
   width_ = height_ = 0;
   const image_file::THandle file = image_file::Open(fileName);
   if (!file) {
-    std::printf("couldn't open %s\n", ShownPath(fileName).c_str());
+    platform::PrintLine("couldn't open " + ShownPath(fileName));
     return false;
   }
   png_image image;
