@@ -464,18 +464,20 @@ TEST_F(ProgramTest, TheStartUpSweepFollowsNoLinkAndKeepsThePlayersFiles) {
 
 // A start that generates the art renames its files into Art through
 // temporaries: a run killed among those renames leaves one, which the next
-// start removes. The art itself stays, as do a player's files there named
-// like temporaries of names the generation does not write, one in a folder
-// below Art, and the temporary of a run still going.
+// start removes, that of a floor texture whose own name holds "_2D_" too.
+// The art itself stays, as do a player's files there named like temporaries
+// of names the generation does not write, one in a folder below Art, and the
+// temporary of a run still going.
 TEST_F(ProgramTest, TheStartUpSweepRemovesTheArtGenerationsLeftovers) {
   const pid_t gone = test_process::EndedProcessId();
   ASSERT_GT(gone, 0);
   const std::string dead = ".tmp" + std::to_string(gone) + ".20";
   const std::string running = ".tmp" + std::to_string(getpid()) + ".3";
   const std::vector<std::string> left = {"Art/mapView2.tga" + dead, "Art/Effects_3.tga" + dead,
-                                         "Art/city_floor_2D_5.tga" + dead};
+                                         "Art/city_floor_2D_5.tga" + dead, "Art/city_2D_floor_2D_5.tga" + dead};
   const std::vector<std::string> kept = {"Art/city_floor.png" + dead, "Art/sketch.tga" + dead,
-                                         "Art/Units/mapView2.tga" + dead, "Art/mapView2.tga" + running};
+                                         "Art/city_2D_5_floor.tga" + dead, "Art/Units/mapView2.tga" + dead,
+                                         "Art/mapView2.tga" + running};
   for (const std::string& file : left) folder_.Write("bin/" + file, "cut short");
   for (const std::string& file : kept) folder_.Write("bin/" + file, "not the run's");
   const std::string sheet = ReadInProgramFolder("Art/mapView2.tga");

@@ -24,11 +24,13 @@ const char* const kLog = "run.log";
 class ServerNamesTest : public ::testing::Test {
  protected:
   // `dvx --server`, its log in kLog, on the set-up text saved as `setup`
-  // (its folder made) into the output folder `out` (made when it is "out").
+  // (its folder made) into the output folder `out` (made when it is "out",
+  // holding the file `held` when one is named).
   server_program::TServerRun Serve(const std::string& setup, const std::string& text,
-                                   const std::string& out = "out") {
+                                   const std::string& out = "out", const std::string& held = std::string()) {
     fs::remove_all("out");
     fs::create_directories("out");
+    if (!held.empty()) std::ofstream(fs::path("out") / held, std::ios::binary) << "not this run's";
     fs::remove(kLog);
     const fs::path file(setup);
     if (file.has_parent_path()) fs::create_directories(file.parent_path());
@@ -100,6 +102,61 @@ TEST_F(ServerNamesTest, ANameFromOutsideIsShownAsCharactersOnly) {
       if (c.logged) EXPECT_NE(Log().find(said), std::string::npos) << said << "\n" << Log();
     }
     EXPECT_EQ(fs::is_empty("out"), c.status != 0);
+  }
+}
+
+// A name the run refuses, or refuses for, is quoted by the rule every name
+// from outside is: its controls blanks, a byte that is no UTF-8 the mark,
+// cut after 64 characters and told by its length; never as it came. The
+// names: a set-up and an output folder holding the "," that would split the
+// run's list of files, and a file in the output folder of another game.
+TEST_F(ServerNamesTest, ARefusedNameIsQuotedByTheRuleOfNamesFromOutside) {
+  const std::string mark = "\xef\xbf\xbd";
+  const std::string setupWithComma = "start_x,\x1b]0;owned\x07\x9b\xff" + Repeated("y", 60) + ".cfg";
+  const std::string outWithComma = "o,\x1b[2J" + Repeated("y", 70);
+  const std::string foreign = "gamestate_G\x1b[2J\x1b]0;owned\x07" + Repeated("z", 50) + "_T0.dvx";
+  struct TCase {
+    std::string setup;
+    std::string out;
+    std::string held;
+    std::string said;
+    // What the name as it came would have left, even with its controls
+    // blanked on the way out: its part past the cut, and the raw bytes 9B
+    // and FF read as Windows-1252 (U+203A, U+00FF).
+    std::vector<std::string> unsaid;
+    // Whether the run had its log when it refused.
+    bool logged;
+  };
+  const TCase cases[] = {
+      {setupWithComma, "out", "",
+       "dvx --server: the name \"start_x, ]0;owned  " + mark + Repeated("y", 44) +
+           "... (84 characters)\" holds a \",\"\n",
+       {setupWithComma, Repeated("y", 45), "\xe2\x80\xba\xc3\xbf"}, false},
+      {"start_x.cfg", outWithComma, "",
+       "dvx --server: the name \"o, [2J" + Repeated("y", 58) + "... (76 characters)\" holds a \",\"\n",
+       {outWithComma, Repeated("y", 59)}, false},
+      {"start_x.cfg", "out", foreign,
+       " holds the files of another game (gamestate_G [2J ]0;owned " + Repeated("z", 39) +
+           "... (82 characters)); it is not written over\n",
+       {foreign, Repeated("z", 40)}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.setup) + " into " + testing::PrintToString(c.out) + " holding " +
+                 testing::PrintToString(c.held));
+    const server_program::TServerRun run = Serve(c.setup, SetUpGivingAnUnreadKey(), c.out, c.held);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(c.said), std::string::npos) << c.said << "\n" << run.output;
+    if (c.logged) EXPECT_NE(Log().find(c.said), std::string::npos) << c.said << "\n" << Log();
+    for (const std::string& unsaid : c.unsaid) {
+      EXPECT_EQ(run.output.find(unsaid), std::string::npos) << unsaid << "\n" << run.output;
+      EXPECT_EQ(Log().find(unsaid), std::string::npos) << unsaid << "\n" << Log();
+    }
+    EXPECT_TRUE(server_program::SteersNoTerminal(run.output)) << run.output;
+    EXPECT_TRUE(server_program::SteersNoTerminal(Log())) << Log();
+    // The run wrote nothing: the output folder holds what it held.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("out")) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, c.held.empty() ? std::vector<std::string>() : std::vector<std::string>{c.held});
   }
 }
 

@@ -68,6 +68,8 @@ std::vector<TSavedCase> Cases() {
       {"Art", "Effects_3.tga", true},
       {"Art", "city_floor_2D_5.tga", true},
       {"art", "CITY_FLOOR_2d_0.TGA", true},
+      // A texture whose own name holds "_2D_": its sheet number is after the last.
+      {"Art", "city_2D_floor_2D_5.tga", true},
       // A game whose id holds "_t": its turn is the number after the last.
       Split(MakeGameFolderPath("club_tourney") + "results1_Gclub_tourney_T3.dvx", true),
       Split(MakeGameFolderPath("club_tourney") + GetOrdersFolder() + "orders2_Gclub_tourney_T4.sent", true),
@@ -170,6 +172,7 @@ std::vector<TSavedCase> Cases() {
       {"Art", "_2D_0.tga", false},
       {"Art", "city_floor_2D_.tga", false},
       {"Art", "city_floor_2D_5.tga.bak", false},
+      {"Art", "city_2D_5_floor.tga", false},
       {"Games/club_tourney", "results1_Gclub_tourney_T.dvx", false},
   };
   return cases;
