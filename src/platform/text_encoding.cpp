@@ -227,6 +227,16 @@ std::string OutgoingLine(std::string_view text) {
   return out;
 }
 
+bool IsPrintableText(std::string_view windows1252) {
+  for (const char c : windows1252) {
+    if (IsHiddenCharacter(Windows1252ToCodePoint(static_cast<uint8_t>(c)))) return false;
+  }
+  bool hidden = false;
+  ForEachOutgoingCharacter(windows1252,
+                           [&hidden](char32_t codePoint) { hidden = hidden || IsHiddenCharacter(codePoint); });
+  return !hidden;
+}
+
 std::string WindowText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

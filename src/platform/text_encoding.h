@@ -77,6 +77,21 @@ bool IsHiddenCharacter(char32_t codePoint);
 // forgot to quote.
 std::string OutgoingLine(std::string_view text);
 
+// Whether a name in the game's Windows-1252 (a player's name, a map's) is
+// printable text: no character of it is hidden (IsHiddenCharacter) however it
+// is read. Read byte for byte, as the game reads its files, that rules out C0,
+// DEL and the five bytes the code page leaves undefined (their code points are
+// the C1 controls of the same value). Read as a line on its way out and the
+// window read it (OutgoingLine, WindowText), each well-formed UTF-8 sequence is
+// its character: the bytes C2 9B (the two letters A-circumflex and a right
+// angle quote in Windows-1252) reach a terminal as a CSI, and E2 80 AE as a
+// right-to-left override, so a name holding such a sequence is no printable
+// text either. The two readings cannot be told apart from the bytes, and a name
+// loses little by it; a letter of the code page standing among others, such as
+// e-acute (E9) in "Caf\xe9" or o-umlaut (F6) in "K\xf6ln", forms no such
+// sequence and is printable.
+bool IsPrintableText(std::string_view windows1252);
+
 // Text as above (lines of the program's own text and UTF-8 names) as the
 // window draws it, in Windows-1252: each character the code page has as its
 // byte, each other "?", each hidden character but a tab and a line end a

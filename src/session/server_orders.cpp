@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "display/bounding_box.h"
+#include "platform/text_encoding.h"
 #include "session/landing_rule.h"
 #include "session/server_battle.h"
 #include "session/turn_files.h"
@@ -38,11 +39,18 @@ constexpr float kReactionsInOrdersBelow = 2.089f;
 
 bool IsDeploy(const TOrder& order) { return order.Name() == TDeployOrder::kName; }
 
-// A name a player may sign his orders with: one line of printable text, no
-// longer than an account keeps.
-bool IsSignature(const std::string& name) {
-  if (name.empty() || name.size() > TPlayerData::kMaxNameLength) return false;
-  return std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+// Why a name a player signs his orders with does not name his seat: empty
+// when it is printable text by the rule a set-up's player names follow
+// (platform::IsPrintableText: the other seat's program shows it), no longer
+// than an account keeps.
+std::string SignatureRefusal(const std::string& name) {
+  if (name.size() > TPlayerData::kMaxNameLength) {
+    return "it is longer than an account keeps (" + IntToString(TPlayerData::kMaxNameLength) + " characters)";
+  }
+  if (!platform::IsPrintableText(name)) {
+    return "it is no printable text (it holds a control character or one that reorders a line)";
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -70,9 +78,20 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
   record.SetLanguageText(sent.GetLanguageText());
   record.SetConceded(sent.IsConceded());
   // A set-up may name the players by their races only: the name a player
-  // signs his orders with is the one his opponent reads from then on.
-  if (IsSignature(sent.GetPlayerName())) {
-    if (TScenarioValues* values = sim.GetScenario()->GetPlayer(player)) values->name = sent.GetPlayerName();
+  // signs his orders with is the one his opponent reads from then on. An
+  // unsigned file leaves the seat's name, unremarked.
+  const std::string& signature = sent.GetPlayerName();
+  TScenarioValues* seat = sim.GetScenario()->GetPlayer(player);
+  if (!signature.empty() && seat != nullptr) {
+    const std::string refusal = SignatureRefusal(signature);
+    if (refusal.empty()) {
+      seat->name = signature;
+    } else {
+      constexpr std::size_t kMostShown = 64;
+      WriteLog("The orders of " + who + " are signed \"" + platform::ShownGameText(signature, kMostShown) +
+               "\", which does not name the seat: " + refusal + "; the seat keeps the name \"" +
+               platform::ShownGameText(seat->name, kMostShown) + "\"\n");
+    }
   }
 
   orders_.clear();

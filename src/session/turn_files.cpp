@@ -14,11 +14,7 @@
 
 bool IsPlainName(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) return false;
-  }
-  return true;
+  return name.find_first_of("/\\:") == std::string::npos && platform::IsPrintableText(name);
 }
 
 bool IsGameFolderName(const std::string& name) {

@@ -13,9 +13,11 @@
 
 class TDataStream;
 
-// A plain file name part: not empty, no "/", "\", ":" or "..", no control
-// characters. Battle names and game ids from input must be such names, so
-// that no file the server writes leaves its output folder.
+// A plain file name part: not empty, no "/", "\", ":" or "..", and
+// printable text (platform::IsPrintableText). Battle names, map names and
+// game ids from input must be such names, so that no file the server writes
+// leaves its output folder and none is named with a character that steers a
+// terminal.
 bool IsPlainName(const std::string& name);
 
 // A valid game id: the one rule for the game server that makes a game and

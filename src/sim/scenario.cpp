@@ -175,14 +175,29 @@ std::string UnknownRaceMessage(const std::string& key, const std::string& race, 
          "\", not a race of the game (" + known + ")";
 }
 
+// How the text's lines end, as its author's editor ends them: in a lone CR
+// (old Mac line ends) when more of them end so than in LF (a CR LF counted
+// as an LF), else in LF.
+bool EndsLinesInCarriageReturn(const std::string& text) {
+  std::size_t lone = 0;
+  std::size_t feeds = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n') ++feeds;
+    if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) ++lone;
+  }
+  return lone > feeds;
+}
+
 // The line holding the index as a refusal names it: its number as an editor
-// counts lines (by LF) and its text, shown as every piece of a set-up is.
+// counts the text's lines (by the line end they end in) and its text, shown
+// as every piece of a set-up is.
 std::string NamedLine(const std::string& text, std::size_t index) {
-  const std::size_t lineStart = text.rfind('\n', index);
-  const std::size_t first = lineStart == std::string::npos ? 0 : lineStart + 1;
-  const std::size_t lineEnd = std::min(text.find('\n', index), text.size());
-  const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(index), '\n') + 1;
-  return "line " + std::to_string(number) + " (\"" + TScenario::ShownSetUpText(text.substr(first, lineEnd - first)) +
+  const char ending = EndsLinesInCarriageReturn(text) ? '\r' : '\n';
+  const std::size_t previous = index == 0 ? std::string::npos : text.rfind(ending, index - 1);
+  const std::size_t first = previous == std::string::npos ? 0 : previous + 1;
+  const std::size_t last = std::min(text.find(ending, index), text.size());
+  const auto number = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(index), ending) + 1;
+  return "line " + std::to_string(number) + " (\"" + TScenario::ShownSetUpText(text.substr(first, last - first)) +
          "\")";
 }
 
@@ -201,25 +216,55 @@ std::string CutSectionMessage(const TConfigParser& parser) {
          "may not hold one";
 }
 
+// The first line end before `end` that is not the text's own: a CR with no
+// LF after it in a text of LF line ends (CR LF ends a line there as well),
+// an LF with no CR before it in a text of CR line ends; npos when none.
+std::size_t FindStrayLineEnd(const std::string& text, std::size_t end, bool endsInCarriageReturn) {
+  for (std::size_t at = 0; at < std::min(end, text.size()); ++at) {
+    const bool stray = endsInCarriageReturn ? text[at] == '\n' && (at == 0 || text[at - 1] != '\r')
+                                            : text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
+    if (stray) return at;
+  }
+  return std::string::npos;
+}
+
 // The parser ends a line at a CR as well as at an LF, so that a set-up of
-// old Mac line ends (a lone CR each, no LF at all) reads. In a text whose
-// lines end in LF (or CR LF) a CR with no LF after it is one an editor
-// shows inside a line: what follows it (a key behind a comment, a second
-// number after a value, a header behind a comment) would be read as a line
-// of its own that its author never sees. Only the text up to the selected
-// section's end is read for a game; what stands after it sets nothing and
-// is named as such. Empty when that text holds no such CR, else why the
-// text is refused, naming the line.
-std::string LoneCarriageReturnMessage(const TConfigParser& parser) {
-  const std::string& text = parser.GetText();
-  if (text.find('\n') == std::string::npos) return std::string();
-  const std::size_t end = parser.GetSectionEnd();
-  std::size_t at = text.find('\r');
-  while (at < end && at + 1 < text.size() && text[at + 1] == '\n') at = text.find('\r', at + 1);
-  if (at >= end) return std::string();
-  return "[GameStart] set-up text rejected: " + NamedLine(text, at) +
-         " holds a carriage return (CR) with no line feed after it: the set-up is read as if a line ended there, "
-         "where an editor shows the line go on, so a set-up whose lines end in LF may hold no other CR";
+// old Mac line ends (a lone CR each) reads as well as one of LF or CR LF.
+// An editor ends the lines of a text one way: a line end of the other way
+// is one it shows inside a line, and what follows it (a key behind a
+// comment, a second number after a value, a header behind a comment) would
+// be read as a line of its own that its author never sees. One that ends
+// the text hides nothing, yet it is no line end of the text's either, and
+// is named as what it is. Only the text up to `end` (the selected section's
+// end, or the text's when there is none) is read for a game; what stands
+// after it sets nothing and is named as such. Empty when that text holds no
+// such line end, else why the text is refused, naming the line.
+std::string StrayLineEndMessage(const std::string& text, std::size_t end) {
+  const bool endsInCarriageReturn = EndsLinesInCarriageReturn(text);
+  const std::size_t at = FindStrayLineEnd(text, end, endsInCarriageReturn);
+  if (at == std::string::npos) return std::string();
+  const std::string own = endsInCarriageReturn ? "CR" : "LF";
+  const std::string stray = endsInCarriageReturn ? "LF" : "CR";
+  const std::string named = endsInCarriageReturn ? "a line feed (LF)" : "a carriage return (CR)";
+  const std::string rule = "a set-up whose lines end in " + own + " may hold no other " + stray;
+  if (at + 1 == text.size()) {
+    return "[GameStart] set-up text rejected: " + NamedLine(text, at) + " ends the set-up in " + named +
+           ", where its other lines end in " + own + ": " + rule;
+  }
+  const std::string missing = endsInCarriageReturn ? " with no CR before it" : " with no line feed (LF) after it";
+  return "[GameStart] set-up text rejected: " + NamedLine(text, at) + " holds " + named + missing +
+         ": the set-up is read as if a line ended there, where an editor shows the line go on, so " + rule;
+}
+
+// Empty when a player's name is printable text, as a map's must be
+// (platform::IsPrintableText): both players' results carry the names, and
+// each player's program shows the other's. Else why the text is refused,
+// naming the key.
+std::string UnprintableNameMessage(const std::string& key, const std::string& name) {
+  if (platform::IsPrintableText(name)) return std::string();
+  return "[GameStart] set-up text rejected: the key \"" + key + "\" is \"" + TScenario::ShownSetUpText(name) +
+         "\", not a player's name: a name is printable text, with no control character and none that reorders a "
+         "line";
 }
 
 }  // namespace
@@ -281,12 +326,15 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, std:
 
 std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, const TUnitTypeList& unitTypes,
                                                      std::string* error, int32_t playersRead) {
-  if (!parser.SelectSection(std::string(kSectionName))) {
-    Reject("[GameStart] set-up text rejected: the section \"GameStart\" is missing", error);
+  // A stray line end may be what hides the header ("[Game<CR>Start]").
+  const bool selected = parser.SelectSection(std::string(kSectionName));
+  const std::size_t readUpTo = selected ? parser.GetSectionEnd() : parser.GetText().size();
+  if (const std::string stray = StrayLineEndMessage(parser.GetText(), readUpTo); !stray.empty()) {
+    Reject(stray, error);
     return nullptr;
   }
-  if (const std::string lone = LoneCarriageReturnMessage(parser); !lone.empty()) {
-    Reject(lone, error);
+  if (!selected) {
+    Reject("[GameStart] set-up text rejected: the section \"GameStart\" is missing", error);
     return nullptr;
   }
   // Two values for one thing leave the game to whichever the reader meets
@@ -312,7 +360,10 @@ std::unique_ptr<TScenario> TScenario::ParseGameStart(TConfigParser& parser, cons
       Reject("[GameStart] set-up text rejected: the key \"scenario\" is empty, not WipeOut or HQ", error);
       return nullptr;
     }
-    return ParseOldForm(parser);
+    std::string message;
+    std::unique_ptr<TScenario> scenario = ParseOldForm(parser, message);
+    if (!scenario) Reject(message, error);
+    return scenario;
   }
   std::unique_ptr<TScenario> scenario = CreateByType(typeName);
   // A game of rules nobody asked for is no game of this set-up.
@@ -390,13 +441,15 @@ TScenario::TUnreadSetUp TScenario::UnreadSetUpParts(TConfigParser& parser) {
   return unread;
 }
 
-std::unique_ptr<TScenario> TScenario::ParseOldForm(TConfigParser& parser) {
+std::unique_ptr<TScenario> TScenario::ParseOldForm(TConfigParser& parser, std::string& error) {
   auto scenario = std::make_unique<TWipeOutScenario>();
   parser.GetString("map", scenario->mapName_);
   parser.GetString("scenarioName", scenario->scenarioName_);
   for (int32_t number = 1; number <= 2; ++number) {
     std::string name;
     parser.GetString(PlayerKey("player", number), name);
+    error = UnprintableNameMessage(PlayerKey("player", number), name);
+    if (!error.empty()) return nullptr;
     scenario->AddPlayer(std::make_unique<TScenarioValues>(kDefaultForcePoints, kDefaultMaxFPPerUnit, name,
                                                           std::string(kAnyRace)));
   }
@@ -430,6 +483,8 @@ bool TScenario::ParsePlayers(TConfigParser& parser, int32_t playersRead, std::st
       error = "[GameStart] set-up text rejected: the key \"" + playerKey + "\" names more players than a game has";
       return false;
     }
+    error = UnprintableNameMessage(playerKey, values->name);
+    if (!error.empty()) return false;
     for (const auto& [stem, field] : {std::pair{"forcePoints", &values->forcePoints},
                                       std::pair{"maxFPPerUnit", &values->maxFPPerUnit}}) {
       error = ReadCount(parser, PlayerKey(stem, number), kMaxForcePoints, *field);

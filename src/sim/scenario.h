@@ -141,10 +141,13 @@ class TScenario {
   // The "[GameStart]" section of a set-up text; unit limits are looked up for
   // every type of the unit table. Null when the text leaves a value the game
   // needs undefined ("turnLimit", or a present player's "forcePointsN" or
-  // "maxFPPerUnitN"), names too many players, has no "GameStart" section,
-  // or holds a "[" within a line of that section (which would end it there,
-  // unseen), or, in a text whose lines end in LF, a CR with no LF after it
-  // up to that section's end (which would start a line there, unseen); the
+  // "maxFPPerUnitN"), names too many players, names a player with a name
+  // that is no printable text (platform::IsPrintableText), has no
+  // "GameStart" section, or holds a "[" within a line of that section (which
+  // would end it there, unseen), or, up to that section's end (the text's
+  // when there is none), a line end not of the text's own kind: a CR with
+  // no LF after it where lines end in LF, an LF with no CR before it where
+  // they end in a lone CR (which would start a line there, unseen); the
   // message naming the key or the line goes into error, or to the log
   // without one. A reader whose game holds fewer players than a text may
   // name passes how many it holds: the keys of any player beyond them are
@@ -230,7 +233,8 @@ class TScenario {
   bool LoadCommon(TDataStream& stream);
 
  private:
-  static std::unique_ptr<TScenario> ParseOldForm(TConfigParser& parser);
+  // Null, with why in error, for a player's name that is no printable text.
+  static std::unique_ptr<TScenario> ParseOldForm(TConfigParser& parser, std::string& error);
   bool ParseNewForm(TConfigParser& parser, const TUnitTypeList& unitTypes, int32_t playersRead, std::string& error);
   bool ParsePlayers(TConfigParser& parser, int32_t playersRead, std::string& error);
   void ParseUnitLimits(TConfigParser& parser, const TUnitTypeList& unitTypes);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/data_stream.h"
 #include "session/server_game.h"  // tests/session
+#include "sim/game_record.h"
 #include "support/server_program.h"
 #include "support/temp_folder.h"
 
@@ -47,6 +49,12 @@ class ServerNamesTest : public ::testing::Test {
 // set-up in a note.
 std::string SetUpGivingAnUnreadKey() {
   return server_game::SetUpWith(kBattle, "turnLimit = 25", "turnLimit = 25\nextra = 1");
+}
+
+// The text with the first `from` in it written as `to`.
+std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
 }
 
 std::string Repeated(const std::string& text, std::size_t times) {
@@ -162,7 +170,9 @@ TEST_F(ServerNamesTest, ARefusedNameIsQuotedByTheRuleOfNamesFromOutside) {
 
 // A refusal names what the set-up gives wrongly: an empty "scenario" (no
 // set-up of the older form), a number beyond the integers as it was
-// written, and a third player as keys the two-player game does not read.
+// written (never as the integer it is read as, cut as names are when very
+// long), one within them as the number it is, and a third player as keys
+// the two-player game does not read.
 TEST_F(ServerNamesTest, ASetUpIsToldWhatItGivesWrongly) {
   const std::string nines(5000, '9');
   struct TCase {
@@ -178,6 +188,13 @@ TEST_F(ServerNamesTest, ASetUpIsToldWhatItGivesWrongly) {
        {"the key \"turnLimit\" is \"" + nines.substr(0, 64) + "... (5000 characters)\", not 1 to 1000"}},
       {"forcePoints2 = 30", "forcePoints2 = -" + nines, 1,
        {"the key \"forcePoints2\" is \"-" + nines.substr(0, 63) + "... (5001 characters)\", not 1 to 1000"}},
+      {"turnLimit = 25", "turnLimit = 3000000000", 1, {"the key \"turnLimit\" is \"3000000000\", not 1 to 1000"}},
+      {"turnLimit = 25", "turnLimit = 2147483648", 1, {"the key \"turnLimit\" is \"2147483648\", not 1 to 1000"}},
+      {"turnLimit = 25", "turnLimit = 2147483647", 1, {"the key \"turnLimit\" is 2147483647, not 1 to 1000"}},
+      {"forcePoints1 = 30", "forcePoints1 = -3000000000", 1,
+       {"the key \"forcePoints1\" is \"-3000000000\", not 1 to 1000"}},
+      {"maxFPPerUnit2 = 8", "maxFPPerUnit2 = +99999999999999999999", 1,
+       {"the key \"maxFPPerUnit2\" is \"+99999999999999999999\", not 1 to 1000"}},
       {"player2 = Machina", "player2 = Machina\nplayer3 = Third", 0,
        {"gives the key \"player3\" of [GameStart], which is not read"}},
       {"player2 = Machina", "player2 = Machina\nplayer3 = Third\nforcePoints3 = 10\nmaxFPPerUnit3 = 4\nrace3 = marn",
@@ -223,6 +240,66 @@ TEST_F(ServerNamesTest, ASetUpIsNotedOnlyForWhatItGivesUnread) {
       EXPECT_EQ(text.find("besides"), std::string::npos) << text;
     }
     EXPECT_FALSE(fs::is_empty("out"));
+  }
+}
+
+// Each player's name in a set-up is printable text, as its map's name is:
+// both players' results carry it, and each player's program shows the
+// other's. A name with a control character (C0, DEL, an undefined byte of
+// the code page, a C1 control in UTF-8) or one that reorders a line is
+// refused naming its key, in either form of set-up, and nothing is
+// written; a name of the code page's letters is taken, from a UTF-8 set-up
+// or one of Windows-1252.
+TEST_F(ServerNamesTest, APlayersNameInTheSetUpIsPrintableText) {
+  // A byte that is no UTF-8 makes the set-up one of Windows-1252, read byte
+  // for byte.
+  const std::string windows1252 = "# K\xF6ln\n";
+  const auto withPlayerOne = [](const std::string& written) {
+    return server_game::SetUpWith(kBattle, "player1 = Marines", "player1 = " + written);
+  };
+  const std::string oldForm = server_game::SetUpWith(kBattle, "scenario = WipeOut", "# no rules named");
+  struct TCase {
+    std::string what;
+    std::string setup;
+    int status;
+    // What the refusal says, or the name the game gives player 1.
+    std::string said;
+  };
+  const std::string refusal = "start_x.cfg does not read: [GameStart] set-up text rejected: the key ";
+  const TCase cases[] = {
+      {"an OSC", withPlayerOne("Mar\x1b]0;owned\x07ines"), 1,
+       refusal + "\"player1\" is \"Mar ]0;owned ines\", not a player's name"},
+      {"a NUL", server_game::SetUpWith(kBattle, "player2 = Machina", std::string("player2 = Mach\0ina", 18)), 1,
+       refusal + "\"player2\" is \"Mach ina\", not a player's name"},
+      {"an ESC in the older form", ReplaceFirst(oldForm, "player1 = Marines", "player1 = Anna\x1b" "c"), 1,
+       refusal + "\"player1\" is \"Anna c\", not a player's name"},
+      {"a DEL", withPlayerOne("Anna\x7f"), 1, refusal + "\"player1\" is \"Anna\", not a player's name"},
+      {"an undefined byte", windows1252 + withPlayerOne("A\x81na"), 1,
+       refusal + "\"player1\" is \"A na\", not a player's name"},
+      {"a CSI in UTF-8", windows1252 + withPlayerOne("\xc2\x9b" "2J"), 1,
+       refusal + "\"player1\" is \"\xc3\x82\xe2\x80\xba" "2J\", not a player's name"},
+      {"a right-to-left override in UTF-8", windows1252 + withPlayerOne("\xe2\x80\xae" "KILLER"), 1,
+       refusal + "\"player1\" is \"\xc3\xa2\xe2\x82\xac\xc2\xae" "KILLER\", not a player's name"},
+      {"letters in UTF-8", withPlayerOne("K\xc3\xb6ln \xc3\xa9"), 0, "K\xf6ln \xe9"},
+      {"letters in Windows-1252", windows1252 + withPlayerOne("Caf\xe9 \x80"), 0, "Caf\xe9 \x80"},
+      {"the older form", oldForm, 0, "Marines"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.setup.find("[GameStart]"), std::string::npos);
+    const server_program::TServerRun run = Serve("start_x.cfg", c.setup);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_TRUE(server_program::SteersNoTerminal(run.output)) << run.output;
+    EXPECT_EQ(fs::is_empty("out"), c.status != 0);
+    if (c.status != 0) {
+      EXPECT_NE(run.output.find(c.said), std::string::npos) << c.said << "\n" << run.output;
+      continue;
+    }
+    TDataStream results;
+    ASSERT_TRUE(results.LoadFromFile("out/results1_Gx_T0.dvx"));
+    TGameRecord record;
+    ASSERT_TRUE(record.Load(results));
+    EXPECT_EQ(record.GetPlayerName(), c.said);
   }
 }
 

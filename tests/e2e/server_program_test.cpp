@@ -853,4 +853,67 @@ TEST_F(ServerProgramTest, EachPlayersMessageIsCarriedInTheStatusText) {
   EXPECT_EQ(std::string(quiet.begin(), quiet.end()).find("message"), std::string::npos);
 }
 
+// The name a player signs his orders with names his seat on the other
+// seat's screens from then on, when it is printable text by the rule the
+// set-up's names follow; any other keeps the seat's name, and the log says
+// whose signature was not taken, shown as characters only, and why.
+TEST_F(ServerProgramTest, AnOrdersFileSignedWithNoPrintableNameKeepsTheSeatsName) {
+  NewGame();
+  if (HasFatalFailure()) return;
+  std::string error;
+  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  const std::string signed1 = "signed1.dvx";
+  const std::string printable = "it is no printable text (it holds a control character or one that reorders a line)";
+  struct TCase {
+    std::string signature;
+    // The name the seat has after the turn, and the name the log shows with
+    // why, when it keeps its own.
+    std::string named;
+    std::string shown;
+    std::string why;
+  };
+  const TCase cases[] = {
+      {"Anna", "Anna", "", ""},
+      {"K\xF6ln", "K\xF6ln", "", ""},
+      {"Caf\xE9 \x80", "Caf\xE9 \x80", "", ""},
+      {"Ren\xC3\xA9", "Ren\xC3\xA9", "", ""},
+      {"Mar\x1B]0;owned\x07ines", "Marines", "Mar ]0;owned ines", printable},
+      {std::string("Ann\0a", 5), "Marines", "Ann a", printable},
+      {"Anna\x7F", "Marines", "Anna ", printable},
+      {"A\x81na", "Marines", "A na", printable},
+      // A CSI and a right-to-left override in UTF-8: letters to the game,
+      // controls to a terminal.
+      {"\xC2\x9B" "2J", "Marines", "\xC3\x82\xE2\x80\xBA" "2J", printable},
+      {"\xE2\x80\xAE" "KILLER", "Marines", "\xC3\xA2\xE2\x82\xAC\xC2\xAE" "KILLER", printable},
+      {"A name far longer than any account keeps", "Marines", "A name far longer than any account keeps",
+       "it is longer than an account keeps (20 characters)"},
+  };
+  const std::string log = "run.log";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.signature));
+    ASSERT_TRUE(server_game::ForgeRecord(server_game::OrdersFile(0, 1), signed1,
+                                         [&c](TGameRecord& record) { record.SetPlayerName(c.signature); }));
+    fs::remove_all("T1");
+    fs::create_directories("T1");
+    ASSERT_EQ(Serve({"--log=" + log, server_game::FileOf(kBattle, "gamestate", 0), signed1,
+                     server_game::OrdersFile(1, 1), "T1"}),
+              0)
+        << error_;
+    for (int32_t player = 0; player < 2; ++player) {
+      TDataStream results;
+      ASSERT_TRUE(results.LoadFromFile(server_game::FileOf(kBattle, "results" + std::to_string(player + 1), 1)));
+      TGameRecord record;
+      ASSERT_TRUE(record.Load(results));
+      EXPECT_EQ(player == 0 ? record.GetPlayerName() : record.GetOpponentName(), c.named) << "player " << player + 1;
+    }
+    const std::vector<char> bytes = Bytes(log);
+    const std::string written(bytes.begin(), bytes.end());
+    const std::string note = "The orders of player 1 are signed \"" + c.shown +
+                             "\", which does not name the seat: " + c.why + "; the seat keeps the name \"Marines\"";
+    EXPECT_EQ(written.find(note) != std::string::npos, !c.why.empty()) << written;
+    EXPECT_EQ(written.find("are signed") != std::string::npos, !c.why.empty()) << written;
+    EXPECT_TRUE(server_program::SteersNoTerminal(written)) << written;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // What `dvx --server` makes of a set-up text that does not say what its
-// author sees: a carriage return inside a line, and a test game data set
-// the installation does not hold. Either is refused with what is wrong, and
-// nothing is written.
+// author sees: a line end of another kind than its lines' inside a line,
+// and a test game data set the installation does not hold. Either is
+// refused with what is wrong, and nothing is written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,10 +84,20 @@ class ServerSetUpTextTest : public ::testing::Test {
 // in "[GameStart]" or before it is refused naming the line as an editor
 // numbers it, its CR shown as a blank.
 // A set-up of old Mac line ends (CR only, no LF anywhere) reads as before,
-// and a key it gives twice is still refused.
+// and a key it gives twice is still refused; an LF inside one of its lines
+// is refused as the CR is in a set-up of LF line ends, its line numbered as
+// the CRs end them. A stray line end at the very end of the text hides
+// nothing, and is named as ending the set-up; one that hides the header is
+// named, not the section it hides.
 TEST_F(ServerSetUpTextTest, ACarriageReturnInsideALineIsRefusedNamingTheLine) {
   const std::string commented = ShippedSetUpWith("turnLimit = 25", "# old: turnLimit = 25\rturnLimit = 3");
   const std::string limitThree = ShippedSetUpWith("turnLimit = 25", "turnLimit = 3");
+  // The set-up with its line `line` written as `written`, its lines then
+  // ending in a lone CR each, and "<LF>" written as an LF.
+  const auto crSetUpWith = [](const std::string& line, const std::string& written) {
+    return ReplaceEvery(ReplaceEvery(ShippedSetUpWith(line, written), "\n", "\r"), "<LF>", "\n");
+  };
+  const std::string crLimitThree = crSetUpWith("turnLimit = 25", "turnLimit = 3");
   struct TCase {
     std::string what;
     std::string setup;
@@ -111,6 +121,16 @@ TEST_F(ServerSetUpTextTest, ACarriageReturnInsideALineIsRefusedNamingTheLine) {
        ReplaceEvery(ShippedSetUpWith("turnLimit = 25", "turnLimit = 25\nturnLimit = 3"), "\n", "\r"), 1,
        "the key \"turnLimit\" is given twice"},
       {"CR line ends", ReplaceEvery(limitThree, "\n", "\r"), 0, ""},
+      {"CR line ends, an LF inside a line", crSetUpWith("turnLimit = 25", "turnLimit = 3<LF>note = 1"), 1,
+       "line 11 (\"turnLimit = 3 note = 1\") holds a line feed (LF) with no CR before it"},
+      {"CR line ends, an LF inside the header", crSetUpWith("[GameStart]", "[Game<LF>Start]"), 1,
+       "line 2 (\"[Game Start]\") holds a line feed (LF) with no CR before it"},
+      {"CR line ends, the last in an LF", crLimitThree.substr(0, crLimitThree.size() - 1) + "\n", 1,
+       "line 11 (\"turnLimit = 3\") ends the set-up in a line feed (LF), where its other lines end in CR"},
+      {"the last line ending in a lone CR", limitThree.substr(0, limitThree.size() - 1) + "\r", 1,
+       "line 11 (\"turnLimit = 3\") ends the set-up in a carriage return (CR), where its other lines end in LF"},
+      {"a CR inside the header", ShippedSetUpWith("[GameStart]", "[Game\rStart]"), 1,
+       "line 2 (\"[Game Start]\") holds a carriage return (CR) with no line feed (LF) after it"},
       // Past "[GameStart]" nothing is read for the game: a CR there hides
       // no setting, and its section is named as setting nothing.
       {"a CR in a later section", limitThree + "[Notes]\nold = 1\rnew = 2\n", 0,
@@ -124,6 +144,9 @@ TEST_F(ServerSetUpTextTest, ACarriageReturnInsideALineIsRefusedNamingTheLine) {
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find('\r'), std::string::npos) << run.output;
+    // Every line is named whole, none as a run of lines.
+    EXPECT_EQ(run.output.find("characters)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("is missing"), std::string::npos) << run.output;
     if (c.status != 0) {
       EXPECT_NE(run.output.find("start_x.cfg does not read: [GameStart] set-up text rejected: "), std::string::npos)
           << run.output;

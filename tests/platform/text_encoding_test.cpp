@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -199,6 +200,48 @@ TEST(TextEncoding, WindowTextIsTheCodePagesCharacters) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text));
     EXPECT_EQ(WindowText(c.text), c.drawn);
+
+// A name of the game's Windows-1252 is printable text when no character of
+// it is a control or reorders a line, whether it is read byte for byte or
+// as the UTF-8 its bytes form where they form it.
+TEST(TextEncoding, APrintableTextHidesNoCharacterReadEitherWay) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"Marines", true},
+      {"Anna von Holt", true},
+      // Letters of the code page: alone, or as the UTF-8 of a letter.
+      {"K\xF6ln", true},
+      {"Caf\xE9 \x80 5", true},
+      {"Ren\xC3\xA9", true},
+      // A byte of the code page's own letters in the C1 range, and a UTF-8
+      // sequence of a printable character.
+      {"a\x9B" "b", true},
+      {"\xE2\x80\xBA", true},
+      // C0, DEL and the five undefined bytes.
+      {"Mar\x1B]0;owned\x07ines", false},
+      {std::string("Ann\0a", 5), false},
+      {"a\tb", false},
+      {"a\x7F", false},
+      {"a\x81", false},
+      {"a\x8D", false},
+      {"a\x8F", false},
+      {"a\x90", false},
+      {"a\x9D", false},
+      // UTF-8 C1 controls: "\xC2\x9B" is two letters byte for byte.
+      {"\xC2\x9B" "2J", false},
+      {"a\xC2\x85" "b", false},
+      // Bidi controls and the line and paragraph separators in UTF-8.
+      {"\xE2\x80\xAE" "KILLER", false},
+      {"a\xE2\x81\xA6" "b", false},
+      {"a\xD8\x9C" "b", false},
+      {"a\xE2\x80\xA8" "b", false},
+      {"a\xE2\x80\x8F", false},
+      // Printable as UTF-8 (U+205D), yet two undefined bytes byte for byte.
+      {"\xE2\x81\x9D", false},
+  };
+  for (const auto& [text, printable] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    EXPECT_EQ(IsPrintableText(text), printable);
   }
 }
 

@@ -74,40 +74,13 @@ class ServerBattleTest : public DataSetFolderTest {
     return reveals;
   }
 
-  // The orders file with its request text and game record changed and
-  // `trailing` zero bytes after its orders, saved under `output`.
-  static bool ForgeOrders(const std::string& input, const std::string& output,
-                          const std::function<void(std::string&)>& changeRequest,
-                          const std::function<void(TGameRecord&)>& changeRecord, std::size_t trailing = 0) {
-    TDataStream orders;
-    if (!orders.LoadFromFile(input)) return false;
-    std::string request = orders.ReadString();
-    TGameRecord record;
-    if (!record.Load(orders)) return false;
-    TDataStream forged(orders.GetVersionTag());
-    changeRequest(request);
-    forged.WriteString(request);
-    changeRecord(record);
-    if (!record.Save(forged)) return false;
-    forged.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
-    const std::vector<uint8_t> zeros(trailing, 0);
-    if (trailing > 0) forged.WriteBytes(zeros.data(), zeros.size());
-    return forged.SaveToFile(output);
-  }
-
-  // The orders file with its game record changed, saved under `output`.
-  static bool ForgeRecord(const std::string& input, const std::string& output,
-                          const std::function<void(TGameRecord&)>& change) {
-    return ForgeOrders(input, output, [](std::string&) {}, change);
-  }
-
   // A new game, then turn 1 with the player's orders file changed.
   static void FirstTurnWithForgedRecord(int32_t player, const std::function<void(TGameRecord&)>& change) {
     std::string error;
     ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
     ASSERT_TRUE(server_game::WriteOrders("infantry", 1, error)) << error;
     const std::string orders = server_game::OrdersFile(player, 1);
-    ASSERT_TRUE(ForgeRecord(orders, orders, change));
+    ASSERT_TRUE(server_game::ForgeRecord(orders, orders, change));
     fs::create_directories("T1");
     TServerBattle battle;
     ASSERT_TRUE(battle.ProcessFile({server_game::FileOf("infantry", "gamestate", 0), server_game::OrdersFile(0, 1),
@@ -390,7 +363,7 @@ TEST_F(ServerBattleTest, AnOrdersFileOfAnotherGameOrTurnOrWithBytesAfterItsOrder
   fs::create_directories("T1");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(ForgeOrders(server_game::OrdersFile(0, 1), "forged.dvx", c.request, c.record, c.trailing));
+    ASSERT_TRUE(server_game::ForgeOrders(server_game::OrdersFile(0, 1), "forged.dvx", c.request, c.record, c.trailing));
     TServerBattle battle;
     EXPECT_FALSE(battle.ProcessFile(
         {server_game::FileOf("infantry", "gamestate", 0), "forged.dvx", server_game::OrdersFile(1, 1), "T1"}));
@@ -398,7 +371,7 @@ TEST_F(ServerBattleTest, AnOrdersFileOfAnotherGameOrTurnOrWithBytesAfterItsOrder
     EXPECT_TRUE(fs::is_empty("T1"));
   }
   // Unchanged, the same file computes the turn.
-  ASSERT_TRUE(ForgeOrders(server_game::OrdersFile(0, 1), "forged.dvx", keep, same));
+  ASSERT_TRUE(server_game::ForgeOrders(server_game::OrdersFile(0, 1), "forged.dvx", keep, same));
   TServerBattle battle;
   EXPECT_TRUE(battle.ProcessFile(
       {server_game::FileOf("infantry", "gamestate", 0), "forged.dvx", server_game::OrdersFile(1, 1), "T1"}))
@@ -458,7 +431,7 @@ TEST_F(ServerBattleTest, DroppedOrdersPassUnlessTheBattleRefusesThem) {
   ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
   ASSERT_TRUE(server_game::WriteOrders("infantry", 1, error)) << error;
   // Player 1's record says grey, its deploys are marines: all are dropped.
-  ASSERT_TRUE(ForgeRecord(server_game::OrdersFile(0, 1), "grey.dvx",
+  ASSERT_TRUE(server_game::ForgeRecord(server_game::OrdersFile(0, 1), "grey.dvx",
                           [](TGameRecord& record) { record.SetRace("grey"); }));
 
   const std::vector<std::string> names = {server_game::FileOf("infantry", "gamestate", 0), "grey.dvx",
@@ -694,8 +667,14 @@ TEST(ServerModeTest, TheFileListKeepsGameFilesAndTheLastName) {
 }
 
 TEST(TurnFilesTest, NamesAndTagsFromPlayersAreChecked) {
-  for (const char* name : {"abc", "00000001", "game-2"}) EXPECT_TRUE(IsPlainName(name)) << name;
-  for (const char* name : {"", "..", "a/b", "a\\b", "/abs", "c:x", "a\nb"}) EXPECT_FALSE(IsPlainName(name)) << name;
+  for (const char* name : {"abc", "00000001", "game-2", "K\xf6ln", "Caf\xc3\xa9"}) {
+    EXPECT_TRUE(IsPlainName(name)) << name;
+  }
+  // No control character or one that reorders a line, raw or in UTF-8.
+  for (const char* name : {"", "..", "a/b", "a\\b", "/abs", "c:x", "a\nb", "a\x7f", "a\x81", "a\xc2\x9b" "2J",
+                           "a\xe2\x80\xae" "b"}) {
+    EXPECT_FALSE(IsPlainName(name)) << name;
+  }
   for (const char* tag : {"Vorhelm-3-10", "Vorhelm-1-0", "Vorhelm-3-07", "Vorhelm-2-1"}) {
     EXPECT_TRUE(IsAcceptedVersionTag(tag)) << tag;
   }

@@ -126,4 +126,31 @@ inline bool WriteTurnFileHead(const std::string& battle, const std::string& outp
   return head.SaveToFile(output);
 }
 
+// The orders file with its request text and game record changed and
+// `trailing` zero bytes after its orders, saved under `output`.
+inline bool ForgeOrders(const std::string& input, const std::string& output,
+                        const std::function<void(std::string&)>& changeRequest,
+                        const std::function<void(TGameRecord&)>& changeRecord, std::size_t trailing = 0) {
+  TDataStream orders;
+  if (!orders.LoadFromFile(input)) return false;
+  std::string request = orders.ReadString();
+  TGameRecord record;
+  if (!record.Load(orders)) return false;
+  TDataStream forged(orders.GetVersionTag());
+  changeRequest(request);
+  forged.WriteString(request);
+  changeRecord(record);
+  if (!record.Save(forged)) return false;
+  forged.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
+  const std::vector<uint8_t> zeros(trailing, 0);
+  if (trailing > 0) forged.WriteBytes(zeros.data(), zeros.size());
+  return forged.SaveToFile(output);
+}
+
+// The orders file with its game record changed, saved under `output`.
+inline bool ForgeRecord(const std::string& input, const std::string& output,
+                        const std::function<void(TGameRecord&)>& change) {
+  return ForgeOrders(input, output, [](std::string&) {}, change);
+}
+
 }  // namespace server_game
