@@ -200,6 +200,8 @@ TEST(TextEncoding, WindowTextIsTheCodePagesCharacters) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.text));
     EXPECT_EQ(WindowText(c.text), c.drawn);
+  }
+}
 
 // A name of the game's Windows-1252 is printable text when no character of
 // it is a control or reorders a line, whether it is read byte for byte or
