@@ -119,23 +119,23 @@ TEST_F(PlayerLogTextTest, ATurnFilesRecordTextsReachTheLogAsCharactersOnly) {
       {"map", [](TGameRecord& r, const std::string& t) { r.SetMapName(t); }},
       {"version", [](TGameRecord& r, const std::string& t) { r.SetVersionText(t); }},
   };
-  for (const std::string& text : {hostile, longHostile}) {
-    for (const auto& [what, change] : changes) {
-      SCOPED_TRACE(what + std::string(text.size() > 1000 ? ", long" : ""));
-      TDataStream source;
-      ASSERT_TRUE(source.LoadFromFile(kResults));
-      TGameRecord record;
-      ASSERT_TRUE(record.Load(source));
-      change(record, text);
-      TDataStream crafted(source.GetVersionTag());
-      ASSERT_TRUE(record.Save(crafted));
-      crafted.WriteBytes(source.Body().data() + source.GetPosition(), source.Remaining());
-      fs::create_directories("crafted");
-      ASSERT_TRUE(crafted.SaveToFile("crafted/results1_Ginfantry_T0.dvx"));
-      fs::remove_all(folder_.Path() / "bin" / "Games");
-      Open(folder_.Path() / "crafted" / "results1_Ginfantry_T0.dvx");
-      ExpectCharactersOnly();
-    }
+  // The long text holds every kind whole within the characters a quoted
+  // text shows, and floods the log where a text is written whole.
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    TDataStream source;
+    ASSERT_TRUE(source.LoadFromFile(kResults));
+    TGameRecord record;
+    ASSERT_TRUE(record.Load(source));
+    change(record, longHostile);
+    TDataStream crafted(source.GetVersionTag());
+    ASSERT_TRUE(record.Save(crafted));
+    crafted.WriteBytes(source.Body().data() + source.GetPosition(), source.Remaining());
+    fs::create_directories("crafted");
+    ASSERT_TRUE(crafted.SaveToFile("crafted/results1_Ginfantry_T0.dvx"));
+    fs::remove_all(folder_.Path() / "bin" / "Games");
+    Open(folder_.Path() / "crafted" / "results1_Ginfantry_T0.dvx");
+    ExpectCharactersOnly();
   }
 }
 

@@ -255,15 +255,15 @@ TEST_F(ServerOutputRuleTest, AnOrdersFilesTextsReachNoReaderRaw) {
       {"opponent name", &TGameRecord::SetOpponentName}, {"e-mail", &TGameRecord::SetPlayerEmail},
       {"map", &TGameRecord::SetMapName},            {"message", &TGameRecord::SetMessage},
   };
+  // The long text holds every kind whole within the characters a quoted
+  // value shows, and floods the reader where a value is shown whole.
+  const std::string hostile = LongHostile();
   for (const int32_t turn : {1, 2}) {
-    for (const std::string& hostile : {kHostile, LongHostile()}) {
-      for (const TField& field : fields) {
-        SCOPED_TRACE(field.what + std::string(hostile.size() > 1000 ? ", long" : "") + ", turn " +
-                     std::to_string(turn));
-        ASSERT_TRUE(CraftOrders(server_game::OrdersFile(0, turn), "crafted.dvx",
-                                [&](TGameRecord& record) { (record.*field.set)(hostile); }));
-        ServeTurn(turn, server_game::FileOf(kBattle, "gamestate", turn - 1), "crafted.dvx");
-      }
+    for (const TField& field : fields) {
+      SCOPED_TRACE(field.what + std::string(", turn ") + std::to_string(turn));
+      ASSERT_TRUE(CraftOrders(server_game::OrdersFile(0, turn), "crafted.dvx",
+                              [&](TGameRecord& record) { (record.*field.set)(hostile); }));
+      ServeTurn(turn, server_game::FileOf(kBattle, "gamestate", turn - 1), "crafted.dvx");
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "app/config_parser.h"
 #include "display/display.h"
 #include "display/map_view.h"
+#include "platform/text_encoding.h"
 #include "platform/window.h"
 #include "screens/intro_screen.h"
 #include "sound/sound_system.h"
@@ -344,7 +345,8 @@ TEST(SettingsScreenRefusalTest, AFullScreenSizeTheScreenLacksIsToldAndTheWindowR
     EXPECT_FALSE(IsChosenOn(harness, "FullScreen"));
     EXPECT_FALSE(IsChosenOn(harness, c.size));
     EXPECT_TRUE(IsChosenOn(harness, "Size1024"));
-    EXPECT_NE(harness.Folder().Read("VorhelmDocs/DVX.log").find(c.told), std::string::npos);
+    // The log is UTF-8: the German words reach it converted.
+    EXPECT_NE(harness.Folder().Read("VorhelmDocs/DVX.log").find(platform::Windows1252ToUtf8(c.told)), std::string::npos);
     ClickOn(harness, "Back");
     const std::string written = harness.Folder().Read("Configs/UserData.cfg");
     EXPECT_EQ(SettingOf(written, "FullScreen"), "false");
@@ -403,7 +405,7 @@ TEST(SettingsScreenRefusalTest, AnApplyThatGoesSaysWhatWasSetInPlaceOfAnEarlierR
       EXPECT_EQ(messages->ShownText(), std::string(told) + "\n");
       const std::string drawn = harness.DrawnJoined();
       EXPECT_EQ(drawn.find(c.refused), std::string::npos) << "the refusal still stands: " << drawn;
-      EXPECT_NE(harness.Folder().Read("VorhelmDocs/DVX.log").find(told), std::string::npos);
+      EXPECT_NE(harness.Folder().Read("VorhelmDocs/DVX.log").find(platform::Windows1252ToUtf8(told)), std::string::npos);
     }
     EXPECT_FALSE(TMapView::Instance()->GetDisplay()->IsFullScreen());
     ClickOn(harness, "Back");

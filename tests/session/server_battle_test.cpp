@@ -682,7 +682,11 @@ TEST(TurnFilesTest, NamesAndTagsFromPlayersAreChecked) {
                           "Vorhelm-3-0\n", "../Vorhelm-3-0", ""}) {
     EXPECT_FALSE(IsAcceptedVersionTag(tag)) << tag;
   }
-  EXPECT_EQ(StatusValue("marn\r\nversion1 = x"), "marnversion1 = x");
+  // A value stays one line, and shows its line ends as blanks rather than
+  // run its words together; a long one is cut and told by its length.
+  EXPECT_EQ(StatusValue("marn\r\nversion1 = x"), "marn  version1 = x");
+  EXPECT_EQ(StatusValue("K\xF6ln\x1B[2J"), "K\xC3\xB6ln [2J");
+  EXPECT_EQ(StatusValue(std::string(70, 'r')), std::string(64, 'r') + "... (70 characters)");
   EXPECT_EQ(UnitCountText({{"B", 2}, {"A", 1}}), "A;1, B;2");
   EXPECT_EQ(UnitCountText({}), "");
 }
