@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
 #include "platform/text_encoding.h"
+#include "session/server_game_data.h"
 #include "session/server_requests.h"
 #include "session/turn_files.h"
 #include "sim/action_resolver.h"
@@ -38,7 +39,6 @@
 #include "world/id_mapper.h"
 #include "world/map.h"
 #include "world/sides.h"
-#include "world/unit_type.h"
 
 namespace {
 
@@ -47,6 +47,8 @@ constexpr const char* kGeneralInformation = "General Information";
 constexpr const char* kEventsTag = "Events";
 // First-turn files carry the game data text from this version on.
 constexpr float kConfigTextAbove = 2.3099f;
+// Gamestates carry the game data text from this version on.
+constexpr float kDataTextAbove = 3.009f;
 // A map's area file names one list per player; more than a battle can hold
 // marks a damaged file.
 constexpr int32_t kMaxAreaLists = 32;
@@ -86,36 +88,21 @@ std::string Unreadable(const std::string& file, const std::string& kind, const T
   return "the " + kind + " " + ShownPath(file) + " is damaged (" + DamageText(refused) + ")";
 }
 
-// "testConfig" makes the game from the test game data in place of the
-// installation's. Without that file the game would be made from no unit type
-// at all, and its turns computed from other data than its first: the set-up
-// is refused instead, and the installation's data held again. Empty when the
-// set-up asks for no test data or it now stands in, else what the refusal
-// says of the set-up.
-std::string TestGameDataRefusal(TConfigParser& parser) {
+// Whether the set-up asks for the test game data ("testConfig") in place of
+// the installation's; false, with what the refusal says of the set-up in
+// `refusal`, for a value that reads as neither yes nor no.
+bool AsksForTestGameData(TConfigParser& parser, std::string& refusal) {
   std::string value;
   if (!parser.SelectSection(std::string(TScenario::kSectionName)) || !parser.GetString("testConfig", value)) {
-    return std::string();
+    return false;
   }
   const std::optional<bool> wanted = TConfigParser::YesNo(value);
   if (!wanted.has_value()) {
-    return "does not read: [GameStart] set-up text rejected: the key \"testConfig\" is \"" +
-           TScenario::ShownSetUpText(value) + "\", not YES or NO (TRUE, FALSE, 1 and 0 read as well)";
+    refusal = "does not read: [GameStart] set-up text rejected: the key \"testConfig\" is \"" +
+              TScenario::ShownSetUpText(value) + "\", not YES or NO (TRUE, FALSE, 1 and 0 read as well)";
+    return false;
   }
-  if (!*wanted) return std::string();
-  const std::string path = GetTestGameDataConfigPath();
-  std::string problem;
-  if (!LoadTestGameDataConfig()) {
-    problem = UnopenableFileText(path);
-    if (problem.empty()) problem = "the file " + ShownPath(path) + " cannot be read";
-  } else if (GetGameDataConfig().Text().find_first_not_of(" \t\r\n") == std::string::npos) {
-    problem = "the file " + ShownPath(path) + " is empty";
-  } else if (TUnitTypeList(GetGameDataConfig().Text()).Count() == 0) {
-    problem = "the file " + ShownPath(path) + " gives no unit type";
-  }
-  if (problem.empty()) return problem;
-  DestroyGameDataConfig();
-  return "asks for the test game data (testConfig), which does not load: " + problem;
+  return *wanted;
 }
 
 }  // namespace
@@ -323,9 +310,10 @@ bool TServerBattle::NewGame(const std::string& setupFile) {
   if (!scenario) return Fail("the set-up " + shown + " does not read: " + problem);
   if (scenario->GetPlayerCount() < SideCount()) return Fail("the set-up " + shown + " names too few players");
   sim.SetScenario(std::move(scenario));
-  if (const std::string refusal = TestGameDataRefusal(parser); !refusal.empty()) {
-    return Fail("the set-up " + shown + " " + refusal);
-  }
+  std::string refusal;
+  const bool testData = AsksForTestGameData(parser, refusal);
+  if (!refusal.empty()) return Fail("the set-up " + shown + " " + refusal);
+  if (testData && !ComputeFromTestGameData("the set-up " + shown + " asks for")) return false;
   TellUnreadSetUpParts(parser, setupFile);
 
   const std::string mapFile = MapPath(".map");
@@ -642,6 +630,7 @@ bool TServerBattle::SaveGameState() {
   if (!sim.GetWorld().Save(stream)) return Fail("the world does not write");
   if (!sim.GetScenario()->Save(stream)) return Fail("the scenario does not write");
   if (!sim.GetReactions().Write(stream)) return Fail("the reaction settings do not write");
+  if (testGameData_) WriteTestGameDataMark(stream);
   return SaveStream(stream, "gamestate" + TurnFileSuffix());
 }
 
@@ -651,6 +640,7 @@ bool TServerBattle::LoadGameState(const std::string& fileName) {
   if (!stream.LoadFromFile(fileName)) return Fail(Unreadable(fileName, "gamestate", stream));
   const std::string shown = ShownPath(fileName);
   const float version = stream.GetVersion();
+  const bool testData = version > kDataTextAbove && EndsWithTestGameDataMark(stream);
   const auto count = static_cast<int32_t>(stream.ReadInt());
   if (stream.HasFailed() || count != SideCount()) return Fail("the gamestate " + shown + " is damaged (player count)");
   for (int32_t i = 0; i < count; ++i) {
@@ -667,12 +657,7 @@ bool TServerBattle::LoadGameState(const std::string& fileName) {
   if (stream.HasFailed() || turn < 1 || turn > 100000) return Fail("the gamestate " + shown + " is damaged (turn)");
   sim.GetClock().SetTurn(turn);
   if (!mappers_->Load(stream)) return Fail("the gamestate " + shown + " is damaged (id tables)");
-  if (version > 3.009f) {
-    const std::string config = stream.ReadString();
-    if (config != GetGameDataConfig().Text()) {
-      WriteLog("Server: the gamestate was computed with other game data than this installation's\n");
-    }
-  }
+  if (version > kDataTextAbove && !TakeGameDataOf(stream.ReadString(), testData, shown)) return false;
   if (!sim.GetWorld().Load(stream)) return Fail("the gamestate " + shown + " is damaged (world)");
   std::unique_ptr<TScenario> scenario = version > 1.079f ? TScenario::Load(stream) : TScenario::CreateDefault();
   if (!scenario) return Fail("the gamestate " + shown + " is damaged (scenario)");
@@ -683,8 +668,42 @@ bool TServerBattle::LoadGameState(const std::string& fileName) {
     if (!sim.GetReactions().Read(stream, raw)) return Fail("the gamestate " + shown + " is damaged (reactions)");
   }
   if (stream.HasFailed()) return Fail("the gamestate " + shown + " is damaged");
-  // Nothing this program writes follows the reactions: more is not its file.
-  if (stream.Remaining() > 0) return Fail("the gamestate " + shown + " holds bytes after its end");
+  // Nothing this program writes follows the reactions but the test data
+  // mark: more is not its file.
+  const std::size_t mark = testGameData_ ? TestGameDataMarkBytes() : 0;
+  if (stream.Remaining() > mark) return Fail("the gamestate " + shown + " holds bytes after its end");
+  if (stream.Remaining() < mark) return Fail("the gamestate " + shown + " is damaged (reactions)");
+  return true;
+}
+
+// A game of the installation's data is computed from it, even when it
+// changed since the game was made (a program update must not stop the
+// running games); one made from the test game data only from that same
+// data, which no update changes.
+bool TServerBattle::TakeGameDataOf(const std::string& made, bool testData, const std::string& shown) {
+  if (!testData) {
+    if (made != GetGameDataConfig().Text()) {
+      WriteLog("Server: the gamestate was computed with other game data than this installation's\n");
+    }
+    return true;
+  }
+  const std::string madeFrom = "the gamestate " + shown + " is of a game made from";
+  if (!ComputeFromTestGameData(madeFrom)) return false;
+  const std::string changed = ChangedTestGameDataText(made);
+  if (changed.empty()) return true;
+  DestroyGameDataConfig();
+  return Fail(madeFrom + " the test game data (testConfig), and " + changed +
+              "; its turns are computed from no other data");
+}
+
+bool TServerBattle::ComputeFromTestGameData(const std::string& asker) {
+  std::string problem = HoldTestGameData();
+  if (problem.empty() && !GetSimulator().GetWorld().ReloadRules()) {
+    DestroyGameDataConfig();
+    problem = "the file " + ShownPath(GetTestGameDataConfigPath()) + " gives no unit type the rules can field";
+  }
+  if (!problem.empty()) return Fail(asker + " the test game data (testConfig), which does not load: " + problem);
+  testGameData_ = true;
   return true;
 }
 

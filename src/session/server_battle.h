@@ -116,6 +116,15 @@ class TServerBattle : public TBattle {
   bool TakeOutputFolder(platform::FolderLock& lock);
   void TellUnreadSetUpParts(TConfigParser& parser, const std::string& setupFile);
   bool SaveStream(TDataStream& stream, const std::string& name);
+  // Holds the game data a turn is computed from, given the data text the
+  // gamestate `shown` carries and whether it ends with the test data mark;
+  // false (failed) when that is the test game data and it no longer loads
+  // or is not the text the game was made with.
+  bool TakeGameDataOf(const std::string& made, bool testData, const std::string& shown);
+  // Holds the test game data and builds the world's rules from it, for a
+  // world with no unit yet; false, failed with `asker` (who wants the data)
+  // and why, when it cannot make the game.
+  bool ComputeFromTestGameData(const std::string& asker);
   // Why the output folder's turn files are not this computation's to
   // replace (another game's, a later turn of this one); empty when they are.
   std::string ForeignFilesReason() const;
@@ -167,6 +176,8 @@ class TServerBattle : public TBattle {
   bool refuseDropped_ = false;
   bool refuseLostLog_ = false;
   bool refuseForeignFiles_ = false;
+  // Whether the game is made from the test game data; its gamestate says so.
+  bool testGameData_ = false;
   std::string outputFolder_;
   std::string error_;
   std::vector<std::string> dropped_;

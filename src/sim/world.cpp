@@ -241,6 +241,8 @@ bool TWorld::ReloadWeapons() {
   return reloaded && !missing;
 }
 
+bool TWorld::ReloadRules() { return gameData_->ReloadRules(GetGameDataConfig().Text()); }
+
 // --- ids ----------------------------------------------------------------------------
 
 TTerrainWalkIndex& TWorld::GetTerrainWalkIndex() const {

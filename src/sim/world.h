@@ -144,6 +144,11 @@ class TWorld : public TObjectList, public TIdSource {
   // Reads "Configs\Weapons.cfg" again and rebuilds the weapon types; false
   // (logged) when the file is missing or the table comes out empty.
   bool ReloadWeapons();
+  // Builds the unit and weapon types again from the game data held now (a
+  // server game made from the test game data); the terrain stays. Only for
+  // a world that holds no unit yet: its units would keep the old types.
+  // False (logged) when a table comes out empty.
+  bool ReloadRules();
 
   // --- ids ------------------------------------------------------------------
   int32_t NextId() override;

@@ -27,8 +27,9 @@ struct TServerRun {
   std::string output;
 };
 
-// `dvx --server` with the arguments, its copy made in `folder/bin` on first use.
-inline TServerRun Serve(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+// The copy of the program with its own data set in `folder/bin`, made on
+// first use.
+inline std::filesystem::path ProgramCopy(const std::filesystem::path& folder) {
   namespace fs = std::filesystem;
   const fs::path program = folder / "bin" / "dvx";
   if (!fs::exists(program)) {
@@ -36,6 +37,13 @@ inline TServerRun Serve(const std::filesystem::path& folder, const std::vector<s
     fs::copy(DVX_DATA_DIR, program.parent_path(), fs::copy_options::recursive);
     fs::copy_file(DVX_PROGRAM, program);
   }
+  return program;
+}
+
+// `dvx --server` with the arguments, run by the copy in `folder/bin`.
+inline TServerRun Serve(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+  namespace fs = std::filesystem;
+  const fs::path program = ProgramCopy(folder);
   const fs::path outputFile = folder / "server-output.txt";
   std::vector<std::string> words = {program.string(), "--server"};
   words.insert(words.end(), arguments.begin(), arguments.end());
