@@ -57,6 +57,13 @@ void SetLogDestination(const std::string& path) {
   Destination().lost = false;
 }
 
+std::optional<std::string> GetLogDestination() {
+  if (!Destination().chosen) return std::nullopt;
+  return Destination().path;
+}
+
+void ClearLogDestination() { Destination() = TLogDestination(); }
+
 bool ResetLog() {
   Destination().lost = false;
   if (ToStandardError()) return true;

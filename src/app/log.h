@@ -2,6 +2,7 @@
 // that standard error is sent to with the "logging" option.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Empties the log for a new run; false (and said on standard error) when the
@@ -32,3 +33,10 @@ std::string GetLogPath();
 // only read: the named file (a path made absolute by the caller), or, for an
 // empty name, standard error. For the rest of the run.
 void SetLogDestination(const std::string& path);
+// The place a caller chose (empty for standard error); none when the log is
+// still the documents folder's. Whoever runs the server's entry inside a
+// longer process reads it before and puts it back after.
+std::optional<std::string> GetLogDestination();
+// Sends the log back to the documents folder's DVX.log, as before any
+// choice.
+void ClearLogDestination();

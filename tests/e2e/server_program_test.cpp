@@ -29,6 +29,7 @@
 #include "session/turn_file_reader.h"
 #include "sim/turn_simulator.h"
 #include "sim/world.h"
+#include "support/process_state.h"
 #include "support/program_copy.h"
 #include "support/server_program.h"
 #include "support/temp_folder.h"
@@ -198,11 +199,12 @@ std::string LoaderReport(const fs::path& folder) {
 // unloaded, while the ones it uses are loaded as ever.
 TEST_F(ServerProgramTest, AServerRunLoadsNoDisplayOrSoundLibraries) {
   fs::create_directories("loader");
-  setenv("LD_DEBUG", "libs", 1);
-  setenv("LD_DEBUG_OUTPUT", (folder_.Path() / "loader" / "loader").c_str(), 1);
-  NewGame();
-  unsetenv("LD_DEBUG");
-  unsetenv("LD_DEBUG_OUTPUT");
+  {
+    const TProcessStateGuard kept;
+    setenv("LD_DEBUG", "libs", 1);
+    setenv("LD_DEBUG_OUTPUT", (folder_.Path() / "loader" / "loader").c_str(), 1);
+    NewGame();
+  }
   if (HasFatalFailure()) return;
   const std::string report = LoaderReport("loader");
   ASSERT_NE(report.find("libz.so"), std::string::npos) << report;

@@ -11,6 +11,7 @@
 #include "platform/render_device.h"
 #include "platform/sdl_window.h"
 #include "platform/window_close.h"
+#include "support/process_state.h"
 #include "support/sanitizers.h"
 
 namespace platform {
@@ -62,7 +63,6 @@ class RealWindow : public ::testing::Test {
     }
     Drain();
     ShutdownWindowSystem();
-    unsetenv("DVX_QUIT_AFTER_FRAMES");
   }
 
   static WindowHandle Create(const std::string& title, int32_t width = 320, int32_t height = 200) {
@@ -96,6 +96,9 @@ class RealWindow : public ::testing::Test {
     }
     return count;
   }
+
+  // The set-up chooses the video driver and the tests the frame limit.
+  TProcessStateGuard kept_;
 };
 
 TEST_F(RealWindow, CreateSendsWmCreateWithTheParametersBeforeReturning) {

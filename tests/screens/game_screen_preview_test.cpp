@@ -20,6 +20,7 @@
 #include "screens/shot_preview.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+#include "support/process_state.h"
 #include "support/screen_harness.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
@@ -305,9 +306,10 @@ class GameScreenPreviewLookTest : public ::testing::TestWithParam<const char*> {
 TEST_P(GameScreenPreviewLookTest, TheLineOfTheShotAndTheLabelArePlainToSee) {
   TTempFolder shots;
   const std::string shot = (shots.Path() / "preview.png").string();
-  setenv("DVX_SCREENSHOT", shot.c_str(), 1);
   std::string label;
   {
+    const TProcessStateGuard kept;
+    setenv("DVX_SCREENSHOT", shot.c_str(), 1);
     testing_screens::HarnessSetup setup = ShippedLook();
     setup.fixedFonts = false;
     setup.userSettings += std::string("  WindowWidth = 1024\n  WindowHeight = 768\n  DisplayType = ") + GetParam() + "\n";
@@ -330,7 +332,6 @@ TEST_P(GameScreenPreviewLookTest, TheLineOfTheShotAndTheLabelArePlainToSee) {
     label = screen->GetHitChanceText();
     EXPECT_NE(label, "");
   }
-  unsetenv("DVX_SCREENSHOT");
   TPngImage picture;
   ASSERT_TRUE(picture.Load(shot));
   if (const char* keep = std::getenv("DVX_TEST_SHOTS")) {

@@ -30,6 +30,7 @@
 #include "session/game.h"
 #include "sim/clock.h"
 #include "sim/world.h"
+#include "support/process_state.h"
 #include "support/screen_harness.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -391,9 +392,10 @@ TEST_F(TutorialModeTest, EachShippedTutorialStartsFromItsButtonWithItsFirstDialo
 TEST_F(TutorialModeTest, AHighlightOverTheBattleScreenIsPlainToSee) {
   TTempFolder shots;
   const std::string shot = (shots.Path() / "highlight.png").string();
-  setenv("DVX_SCREENSHOT", shot.c_str(), 1);
   TVector3 ring;
   {
+    const TProcessStateGuard kept;
+    setenv("DVX_SCREENSHOT", shot.c_str(), 1);
     HarnessSetup setup = TutorialSetup(
         "# the look of a highlight\n[Directions]\nStartGame\nDelay | 1\n"
         "Highlight | InterfaceObject | DeploymentSend\nDelay | 100\n");
@@ -413,7 +415,6 @@ TEST_F(TutorialModeTest, AHighlightOverTheBattleScreenIsPlainToSee) {
     ring = Tutorial()->GetInterfaceHighlightPosition();
     harness_.reset();
   }
-  unsetenv("DVX_SCREENSHOT");
   TPngImage picture;
   ASSERT_TRUE(picture.Load(shot));
   if (const char* keep = std::getenv("DVX_TEST_SHOTS")) {

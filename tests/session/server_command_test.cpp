@@ -13,6 +13,7 @@
 #include "app/version_info.h"
 #include "session/server_battle.h"
 #include "session/server_mode.h"
+#include "support/process_state.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -52,6 +53,9 @@ class ServerCommandTest : public ::testing::Test {
     return status;
   }
 
+  // The run chooses its log, sets the headless switch and enters the
+  // program's folder, for the rest of the process.
+  TProcessStateGuard kept_;
   TTempFolder folder_;
 };
 

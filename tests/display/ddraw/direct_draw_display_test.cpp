@@ -19,6 +19,7 @@
 #include "display/visuals/bar_visual.h"
 #include "display/text/glyph_surface.h"
 #include "display/visuals/visual_library.h"
+#include "support/process_state.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -597,9 +598,12 @@ TEST(DirectDrawDisplayFormat, DisplayTypeAndDepthSettingChooseTheDisplay) {
     EXPECT_EQ(display->GetConfigName(), "2D.cfg") << name;
     EXPECT_EQ(display->GetPixelFormat()->GetBitsPerPixel(), 32u) << name;
   }
-  ::setenv("DVX_DISPLAY_DEPTH", "16", 1);
-  const std::unique_ptr<TDisplay> display = CreateDisplay("DIRECTDRAW_2D", false, 40, 30);
-  ::unsetenv("DVX_DISPLAY_DEPTH");
+  std::unique_ptr<TDisplay> display;
+  {
+    const TProcessStateGuard kept;
+    ::setenv("DVX_DISPLAY_DEPTH", "16", 1);
+    display = CreateDisplay("DIRECTDRAW_2D", false, 40, 30);
+  }
   EXPECT_EQ(display->GetPixelFormat()->GetBitsPerPixel(), 16u);
 }
 
