@@ -227,6 +227,16 @@ std::string OutgoingLine(std::string_view text) {
   return out;
 }
 
+std::string OutgoingText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachOutgoingCharacter(text, [&out](char32_t codePoint) {
+    const bool kept = codePoint == U'\t' || codePoint == U'\n' || !IsHiddenCharacter(codePoint);
+    AppendUtf8(kept ? codePoint : U' ', out);
+  });
+  return out;
+}
+
 std::string WindowText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

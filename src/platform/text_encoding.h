@@ -77,6 +77,11 @@ bool IsHiddenCharacter(char32_t codePoint);
 // forgot to quote.
 std::string OutgoingLine(std::string_view text);
 
+// Text as above (lines of the program's own text and UTF-8 names) for a
+// box of the desktop, which draws UTF-8 and breaks its own lines: the same
+// characters, but a tab and a line end kept.
+std::string OutgoingText(std::string_view text);
+
 // Text as above (lines of the program's own text and UTF-8 names) as the
 // window draws it, in Windows-1252: each character the code page has as its
 // byte, each other "?", each hidden character but a tab and a line end a
