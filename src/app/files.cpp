@@ -221,6 +221,8 @@ std::string QuotedName(const std::string& name) {
   return platform::ShownName(name, kMostShown);
 }
 
+std::string QuotedListedName(const std::string& name) { return QuotedName(platform::DiskSpelling(name)); }
+
 std::string MakeGameFolderPath(const std::string& name) { return GetGamesFolder() + name + GetPathSeparator(); }
 std::string GetUserDataConfigPath() { return GetConfigsFolder() + "UserData.cfg"; }
 std::string GetGeneralConfigPath() { return GetConfigsFolder() + "General.cfg"; }

@@ -75,6 +75,9 @@ std::string ShownPath(const std::string& gamePath);
 // argument) the same way, its start only when it is long, so that a crafted
 // name cannot flood the log.
 std::string QuotedName(const std::string& name);
+// A name a folder listing gave, in the game's spelling, quoted by the
+// characters of the name on disk, as QuotedName quotes that name.
+std::string QuotedListedName(const std::string& name);
 
 // Fixed path names.
 const std::string& GetGamesFolder();
