@@ -228,6 +228,8 @@ std::string QuotedName(const std::string& name) { return platform::ShownName(nam
 
 std::string QuotedGameText(const std::string& text) { return platform::ShownGameText(text, kMostQuoted); }
 
+std::string QuotedListedName(const std::string& name) { return QuotedName(platform::DiskSpelling(name)); }
+
 std::string MakeGameFolderPath(const std::string& name) { return GetGamesFolder() + name + GetPathSeparator(); }
 std::string GetUserDataConfigPath() { return GetConfigsFolder() + "UserData.cfg"; }
 std::string GetGeneralConfigPath() { return GetConfigsFolder() + "General.cfg"; }

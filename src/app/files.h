@@ -78,6 +78,9 @@ std::string QuotedName(const std::string& name);
 // A text of the game's own files (Windows-1252: a game id, a race, a
 // player's name read from a game file) quoted the same way.
 std::string QuotedGameText(const std::string& text);
+// A name a folder listing gave, in the game's spelling, quoted by the
+// characters of the name on disk, as QuotedName quotes that name.
+std::string QuotedListedName(const std::string& name);
 
 // Fixed path names.
 const std::string& GetGamesFolder();

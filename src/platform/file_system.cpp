@@ -68,13 +68,6 @@ std::string FindComponent(const std::string& folder, const std::string& name) {
   return {};
 }
 
-// Game names are Windows-1252 and the desktop's file names UTF-8. A
-// component that already reads as UTF-8 (a path the system gave, such as the
-// home folder or a file opened from the command line) stands as it is.
-std::string DiskSpelling(const std::string& component) {
-  return IsUtf8(component) ? component : Windows1252ToUtf8(component);
-}
-
 // The game's spelling of a name on disk. A name with a character the code
 // page lacks, or one not in UTF-8 (written by an older build in the game's
 // own bytes), is kept as the disk has it: it resolves to itself again.
@@ -114,6 +107,10 @@ pid_t TemporaryWriter(const std::string& name) {
 bool IsProcessRunning(pid_t process) { return kill(process, 0) == 0 || errno == EPERM; }
 
 }  // namespace
+
+std::string DiskSpelling(std::string_view name) {
+  return IsUtf8(name) ? std::string(name) : Windows1252ToUtf8(name);
+}
 
 std::string ResolvePath(std::string_view gamePath) {
   std::string path(gamePath);

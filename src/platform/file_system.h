@@ -11,6 +11,14 @@
 
 namespace platform {
 
+// The desktop's spelling (UTF-8) of a name in the game's: the way back of
+// a folder listing's conversion, for a listed name or one the game made.
+// Game names are Windows-1252 and the desktop's file names UTF-8; a name
+// that already reads as UTF-8 (a path the system gave, such as the home
+// folder or a file opened from the command line, or a listed name the code
+// page could not spell) stands as it is.
+std::string DiskSpelling(std::string_view name);
+
 // "\" becomes "/"; when a component does not exist in the exact case, the
 // folder is searched for a case-insensitive match (the first in sorted order).
 // Components that match nothing are kept as written.

@@ -92,9 +92,9 @@ void WriteAll(int fd, const std::string& text) {
 
 // SDL's own box needs core X fonts that an X server may not have (a bare
 // Xvfb, some Wayland desktops): the X toolkit's message program stands in,
-// with the text on its standard input (Latin-1, as its fixed font reads the
-// game's Windows-1252 text). Waits until the player closes it; false when it
-// could not be shown.
+// with the text on its standard input as the game's window draws it (its
+// fixed font reads Latin-1, nearly all of Windows-1252). Waits until the
+// player closes it; false when it could not be shown.
 bool ShowWithMessageProgram(const std::string& title, const std::string& text) {
   int input[2];
   if (pipe2(input, O_CLOEXEC) != 0) return false;
@@ -123,7 +123,7 @@ bool ShowWithMessageProgram(const std::string& title, const std::string& text) {
   struct sigaction before {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &before);
-  WriteAll(input[1], WrapLines(text, 72) + "\n");
+  WriteAll(input[1], WrapLines(WindowText(text), 72) + "\n");
   close(input[1]);
   sigaction(SIGPIPE, &before, nullptr);
   return AwaitBox(child);
@@ -138,8 +138,9 @@ void ShowMessageBox(const std::string& title, const std::string& text) {
     return;
   }
   ReleaseInputForBox();
-  const std::string utf8Title = Windows1252ToUtf8(title);
-  const std::string utf8Text = Windows1252ToUtf8(text);
+  // The game's own text holds names of the desktop, in UTF-8 already.
+  const std::string utf8Title = DesktopBoxText(title);
+  const std::string utf8Text = DesktopBoxText(text);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Title.c_str(), utf8Text.c_str(),
                                nullptr) == 0) {
     return;

@@ -237,6 +237,16 @@ bool IsPrintableText(std::string_view windows1252) {
   return !hidden;
 }
 
+std::string DesktopBoxText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachOutgoingCharacter(text, [&out](char32_t codePoint) {
+    const bool kept = codePoint == U'\t' || codePoint == U'\n' || !IsHiddenCharacter(codePoint);
+    AppendUtf8(kept ? codePoint : U' ', out);
+  });
+  return out;
+}
+
 std::string WindowText(std::string_view text) {
   std::string out;
   out.reserve(text.size());

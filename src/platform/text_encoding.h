@@ -91,6 +91,10 @@ std::string OutgoingLine(std::string_view text);
 // e-acute (E9) in "Caf\xe9" or o-umlaut (F6) in "K\xf6ln", forms no such
 // sequence and is printable.
 bool IsPrintableText(std::string_view windows1252);
+// Text as above (lines of the program's own text and UTF-8 names) for a
+// box of the desktop, which draws UTF-8 and breaks its own lines: the same
+// characters, but a tab and a line end kept.
+std::string DesktopBoxText(std::string_view text);
 
 // Text as above (lines of the program's own text and UTF-8 names) as the
 // window draws it, in Windows-1252: each character the code page has as its

@@ -9,6 +9,7 @@
 
 #include "app/key_map.h"
 #include "app/string_table.h"
+#include "platform/text_encoding.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "ui/box_text.h"
@@ -22,13 +23,21 @@ namespace {
 
 enum Position : std::size_t { kBox, kBoxExtent, kText, kTextExtent, kButton, kLabel };
 
+// The text of a dialogue's box, given as a drawn text of the window. What a
+// dialogue tells is the program's own Windows-1252 text with names of the
+// desktop in it (a path, a file), which are UTF-8.
+std::unique_ptr<TBoxText> DialogueTextBox(const std::string& drawnText, const TScreenPosition& topLeft,
+                                          const TScreenPosition& bottomRight) {
+  return std::make_unique<TBoxText>(std::string(), topLeft, drawnText, false, "^1", std::make_unique<TNullCommand>(),
+                                    bottomRight);
+}
+
 }  // namespace
 
 std::unique_ptr<TNode> BuildMessageDialogue(const std::string& text, const TDialoguePositions& positions) {
   auto dialogue = std::make_unique<TNode>(TScreenManager::kDialogueName);
   dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), positions[kBox], positions[kBoxExtent], "ResizeBox"));
-  dialogue->AddChild(std::make_unique<TBoxText>(std::string(), positions[kText], text, false, "^1",
-                                                std::make_unique<TNullCommand>(), positions[kTextExtent]));
+  dialogue->AddChild(DialogueTextBox(platform::WindowText(text), positions[kText], positions[kTextExtent]));
   // Bound to the manager as it is now; the manager outlives every screen.
   dialogue->AddChild(std::make_unique<TButton>(
       "Dialogue", positions[kButton], "Centred_Button",
@@ -100,15 +109,15 @@ std::string ChoiceButtonName(std::size_t choice) { return "Choice" + std::to_str
 
 std::unique_ptr<TNode> BuildChoiceDialogue(const std::string& text, const std::vector<std::string>& labels,
                                            const std::function<void(std::size_t)>& answer) {
-  const float textHeight = QuestionTextHeight(text);
+  const std::string drawn = platform::WindowText(text);
+  const float textHeight = QuestionTextHeight(drawn);
   const float height = textHeight + kChoiceSpacing * static_cast<float>(labels.size()) + 10.0f;
   const float top = -height / 2.0f;
   auto dialogue = std::make_unique<TNode>(TScreenManager::kDialogueName);
   dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), QuestionPoint(-kQuestionHalfWidth, top),
                                                       QuestionPoint(kQuestionHalfWidth, top + height), "ResizeBox"));
-  dialogue->AddChild(std::make_unique<TBoxText>(
-      std::string(), QuestionPoint(-kQuestionHalfWidth + 20.0f, top + 16.0f), text, false, "^1",
-      std::make_unique<TNullCommand>(), QuestionPoint(kQuestionHalfWidth - 20.0f, top + textHeight - 6.0f)));
+  dialogue->AddChild(DialogueTextBox(drawn, QuestionPoint(-kQuestionHalfWidth + 20.0f, top + 16.0f),
+                                     QuestionPoint(kQuestionHalfWidth - 20.0f, top + textHeight - 6.0f)));
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const float y = top + textHeight + kChoiceSpacing * static_cast<float>(i);
     dialogue->AddChild(std::make_unique<TButton>(

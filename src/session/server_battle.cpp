@@ -195,7 +195,7 @@ std::string TServerBattle::ForeignFilesReason() const {
     TTurnFileName file;
     if (!ParseTurnFileName(name, file)) continue;
     if (file.game != GetName()) {
-      return "the output folder " + shown + " holds the files of another game (" + QuotedName(name) +
+      return "the output folder " + shown + " holds the files of another game (" + QuotedListedName(name) +
              "); it is not written over";
     }
     if (file.turn > written) {

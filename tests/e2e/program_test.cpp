@@ -872,8 +872,12 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
   }
   folder_.Write("damaged.dvx", "no game file at all");
   const std::string damaged = (folder_.Path() / "damaged.dvx").string();
+  // Folder names as the desktop gives them, in UTF-8, are told in UTF-8.
+  folder_.Write("K\xC3\xB6ln/Z\xC3\xBCrich/damaged.dvx", "no game file at all");
+  const std::string damagedInFolders = (folder_.Path() / "K\xC3\xB6ln" / "Z\xC3\xBCrich" / "damaged.dvx").string();
   const std::pair<std::string, std::string> refused[] = {
       {damaged, "The file " + damaged + " is damaged"},
+      {damagedInFolders, "The file " + damagedInFolders + " is damaged"},
       {(folder_.Path() / "forged.dvx").string(), "The turn file names no valid game."},
       {(folder_.Path() / "packed.dvx").string(), "The packed game holds a file that is no turn file"},
       {"buildgame../x", "\"../x\" names no game"},

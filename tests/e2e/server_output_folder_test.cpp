@@ -282,6 +282,41 @@ TEST_F(ServerOutputFolderTest, AFolderOfAnotherGameOrALaterTurnIsRefused) {
   ExpectGoldenFirstTurn("T1");
 }
 
+// Another game's file is named as the desktop spells it, on standard error
+// and in the log: an "é" of its game id, in UTF-8 on the disk or in the
+// game's own byte as an older build wrote it, as "é", and a character the
+// game's code page lacks as itself; in a folder named "Köln" as well.
+TEST_F(ServerOutputFolderTest, AnotherGamesFileIsNamedByItsCharacters) {
+  fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
+  const std::string folder = "K\xC3\xB6ln";
+  fs::create_directories(folder);
+  struct TCase {
+    const char* name;
+    std::string onDisk;
+    std::string shown;
+  };
+  const TCase cases[] = {
+      {"an \"\xC3\xA9\" in UTF-8", "results1_Gcaf\xC3\xA9_T0.dvx", "results1_Gcaf\xC3\xA9_T0.dvx"},
+      {"an \"\xC3\xA9\" in the game's byte", "results1_Gcaf\xE9_T0.dvx", "results1_Gcaf\xC3\xA9_T0.dvx"},
+      {"characters the code page lacks", "results1_G\xC5\x81\xC3\xB3" "d\xC5\xBA_T0.dvx",
+       "results1_G\xC5\x81\xC3\xB3" "d\xC5\xBA_T0.dvx"},
+  };
+  const std::string reason = "the output folder " + (folder_.Path() / folder).string() +
+                             "/ holds the files of another game (";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder_.Write(folder + "/" + c.onDisk, "another game's turn");
+    EXPECT_EQ(Serve({"--log=server.log", std::string("start_") + kBattle + ".cfg", folder}), 1);
+    const std::string told = reason + c.shown + "); it is not written over";
+    EXPECT_NE(error_.find(told), std::string::npos) << error_;
+    const std::string log = folder_.Read("server.log");
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ((error_ + log).find("\xEF\xBF\xBD"), std::string::npos) << error_ << log;
+    EXPECT_EQ(Names(folder), std::set<std::string>{c.onDisk});
+    fs::remove(fs::path(folder) / c.onDisk);
+  }
+}
+
 // A turn once written may be in a player's hands: a run that would write
 // other files under its names is refused with the file that differs, and
 // leaves the folder as it was; the same inputs computed again still pass.

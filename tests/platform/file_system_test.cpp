@@ -149,8 +149,9 @@ TEST_F(FileSystemTest, GameNamesGoToDiskInUtf8AndListAsTheGameWroteThem) {
 }
 
 struct DiskNameCase {
-  const char* onDisk;  // the bytes of the name in the folder
-  const char* listed;  // the name the game is given
+  const char* onDisk;   // the bytes of the name in the folder
+  const char* listed;   // the name the game is given
+  const char* spelled;  // the desktop's spelling of the listed name, UTF-8
 };
 
 // Bytes past ASCII are printed as escapes: test listings are read as UTF-8.
@@ -170,23 +171,29 @@ void PrintTo(const DiskNameCase& c, std::ostream* os) {
 
 class DiskNames : public FileSystemTest, public ::testing::WithParamInterface<DiskNameCase> {};
 
-// Every name a listing gives opens again under that name.
+// Every name a listing gives opens again under that name, and is spelled
+// back in the characters the name on disk has (of an older build's name, the
+// characters it meant).
 TEST_P(DiskNames, ListAndOpenUnderTheListedName) {
   std::filesystem::create_directory("Map");
   folder_.Write(std::string("Map/") + GetParam().onDisk, "kept");
   EXPECT_EQ(Names("Map"), (std::vector<std::string>{".", "..", GetParam().listed}));
   EXPECT_EQ(ReadText(std::string("Map\\") + GetParam().listed), "kept");
+  EXPECT_EQ(DiskSpelling(GetParam().listed), GetParam().spelled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DiskNames,
-    ::testing::Values(DiskNameCase{"plain.map", "plain.map"},
+    ::testing::Values(DiskNameCase{"plain.map", "plain.map", "plain.map"},
                       // UTF-8 letters the game's character set has.
-                      DiskNameCase{"K\xc3\xa4rte \xe2\x82\xac.map", "K\xe4rte \x80.map"},
+                      DiskNameCase{"K\xc3\xa4rte \xe2\x82\xac.map", "K\xe4rte \x80.map",
+                                   "K\xc3\xa4rte \xe2\x82\xac.map"},
                       // A letter it lacks: the name stays as the disk has it.
-                      DiskNameCase{"\xc5\x81\xc3\xb3" "d\xc5\xba.map", "\xc5\x81\xc3\xb3" "d\xc5\xba.map"},
+                      DiskNameCase{"\xc5\x81\xc3\xb3" "d\xc5\xba.map", "\xc5\x81\xc3\xb3" "d\xc5\xba.map",
+                                   "\xc5\x81\xc3\xb3" "d\xc5\xba.map"},
                       // Saved in the game's own bytes by an older build.
-                      DiskNameCase{"K\xe4rte_\xdf\xfc.map", "K\xe4rte_\xdf\xfc.map"}));
+                      DiskNameCase{"K\xe4rte_\xdf\xfc.map", "K\xe4rte_\xdf\xfc.map",
+                                   "K\xc3\xa4rte_\xc3\x9f\xc3\xbc.map"}));
 
 TEST_F(FileSystemTest, PathsTheSystemGaveInUtf8StandAsTheyAre) {
   folder_.Write("J\xc3\xbcrgen/Games/t.dvx", "turn");

@@ -247,5 +247,34 @@ TEST(TextEncoding, APrintableTextHidesNoCharacterReadEitherWay) {
   }
 }
 
+// The program's Windows-1252 text with names of the desktop (UTF-8) in it,
+// as the window draws it (Windows-1252, "?" for a character the code page
+// lacks) and as a desktop box takes it (UTF-8); a German text of the game
+// keeps its letters in both, and neither breaks a line but where the text
+// does nor lets a control through.
+TEST(TextEncoding, TheProgramsTextWithNamesReadsForTheWindowAndTheDesktopBox) {
+  struct TCase {
+    const char* name;
+    std::string text;
+    std::string window;
+    std::string desktop;
+  };
+  const TCase cases[] = {
+      {"a German text of the game", "F\xFCr N\xE4he und Gr\xF6\xDF" "e \x80", "F\xFCr N\xE4he und Gr\xF6\xDF" "e \x80",
+       "F\xC3\xBCr N\xC3\xA4he und Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"},
+      {"names of the desktop", "/K\xC3\xB6ln/Z\xC3\xBCrich", "/K\xF6ln/Z\xFCrich", "/K\xC3\xB6ln/Z\xC3\xBCrich"},
+      {"both in one text", "Die Datei /K\xC3\xB6ln ist besch\xE4" "digt.", "Die Datei /K\xF6ln ist besch\xE4" "digt.",
+       "Die Datei /K\xC3\xB6ln ist besch\xC3\xA4" "digt."},
+      {"characters the code page lacks", "\xC5\x81\xC3\xB3" "d\xC5\xBA \xEF\xBF\xBD", "?\xF3" "d? ?",
+       "\xC5\x81\xC3\xB3" "d\xC5\xBA \xEF\xBF\xBD"},
+      {"lines and controls", "a\nb\tc\x1B\r\xE2\x80\xAE" "d\xC2\x9B", "a\nb\tc   d ", "a\nb\tc   d "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WindowText(c.text), c.window);
+    EXPECT_EQ(DesktopBoxText(c.text), c.desktop);
+  }
+}
+
 }  // namespace
 }  // namespace platform

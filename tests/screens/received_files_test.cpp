@@ -192,6 +192,27 @@ TEST_F(ReceivedFilesTest, AFileThatDoesNotReadIsToldOverTheIntroScreen) {
   }
 }
 
+// A damaged file in folders whose names the desktop gives in UTF-8 is told
+// in the window by the characters of its path, as the window's code page
+// has them ("?" for one it lacks), and in the log in UTF-8.
+TEST_F(ReceivedFilesTest, ADamagedFileInFoldersOfUmlautsIsToldByTheCharactersOfItsPath) {
+  const fs::path folder = keep_.Path() / "K\xC3\xB6ln" / "Z\xC3\xBCrich" / "\xC5\x81\xC3\xB3" "d\xC5\xBA";
+  fs::create_directories(folder);
+  std::ofstream(folder / "results1_Gpb_T3.dvx", std::ios::binary) << "This is no game, only a few words.";
+  Run((folder / "results1_Gpb_T3.dvx").string());
+  EXPECT_EQ(H().ScreenName(), kIntro);
+  ASSERT_TRUE(H().Manager().IsDialogueShown());
+  // The box holds the newest lines of a long text: its first words are
+  // scrolled above.
+  EXPECT_TRUE(DrewIgnoringBlanks(H(), keep_.Path().string() + "/K\xF6ln/Z\xFCrich/?\xF3" "d?/results1_Gpb_T3.dvx "
+                                          "is damaged: it does not read as a game file."))
+      << H().DrawnJoined();
+  // No byte of the names' UTF-8 drawn as a character of its own.
+  EXPECT_EQ(H().DrawnJoined().find_first_of("\xC3\xC5"), std::string::npos) << H().DrawnJoined();
+  const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
+  EXPECT_NE(log.find("The file " + folder.string() + "/results1_Gpb_T3.dvx is damaged"), std::string::npos) << log;
+}
+
 // A turn is played once its orders are written: opened again after that, its
 // file is refused and the game is kept as it was.
 TEST_F(ReceivedFilesTest, ATurnAlreadyPlayedIsToldOverTheIntroScreenAndTheGameIsKept) {

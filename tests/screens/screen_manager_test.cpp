@@ -9,6 +9,7 @@
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
+#include "app/string_table.h"
 #include "screens/intro_screen.h"
 #include "screens/message_dialogue.h"
 #include "screens/screen.h"
@@ -211,6 +212,45 @@ TEST(ScreenManagerTest, ASecondDialogueReplacesTheFirst) {
   harness.Frame();
   EXPECT_TRUE(harness.Drew("Second"));
   EXPECT_FALSE(harness.Drew("Please fill in"));
+}
+
+// What a dialogue tells is drawn in the window's code page: the program's
+// own Windows-1252 text (a German text of the string table among it) as it
+// is, a name of the desktop (UTF-8) by its characters, and "?" for a
+// character the code page lacks; in a message and in a question alike.
+TEST(ScreenManagerTest, ADialogueDrawsItsTextInTheWindowsCodePage) {
+  HarnessSetup setup;
+  setup.userSettings = "[APP]\n  SMTPServer = NotSet\n  Language = DEU\n";
+  ScreenHarness harness(setup);
+  harness.Frame();
+  GetStringTable()->EnsureSection("Interface");
+  struct TCase {
+    const char* name;
+    std::string told;
+    std::string drawn;
+  };
+  const TCase cases[] = {
+      {"a German text of the string table", GetStringTable()->TranslateIn("Interface", "@373"),
+       "Dieses Spiel legt die Rasse fest, die du spielst. Bitte w\xE4hle die Rasse, die es nennt."},
+      {"a path of the desktop", "Die Datei /K\xC3\xB6ln/Z\xC3\xBCrich ist besch\xE4" "digt.",
+       "Die Datei /K\xF6ln/Z\xFCrich ist besch\xE4" "digt."},
+      {"characters the code page lacks", "In /\xC5\x81\xC3\xB3" "d\xC5\xBA/a\xEF\xBF\xBD" "b \xE2\x82\xAC",
+       "In /?\xF3" "d?/a?b \x80"},
+  };
+  const TDialoguePositions at = CentredDialoguePositions({-200, -110, 200, 30, -180, -90, 180, -10, 0, -10, 0, -6});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.Manager().ShowMessageDialogue(c.told, at[0], at[1], at[2], at[3], at[4], at[5]);
+    harness.Frame();
+    EXPECT_NE(harness.DrawnJoined().find(c.drawn), std::string::npos) << harness.DrawnJoined();
+    harness.Manager().ShowChoiceDialogue(c.told, {{"OK", nullptr}});
+    harness.Frame();
+    EXPECT_NE(harness.DrawnJoined().find(c.drawn), std::string::npos) << harness.DrawnJoined();
+    // The question keeps the text as it was told.
+    EXPECT_EQ(harness.Manager().GetQuestionText(), c.told);
+    ASSERT_TRUE(harness.ClickElement(ChoiceButtonName(0)));
+    harness.Frame();
+  }
 }
 
 }  // namespace
