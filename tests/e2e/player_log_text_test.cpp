@@ -16,6 +16,7 @@
 #include "session/server_game.h"  // tests/session
 #include "sim/game_record.h"
 #include "support/headless_run.h"
+#include "support/player_account.h"
 #include "support/program_copy.h"
 #include "support/server_program.h"
 #include "support/temp_folder.h"
@@ -39,13 +40,7 @@ class PlayerLogTextTest : public ::testing::Test {
     DestroyVersionInfo();
     program_ = test_program::CopyProgramWithData(folder_.Path());
     folder_.Write("bin/Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n");
-    TPlayerData player;
-    player.playerName = "Ann";
-    player.emailAddress = "ann@example.org";
-    player.password = "secret";
-    TDataStream stream(kVersionTag);
-    ASSERT_TRUE(player.Save(stream));
-    ASSERT_TRUE(stream.SaveToFile((folder_.Path() / "bin" / "player.dat").string()));
+    ASSERT_TRUE(test_program::WriteAccount(folder_.Path() / "bin"));
     std::string error;
     ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
   }

@@ -24,6 +24,7 @@
 #include "session/server_game.h"
 #include "support/ended_process.h"
 #include "support/headless_run.h"
+#include "support/player_account.h"
 #include "support/program_copy.h"
 #include "support/temp_folder.h"
 
@@ -91,15 +92,7 @@ class ProgramTest : public testing::Test {
   void WriteSettings() { folder_.Write("bin/Configs/UserData.cfg", "# the player's settings\n[APP]\n  Language = ENG\n"); }
 
   // A complete account in the program's "player.dat".
-  void WriteAccount() {
-    TPlayerData player;
-    player.playerName = "Ann";
-    player.emailAddress = "ann@example.org";
-    player.password = "secret";
-    TDataStream stream(kVersionTag);
-    ASSERT_TRUE(player.Save(stream));
-    ASSERT_TRUE(stream.SaveToFile((folder_.Path() / "bin" / "player.dat").string()));
-  }
+  void WriteAccount() { ASSERT_TRUE(test_program::WriteAccount(folder_.Path() / "bin")); }
 
   TTempFolder folder_;
   fs::path program_;

@@ -83,8 +83,6 @@ std::string Read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A gamestate or orders file of the game's own stream: a head the caller
-// reads on, then the player records the change is made to, then the rest.
 using TRecordChange = std::function<void(TGameRecord&)>;
 
 class ServerOutputRuleTest : public ::testing::Test {
@@ -157,42 +155,6 @@ class ServerOutputRuleTest : public ::testing::Test {
   int runs_ = 0;
 };
 
-// Player 1's orders file with its record changed, saved as `output`.
-bool CraftOrders(const std::string& input, const std::string& output, const TRecordChange& change) {
-  TDataStream orders;
-  if (!orders.LoadFromFile(input)) return false;
-  const std::string request = orders.ReadString();
-  TGameRecord record;
-  if (!record.Load(orders)) return false;
-  change(record);
-  TDataStream written(orders.GetVersionTag());
-  written.WriteString(request);
-  if (!record.Save(written)) return false;
-  written.WriteBytes(orders.Body().data() + orders.GetPosition(), orders.Remaining());
-  return written.SaveToFile(output);
-}
-
-// The gamestate with player 1's record changed, or its battle name replaced
-// when `name` is given, saved as `output`.
-bool CraftGameState(const std::string& input, const std::string& output, const TRecordChange& change,
-                    const std::string* name = nullptr) {
-  TDataStream state;
-  if (!state.LoadFromFile(input)) return false;
-  TDataStream crafted(state.GetVersionTag());
-  const uint32_t count = state.ReadInt();
-  crafted.WriteInt(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    TGameRecord record;
-    if (!record.Load(state)) return false;
-    if (i == 0 && change) change(record);
-    if (!record.Save(crafted)) return false;
-  }
-  const std::string battle = state.ReadString();
-  crafted.WriteString(name != nullptr ? *name : battle);
-  crafted.WriteBytes(state.Body().data() + state.GetPosition(), state.Remaining());
-  return !state.HasFailed() && crafted.SaveToFile(output);
-}
-
 // Each value of a set-up, its keys, its file's name and its output
 // folder's name, holding each kind of hostile text, short and long.
 TEST_F(ServerOutputRuleTest, ASetUpsTextReachesNoReaderRaw) {
@@ -261,7 +223,7 @@ TEST_F(ServerOutputRuleTest, AnOrdersFilesTextsReachNoReaderRaw) {
   for (const int32_t turn : {1, 2}) {
     for (const TField& field : fields) {
       SCOPED_TRACE(field.what + std::string(", turn ") + std::to_string(turn));
-      ASSERT_TRUE(CraftOrders(server_game::OrdersFile(0, turn), "crafted.dvx",
+      ASSERT_TRUE(server_game::ForgeRecord(server_game::OrdersFile(0, turn), "crafted.dvx",
                               [&](TGameRecord& record) { (record.*field.set)(hostile); }));
       ServeTurn(turn, server_game::FileOf(kBattle, "gamestate", turn - 1), "crafted.dvx");
     }
@@ -278,7 +240,7 @@ TEST_F(ServerOutputRuleTest, TheOrdersTextsAreQuotedAsNamesFromOutside) {
   const std::string gamestate = server_game::FileOf(kBattle, "gamestate", 1);
   const std::string orders = server_game::OrdersFile(0, 2);
   // The first turn's status text carries each player's platform.
-  ASSERT_TRUE(CraftOrders(server_game::OrdersFile(0, 1), "crafted.dvx", [](TGameRecord& record) {
+  ASSERT_TRUE(server_game::ForgeRecord(server_game::OrdersFile(0, 1), "crafted.dvx", [](TGameRecord& record) {
     record.SetPlatformText("Linux\x1B]0;owned\x07\x9B" "2J\r\nwinner = 1");
   }));
   std::string out;
@@ -288,20 +250,20 @@ TEST_F(ServerOutputRuleTest, TheOrdersTextsAreQuotedAsNamesFromOutside) {
   EXPECT_NE(status.find("\nplatform1 = Linux ]0;owned \xE2\x80\xBA" "2J  winner = 1\n"), std::string::npos) << status;
   EXPECT_NE(status.find("\nwinner = d\n"), std::string::npos) << status;
 
-  ASSERT_TRUE(CraftOrders(orders, "crafted.dvx", [](TGameRecord& record) { record.SetRace("me\x1B]0;owned\x07" "ch"); }));
+  ASSERT_TRUE(server_game::ForgeRecord(orders, "crafted.dvx", [](TGameRecord& record) { record.SetRace("me\x1B]0;owned\x07" "ch"); }));
   run = SecondTurn(gamestate, "crafted.dvx");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(Read(kLog).find("The orders of player 1 name the race \"me ]0;owned ch\"; the seat keeps the race"),
             std::string::npos)
       << Read(kLog);
 
-  ASSERT_TRUE(CraftOrders(orders, "crafted.dvx", [](TGameRecord& record) { record.SetRace(std::string(5000, 'x')); }));
+  ASSERT_TRUE(server_game::ForgeRecord(orders, "crafted.dvx", [](TGameRecord& record) { record.SetRace(std::string(5000, 'x')); }));
   run = SecondTurn(gamestate, "crafted.dvx");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(Read(kLog).find("name the race \"" + std::string(64, 'x') + "... (5000 characters)\""), std::string::npos)
       << Read(kLog);
 
-  ASSERT_TRUE(CraftOrders(orders, "crafted.dvx", [](TGameRecord& record) { record.SetGameId("G\x1B]0;owned\x07r"); }));
+  ASSERT_TRUE(server_game::ForgeRecord(orders, "crafted.dvx", [](TGameRecord& record) { record.SetGameId("G\x1B]0;owned\x07r"); }));
   run = SecondTurn(gamestate, "crafted.dvx");
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("is for the game \"G ]0;owned r\", not \"infantry\""), std::string::npos) << run.output;
@@ -323,12 +285,12 @@ TEST_F(ServerOutputRuleTest, AGamestatesTextsReachNoReaderRaw) {
   };
   for (std::size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE("record change " + std::to_string(i));
-    ASSERT_TRUE(CraftGameState(gamestate, "crafted_state.dvx", changes[i]));
+    ASSERT_TRUE(server_game::ForgeGameState(gamestate, "crafted_state.dvx", changes[i]));
     SecondTurn("crafted_state.dvx", orders);
   }
   for (const std::string& name : {kHostile, LongHostile()}) {
     SCOPED_TRACE("battle name");
-    ASSERT_TRUE(CraftGameState(gamestate, "crafted_state.dvx", TRecordChange(), &name));
+    ASSERT_TRUE(server_game::ForgeGameState(gamestate, "crafted_state.dvx", TRecordChange(), &name));
     SecondTurn("crafted_state.dvx", orders);
   }
 }

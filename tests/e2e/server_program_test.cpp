@@ -145,23 +145,6 @@ class ServerProgramTest : public ::testing::Test {
     EXPECT_TRUE(fs::is_empty("bad"));
   }
 
-  // The gamestate with its battle name replaced, saved under `output`.
-  static bool ForgeBattleName(const std::string& input, const std::string& output, const std::string& name) {
-    TDataStream state;
-    if (!state.LoadFromFile(input)) return false;
-    TDataStream forged(state.GetVersionTag());
-    const uint32_t count = state.ReadInt();
-    forged.WriteInt(count);
-    for (uint32_t i = 0; i < count; ++i) {
-      TGameRecord record;
-      if (!record.Load(state) || !record.Save(forged)) return false;
-    }
-    state.ReadString();
-    forged.WriteString(name);
-    forged.WriteBytes(state.Body().data() + state.GetPosition(), state.Remaining());
-    return !state.HasFailed() && forged.SaveToFile(output);
-  }
-
   TTempFolder folder_;
   fs::path program_;
   std::string error_;
@@ -607,9 +590,9 @@ TEST_F(ServerProgramTest, AGameNameWithAPathIsRefused) {
   if (HasFatalFailure()) return;
   std::string error;
   ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
-  for (const char* name : {"../escape", "/tmp/escape", "a\\b"}) {
+  for (const std::string name : {"../escape", "/tmp/escape", "a\\b"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(ForgeBattleName(server_game::FileOf(kBattle, "gamestate", 0), "T0/forged.dvx", name));
+    ASSERT_TRUE(server_game::ForgeGameState(server_game::FileOf(kBattle, "gamestate", 0), "T0/forged.dvx", {}, &name));
     fs::remove_all("bad");
     fs::create_directories("bad");
     EXPECT_NE(Serve({"T0/forged.dvx", server_game::OrdersFile(0, 1), server_game::OrdersFile(1, 1), "bad"}), 0);

@@ -153,4 +153,25 @@ inline bool ForgeRecord(const std::string& input, const std::string& output,
   return ForgeOrders(input, output, [](std::string&) {}, change);
 }
 
+// The gamestate with player 1's record changed (when `change` is given), and
+// its battle name replaced when `name` is given, saved under `output`.
+inline bool ForgeGameState(const std::string& input, const std::string& output,
+                           const std::function<void(TGameRecord&)>& change, const std::string* name = nullptr) {
+  TDataStream state;
+  if (!state.LoadFromFile(input)) return false;
+  TDataStream forged(state.GetVersionTag());
+  const uint32_t count = state.ReadInt();
+  forged.WriteInt(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    TGameRecord record;
+    if (!record.Load(state)) return false;
+    if (i == 0 && change) change(record);
+    if (!record.Save(forged)) return false;
+  }
+  const std::string battle = state.ReadString();
+  forged.WriteString(name != nullptr ? *name : battle);
+  forged.WriteBytes(state.Body().data() + state.GetPosition(), state.Remaining());
+  return !state.HasFailed() && forged.SaveToFile(output);
+}
+
 }  // namespace server_game
