@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>  // mkdtemp
+#include <unistd.h>  // getpid
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/application.h"
+#include "app/version_info.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/landing_rule.h"
@@ -42,21 +45,36 @@ class TServerGameFolder {
   // turn limit, the game ends there. The game takes the battle's name.
   explicit TServerGameFolder(int32_t turns = 0, int32_t turnLimit = 0, std::string battle = kBattle)
       : battle_(std::move(battle)) {
+    // The singletons of a program the harness runs are not the server's to
+    // take away: the game is made first (in SetUpTestSuite, or before the
+    // harness).
+    if (GetApplication() != nullptr) {
+      error_ = "the server's game is made while a harness runs the program; make it before the harness";
+      return;
+    }
     std::string pattern = (fs::temp_directory_path() / "dvx-battle-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
     const fs::path previous = fs::current_path();
     fs::copy(DVX_DATA_DIR, path_, fs::copy_options::recursive);
     fs::current_path(path_);
+    // The server computes as a process of its own does, from no singleton
+    // an earlier test left (a side count, a game data config, a version),
+    // and leaves none of its own to the tests after it.
+    ForgetSingletons();
     std::string error;
     made_ = server_game::NewGame(battle_, error, turnLimit);
     for (int32_t turn = 1; made_ && turn <= turns; ++turn) made_ = server_game::PlayTurn(battle_, turn, error);
     error_ = error;
+    ForgetSingletons();
     fs::current_path(previous);
   }
+  // Only by the process that made it: a death test's child that ends by
+  // exit() runs the destructors of the statics it inherited, and the games
+  // would be gone for every test after it.
   ~TServerGameFolder() {
     std::error_code error;
-    if (!path_.empty()) fs::remove_all(path_, error);
+    if (!path_.empty() && getpid() == owner_) fs::remove_all(path_, error);
   }
   bool IsMade() const { return made_; }
   const std::string& GetError() const { return error_; }
@@ -66,7 +84,13 @@ class TServerGameFolder {
   std::string StatusFile(int32_t turn) const { return (path_ / server_game::FileOf(battle_, "status", turn)).string(); }
 
  private:
+  static void ForgetSingletons() {
+    DestroySingletons();
+    DestroyVersionInfo();
+  }
+
   std::string battle_;
+  pid_t owner_ = getpid();
   fs::path path_;
   bool made_ = false;
   std::string error_;
