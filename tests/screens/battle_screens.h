@@ -45,13 +45,6 @@ class TServerGameFolder {
   // turn limit, the game ends there. The game takes the battle's name.
   explicit TServerGameFolder(int32_t turns = 0, int32_t turnLimit = 0, std::string battle = kBattle)
       : battle_(std::move(battle)) {
-    // The singletons of a program the harness runs are not the server's to
-    // take away: the game is made first (in SetUpTestSuite, or before the
-    // harness).
-    if (GetApplication() != nullptr) {
-      error_ = "the server's game is made while a harness runs the program; make it before the harness";
-      return;
-    }
     std::string pattern = (fs::temp_directory_path() / "dvx-battle-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
@@ -60,13 +53,16 @@ class TServerGameFolder {
     fs::current_path(path_);
     // The server computes as a process of its own does, from no singleton
     // an earlier test left (a side count, a game data config, a version),
-    // and leaves none of its own to the tests after it.
-    ForgetSingletons();
+    // and leaves none of its own to the tests after it. The singletons of a
+    // program a harness runs are not its to take away: a test makes the game
+    // before its harness (in SetUpTestSuite) to have it made from fresh ones.
+    const bool programRuns = GetApplication() != nullptr;
+    if (!programRuns) ForgetSingletons();
     std::string error;
     made_ = server_game::NewGame(battle_, error, turnLimit);
     for (int32_t turn = 1; made_ && turn <= turns; ++turn) made_ = server_game::PlayTurn(battle_, turn, error);
     error_ = error;
-    ForgetSingletons();
+    if (!programRuns) ForgetSingletons();
     fs::current_path(previous);
   }
   // Only by the process that made it: a death test's child that ends by
