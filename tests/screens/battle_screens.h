@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>  // mkdtemp
+#include <unistd.h>  // getpid
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/application.h"
+#include "app/version_info.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/landing_rule.h"
@@ -48,15 +51,26 @@ class TServerGameFolder {
     const fs::path previous = fs::current_path();
     fs::copy(DVX_DATA_DIR, path_, fs::copy_options::recursive);
     fs::current_path(path_);
+    // The server computes as a process of its own does, from no singleton
+    // an earlier test left (a side count, a game data config, a version),
+    // and leaves none of its own to the tests after it. The singletons of a
+    // program a harness runs are not its to take away: a test makes the game
+    // before its harness (in SetUpTestSuite) to have it made from fresh ones.
+    const bool programRuns = GetApplication() != nullptr;
+    if (!programRuns) ForgetSingletons();
     std::string error;
     made_ = server_game::NewGame(battle_, error, turnLimit);
     for (int32_t turn = 1; made_ && turn <= turns; ++turn) made_ = server_game::PlayTurn(battle_, turn, error);
     error_ = error;
+    if (!programRuns) ForgetSingletons();
     fs::current_path(previous);
   }
+  // Only by the process that made it: a death test's child that ends by
+  // exit() runs the destructors of the statics it inherited, and the games
+  // would be gone for every test after it.
   ~TServerGameFolder() {
     std::error_code error;
-    if (!path_.empty()) fs::remove_all(path_, error);
+    if (!path_.empty() && getpid() == owner_) fs::remove_all(path_, error);
   }
   bool IsMade() const { return made_; }
   const std::string& GetError() const { return error_; }
@@ -66,7 +80,13 @@ class TServerGameFolder {
   std::string StatusFile(int32_t turn) const { return (path_ / server_game::FileOf(battle_, "status", turn)).string(); }
 
  private:
+  static void ForgetSingletons() {
+    DestroySingletons();
+    DestroyVersionInfo();
+  }
+
   std::string battle_;
+  pid_t owner_ = getpid();
   fs::path path_;
   bool made_ = false;
   std::string error_;

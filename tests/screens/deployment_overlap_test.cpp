@@ -66,6 +66,8 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<const char*, TSpo
 class DeploymentOverlapTest : public ::testing::TestWithParam<std::tuple<const char*, TSpot>> {
  protected:
   DeploymentOverlapTest() : harness_(ShippedLook(std::get<0>(GetParam()))) {}
+  // The server's game is made before any harness runs the program.
+  static void SetUpTestSuite() { battle_screens::ServerGame(); }
 
   static const TSpot& Spot() { return std::get<1>(GetParam()); }
 

@@ -10,6 +10,7 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "sim/effect_registration.h"
+#include "support/registry_scope.h"
 #include "world/game_data.h"
 #include "world/game_object.h"
 #include "world/id_mapper.h"
@@ -90,14 +91,11 @@ inline std::unique_ptr<TGameData> MakeRules() { return std::make_unique<TGameDat
 class TEffectReaders {
  public:
   TEffectReaders() { RegisterEffectRecordReaders(); }
-  ~TEffectReaders() {
-    for (std::string_view name : {"Projectile", "TailedProjectile", "Corpse", "Explosion", "Smoke",
-                                  "Special Effect", "Goo", "GooExplosion", "Shield"}) {
-      TObjectRecordFactory::Instance().Unregister(name);
-    }
-  }
   TEffectReaders(const TEffectReaders&) = delete;
   TEffectReaders& operator=(const TEffectReaders&) = delete;
+
+ private:
+  TRegistryScope<TObjectRecordFactory> scope_;
 };
 
 // A stream of the version tag holding the record (with its name table kept

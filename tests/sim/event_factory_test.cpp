@@ -11,6 +11,7 @@
 #include "app/files.h"
 #include "sim/event.h"
 #include "sim/world.h"
+#include "support/registry_scope.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -67,6 +68,9 @@ class TTurnEvent : public TUnitEvent {
 
 class EventFactoryTest : public ::testing::Test {
  protected:
+  // The test events take real names; the real readers come back afterwards.
+  TRegistryScope<TEventFactory> scope_;
+
   void SetUp() override {
     Factory().Register(
         TNumberEvent::kTypeName,

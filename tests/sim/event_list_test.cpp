@@ -15,6 +15,7 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "sim/event.h"
+#include "support/registry_scope.h"
 #include "support/temp_folder.h"
 #include "world/id_mapper.h"
 
@@ -79,6 +80,9 @@ using TPlayers = std::initializer_list<int32_t>;
 
 class EventListTest : public ::testing::Test {
  protected:
+  // The test events take real names; the real readers come back afterwards.
+  TRegistryScope<TEventFactory> scope_;
+
   void SetUp() override {
     log_.list = &list_;
     TEventFactory::Instance().Register(

@@ -13,6 +13,7 @@
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
+#include "support/registry_scope.h"
 #include "units/combatant_list.h"
 #include "units/order_factory.h"
 #include "units/order_list.h"
@@ -634,12 +635,11 @@ class TWalkAndReachReaders {
       return std::unique_ptr<TOrder>(std::make_unique<TReachOrder>(stream, resolver, ids));
     });
   }
-  ~TWalkAndReachReaders() {
-    TOrderFactory::Instance().Unregister("Movement");
-    TOrderFactory::Instance().Unregister("Follow");
-  }
   TWalkAndReachReaders(const TWalkAndReachReaders&) = delete;
   TWalkAndReachReaders& operator=(const TWalkAndReachReaders&) = delete;
+
+ private:
+  TRegistryScope<TOrderFactory> scope_;
 };
 
 TEST_F(MovementOrderTest, WalksAndApproachesCrossTheOrdersStream) {

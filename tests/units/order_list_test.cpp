@@ -9,6 +9,7 @@
 #include "app/data_stream.h"
 #include "sim/action_resolver.h"
 #include "sim/world.h"
+#include "support/registry_scope.h"
 #include "support/temp_folder.h"
 #include "units/combatant.h"
 #include "units/order_factory.h"
@@ -230,6 +231,8 @@ class OrdersStreamTest : public OrderListTest {
     return TOrderList::ReadOrders(out, resolver_, ids_, stream);
   }
 
+  // Only the test orders read, whatever simulator an earlier test made.
+  TRegistryScope<TOrderFactory> emptyFactory_{TRegistryScope<TOrderFactory>::TStart::kEmpty};
   TTestOrderReaders readers_{{"Hold", "Retreat", "Deploy"}};
   TRawIdMapper ids_;
 };

@@ -17,6 +17,7 @@
 #include "sim/event.h"
 #include "sim/resolver_test_world.h"
 #include "sim/unit_events.h"
+#include "support/registry_scope.h"
 #include "units/movement_order.h"
 #include "units/order_factory.h"
 #include "units/order_list.h"
@@ -48,11 +49,11 @@ inline TVector3 ReadStreamPoint(TDataStream& stream, bool counted) {
 class TGameOrderReaders {
  public:
   TGameOrderReaders() { RegisterOrderReaders(); }
-  ~TGameOrderReaders() {
-    for (std::string_view name : TOrderFactory::OrderNames()) TOrderFactory::Instance().Unregister(name);
-  }
   TGameOrderReaders(const TGameOrderReaders&) = delete;
   TGameOrderReaders& operator=(const TGameOrderReaders&) = delete;
+
+ private:
+  TRegistryScope<TOrderFactory> scope_;
 };
 
 class OrderWorldTest : public resolver_test::ResolverWorldTest {

@@ -16,6 +16,7 @@
 #include "sim/world.h"
 #include "units/combatant.h"
 #include "units/order.h"
+#include "support/registry_scope.h"
 #include "units/order_factory.h"
 #include "world/game_data.h"
 
@@ -117,7 +118,7 @@ class TTestOrder : public TOrder {
 };
 
 // While held, the named order classes read as test orders; afterwards the
-// names are free again.
+// factory is back as it was.
 class TTestOrderReaders {
  public:
   explicit TTestOrderReaders(std::vector<std::string> names) : names_(std::move(names)) {
@@ -127,13 +128,11 @@ class TTestOrderReaders {
       });
     }
   }
-  ~TTestOrderReaders() {
-    for (const std::string& name : names_) TOrderFactory::Instance().Unregister(name);
-  }
   TTestOrderReaders(const TTestOrderReaders&) = delete;
   TTestOrderReaders& operator=(const TTestOrderReaders&) = delete;
 
  private:
+  TRegistryScope<TOrderFactory> scope_;
   std::vector<std::string> names_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "support/registry_scope.h"
 #include "world/game_data.h"
 #include "world/game_object.h"
 #include "world/object_list.h"
@@ -143,12 +144,11 @@ class TTestRecordReaders {
     TObjectRecordFactory::Instance().Register(TTestCrate::kTypeName, &TTestCrateRecord::Read);
     TObjectRecordFactory::Instance().Register(TTestShot::kTypeName, &TTestShotRecord::Read);
   }
-  ~TTestRecordReaders() {
-    TObjectRecordFactory::Instance().Unregister(TTestCrate::kTypeName);
-    TObjectRecordFactory::Instance().Unregister(TTestShot::kTypeName);
-  }
   TTestRecordReaders(const TTestRecordReaders&) = delete;
   TTestRecordReaders& operator=(const TTestRecordReaders&) = delete;
+
+ private:
+  TRegistryScope<TObjectRecordFactory> scope_;
 };
 
 }  // namespace world_test
