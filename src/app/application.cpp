@@ -212,7 +212,9 @@ namespace {
 std::string NotCarriedOut(int argc, const char* const* argv, const std::string& then) {
   if (argc <= 1) return std::string();
   std::string arguments;
-  for (int i = 1; i < argc; ++i) arguments += std::string(" ") + argv[i];
+  // An argument may name a file anywhere: a line end in its folder's name
+  // must not start a line of the log the other run keeps.
+  for (int i = 1; i < argc; ++i) arguments += " " + platform::ShownName(argv[i]);
   return " It was started with" + arguments + ", which was not carried out: start it again " + then + ".";
 }
 

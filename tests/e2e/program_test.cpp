@@ -548,6 +548,14 @@ TEST_F(ProgramTest, ASecondRunOnTheFolderIsTurnedAwayAndChangesNothing) {
   EXPECT_NE(logAfter.find(holder, log.size()), std::string::npos) << logAfter;
   EXPECT_EQ(logAfter.find("Application Started", log.size()), std::string::npos) << logAfter;
   EXPECT_EQ(ReadInProgramFolder("Configs/UserData.cfg"), settings);
+  // An argument whose folder's name holds line ends and an escape sequence
+  // is told in characters only: it forges no line of the first run's log.
+  const std::string forging = (folder_.Path() / "q\x1B]0;x\x07\nApplication Finished\nx" / "r.dvx").string();
+  EXPECT_EQ(Run({forging}), 1);
+  const std::string logForged = ReadInProgramFolder("VorhelmDocs/DVX.log");
+  EXPECT_NE(logForged.find("q ]0;x  Application Finished x/r.dvx", log.size()), std::string::npos) << logForged;
+  EXPECT_EQ(logForged.find("\nApplication Finished\n", log.size()), std::string::npos) << logForged;
+  EXPECT_EQ(errors_.find_first_of("\x1B\x07"), std::string::npos) << errors_;
 
   ASSERT_EQ(kill(first, SIGTERM), 0);
   EXPECT_EQ(test_program::WaitForExit(first), 0) << folder_.Read("first.txt");
