@@ -59,8 +59,16 @@ std::string StartUpTrace(int width = 1024, int height = 768, const std::string& 
 
 class ProgramTest : public testing::Test {
  protected:
+  // Some tests make a game in this process, from the data set in the test's
+  // folder: the game data an earlier test read is not this folder's.
   void SetUp() override {
+    DestroyGameDataConfig();
+    DestroyVersionInfo();
     program_ = test_program::CopyProgramWithData(folder_.Path());
+  }
+  void TearDown() override {
+    DestroyGameDataConfig();
+    DestroyVersionInfo();
   }
 
   // Runs the program from the temporary folder (not its own) with the
