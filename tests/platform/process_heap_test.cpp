@@ -2,6 +2,7 @@
 // grows ahead by the run's size and keeps what is freed. Each case runs in a
 // child process, whose allocator settings go with it.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 // A block far above the allocator's usual limit for heap blocks lies below
 // the break, and the heap had grown by the run's size before it was asked.
 int LargeBlocksComeFromTheGrownHeap() {
+  // The child starts with the heap of the test program, which may have run
+  // many tests and keep a large free top: given back first, the heap is
+  // as a short run's starts.
+  malloc_trim(0);
   const std::uintptr_t before = Break();
   platform::PrepareHeapForShortRun(kRunBytes);
   const std::uintptr_t grown = Break();
