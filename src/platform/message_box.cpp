@@ -22,16 +22,9 @@ namespace {
 // A box of several lines stays several lines, each as safe as any other
 // line the program prints.
 void WriteToStandardError(const std::string& title, const std::string& text) {
-  std::string line = title + ": ";
-  for (const char c : text) {
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    PrintErrorLine(line);
-    line.clear();
-  }
-  PrintErrorLine(line);
+  const std::vector<std::string_view> lines = TextLines(text);
+  PrintErrorLine(title + ": " + std::string(lines.front()));
+  for (std::size_t i = 1; i < lines.size(); ++i) PrintErrorLine(lines[i]);
 }
 
 // The text broken at blanks into lines of at most the width: the stand-in
@@ -62,9 +55,8 @@ std::string WrapLines(const std::string& text, std::size_t width) {
 // meanwhile; a signal that ends the run closes the box first, and so does
 // the player's answer through the game's windows. Whether the player
 // answered it.
-bool AwaitBox(pid_t child) {
+bool AwaitBox(pid_t child, const EndSignalWatch& watch) {
   constexpr useconds_t kPollMicroseconds = 50000;
-  EndSignalWatch watch;
   int status = 0;
   for (;;) {
     const pid_t ended = waitpid(child, &status, WNOHANG);
@@ -96,6 +88,9 @@ void WriteAll(int fd, const std::string& text) {
 // fixed font reads Latin-1, nearly all of Windows-1252). Waits until the
 // player closes it; false when it could not be shown.
 bool ShowWithMessageProgram(const std::string& title, const std::string& text) {
+  // Watched from before the box exists: a signal between its start and the
+  // wait would end the run at once and leave the box open on the desktop.
+  EndSignalWatch watch;
   int input[2];
   if (pipe2(input, O_CLOEXEC) != 0) return false;
   std::vector<std::string> words = {"xmessage", "-title", title, "-center", "-buttons", "OK:0",
@@ -126,7 +121,7 @@ bool ShowWithMessageProgram(const std::string& title, const std::string& text) {
   WriteAll(input[1], WrapLines(WindowText(text), 72) + "\n");
   close(input[1]);
   sigaction(SIGPIPE, &before, nullptr);
-  return AwaitBox(child);
+  return AwaitBox(child, watch);
 }
 
 }  // namespace
