@@ -83,12 +83,7 @@ bool WriteLog(const std::string& text) {
 
 bool WriteLogLines(const std::string& text) {
   bool written = true;
-  std::size_t start = 0;
-  do {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    written = WriteLog(text.substr(start, end - start) + "\n") && written;
-    start = end + 1;
-  } while (start < text.size());
+  for (const std::string_view line : platform::TextLines(text)) written = WriteLog(std::string(line) + "\n") && written;
   return written;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -65,6 +66,17 @@ std::string OutgoingText(std::string_view text) {
   const bool ended = !text.empty() && text.back() == '\n';
   if (ended) text.remove_suffix(1);
   return OutgoingLine(text) + (ended ? "\n" : "");
+}
+
+std::vector<std::string_view> TextLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  do {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  } while (start < text.size());
+  return lines;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -25,5 +26,9 @@ void PrintLine(std::string_view text);
 // in pieces) made safe as OutgoingLine makes a line: only a final line end
 // stays one, so that no name inside can start a line of its own.
 std::string OutgoingText(std::string_view text);
+// The lines of a text of several lines, each without its line end, for the
+// writers that take a line at a time: a final line end ends the last line
+// rather than starting an empty one, and an empty text is one empty line.
+std::vector<std::string_view> TextLines(std::string_view text);
 
 }  // namespace platform

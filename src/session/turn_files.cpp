@@ -10,6 +10,7 @@
 #include "app/version_info.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
+#include "platform/log_file.h"
 #include "platform/text_encoding.h"
 
 bool IsPlainName(const std::string& name) {
@@ -104,13 +105,9 @@ std::string StatusValue(const std::string& value) { return QuotedGameText(value)
 
 std::string StatusFileText(const std::string& text) {
   std::string safe;
+  if (text.empty()) return safe;
   safe.reserve(text.size());
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    safe += platform::OutgoingLine(std::string_view(text).substr(start, end - start)) + "\n";
-    start = end + 1;
-  }
+  for (const std::string_view line : platform::TextLines(text)) safe += platform::OutgoingLine(line) + "\n";
   return safe;
 }
 
