@@ -1,5 +1,8 @@
 #include "platform/end_signal_watch.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <iterator>
 
@@ -44,6 +47,31 @@ EndSignalWatch::~EndSignalWatch() {
 }
 
 bool EndSignalWatch::Ended() const { return EndSignalNoted(); }
+
+pid_t EndSignalWatch::ForkChild() const {
+  // Held back across the fork, so that none reaches the child while it
+  // still has the watch's handler: one sent meanwhile waits until the
+  // child's defaults are in place.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (const int signal : kEndSignals) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only calls safe in a child of a program of several threads.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+      if (watched_[i]) sigaction(kEndSignals[i], &standard, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return child;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return child;
+}
 
 bool EndSignalNoted() { return gEndSignal != 0; }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <cstddef>
 
@@ -24,6 +25,11 @@ class EndSignalWatch {
   EndSignalWatch& operator=(const EndSignalWatch&) = delete;
 
   bool Ended() const;
+  // fork() for a child that runs another program: in the child the end
+  // signals are at their defaults from the start (an ignored one stays
+  // ignored), so that a signal the run sends it before its program starts
+  // ends it rather than being noted by the watch's handler there and lost.
+  pid_t ForkChild() const;
 
  private:
   static constexpr std::size_t kSignalCount = 3;

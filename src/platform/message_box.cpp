@@ -98,7 +98,7 @@ bool ShowWithMessageProgram(const std::string& title, const std::string& text) {
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);
-  const pid_t child = fork();
+  const pid_t child = watch.ForkChild();
   if (child < 0) {
     close(input[0]);
     close(input[1]);
