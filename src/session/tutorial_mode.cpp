@@ -154,7 +154,7 @@ void TTutorialMode::OnMouseEvent() {
 void TTutorialMode::OnRedraw() {
   if (!interfaceHighlight_) return;
   // The element may stand elsewhere on a display of another size.
-  if (const TScreenHost* host = GetScreenHost()) interfaceHighlight_->SetPosition(RingPlaceOf(highlightedElement_));
+  if (GetScreenHost() != nullptr) interfaceHighlight_->SetPosition(RingPlaceOf(highlightedElement_));
   MarkMapVisualMoved(interfaceHighlight_.get());
 }
 

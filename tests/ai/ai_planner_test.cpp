@@ -438,7 +438,9 @@ TEST_F(AIPlannerTest, LateAndNotAheadInAGameWonByKillsTheUnitsCloseIn) {
         EXPECT_EQ(Record(index).Point(), TVector3(25, 10, 0)) << c.what << ", walking " << walking;
       } else {
         EXPECT_EQ(Record(index).State(), walking) << c.what;
-        if (walking == kAIExplore) EXPECT_EQ(Record(index).Point(), elsewhere) << c.what;
+        if (walking == kAIExplore) {
+          EXPECT_EQ(Record(index).Point(), elsewhere) << c.what;
+        }
       }
     }
   }
@@ -678,7 +680,9 @@ TEST_F(AIPlannerStoreTest, AStoreIsNotShotAtInAGameWonByKillsWhileAnArmedEnemyIs
     Script({}, {});
     ai_->PlanUnit(index, *session_);
     EXPECT_EQ(Record(index).State(), c.state) << c.wipeOut << c.armedRemembered;
-    if (c.state == kAIAttack) EXPECT_EQ(Record(index).TargetId(), store->GetId());
+    if (c.state == kAIAttack) {
+      EXPECT_EQ(Record(index).TargetId(), store->GetId());
+    }
   }
   // Only stores are spared: the armed enemy beside it is still attacked.
   Combatant* enemy = Unit("Grunt", 0, 12, 12);

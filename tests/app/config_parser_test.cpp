@@ -595,7 +595,9 @@ TEST(ConfigParserTest, RepeatedKeyNamesTheKeyASectionDefinesTwice) {
     ASSERT_TRUE(parser.SelectSection("S"));
     EXPECT_EQ(parser.RepeatedKey(), repeated);
     std::string value;
-    if (*repeated != '\0') EXPECT_TRUE(parser.GetString(repeated, value));
+    if (*repeated != '\0') {
+      EXPECT_TRUE(parser.GetString(repeated, value));
+    }
   }
 }
 

@@ -23,6 +23,7 @@
 #include "sim/turn_simulator.h"
 #include "sim/world.h"
 #include "support/headless_run.h"
+#include "support/program_copy.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "world/map.h"
@@ -41,7 +42,7 @@ class DesignerProgramTest : public designer_map::DesignerFixture {
     designer_map::DesignerFixture::SetUp();
     program_ = folder_.Path() / "bin" / "dvx";
     fs::create_directories(program_.parent_path());
-    fs::copy_file(DVX_PROGRAM, program_);
+    test_program::PlaceProgram(program_);
     fs::copy(DVX_DATA_DIR, program_.parent_path(), fs::copy_options::recursive);
   }
 

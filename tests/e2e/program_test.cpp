@@ -209,7 +209,7 @@ TEST_F(ProgramTest, SettingsThatCannotBeSavedAreToldAtExit) {
   const auto open = fs::perms::all;
   fs::permissions(folder_.Path(), open, fs::perm_options::add);
   for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
-    fs::permissions(entry.path(), open, fs::perm_options::add);
+    if (!test_program::IsTheBuildsProgram(entry.path())) fs::permissions(entry.path(), open, fs::perm_options::add);
   }
   const fs::path configs = folder_.Path() / "bin" / "Configs";
   fs::permissions(configs, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -274,7 +274,9 @@ TEST_F(ProgramTest, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt) {
       EXPECT_NE(shown.find(form), std::string::npos) << form << " in:\n" << shown;
     }
     EXPECT_EQ(other.find("usage: dvx"), std::string::npos) << other;
-    if (!c.onStandardOutput) EXPECT_NE(shown.find("unknown option " + c.arguments.back()), std::string::npos);
+    if (!c.onStandardOutput) {
+      EXPECT_NE(shown.find("unknown option " + c.arguments.back()), std::string::npos);
+    }
     EXPECT_EQ(filesUnder(folder_.Path()), before);
   }
 }

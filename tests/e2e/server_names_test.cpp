@@ -107,7 +107,9 @@ TEST_F(ServerNamesTest, ANameFromOutsideIsShownAsCharactersOnly) {
     EXPECT_TRUE(server_program::SteersNoTerminal(Log())) << Log();
     for (const std::string& said : c.said) {
       EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
-      if (c.logged) EXPECT_NE(Log().find(said), std::string::npos) << said << "\n" << Log();
+      if (c.logged) {
+        EXPECT_NE(Log().find(said), std::string::npos) << said << "\n" << Log();
+      }
     }
     EXPECT_EQ(fs::is_empty("out"), c.status != 0);
   }
@@ -154,7 +156,9 @@ TEST_F(ServerNamesTest, ARefusedNameIsQuotedByTheRuleOfNamesFromOutside) {
     const server_program::TServerRun run = Serve(c.setup, SetUpGivingAnUnreadKey(), c.out, c.held);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(c.said), std::string::npos) << c.said << "\n" << run.output;
-    if (c.logged) EXPECT_NE(Log().find(c.said), std::string::npos) << c.said << "\n" << Log();
+    if (c.logged) {
+      EXPECT_NE(Log().find(c.said), std::string::npos) << c.said << "\n" << Log();
+    }
     for (const std::string& unsaid : c.unsaid) {
       EXPECT_EQ(run.output.find(unsaid), std::string::npos) << unsaid << "\n" << run.output;
       EXPECT_EQ(Log().find(unsaid), std::string::npos) << unsaid << "\n" << Log();

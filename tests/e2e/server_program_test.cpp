@@ -210,7 +210,9 @@ std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(co
 void SetWritable(const fs::path& folder, bool writable) {
   const auto options = writable ? fs::perm_options::add : fs::perm_options::remove;
   const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) fs::permissions(entry.path(), write, options);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!test_program::IsTheBuildsProgram(entry.path())) fs::permissions(entry.path(), write, options);
+  }
   fs::permissions(folder, write, options);
 }
 

@@ -155,7 +155,9 @@ TEST_F(ServerSetUpTextTest, ACarriageReturnInsideALineIsRefusedNamingTheLine) {
     }
     // Read whole, as a set-up of LF line ends: nothing set aside but what
     // the case names.
-    if (c.said.empty()) EXPECT_EQ(run.output.find("which is not read"), std::string::npos) << run.output;
+    if (c.said.empty()) {
+      EXPECT_EQ(run.output.find("which is not read"), std::string::npos) << run.output;
+    }
     EXPECT_EQ(TurnLimitOf(out), 3);
   }
 }

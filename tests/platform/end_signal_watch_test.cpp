@@ -63,7 +63,9 @@ TEST(EndSignalWatch, AChildForkedUnderTheWatchIsEndedByAnEndSignalAtOnce) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kOutlived) << "status " << status;
     } else {
       EXPECT_TRUE(WIFSIGNALED(status)) << "the child outlived the signal, status " << status;
-      if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), row.signal);
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), row.signal);
+      }
     }
     EXPECT_FALSE(watch.Ended()) << "the child's signal was noted for the run";
   }

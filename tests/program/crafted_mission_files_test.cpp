@@ -219,7 +219,9 @@ TEST_F(CraftedMissionFilesTest, ScriptLinesThatCannotBeCarriedOutAreToldOnceWith
     ResetGame();
     const std::string log = Log().substr(logBefore);
     EXPECT_EQ(Occurrences(log, c.told), 1U) << log;
-    if (!c.neverTold.empty()) EXPECT_EQ(log.find(c.neverTold), std::string::npos) << log;
+    if (!c.neverTold.empty()) {
+      EXPECT_EQ(log.find(c.neverTold), std::string::npos) << log;
+    }
   }
 }
 

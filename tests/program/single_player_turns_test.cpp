@@ -109,7 +109,9 @@ TEST_F(SinglePlayerTurnsTest, EachTurnPlaysByItselfOnThePlayersForce) {
     const float before = clock.GetTime();
     for (int32_t frame = 0; frame < 30; ++frame) runner.ProgramFrame();
     EXPECT_NEAR(clock.GetTime() - before, clock.GetSpeed(), 0.01f);
-    if (turn == 2) ASSERT_EQ(runner.Run(2).failure, "");
+    if (turn == 2) {
+      ASSERT_EQ(runner.Run(2).failure, "");
+    }
   }
 }
 

@@ -139,9 +139,13 @@ TEST_F(DeploymentRulesTest, ThePanelOffersOnlyTheTypesOfTheChosenRaceAndItsKeysB
       const TWidget* place = Screen().FindByName("DeployUnit" + std::to_string(n));
       ASSERT_NE(place, nullptr);
       EXPECT_EQ(place->IsHidden(), n >= count) << "place " << n;
-      if (n < count) EXPECT_TRUE(H().Drew(Data().FindUnitType(r.types[static_cast<std::size_t>(n)])->GetDisplayName()));
+      if (n < count) {
+        EXPECT_TRUE(H().Drew(Data().FindUnitType(r.types[static_cast<std::size_t>(n)])->GetDisplayName()));
+      }
     }
-    if (std::string(r.race) != "marn") EXPECT_FALSE(H().Drew("Grenadier")) << "a marine type on the panel";
+    if (std::string(r.race) != "marn") {
+      EXPECT_FALSE(H().Drew("Grenadier")) << "a marine type on the panel";
+    }
     // Each key of the panel: one of the race's types under the cursor, or
     // the type it had.
     for (int32_t n = 0; n < TDeploymentScreen::kPanelSlots; ++n) {

@@ -209,7 +209,9 @@ TEST_F(DesignerNewcomerTest, ANameThatCannotBeAMapsIsRefusedOnTheStartScreenWith
     d.harness_.Frame(2);
     EXPECT_EQ(d.harness_.ScreenName(), "Map Designer Start");
     EXPECT_TRUE(d.harness_.Drew(c.reason));
-    if (!c.end.empty()) EXPECT_TRUE(d.harness_.Drew(c.end));
+    if (!c.end.empty()) {
+      EXPECT_TRUE(d.harness_.Drew(c.end));
+    }
     ASSERT_NO_FATAL_FAILURE(AnswerChoice(d, 0));
     EXPECT_FALSE(d.harness_.Drew(c.reason));
   }

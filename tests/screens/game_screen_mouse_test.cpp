@@ -665,7 +665,9 @@ TEST_F(GameScreenMouseTest, TheSplashScreenPassesTheSeatAndEachSideSeesOnlyItsOw
   EXPECT_EQ(NamesOf(ChainOf(grunt->GetId())), std::vector<std::string>{"Movement"});
   const TCombatantList& units = World().GetUnits();
   for (int32_t i = 0; i < units.Count(); ++i) {
-    if (units.UnitAt(i)->GetOwner() == 0) EXPECT_TRUE(ChainOf(units.UnitAt(i)->GetId()).empty());
+    if (units.UnitAt(i)->GetOwner() == 0) {
+      EXPECT_TRUE(ChainOf(units.UnitAt(i)->GetId()).empty());
+    }
   }
   // A click on the first side's unit does not select it for the second.
   LeftClickAt(UnitOf(0, kScanner) != nullptr ? UnitOf(0, kScanner)->Position() : TVector3(4, 18, 0));

@@ -105,7 +105,9 @@ class HotSeatLandingTest : public ::testing::Test {
 
   void PlaceFirstSeat(bool send) {
     ASSERT_NO_FATAL_FAILURE(send ? Seats().DeployFirst() : Seats().PlaceFirst());
-    if (!send) ASSERT_EQ(OwnUnits().size(), 8U);
+    if (!send) {
+      ASSERT_EQ(OwnUnits().size(), 8U);
+    }
   }
 
   // The first seat, on its orders, concedes from the battle's menu: its

@@ -368,7 +368,9 @@ TEST_F(HotSeatPlaybackTest, TheZoomChosenByTheKeysHoldsOnTheNextGameScreen) {
                  std::to_string(driver_->Side() + 1));
     ASSERT_NO_FATAL_FAILURE(ContinueToPlayback());
     const float shown = TMapView::Instance()->GetZoom();
-    if (held > 0.0f) EXPECT_EQ(shown, held);
+    if (held > 0.0f) {
+      EXPECT_EQ(shown, held);
+    }
     harness_.Press(press.virtualKey);
     harness_.Frame();
     held = TMapView::Instance()->GetZoom();

@@ -440,7 +440,9 @@ TEST_F(LandingScreenTest, TheGhostIsDrawnOnlyOverTheMapsGround) {
         EXPECT_EQ(ghost->GetVisual()->IsHidden(), !ground)
             << "the ghost at " << ghost->Position().x << ", " << ghost->Position().y << " (pixel " << x << ", " << y
             << ")";
-        if (!ground) EXPECT_NE(Screen().GetGhostRefusal(), TLandingRefusal::kNone);
+        if (!ground) {
+          EXPECT_NE(Screen().GetGhostRefusal(), TLandingRefusal::kNone);
+        }
         if (HasFailure()) return;
       }
     }
@@ -674,7 +676,9 @@ TEST_F(LandingScreenTest, TheScreenAndTheTurnAnswerAlikeOnEverySquareOfEveryMap)
     std::vector<TProbe> probes;
     std::vector<std::unique_ptr<TGameRecord>> records;
     for (int32_t side = 0; side < 2; ++side) {
-      if (side == 1) ASSERT_NO_FATAL_FAILURE(HandOver(raceKeys[1]));
+      if (side == 1) {
+        ASSERT_NO_FATAL_FAILURE(HandOver(raceKeys[1]));
+      }
       std::vector<TVector3> squares = OwnSquares();
       // Row by row, so that the view scrolls little.
       std::sort(squares.begin(), squares.end(),
@@ -737,7 +741,9 @@ TEST_F(LandingScreenTest, EveryLandingTheScreenTakesTheTurnKeeps) {
   std::vector<int32_t> placed;
   for (int32_t side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
-    if (side == 1) ASSERT_NO_FATAL_FAILURE(HandOver('1'));
+    if (side == 1) {
+      ASSERT_NO_FATAL_FAILURE(HandOver('1'));
+    }
     H().Press(KeyOf(side == 0 ? "Grunt" : "Grenadier"));
     H().Frame();
     // Half a square apart: two clicks fall in each square.

@@ -253,7 +253,9 @@ TEST(LessonNoteTest, TheChanceFigureTheSecondLessonPromisesAppearsWhereItsNoteSa
   harness.Frame(2);
   const std::string figure = screen->GetHitChanceText();
   EXPECT_NE(figure.find("%)"), std::string::npos) << "no chance figure: \"" << figure << "\" under the note " << note;
-  if (!figure.empty()) EXPECT_TRUE(harness.Drew(figure));
+  if (!figure.empty()) {
+    EXPECT_TRUE(harness.Drew(figure));
+  }
   harness.Send(platform::WM_RBUTTONUP, 0, platform::MakeLParam(x, y));
   if (withShift) harness.KeyUp(platform::VK_SHIFT);
   harness.Frame();

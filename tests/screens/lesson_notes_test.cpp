@@ -229,14 +229,18 @@ TEST(LessonNotePlaceTest, TheNoteLeavesTheSelectedUnitAndItsWayInView) {
     const TVector3 camera = TMapView::Instance()->GetCameraPosition();
     TCovered covered = CoveredByTheNote(harness);
     EXPECT_EQ(covered.unit, "") << "the note that asks for the walk";
-    if (roomy) EXPECT_EQ(covered.way, "") << "the note that asks for the walk";
+    if (roomy) {
+      EXPECT_EQ(covered.way, "") << "the note that asks for the walk";
+    }
     const int32_t step = Tutorial()->GetStep();
     harness.ClickWorld(TVector3(6.1f, 7.1f, 0.0f));
     harness.Frame(3);
     ASSERT_GT(Tutorial()->GetStep(), step);
     covered = CoveredByTheNote(harness);
     EXPECT_EQ(covered.unit, "") << "the note over the walk given";
-    if (roomy) EXPECT_EQ(covered.way, "") << "the note over the walk given";
+    if (roomy) {
+      EXPECT_EQ(covered.way, "") << "the note over the walk given";
+    }
     // The map stands where the player left it.
     const TVector3 now = TMapView::Instance()->GetCameraPosition();
     EXPECT_EQ(now.x, camera.x);

@@ -315,7 +315,9 @@ void ExpectTheTurnsFlight(const TShownFlight& shown, const TTurnThrow& turn) {
                                                        << turn.burst.z << " preview " << shown.end.x << ","
                                                        << shown.end.y << "," << shown.end.z;
   ASSERT_EQ(turn.firstAt.has_value(), shown.firstAt.has_value());
-  if (shown.firstAt) EXPECT_LT(turn.firstAt->DistanceTo(*shown.firstAt), 0.25f);
+  if (shown.firstAt) {
+    EXPECT_LT(turn.firstAt->DistanceTo(*shown.firstAt), 0.25f);
+  }
   EXPECT_EQ(StruckCover(turn), shown.fallsBack);
 }
 
@@ -358,7 +360,9 @@ TEST_P(LobbedThrowTest, ThePreviewEndsWhereTheTurnsGrenadeBurstsAndMarksWhatItSt
     // words, what a click does.
     EXPECT_EQ(hint.find("..."), std::string::npos) << hint;
     const std::string clickHalf = "Left click: walk here - Right click: fire here";
-    if (!c.atUnit) EXPECT_EQ(hint.substr(std::max(hint.size(), clickHalf.size()) - clickHalf.size()), clickHalf) << hint;
+    if (!c.atUnit) {
+      EXPECT_EQ(hint.substr(std::max(hint.size(), clickHalf.size()) - clickHalf.size()), clickHalf) << hint;
+    }
     for (const TText* line : {&screen_->GetHintLine(), &screen_->GetHintAbove()}) {
       EXPECT_LE(line->ScreenPosition().x + line->GetWidth(), static_cast<float>(TMapView::Instance()->GetScreenWidth()))
           << line->GetText();

@@ -109,7 +109,9 @@ TEST_F(MailServerSettingTest, EachFailureIsToldInPlainWords) {
               0u)
         << Messages();
     EXPECT_FALSE(Contains(Messages(), "Attempting to connect")) << Messages();
-    if (!c.logged.empty()) EXPECT_TRUE(Contains(Log(), c.logged)) << Log();
+    if (!c.logged.empty()) {
+      EXPECT_TRUE(Contains(Log(), c.logged)) << Log();
+    }
     harness_.Manager().RequestScreen(TIntroScreen::kScreenName);
     harness_.Frame();
   }

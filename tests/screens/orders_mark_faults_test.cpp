@@ -276,7 +276,9 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
       H().Frame(2);
       const bool readOnly = row.fault == EFault::kFolderReadOnlyWhileMailHangs ||
                             row.fault == EFault::kFolderReadOnlyBefore;
-      if (readOnly) ASSERT_FALSE(CanCreateIn(orders)) << "the folder did not turn read-only for the program";
+      if (readOnly) {
+        ASSERT_FALSE(CanCreateIn(orders)) << "the folder did not turn read-only for the program";
+      }
     }
     full.reset();
     fs::permissions(orders, kWrites, fs::perm_options::add);
@@ -292,9 +294,13 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
                                           {{"%g", "infantry"}, {"%f", shownFile}});
     const bool boxed = H().Manager().IsQuestionShown() && H().Manager().GetQuestionText() == notPutBack;
     EXPECT_EQ(boxed, row.notPutBack) << (H().Manager().IsQuestionShown() ? H().Manager().GetQuestionText() : "");
-    if (row.told != nullptr) EXPECT_TRUE(Contains(Messages(), row.told)) << Messages();
+    if (row.told != nullptr) {
+      EXPECT_TRUE(Contains(Messages(), row.told)) << Messages();
+    }
     const std::string log = Log();
-    if (row.logged != nullptr) EXPECT_TRUE(Contains(log, row.logged)) << log;
+    if (row.logged != nullptr) {
+      EXPECT_TRUE(Contains(log, row.logged)) << log;
+    }
     EXPECT_FALSE(Contains(log, "it is removed")) << log;
     const std::optional<TOrdersSentMark> mark = ReadOrdersSentMark(ordersFile);
     ASSERT_TRUE(mark.has_value()) << "the mark of the set that went is kept";
@@ -302,14 +308,18 @@ TEST_F(OrdersMarkFaultsTest, TheNextStartTellsTheOrdersFileAsItIsWhateverWriteFa
     EXPECT_EQ(mark->address, first->address);
     const bool toldUnsent = std::string(row.fileHolds) != "First";
     EXPECT_EQ(mark->fileMailed, !toldUnsent);
-    if (!row.olderMark) EXPECT_EQ(ReadText(markPath), markBefore) << "nothing rewrote the mark";
+    if (!row.olderMark) {
+      EXPECT_EQ(ReadText(markPath), markBefore) << "nothing rewrote the mark";
+    }
 
     Run("", KeepGames(std::string("after ") + row.name));
     ASSERT_EQ(H().ScreenName(), "Intro Screen");
     // Orders that went wait for nothing: no notice then.
     ASSERT_EQ(H().Manager().IsQuestionShown(), toldUnsent);
     EXPECT_EQ(Contains(H().DrawnJoined(), unsent), toldUnsent) << H().DrawnJoined();
-    if (!toldUnsent) EXPECT_FALSE(Contains(H().DrawnJoined(), "were not sent")) << H().DrawnJoined();
+    if (!toldUnsent) {
+      EXPECT_FALSE(Contains(H().DrawnJoined(), "were not sent")) << H().DrawnJoined();
+    }
     if (!row.resend) continue;
 
     // Resend Orders mails the file as the set that replaces the first.
@@ -577,7 +587,9 @@ TEST_F(OrdersMarkFaultsTest, AMailWhoseMarkCannotBeWrittenIsToldNotShownAsSent) 
     ASSERT_TRUE(H().Manager().IsQuestionShown());
     EXPECT_TRUE(Contains(H().Manager().GetQuestionText(), fs::canonical(stillThere).string()))
         << H().Manager().GetQuestionText();
-    if (row.english) EXPECT_TRUE(Contains(H().Manager().GetQuestionText(), "may not have been sent"));
+    if (row.english) {
+      EXPECT_TRUE(Contains(H().Manager().GetQuestionText(), "may not have been sent"));
+    }
 
     ASSERT_TRUE(fs::remove(stillThere));
     ASSERT_FALSE(ResendFromTheNotice().empty());

@@ -760,7 +760,9 @@ std::vector<std::tuple<int32_t, float, float>> OwnUnitsPlaces() {
 // The turn received played back on the game screen to its end.
 void PlayBackTheTurn(ScreenHarness& harness) {
   // A turn taken up again plays back at once; one just received waits for Play.
-  if (hot_seat_screens::Seated().GetTurnClock().IsPaused()) ASSERT_TRUE(harness.ClickElement("Play"));
+  if (hot_seat_screens::Seated().GetTurnClock().IsPaused()) {
+    ASSERT_TRUE(harness.ClickElement("Play"));
+  }
   harness.Frame();
   for (int32_t frame = 0; frame < 3000 && !hot_seat_screens::Seated().GetTurnClock().IsPaused(); ++frame) {
     harness.Frame();
@@ -932,7 +934,9 @@ TEST(PlayScreenLookTest, EveryTextHasItsFontAndEveryButtonShowsItsState) {
       EXPECT_NE(text->GetRun(), nullptr) << text->GetText();
       labels.push_back(text->GetText());
     }
-    if (auto* button = dynamic_cast<TButton*>(part)) EXPECT_NE(button->GetVisual(), nullptr);
+    if (auto* button = dynamic_cast<TButton*>(part)) {
+      EXPECT_NE(button->GetVisual(), nullptr);
+    }
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"The mission \"Landing at the Foundry\" is won.", "Review the won game",
                                               "Start it again", "Cancel"}));

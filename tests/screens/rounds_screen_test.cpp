@@ -241,7 +241,9 @@ TEST_F(RoundsScreenTest, AForceOutOfRoundsIsToldWhichUnitsRanOutWhereToTakeMoreA
     ASSERT_NO_FATAL_FAILURE(OpenOrders());
     const int32_t now = OwnUnit("Grenadier")->GetWeapon()->GetAmmunition();
     // Throws left over in a turn that ends first are no attack that failed.
-    if (now > 0) EXPECT_EQ(toldInPlayback, "");
+    if (now > 0) {
+      EXPECT_EQ(toldInPlayback, "");
+    }
     ASSERT_LT(now, left) << "no grenade was thrown";
     left = now;
   }

@@ -111,7 +111,9 @@ TEST_F(ShotPreviewTest, TheCourseShownIsTheCourseTheTurnsShotTakes) {
     EXPECT_LT(stretches.front().second.x, c.firstBeforeX);
     ASSERT_FALSE(turn.bounces.empty());
     for (std::size_t i = 0; i < stretches.size() && i < turn.bounces.size(); ++i) {
-      if (turn.bounces[i].placed) EXPECT_LT(stretches[i].second.DistanceTo(turn.bounces[i].at), 1e-4f) << i;
+      if (turn.bounces[i].placed) {
+        EXPECT_LT(stretches[i].second.DistanceTo(turn.bounces[i].at), 1e-4f) << i;
+      }
     }
     if (stretches.size() < static_cast<std::size_t>(TShotPreview::kMaxStretches)) {
       EXPECT_LT(stretches.back().second.DistanceTo(turn.end), 1e-4f);

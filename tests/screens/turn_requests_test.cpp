@@ -60,7 +60,9 @@ class TurnRequestsTest : public ::testing::Test {
     stream.WriteString(text);
     const std::string path = "Games/" + game + "/Orders/" + name;
     ASSERT_TRUE(stream.SaveToFile(path));
-    if (mailed) ASSERT_TRUE(MarkOrdersSent(path, "orders@vorhelm.example.net"));
+    if (mailed) {
+      ASSERT_TRUE(MarkOrdersSent(path, "orders@vorhelm.example.net"));
+    }
   }
   void ClearGameId() {
     ASSERT_TRUE(harness_.ClickElement("GameId"));

@@ -328,7 +328,9 @@ TEST_P(TutorialThroughScreensTest, TheLessonPlaysToItsEndWithTheKeysInPlaceOfThe
   for (const char* button : {"RaceMarine", "DeploymentSend", "Orders"}) {
     EXPECT_NE(std::find(keyed.begin(), keyed.end(), button), keyed.end()) << button;
   }
-  if (n != 4) EXPECT_NE(std::find(keyed.begin(), keyed.end(), "SendOrders"), keyed.end());
+  if (n != 4) {
+    EXPECT_NE(std::find(keyed.begin(), keyed.end(), "SendOrders"), keyed.end());
+  }
   if (n == 3) {
     EXPECT_NE(std::find(keyed.begin(), keyed.end(), "Undo"), keyed.end());
     EXPECT_NE(std::find(keyed.begin(), keyed.end(), "Hold"), keyed.end());

@@ -71,7 +71,9 @@ TEST(OrdersSentMark, WhatDoesNotReadIsLeftOut) {
     SCOPED_TRACE(c.text);
     const TOrdersSentMark mark = ParseOrdersSentMark(c.text);
     EXPECT_EQ(mark.when.has_value(), c.timeRead);
-    if (c.timeRead) EXPECT_EQ(*mark.when, kSentAt);
+    if (c.timeRead) {
+      EXPECT_EQ(*mark.when, kSentAt);
+    }
     EXPECT_EQ(mark.address, c.address);
   }
   EXPECT_EQ(ParseOrdersSentMark("to = " + std::string(250, 'a') + "@example.org\n").address, "");
@@ -141,7 +143,9 @@ TEST(OrdersSentMark, TheMailedFileIsNamedBySizeAndChecksum) {
     SCOPED_TRACE(c.lines);
     const TOrdersSentMark mark = ParseOrdersSentMark("Mailed to the game server.\n" + c.lines);
     ASSERT_EQ(mark.mailed.has_value(), c.named);
-    if (c.named) EXPECT_EQ(*mark.mailed, named);
+    if (c.named) {
+      EXPECT_EQ(*mark.mailed, named);
+    }
     // The file itself is not looked at here: one named may yet be another.
     EXPECT_EQ(mark.fileMailed, c.named);
     EXPECT_TRUE(mark.readable);

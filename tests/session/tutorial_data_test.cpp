@@ -257,7 +257,9 @@ TEST_P(TutorialDataTest, AnOrderTheNoteMarksOrNamesIsAskedForAsMarked) {
     EXPECT_EQ(ParseVector3(f[3]).y, ParseVector3(marked).y);
     ++checked;
   }
-  if (N() < kTutorials) EXPECT_GT(checked, 0) << "the lesson asks for no marked order";
+  if (N() < kTutorials) {
+    EXPECT_GT(checked, 0) << "the lesson asks for no marked order";
+  }
 }
 
 // Every directions line: the command, the fields it reads and what they name.

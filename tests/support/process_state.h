@@ -8,6 +8,7 @@
 #pragma once
 
 #include <stdlib.h>  // setenv, unsetenv
+#include <unistd.h>  // environ
 
 #include <algorithm>
 #include <filesystem>
@@ -17,8 +18,6 @@
 #include <vector>
 
 #include "app/log.h"
-
-extern char** environ;
 
 struct TProcessState {
   std::filesystem::path folder;

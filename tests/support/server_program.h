@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "support/program_copy.h"
 
 namespace server_program {
 
@@ -35,7 +36,7 @@ inline std::filesystem::path ProgramCopy(const std::filesystem::path& folder) {
   if (!fs::exists(program)) {
     fs::create_directories(program.parent_path());
     fs::copy(DVX_DATA_DIR, program.parent_path(), fs::copy_options::recursive);
-    fs::copy_file(DVX_PROGRAM, program);
+    test_program::PlaceProgram(program);
   }
   return program;
 }

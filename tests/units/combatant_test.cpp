@@ -286,8 +286,12 @@ TEST_F(CombatantTest, TheFieldOfViewHoldsWhateverTheReach) {
     EXPECT_EQ(watcher->IsAhead(c.point), c.ahead);
     // Within reach, sight follows the field.
     const auto target = MakeUnit("Grunt", c.point, 1);
-    if (watcher->Position().DistanceTo(c.point) < 5.0f) EXPECT_EQ(watcher->CanSee(*target, 1.0f), c.ahead);
-    if (watcher->Position().DistanceTo(c.point) > 100.0f) EXPECT_FALSE(watcher->CanSee(*target, 1.0f));
+    if (watcher->Position().DistanceTo(c.point) < 5.0f) {
+      EXPECT_EQ(watcher->CanSee(*target, 1.0f), c.ahead);
+    }
+    if (watcher->Position().DistanceTo(c.point) > 100.0f) {
+      EXPECT_FALSE(watcher->CanSee(*target, 1.0f));
+    }
   }
 }
 

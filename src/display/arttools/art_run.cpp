@@ -6,7 +6,9 @@
 #include "app/text_utils.h"
 
 TArtRun::TArtRun(std::string root, std::ostream* echo) : root_(std::move(root)), echo_(echo) {
-  if (root_.empty()) root_ = ".";
+  // Appended rather than assigned: GCC 12 warns falsely of an overlapping copy
+  // when a moved-from string is assigned a literal.
+  if (root_.empty()) root_.push_back('.');
 }
 
 bool TArtRun::IsDataRelativeName(const std::string& name) {
