@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/files.h"
 #include "app/log.h"
 #include "app/message_box.h"
 #include "app/window_placement.h"
@@ -213,8 +214,9 @@ std::string NotCarriedOut(int argc, const char* const* argv, const std::string& 
   if (argc <= 1) return std::string();
   std::string arguments;
   // An argument may name a file anywhere: a line end in its folder's name
-  // must not start a line of the log the other run keeps.
-  for (int i = 1; i < argc; ++i) arguments += " " + platform::ShownName(argv[i]);
+  // must not start a line of the log the other run keeps, nor a crafted
+  // length flood it.
+  for (int i = 1; i < argc; ++i) arguments += " " + QuotedName(argv[i]);
   return " It was started with" + arguments + ", which was not carried out: start it again " + then + ".";
 }
 

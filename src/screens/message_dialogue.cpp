@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -30,6 +31,51 @@ std::unique_ptr<TBoxText> DialogueTextBox(const std::string& drawnText, const TS
                                           const TScreenPosition& bottomRight) {
   return std::make_unique<TBoxText>(std::string(), topLeft, drawnText, false, "^1", std::make_unique<TNullCommand>(),
                                     bottomRight);
+}
+
+// A question's box is wrapped at about this many characters a line of its
+// width and this height a line; a text of more lines than fit is cut.
+constexpr std::size_t kQuestionLineCharacters = 40;
+constexpr float kQuestionLineHeight = 20.0f;
+// Every question must fit the smallest screen the game runs at (640 x 480),
+// its frame and buttons whole, so that a refusal is always seen.
+constexpr int32_t kSmallestScreenHeight = 480;
+const char* const kCutMark = "...";
+
+// The wrapped lines of a paragraph, by a line's worth of its characters.
+std::size_t ParagraphLines(std::size_t characters, std::size_t lineCharacters) {
+  return std::max<std::size_t>(1, (characters + lineCharacters - 1) / lineCharacters);
+}
+
+// The lines the text takes, each line end starting one.
+std::size_t TextLines(const std::string& text, std::size_t lineCharacters) {
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines += ParagraphLines(end - start, lineCharacters);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The text as far as `mostLines` lines of it hold, ended with "..." when it
+// is cut; whole when it fits.
+std::string FittedText(const std::string& text, std::size_t mostLines, std::size_t lineCharacters) {
+  mostLines = std::max<std::size_t>(1, mostLines);
+  lineCharacters = std::max(lineCharacters, std::char_traits<char>::length(kCutMark) + 1);
+  if (TextLines(text, lineCharacters) <= mostLines) return text;
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::size_t left = mostLines - lines;
+    if (ParagraphLines(end - start, lineCharacters) >= left) {
+      const std::size_t kept = left * lineCharacters - std::char_traits<char>::length(kCutMark);
+      return text.substr(0, start + std::min(kept, end - start)) + kCutMark;
+    }
+    lines += ParagraphLines(end - start, lineCharacters);
+    start = end + 1;
+  }
+  return text;
 }
 
 }  // namespace
@@ -81,22 +127,27 @@ namespace {
 constexpr float kQuestionHalfWidth = 210.0f;
 constexpr float kQuestionTextHeight = 80.0f;
 constexpr float kChoiceSpacing = 40.0f;
+constexpr float kQuestionMargin = 10.0f;
 // A question's box holds three lines of its text; a longer text (a failure
 // told with its reason and a file's path) gets the lines it needs, by a
-// line's worth of its characters, so that none of it is cut off.
-constexpr std::size_t kQuestionLineCharacters = 40;
-constexpr float kQuestionLineHeight = 20.0f;
+// line's worth of its characters, as many as the smallest screen has room
+// for beside the answers' buttons.
 constexpr std::size_t kQuestionLines = 3;
+constexpr float kScreenMargin = 20.0f;
 
 float QuestionTextHeight(const std::string& text) {
-  std::size_t lines = 0;
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    lines += std::max<std::size_t>(1, (end - start + kQuestionLineCharacters - 1) / kQuestionLineCharacters);
-    start = end + 1;
-  }
+  const std::size_t lines = TextLines(text, kQuestionLineCharacters);
   if (lines <= kQuestionLines) return kQuestionTextHeight;
   return kQuestionTextHeight + kQuestionLineHeight * static_cast<float>(lines - kQuestionLines);
+}
+
+// The lines of a question's text that the smallest screen holds with its
+// answers' buttons below them.
+std::size_t MostQuestionLines(std::size_t answers) {
+  const float room = static_cast<float>(kSmallestScreenHeight) - 2.0f * kScreenMargin - kQuestionMargin -
+                     kChoiceSpacing * static_cast<float>(answers) - kQuestionTextHeight;
+  if (room <= 0.0f) return kQuestionLines;
+  return kQuestionLines + static_cast<std::size_t>(room / kQuestionLineHeight);
 }
 
 TScreenPosition QuestionPoint(float x, float y) { return TScreenPosition(x, y, "CentrePosX", "CentrePosY"); }
@@ -109,9 +160,10 @@ std::string ChoiceButtonName(std::size_t choice) { return "Choice" + std::to_str
 
 std::unique_ptr<TNode> BuildChoiceDialogue(const std::string& text, const std::vector<std::string>& labels,
                                            const std::function<void(std::size_t)>& answer) {
-  const std::string drawn = platform::WindowText(text);
+  const std::string drawn =
+      FittedText(platform::WindowText(text), MostQuestionLines(labels.size()), kQuestionLineCharacters);
   const float textHeight = QuestionTextHeight(drawn);
-  const float height = textHeight + kChoiceSpacing * static_cast<float>(labels.size()) + 10.0f;
+  const float height = textHeight + kChoiceSpacing * static_cast<float>(labels.size()) + kQuestionMargin;
   const float top = -height / 2.0f;
   auto dialogue = std::make_unique<TNode>(TScreenManager::kDialogueName);
   dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), QuestionPoint(-kQuestionHalfWidth, top),

@@ -9,6 +9,7 @@
 #include "app/files.h"
 #include "app/string_table.h"
 #include "app/text_utils.h"
+#include "platform/text_encoding.h"
 #include "session/game.h"
 #include "world/game_mode_number.h"
 #include "sim/game_record.h"
@@ -138,9 +139,11 @@ void TScenarioScreen::CollectMapChoices() {
                                     [&name](const std::string& each) { return LowerCase(each) == LowerCase(name); });
     return found != names.end() ? *found : name;
   };
-  // The hot-seat set-up offers every map of the map folder.
+  // The hot-seat set-up offers every map of the map folder. A file's name
+  // that the listing could not spell in the game's code page is read as any
+  // name from outside: its well-formed UTF-8 characters as themselves.
   if (TGame::Instance()->GetModeNumber() == kHotSeatMode) {
-    for (const std::string& file : files) choices_.push_back({sameMap(configured, file), file});
+    for (const std::string& file : files) choices_.push_back({sameMap(configured, file), platform::WindowText(file)});
     return;
   }
   for (const std::string& name : configured) choices_.push_back({name, sameMap(files, name)});

@@ -72,7 +72,7 @@ bool ReadPackedGame(TDataStream& stream, std::vector<TPackedFile>& files, std::s
     }
     if (name == kPackedGameEnd) return true;
     if (StoredTurnGameId(name).empty()) {
-      error = "The packed game holds a file that is no turn file of a game: " + name;
+      error = "The packed game holds a file that is no turn file of a game: " + QuotedName(name);
       break;
     }
     if (static_cast<int32_t>(files.size()) >= kMaxPackedFiles) {
@@ -82,7 +82,7 @@ bool ReadPackedGame(TDataStream& stream, std::vector<TPackedFile>& files, std::s
     TPackedFile file;
     file.name = std::move(name);
     if (!stream.ExtractStream(file.stream)) {
-      error = "The packed game is damaged (the file " + file.name + " does not read).";
+      error = "The packed game is damaged (the file " + QuotedName(file.name) + " does not read).";
       break;
     }
     files.push_back(std::move(file));
@@ -189,7 +189,7 @@ bool TBattleSession::RebuildGame(const std::string& gameId) {
 bool TBattleSession::BuildGame(const std::string& fileName) {
   std::string gameId = fileName;
   EraseText(gameId, "buildgame");
-  if (!IsGameFolderName(gameId)) return Fail("\"" + gameId + "\" names no game that could be rebuilt.", true);
+  if (!IsGameFolderName(gameId)) return Fail("\"" + QuotedName(gameId) + "\" names no game that could be rebuilt.", true);
   TRebuildSource source;
   source.gameId = gameId;
   source.title = fileName;

@@ -244,8 +244,10 @@ bool TSmtpSession::ReadReply(std::string& reply, const std::string& code) {
     if (continues) continue;
     Trace("received: " + line.substr(0, 3));
     if (line.compare(0, code.size(), code) == 0) return true;
-    // The server's own words say why it refused.
-    reply = line;
+    // The server's own words say why it refused, in whatever encoding it
+    // speaks: read as the log reads a text from outside, in the game's
+    // Windows-1252.
+    reply = platform::WindowText(line);
     return false;
   }
   reply = "Response has too many lines";

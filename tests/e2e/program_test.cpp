@@ -566,6 +566,14 @@ TEST_F(ProgramTest, ASecondRunOnTheFolderIsTurnedAwayAndChangesNothing) {
   EXPECT_NE(logForged.find("q ]0;x  Application Finished x/r.dvx", log.size()), std::string::npos) << logForged;
   EXPECT_EQ(logForged.find("\nApplication Finished\n", log.size()), std::string::npos) << logForged;
   EXPECT_EQ(errors_.find_first_of("\x1B\x07"), std::string::npos) << errors_;
+  // A crafted length is told by its start and its length, as any name.
+  EXPECT_EQ(Run({std::string(100000, 'a')}), 1);
+  const std::string logLong = ReadInProgramFolder("VorhelmDocs/DVX.log");
+  EXPECT_NE(logLong.find(" " + std::string(64, 'a') + "... (100000 characters), which was not carried out",
+                         logForged.size()),
+            std::string::npos);
+  EXPECT_EQ(logLong.find(std::string(65, 'a'), logForged.size()), std::string::npos);
+  EXPECT_LT(logLong.size() - logForged.size(), 2000u);
 
   ASSERT_EQ(kill(first, SIGTERM), 0);
   EXPECT_EQ(test_program::WaitForExit(first), 0) << folder_.Read("first.txt");
@@ -880,6 +888,10 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
     packed.SetName(kPackedGameName);
     packed.WriteString("not a turn file");
     ASSERT_TRUE(packed.SaveToFile((folder_.Path() / "packed.dvx").string()));
+    TDataStream crafted(kVersionTag);
+    crafted.SetName(kPackedGameName);
+    crafted.WriteString(std::string(100000, 'n'));
+    ASSERT_TRUE(crafted.SaveToFile((folder_.Path() / "crafted.dvx").string()));
   }
   folder_.Write("damaged.dvx", "no game file at all");
   const std::string damaged = (folder_.Path() / "damaged.dvx").string();
@@ -891,7 +903,10 @@ TEST_F(ProgramTest, RefusalsAreSaidAndFailTheRun) {
       {damagedInFolders, "The file " + damagedInFolders + " is damaged"},
       {(folder_.Path() / "forged.dvx").string(), "The turn file names no valid game."},
       {(folder_.Path() / "packed.dvx").string(), "The packed game holds a file that is no turn file"},
+      {(folder_.Path() / "crafted.dvx").string(),
+       "no turn file of a game: " + std::string(64, 'n') + "... (100000 characters)"},
       {"buildgame../x", "\"../x\" names no game"},
+      {"buildgame" + std::string(100000, 'b'), "\"" + std::string(64, 'b') + "... (100000 characters)\" names no game"},
       {"T0/results1_Ginfantry_T0.dvx",
        "Unable to open file T0/results1_Ginfantry_T0.dvx (looked for in " + (folder_.Path() / "bin").string() + ")"},
   };

@@ -15,15 +15,19 @@
 
 #include "app/data_stream.h"
 #include "app/message_stream.h"
+#include "app/version_info.h"
 #include "battle_screens.h"
 #include "mail_screen_support.h"
 #include "platform/sdl_keys.h"
 #include "screens/message_dialogue.h"
 #include "session/battle_session.h"
+#include "session/game_rebuild.h"
 #include "session/game.h"
 #include "sim/clock.h"
 #include "sim/game_record.h"
 #include "support/screen_harness.h"
+#include "ui/box_text.h"
+#include "ui/dialogue_panel.h"
 #include "world/game_mode_number.h"
 
 namespace {
@@ -68,6 +72,43 @@ bool DrewIgnoringBlanks(const ScreenHarness& harness, const std::string& text) {
   return withoutBlanks(harness.DrawnJoined()).find(withoutBlanks(text)) != std::string::npos;
 }
 
+// The box over the screen as the screen holds it: its frame's corners, the
+// text it was given to draw and where its first button stands.
+struct TShownBox {
+  bool shown = false;
+  TVector3 topLeft;
+  TVector3 bottomRight;
+  std::string text;
+  TVector3 button;
+};
+
+TShownBox ShownBox(ScreenHarness& harness) {
+  TShownBox box;
+  const auto* dialogue = dynamic_cast<const TNode*>(harness.Screen().FindByName(TScreenManager::kDialogueName));
+  if (dialogue == nullptr) return box;
+  for (std::size_t i = 0; i < dialogue->ChildCount(); ++i) {
+    TWidget* child = dialogue->ChildAt(i);
+    if (const auto* frame = dynamic_cast<const TDialoguePanel*>(child)) {
+      box.shown = true;
+      box.topLeft = frame->ScreenPosition();
+      box.bottomRight = frame->GetBottomRight();
+    } else if (const auto* text = dynamic_cast<const TBoxText*>(child)) {
+      box.text = text->GetText();
+    } else if (child->GetName() == ChoiceButtonName(0)) {
+      box.button = child->ScreenPosition();
+    }
+  }
+  return box;
+}
+
+// A packed game whose one entry bears the name.
+void WritePackedGame(const fs::path& file, const std::string& entry) {
+  TDataStream packed(kVersionTag);
+  packed.SetName(kPackedGameName);
+  packed.WriteString(entry);
+  ASSERT_TRUE(packed.SaveToFile(file.string()));
+}
+
 class ReceivedFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,6 +127,8 @@ class ReceivedFilesTest : public ::testing::Test {
     HarnessSetup setup = battle_screens::ShippedInterface();
     setup.playerFile = testing_screens::AccountFile("Ann", "ann@example.org", "secret");
     if (!file.empty()) setup.arguments = {file};
+    if (!userSettings_.empty()) setup.userSettings = userSettings_;
+    setup.fixedFonts = fixedFonts_;
     if (!gamesFrom.empty()) {
       setup.prepare = [gamesFrom](TTempFolder& folder) {
         fs::copy(gamesFrom, folder.Path() / "Games", fs::copy_options::recursive);
@@ -159,6 +202,11 @@ class ReceivedFilesTest : public ::testing::Test {
 
   TTempFolder keep_;
   std::unique_ptr<ScreenHarness> harness_;
+  // The user's settings of the next run, when not the harness's own.
+  std::string userSettings_;
+  // Off: the display's own fonts, for a run that makes its first screen
+  // while the program starts, before the harness's fonts would stand in.
+  bool fixedFonts_ = true;
 };
 
 TEST_F(ReceivedFilesTest, AFileThatDoesNotReadIsToldOverTheIntroScreen) {
@@ -211,6 +259,84 @@ TEST_F(ReceivedFilesTest, ADamagedFileInFoldersOfUmlautsIsToldByTheCharactersOfI
   EXPECT_EQ(H().DrawnJoined().find_first_of("\xC3\xC5"), std::string::npos) << H().DrawnJoined();
   const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
   EXPECT_NE(log.find("The file " + folder.string() + "/results1_Gpb_T3.dvx is damaged"), std::string::npos) << log;
+}
+
+// A packed game's entry that is no turn file is refused by its name quoted
+// as any name from outside is: on one line with its controls blanked, and
+// its start only when it is long; the box stands whole on the screen, OK
+// button and all, at each size the game offers, whatever its text. A path,
+// told whole, is cut where the box ends.
+TEST_F(ReceivedFilesTest, ARefusalOfAnyLengthIsToldInABoxThatFitsTheScreen) {
+  const std::string refusal = "The packed game holds a file that is no turn file of a game: ";
+  struct TCase {
+    const char* name;
+    std::string entry;
+    // The text the box starts with.
+    std::string start;
+    // Whether the box's text is cut to fit.
+    bool cut;
+  };
+  const TCase cases[] = {
+      {"line ends and an escape", "x\nApplication Finished\n\x1b]0;owned\x07y",
+       refusal + "x Application Finished  ]0;owned y", false},
+      {"3,000 characters", std::string(3000, 'n'), refusal + std::string(64, 'n') + "... (3000 characters)", false},
+      {"100,000 characters", std::string(100000, 'n'), refusal + std::string(64, 'n') + "... (100000 characters)",
+       false},
+      {"a damaged file at the end of a path of 3,000 characters", std::string(), "The file " + keep_.Path().string(),
+       true},
+  };
+  // A path of folders named by 230 letters each.
+  fs::path deep = keep_.Path();
+  while (deep.string().size() < 3000) deep /= std::string(230, 'f');
+  fs::create_directories(deep);
+  std::ofstream(deep / "results1_Gpb_T3.dvx", std::ios::binary) << "This is no game, only a few words.";
+  const std::pair<int32_t, int32_t> sizes[] = {{640, 480}, {800, 600}, {1024, 768}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = deep / "results1_Gpb_T3.dvx";
+    // A packed game shows the rebuild's screen while the program starts.
+    fixedFonts_ = c.entry.empty();
+    if (!c.entry.empty()) {
+      file = keep_.Path() / "packed.dvx";
+      ASSERT_NO_FATAL_FAILURE(WritePackedGame(file, c.entry));
+    }
+    for (const auto& [width, height] : sizes) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      userSettings_ = "[APP]\n  FullScreen = false\n  WindowWidth = " + std::to_string(width) +
+                      "\n  WindowHeight = " + std::to_string(height) + "\n  SMTPServer = NotSet\n  Language = ENG\n";
+      Run(file.string());
+      ASSERT_EQ(H().ScreenName(), kIntro);
+      ASSERT_EQ(TMapView::Instance()->GetScreenWidth(), width);
+      ASSERT_EQ(TMapView::Instance()->GetScreenHeight(), height);
+      const TShownBox box = ShownBox(H());
+      ASSERT_TRUE(box.shown) << "no box";
+      EXPECT_EQ(box.text.find_first_of("\n\x1b\x07"), std::string::npos) << box.text;
+      EXPECT_EQ(box.text.rfind(c.start, 0), 0u) << box.text;
+      EXPECT_EQ(box.text.size() >= 3 && box.text.compare(box.text.size() - 3, 3, "...") == 0, c.cut) << box.text;
+      EXPECT_GE(box.topLeft.x, 0.0f);
+      EXPECT_GE(box.topLeft.y, 0.0f);
+      EXPECT_LE(box.bottomRight.x, static_cast<float>(width));
+      EXPECT_LE(box.bottomRight.y, static_cast<float>(height));
+      // The OK button within the frame, a button's height above its bottom.
+      EXPECT_GE(box.button.y, box.topLeft.y);
+      EXPECT_LE(box.button.y + 30.0f, box.bottomRight.y);
+      // The log keeps the refusal to one line of a bounded length.
+      const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
+      EXPECT_EQ(log.find("\nApplication Finished\n"), std::string::npos);
+      EXPECT_EQ(log.find(std::string(65, 'n')), std::string::npos);
+      if (!fixedFonts_) {
+        // Return closes the box; the intro screen stays.
+        H().Press(platform::VK_RETURN);
+        H().Frame(2);
+        EXPECT_FALSE(H().Manager().IsDialogueShown());
+        EXPECT_EQ(H().ScreenName(), kIntro);
+        continue;
+      }
+      // The box's first words are drawn, not scrolled above.
+      EXPECT_TRUE(DrewIgnoringBlanks(H(), c.start.substr(0, 60))) << H().DrawnJoined();
+      ExpectRefusedOnIntro("The file", {});
+    }
+  }
 }
 
 // A turn is played once its orders are written: opened again after that, its

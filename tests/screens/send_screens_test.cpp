@@ -105,6 +105,20 @@ TEST_F(SendScreenTest, ARefusedMailStaysWithTheReasonAndEachPressTriesAgain) {
   EXPECT_EQ(RequestValue(AttachedRequest(taking.Mail(1)), "message"), "Again");
 }
 
+// A mail server answers in UTF-8: the box reads its words by their
+// characters, in the window's code page, as the log reads them.
+TEST_F(SendScreenTest, AServersReplyInUtf8ReadsByItsCharacters) {
+  TScriptedServer refusing({"220 ready\r\n", "550 K\xC3\xB6ln Z\xC3\xBCrich \xE2\x80\x94 mailbox full\r\n"});
+  PointMailAt(refusing.Port());
+  TypeMessage(harness_, "Again");
+  ASSERT_TRUE(harness_.ClickElement("Send"));
+  harness_.Frame();
+  ASSERT_EQ(harness_.ScreenName(), "Send Screen");
+  const std::string inView = harness_.DrawnJoined();
+  EXPECT_TRUE(Contains(inView, "550 K\xF6ln Z\xFCrich \x97 mailbox full")) << inView;
+  EXPECT_EQ(inView.find("\xC3"), std::string::npos) << inView;
+}
+
 // The mail server of the player's settings refuses the connection, and the
 // guesses after it fail too: the last lines in view name that server and
 // why, and tell what to do on this screen.
