@@ -303,8 +303,8 @@ std::string TBattleSession::OrdersFileName() const {
   return OrdersFolder() + "orders" + IntToString(GetPlayerNumber() + 1) + TurnFileName();
 }
 
-bool TBattleSession::WriteOrders(TDataStream& stream) const {
-  return WriteOrdersBody(stream, *record_, GetOrderList(), GetTurnClock().GetTurn());
+bool TBattleSession::WriteOrders(TDataStream& stream, TRequestRefusal* refusal) const {
+  return WriteOrdersBody(stream, *record_, GetOrderList(), GetTurnClock().GetTurn(), refusal);
 }
 
 bool TBattleSession::IsOnOrdersTurn() const {
@@ -326,13 +326,13 @@ bool TBattleSession::FinishOrders(bool send) {
 
 bool TBattleSession::SendOrders() {
   TDataStream stream(kVersionTag);
-  const bool written = WriteOrders(stream);
+  TRequestRefusal refusal;
+  const bool written = WriteOrders(stream, &refusal);
   ordersSent_ = true;
   ordersSaved_ = false;
   mailedUnmarked_ = false;
   if (!written) {
-    TMessageStream::Instance()->Write("The orders could not be written: a name or the message holds text that a "
-                                      "request cannot carry.\n");
+    TMessageStream::Instance()->Write("The orders could not be written: " + RequestRefusalText(refusal) + "\n");
     return Fail("The orders could not be written.", false);
   }
   const std::string fileName = OrdersFileName();
@@ -427,8 +427,9 @@ bool TBattleSession::SaveOrders() {
 }
 
 bool TBattleSession::ChallengeSend(const TGameRecord& record) {
-  const std::string request = BuildStartRequest(record);
-  if (request.empty()) return RefuseChallenge();
+  TRequestRefusal refusal;
+  const std::string request = BuildStartRequest(record, &refusal);
+  if (request.empty()) return RefuseChallenge(refusal);
   TDataStream stream(kVersionTag);
   stream.WriteString(request);
   TGame* game = TGame::Instance();
@@ -438,8 +439,9 @@ bool TBattleSession::ChallengeSend(const TGameRecord& record) {
 }
 
 bool TBattleSession::ChallengeSave(const TGameRecord& record) {
-  const std::string request = BuildStartRequest(record);
-  if (request.empty()) return RefuseChallenge();
+  TRequestRefusal refusal;
+  const std::string request = BuildStartRequest(record, &refusal);
+  if (request.empty()) return RefuseChallenge(refusal);
   TDataStream stream(kVersionTag);
   stream.WriteString(request);
   const std::string fileName = gamesFolder_ + kChallengeFile;
@@ -455,9 +457,8 @@ bool TBattleSession::ChallengeSave(const TGameRecord& record) {
 
 // An empty request would reach the server as a challenge of nothing, and be
 // taken for sent: the player hears why it is refused instead.
-bool TBattleSession::RefuseChallenge() {
-  TMessageStream::Instance()->Write(
-      "The challenge was not sent: a name or the message holds text that a request cannot carry.\n");
+bool TBattleSession::RefuseChallenge(const TRequestRefusal& refusal) {
+  TMessageStream::Instance()->Write("The challenge was not sent: " + RequestRefusalText(refusal) + "\n");
   return Fail("The challenge request could not be built.", false);
 }
 

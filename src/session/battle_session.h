@@ -27,6 +27,7 @@ class TGameObject;
 class TOrder;
 struct TEventFactoryContext;
 struct TOrdersSentMark;
+struct TRequestRefusal;
 
 class TBattleSession : public TBattle {
  public:
@@ -165,7 +166,7 @@ class TBattleSession : public TBattle {
   // --- the orders file -----------------------------------------------------------
   // "orders" + player digit + TurnFileName() in the orders folder.
   std::string OrdersFileName() const;
-  bool WriteOrders(TDataStream& stream) const;
+  bool WriteOrders(TDataStream& stream, TRequestRefusal* refusal = nullptr) const;
   // Ends the orders phase, then mails (send) or saves the orders file.
   bool FinishOrders(bool send);
   bool SendOrders();
@@ -329,7 +330,7 @@ class TBattleSession : public TBattle {
   bool Fail(const std::string& message, bool fatal);
   // A challenge whose request could not be built (a value that cannot stand
   // on its line): told to the player, nothing written or mailed.
-  bool RefuseChallenge();
+  bool RefuseChallenge(const TRequestRefusal& refusal);
   bool FailToAttach(const std::string& fileName);
   bool PutBackMailedOrders(const std::string& fileName, const std::vector<uint8_t>& bytes);
   // Before other orders are written over a mailed set: false, told, when a

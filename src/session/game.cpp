@@ -190,6 +190,10 @@ void TGame::TellNotices() {
     language += (language.empty() ? "" : " ") + problem;
   }
   if (!language.empty()) notices_.push_back(language + " Reinstall the game's language files to mend this.");
+  // Told in the language of the run, which is known only once it runs.
+  for (const std::string& label : std::exchange(unusableAccountFields_, {})) {
+    notices_.push_back(UnusableAccountFieldText(label));
+  }
   TScreenHost* host = GetScreenHost();
   if (notices_.empty() || host == nullptr || host->GetScreenName().empty() || host->IsQuestionShown()) return;
   const std::string text = notices_.front();

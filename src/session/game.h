@@ -62,11 +62,16 @@ class TGame : private TKeyListener, private TMouseListener {
   // Reads "player.dat". A file that is there but does not read whole (cut
   // short, damaged, of a newer version) is left as it is: the fields that
   // could be read are kept, the problem is reported, and the account is
-  // never written over in this run.
+  // never written over in this run. A field that is no printable text
+  // (platform::IsPrintableText) is left empty and the player told which,
+  // in the language of the run; the others are kept.
   void LoadPlayerData();
   bool IsAccountFileUnreadable() const { return accountFileUnreadable_; }
   // What the player is told of an account file that could not be read.
   static std::string UnreadableAccountText();
+  // What the player is told of a field of it (its label's reference) that
+  // was left empty.
+  static std::string UnusableAccountFieldText(const std::string& label);
   // Keys and mouse are refused while the tutorial's scripted second side
   // moves.
   bool AcceptsInput() const;
@@ -229,6 +234,10 @@ class TGame : private TKeyListener, private TMouseListener {
   std::string pendingModeScreen_;
   TPlayerData playerData_;
   bool accountFileUnreadable_ = false;
+  // The labels of the account's fields that "player.dat" held as no
+  // printable text: left empty, each told once a screen is up.
+  void LeaveUnprintableAccountFieldsEmpty();
+  std::vector<std::string> unusableAccountFields_;
   bool quitNow_ = false;
   int exitStatus_ = 0;
   // Set by a refused close request while the mode is at work.

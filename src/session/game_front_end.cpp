@@ -13,6 +13,7 @@
 #include "app/text_utils.h"
 #include "app/version_info.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "platform/web_opener.h"
 #include "session/battle_session.h"
 #include "session/game.h"
@@ -34,6 +35,8 @@ constexpr const char* kPlayerFile = "player.dat";
 constexpr const char* kSinglePlayerFolder = "SinglePlayer";
 constexpr const char* kWebsiteFile = "Website.url";
 constexpr const char* kFreeStartFile = "DVX Game Request.dvx";
+// A field of the account file that holds no printable text.
+constexpr const char* kUnusableAccountFieldText = "@3234";
 
 TScreenPosition FromCentre(float x, float y) {
   return TScreenPosition(x, y, TScreenPosition::kXModeNames[TScreenPosition::kCentred],
@@ -115,10 +118,37 @@ bool ReadAccountFile(TPlayerData& account) {
 
 }  // namespace
 
+std::string TGame::UnusableAccountFieldText(const std::string& label) {
+  const std::string text = ReplaceAll(InterfaceText(kUnusableAccountFieldText), "%a", kPlayerFile);
+  return ReplaceAll(text, "%f", InterfaceText(label));
+}
+
 std::string TGame::UnreadableAccountText() {
   return std::string("Your account file ") + kPlayerFile +
          " could not be read. It is kept as it is and will not be written over; fill in your account "
          "again for this run, or move the file away to start a new one.";
+}
+
+// The account's fields stand in the window, in the requests to the server
+// and in its mails: each is held to the rule the server holds a signature
+// to, so that no line break, control or reordering character of a damaged
+// file reaches them. Only the field's label is told: a password is not
+// shown, and the text itself is what cannot be shown.
+void TGame::LeaveUnprintableAccountFieldsEmpty() {
+  const struct {
+    std::string* field;
+    const char* label;  // the reference of its box's label
+    const char* name;
+  } fields[] = {{&playerData_.playerName, "@603", "name"},
+                {&playerData_.emailAddress, "@604", "e-mail address"},
+                {&playerData_.password, "@605", "password"}};
+  for (const auto& account : fields) {
+    if (platform::IsPrintableText(*account.field)) continue;
+    WriteLog(std::string("The ") + account.name + " in the account file " + kPlayerFile +
+             " is no printable text; it is left empty\n");
+    account.field->clear();
+    unusableAccountFields_.emplace_back(account.label);
+  }
 }
 
 void TGame::LoadPlayerData() {
@@ -126,6 +156,7 @@ void TGame::LoadPlayerData() {
   TPlayerData loaded;
   const bool whole = ReadAccountFile(loaded);
   playerData_ = loaded;
+  LeaveUnprintableAccountFieldsEmpty();
   if (whole) return;
   accountFileUnreadable_ = true;
   ReportProblem(std::string("The account file ") + kPlayerFile +
@@ -443,7 +474,14 @@ bool TGame::WriteFreeStart(TDataStream& stream) {
     return false;
   }
   record->SetFromPlayerData(playerData_);
-  stream.WriteString(BuildFreeStartRequest(*record));
+  TRequestRefusal refusal;
+  const std::string request = BuildFreeStartRequest(*record, &refusal);
+  // An empty request would reach the server as a challenge of nothing.
+  if (request.empty()) {
+    TMessageStream::Instance()->Write("The free challenge was not sent: " + RequestRefusalText(refusal) + "\n");
+    return false;
+  }
+  stream.WriteString(request);
   return true;
 }
 

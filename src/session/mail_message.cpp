@@ -1,6 +1,11 @@
 #include "session/mail_message.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <string_view>
+
+#include "platform/text_encoding.h"
 
 namespace mail {
 
@@ -9,6 +14,9 @@ namespace {
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int kRandomCharCount = 40;
 constexpr int kGroupsPerLine = 19;
+// The bytes of one encoded word of a subject: its base64 (60 characters)
+// and its marks stay within the 75 characters RFC 2047 allows.
+constexpr std::size_t kEncodedWordBytes = 45;
 
 bool IsForbiddenAddressChar(unsigned char c) {
   return c <= ' ' || c == 0x7F || c == '<' || c == '>';
@@ -103,6 +111,38 @@ std::string ToCrLfLines(const std::string& text) {
 std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player, bool replacesSent) {
   return "Drannoc Vorhelm game " + game + ", turn " + std::to_string(turn) + ": orders of player " +
          std::to_string(player) + (replacesSent ? ", replacing the orders sent before" : "");
+}
+
+std::string MailBodyText(const std::string& text) {
+  const std::string lines = ToCrLfLines(text);
+  const std::string_view all(lines);
+  std::string out;
+  out.reserve(lines.size());
+  std::size_t start = 0;
+  for (std::size_t end = all.find("\r\n"); end != std::string_view::npos; end = all.find("\r\n", start)) {
+    out += platform::OutgoingLine(all.substr(start, end - start)) + "\r\n";
+    start = end + 2;
+  }
+  return out + platform::OutgoingLine(all.substr(start));
+}
+
+std::string MailSubjectHeader(const std::string& text) {
+  const std::string line = platform::OutgoingLine(text);
+  bool ascii = true;
+  for (const char c : line) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return line;
+  std::string header;
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t end = std::min(start + kEncodedWordBytes, line.size());
+    // A word ends at a character's end: a reader decodes each on its own.
+    while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    const std::vector<uint8_t> bytes(line.begin() + static_cast<std::ptrdiff_t>(start),
+                                     line.begin() + static_cast<std::ptrdiff_t>(end));
+    header += (header.empty() ? "" : "\r\n ") + std::string("=?utf-8?B?") + EncodeBase64Lines(bytes) + "?=";
+    start = end;
+  }
+  return header;
 }
 
 std::string DotStuff(const std::string& text) {

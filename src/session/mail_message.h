@@ -38,6 +38,18 @@ std::string ToCrLfLines(const std::string& text);
 // set of orders for the turn says after that that it replaces the first.
 std::string OrdersSubject(const std::string& game, int64_t turn, int32_t player, bool replacesSent = false);
 
+// A text that a mail carries (its body), by the rule for text leaving the
+// program (platform::OutgoingLine): UTF-8, each control and each character
+// that reorders a line a blank, but the text's own line ends (CR LF, a lone
+// LF or a lone CR) kept, each as the CR LF a mail's lines end in.
+std::string MailBodyText(const std::string& text);
+
+// The value of a mail's "Subject:" header by the same rule, on one line: a
+// line end in it is a blank, so that no text adds a header line. A subject
+// beyond ASCII goes as encoded words (RFC 2047), so that the header stays
+// 7-bit as the rest of the mail.
+std::string MailSubjectHeader(const std::string& text);
+
 // SMTP data transparency: a line that begins with "." gets one more in front.
 std::string DotStuff(const std::string& text);
 

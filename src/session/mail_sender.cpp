@@ -68,11 +68,6 @@ std::string TMailSender::MailedFilePath(const std::string& fileName) {
   return GetGamesFolder() + kMailedFolder + fileName;
 }
 
-void TMailSender::SetSubject(const std::string& text) {
-  subject_.clear();
-  for (const char c : text) subject_ += (c == '\r' || c == '\n') ? ' ' : c;
-}
-
 bool TMailSender::AttachStream(TDataStream& stream, const std::string& fileName) {
   attachmentFile_ = MailedFilePath(fileName);
   if (attachmentFile_ != fileName) {

@@ -46,11 +46,13 @@ class TMailSender {
   // Mails the body (and the attachment, if set) to `to`, quietly.
   bool SendTo(const std::string& from, const std::string& to);
 
+  // The body and the subject as the game holds them; the message carries
+  // them as text leaving the program (mail::MailBodyText,
+  // mail::MailSubjectHeader).
   void SetBody(const std::string& text) { body_ = text; }
   // What the mail is about, for the person who reads it; without one the
-  // mail has the game's name as its subject. CR and LF are taken out, so
-  // that no text can add a header line.
-  void SetSubject(const std::string& text);
+  // mail has the game's name as its subject.
+  void SetSubject(const std::string& text) { subject_ = text; }
   const std::string& GetSubject() const { return subject_; }
   // Writes the stream to the file and makes that file the attachment. A
   // bare file name (a request written only to be mailed) goes into the

@@ -22,8 +22,9 @@ std::string OrdersFileName(const std::string& folder, int32_t player, const std:
          IntToString(turn) + ".dvx";
 }
 
-bool WriteOrdersBody(TDataStream& stream, const TGameRecord& record, const TOrderList& orders, int32_t turn) {
-  const std::string request = BuildOrdersRequest(record, turn - 1, record.GetPlayerNumber());
+bool WriteOrdersBody(TDataStream& stream, const TGameRecord& record, const TOrderList& orders, int32_t turn,
+                     TRequestRefusal* refusal) {
+  const std::string request = BuildOrdersRequest(record, turn - 1, record.GetPlayerNumber(), refusal);
   if (request.empty()) return false;
   stream.WriteString(request);
   if (!record.Save(stream)) return false;

@@ -13,6 +13,7 @@
 
 class TDataStream;
 class TGameRecord;
+struct TRequestRefusal;
 class TOrderList;
 
 // "orders" + (player + 1) + "_G" + battle + "_T" + turn + ".dvx", in the folder
@@ -22,8 +23,9 @@ std::string OrdersFileName(const std::string& folder, int32_t player, const std:
 // Appends the request text (for the turn being ordered, `turn`; the text
 // carries the last turn played, turn - 1), the record and the orders. False,
 // with nothing appended, when the record holds a value the request cannot
-// carry.
-bool WriteOrdersBody(TDataStream& stream, const TGameRecord& record, const TOrderList& orders, int32_t turn);
+// carry (`refusal`, when given, says which).
+bool WriteOrdersBody(TDataStream& stream, const TGameRecord& record, const TOrderList& orders, int32_t turn,
+                     TRequestRefusal* refusal = nullptr);
 
 // Writes the body into a new stream of the program's version tag and saves it
 // under the path; false when the body or the save failed (the previous file

@@ -15,12 +15,26 @@ inline constexpr const char* kEndMarker = "~#{VISK}#~=";
 inline constexpr const char* kGameName = "dvx";
 }  // namespace server_request
 
-std::string BuildStartRequest(const TGameRecord& record);
-std::string BuildOrdersRequest(const TGameRecord& record, int32_t turn, int32_t player);
-std::string BuildLastTurnRequest(const TGameRecord& record);
-std::string BuildAllTurnsRequest(const TGameRecord& record);
-std::string BuildFreeStartRequest(const TGameRecord& record);
-std::string BuildBountyStartRequest(const TGameRecord& record);
+// The value a builder refused: the key of its line and the value itself.
+struct TRequestRefusal {
+  std::string key;
+  std::string value;
+};
+
+// Each builder fills `refusal`, when given, with the first value it refused.
+std::string BuildStartRequest(const TGameRecord& record, TRequestRefusal* refusal = nullptr);
+std::string BuildOrdersRequest(const TGameRecord& record, int32_t turn, int32_t player,
+                               TRequestRefusal* refusal = nullptr);
+std::string BuildLastTurnRequest(const TGameRecord& record, TRequestRefusal* refusal = nullptr);
+std::string BuildAllTurnsRequest(const TGameRecord& record, TRequestRefusal* refusal = nullptr);
+std::string BuildFreeStartRequest(const TGameRecord& record, TRequestRefusal* refusal = nullptr);
+std::string BuildBountyStartRequest(const TGameRecord& record, TRequestRefusal* refusal = nullptr);
+
+// What the player is told of a refused value: which text it is, quoted as
+// a text from outside (QuotedGameText; a password is never shown), what in
+// it a request cannot carry, and where to change it. A refusal without a
+// value (nothing was refused) gives a text that says only that.
+std::string RequestRefusalText(const TRequestRefusal& refusal);
 
 // The value of the first line "key = value" of a request, blanks around it
 // removed; empty when no line has the key.

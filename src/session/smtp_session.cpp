@@ -8,7 +8,6 @@
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "maillib/mail_compose.h"
-#include "platform/text_encoding.h"
 #include "session/mail_message.h"
 
 namespace {
@@ -46,25 +45,26 @@ std::string MessageIdDomain(const std::string& from) {
   return at == std::string::npos ? from : from.substr(at + 1);
 }
 
-// The text part of a message: the game's text in UTF-8, which mail readers
-// expect, labelled so; a text that is not plain ASCII, or has lines too long
-// for SMTP, goes quoted-printable so that the mail stays 7-bit throughout.
+// The text part of a message: the game's text as text leaves the program
+// (mail::MailBodyText), in the UTF-8 that mail readers expect, labelled so;
+// a text that is not plain ASCII, or has lines too long for SMTP, goes
+// quoted-printable so that the mail stays 7-bit throughout.
 std::string TextPart(const std::string& body) {
-  const std::string utf8 = platform::Windows1252ToUtf8(body);
+  const std::string lines = mail::MailBodyText(body);
   bool plain = true;
   std::size_t lineLength = 0;
-  for (const char c : utf8) {
+  for (const char c : lines) {
     lineLength = (c == '\n' || c == '\r') ? 0 : lineLength + 1;
     if (static_cast<unsigned char>(c) >= 0x80 || lineLength > kLongestPlainLine) plain = false;
   }
   std::string part = std::string("Content-Type: text/plain;") + kCrLf + "  charset=\"utf-8\"" + kCrLf;
-  if (plain) return part + "Content-Transfer-Encoding: 7bit" + kCrLf + kCrLf + mail::ToCrLfLines(utf8) + kCrLf;
+  if (plain) return part + "Content-Transfer-Encoding: 7bit" + kCrLf + kCrLf + lines + kCrLf;
   part += std::string("Content-Transfer-Encoding: quoted-printable") + kCrLf + kCrLf;
   maillib::TLineMakerSettings settings;
   settings.format = maillib::kFormatQuoted;
-  maillib::TMailLineMaker lines(mail::ToCrLfLines(utf8), settings);
+  maillib::TMailLineMaker quoted(lines, settings);
   std::string line;
-  while (lines.Next(line)) part += line + kCrLf;
+  while (quoted.Next(line)) part += line + kCrLf;
   return part;
 }
 
@@ -286,7 +286,7 @@ bool TSmtpSession::BuildMessage(const std::string& from, const std::string& to, 
   message += "From: " + from + kCrLf;
   message += "To: " + to + kCrLf;
   message += "Date: " + mail::FormatMailDate(std::time(nullptr)) + kCrLf;
-  message += "Subject: " + (subject_.empty() ? std::string(kDefaultSubject) : subject_) + kCrLf;
+  message += "Subject: " + mail::MailSubjectHeader(subject_.empty() ? std::string(kDefaultSubject) : subject_) + kCrLf;
   message += std::string("MIME-Version: 1.0") + kCrLf;
   message += std::string("X-Mailer: Drannoc Vorhelm") + kCrLf;
   message += "Message-Id: " + messageId + kCrLf;

@@ -122,10 +122,11 @@ bool TTurnRequester::WriteRequest(const TRequestKind& kind, const std::string& g
     Tell("There is no game record to ask for the turns with.\n");
     return false;
   }
-  const std::string request = kind.build(*TGame::Instance()->GetGameRecord());
+  TRequestRefusal refusal;
+  const std::string request = kind.build(*TGame::Instance()->GetGameRecord(), &refusal);
   // A name that a request cannot carry gives no request at all.
   if (request.empty()) {
-    Tell("The request was not written: a name holds text that a request cannot carry.\n");
+    Tell("The request was not written: " + RequestRefusalText(refusal) + "\n");
     return false;
   }
   stream.WriteString(request);

@@ -10,6 +10,7 @@
 
 class TDataStream;
 class TGameRecord;
+struct TRequestRefusal;
 
 class TTurnRequester {
  public:
@@ -67,7 +68,7 @@ class TTurnRequester {
   struct TRequestKind {
     const char* fileName;
     const char* savedWords;
-    std::string (*build)(const TGameRecord&);
+    std::string (*build)(const TGameRecord&, TRequestRefusal*);
   };
   static const TRequestKind kLastTurn;
   static const TRequestKind kAllTurns;

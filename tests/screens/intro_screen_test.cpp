@@ -13,6 +13,7 @@
 #include "app/message_stream.h"
 #include "app/version_info.h"
 #include "battle_screens.h"
+#include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
 #include "session/game.h"
 #include "support/no_file_growth.h"
@@ -368,6 +369,60 @@ TEST(IntroScreenTest, AnAccountFileThatDoesNotReadIsNeverWrittenOver) {
     EXPECT_EQ(harness.Folder().ReadBytes("player.dat"), c.bytes);
     const std::string log = harness.Folder().Read("VorhelmDocs/DVX.log");
     EXPECT_NE(log.find("The account file player.dat could not be read"), std::string::npos) << log;
+  }
+}
+
+// A field of the account file that is no printable text (a line break, an
+// OSC that would retitle a terminal, a right-to-left override) is not taken
+// into the account: its box on the intro screen stays empty, the box on
+// show at the start names the field in the language of the run and says
+// what to do, and the other fields are kept. Each such field is told.
+TEST(IntroScreenTest, AnAccountFieldThatIsNoPrintableTextIsLeftEmptyAndTold) {
+  const std::string osc = "\x1b]0;owned\x07";
+  const std::string rlo = "\xE2\x80\xAE";
+  struct Case {
+    Account file;
+    Account kept;
+    std::vector<std::string> told;  // the field's label, each in a box of its own
+  };
+  const std::vector<Case> cases = {
+      {{"Ann\nApplication Fini", "ann@example.net", "s3cret"}, {"", "ann@example.net", "s3cret"}, {"Name"}},
+      {{"Ann" + osc, "ann@example.net", "s3cret"}, {"", "ann@example.net", "s3cret"}, {"Name"}},
+      {{"nnA" + rlo, "ann@example.net", "s3cret"}, {"", "ann@example.net", "s3cret"}, {"Name"}},
+      {{"Ann", "ann" + osc + "@example.net", "s3\ncret"}, {"Ann", "", ""}, {"E-mail", "Password"}},
+  };
+  for (const char* language : {"ENG", "DEU"}) {
+    const bool german = std::string(language) == "DEU";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(language) + " " + c.file.name + " " + c.file.email);
+      HarnessSetup setup = battle_screens::ShippedInterface();
+      setup.playerFile = WrittenAccount(kVersionTag, c.file);
+      setup.userSettings = std::string("[APP]\n  SMTPServer = NotSet\n  Language = ") + language + "\n";
+      ScreenHarness harness(setup);
+      for (const std::string& label : c.told) {
+        harness.Frame(2);
+        ASSERT_EQ(harness.ScreenName(), "Intro Screen");
+        ASSERT_TRUE(harness.Manager().IsQuestionShown());
+        const std::string shown = harness.DrawnJoined();
+        const std::string germanLabel = label == "Password" ? "Passwort" : label == "E-mail" ? "E-Mail" : label;
+        const std::string told =
+            german ? "Das Feld \"" + germanLabel + "\" deiner Kontodatei player.dat ist nicht verwendbar"
+                   : "The field \"" + label + "\" of your account file player.dat cannot be used: it holds a line "
+                     "break, a control character or a character that turns the writing direction. It was left "
+                     "empty, and the rest of the account is kept: type it again in the box \"" + label +
+                     "\" on this screen and press Save.";
+        EXPECT_NE(shown.find(told), std::string::npos) << shown;
+        ASSERT_TRUE(harness.ClickElement(ChoiceButtonName(0)));
+      }
+      harness.Frame(2);
+      EXPECT_FALSE(harness.Manager().IsQuestionShown()) << harness.DrawnJoined();
+      const TPlayerData& memory = TGame::Instance()->GetPlayerData();
+      EXPECT_EQ(memory.playerName, c.kept.name);
+      EXPECT_EQ(memory.emailAddress, c.kept.email);
+      EXPECT_EQ(memory.password, c.kept.password);
+      EXPECT_EQ(Box(harness, "PlayerName").GetEditedText(), c.kept.name);
+      EXPECT_EQ(Box(harness, "PrimaryEmail").GetEditedText(), c.kept.email);
+    }
   }
 }
 

@@ -190,6 +190,28 @@ TEST_F(SendScreenTest, AMessageThatARequestCannotCarryIsNeitherMailedNorSaved) {
   EXPECT_TRUE(Contains(Messages(), "The challenge was not sent")) << Messages();
 }
 
+// The refusal names the text that the request cannot carry, quoted, says
+// what in it the request cannot carry and where to change it: the box on
+// the screen reads so, whether Send or Save was pressed.
+TEST_F(SendScreenTest, TheRefusalNamesTheTextAndWhatToChange) {
+  const std::string mark = server_request::kEndMarker;
+  const std::string told = "The challenge was not sent: the message \"gl " + mark + "\" holds the mark \"" + mark +
+                           "\" that ends a request, which a request cannot carry. Change it in the message box and "
+                           "send again.";
+  TLoopbackMail server(harness_, "mails", false);
+  PointMailAt(server.Port());
+  TypeMessage(harness_, "gl " + mark);
+  for (const char* button : {"Send", "Save"}) {
+    SCOPED_TRACE(button);
+    TMessageStream::Instance()->Clear();
+    ASSERT_TRUE(harness_.ClickElement(button));
+    harness_.Frame(2);
+    EXPECT_EQ(harness_.ScreenName(), "Send Screen");
+    EXPECT_EQ(server.MailCount(), 0);
+    EXPECT_TRUE(Contains(harness_.DrawnJoined(), told)) << harness_.DrawnJoined();
+  }
+}
+
 // The request file the mail attaches is written first: when it cannot be,
 // nothing is mailed and the player hears which file it was.
 TEST_F(SendScreenTest, AChallengeWhoseFileCannotBeWrittenIsToldAndNotMailed) {
@@ -269,6 +291,26 @@ TEST_F(SendOrdersScreenTest, SentOrdersCarryTheMessageAndTheSentScreenFollows) {
   EXPECT_EQ(HeaderValue(mail, "Subject"), "Drannoc Vorhelm game infantry, turn 1: orders of player 1");
   EXPECT_EQ(AttachmentName(mail), "orders1_Ginfantry_T1.dvx");
   EXPECT_EQ(HeaderValue(mail, "Content-Type"), "multipart/mixed;");
+}
+
+// Orders whose message holds the mark that ends a request cannot be written:
+// the box says which text holds what, quoting it as a text from outside, and
+// what to change; nothing is mailed, and the screen stays for the change.
+TEST_F(SendOrdersScreenTest, OrdersARequestCannotCarryNameTheTextAndWhatToChange) {
+  TLoopbackMail server(Harness(), "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  TMessageStream::Instance()->Clear();
+  TypeMessage(Harness(), "Go ~#{VISK}#~= now");
+  ASSERT_TRUE(Harness().ClickElement("Send"));
+  Harness().Frame(2);
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_EQ(Harness().ScreenName(), "Send Orders Screen");
+  const std::string told =
+      "The orders could not be written: the message \"Go ~#{VISK}#~= now\" holds the mark \"~#{VISK}#~=\" that "
+      "ends a request, which a request cannot carry. Change it in the message box and send again.";
+  EXPECT_TRUE(Contains(Messages(), told)) << Messages();
+  EXPECT_TRUE(Contains(Harness().DrawnJoined(), told)) << Harness().DrawnJoined();
 }
 
 // Two windows on one turn file: the other one mails the orders while this

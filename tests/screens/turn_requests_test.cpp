@@ -18,6 +18,7 @@
 #include "app/version_info.h"
 #include "mail_screen_support.h"
 #include "session/orders_file.h"
+#include "session/server_requests.h"
 #include "request_reader.h"
 #include "sim/game_record.h"
 
@@ -287,6 +288,54 @@ TEST_F(TurnRequestsTest, ResendFindsAGameNamedFromItsStartFile) {
   EXPECT_EQ(mail.at("@subject"), "Drannoc Vorhelm game pb, turn 2: orders of player 2");
   EXPECT_EQ(mail.at("@type"), "multipart/mixed");
   EXPECT_EQ(mail.at("@body"), "Hold the bridge");
+}
+
+// The message of the orders reaches the mail as the game server's status
+// file takes it: an OSC, a right-to-left override and the C1 controls (a
+// byte the code page leaves undefined, a CSI in UTF-8) are blanks; 0x9B is
+// the code page's right angle quote.
+TEST_F(TurnRequestsTest, ResendMailsTheMessageWithItsControlCharactersBlanked) {
+  TLoopbackMail server(harness_, "mails", false);
+  ASSERT_TRUE(server.IsRunning());
+  PointMailAt(server.Port());
+  WriteOrders("orders2_Gpb_T2.dvx",
+              "message = Hold \x1b]0;owned\x07 the \xE2\x80\xAE bridge \x9D\xC2\x9B now \x9B\nturn = 2", "pb");
+  TypeGameId("pb");
+  Press("DoResend");
+  ASSERT_EQ(server.MailCount(), 1) << Messages();
+  const auto mail = request_reader::Read(MailPath("mails", 1), false);
+  ASSERT_FALSE(mail.empty());
+  EXPECT_EQ(mail.at("@body"), "Hold  ]0;owned  the   bridge    now \xE2\x80\xBA");
+}
+
+// An account name that holds the mark ending a request is refused with its
+// name quoted and what to change, in the box of the screen; nothing is
+// mailed.
+TEST(TurnRequestRefusalTest, ANameTheRequestCannotCarryIsNamedWithWhatToChange) {
+  const std::string mark = server_request::kEndMarker;
+  testing_screens::HarnessSetup setup = ShippedScreens();
+  setup.playerFile = testing_screens::AccountFile("Ann " + mark, kPlayerEmail, "pw");
+  ScreenHarness harness(setup);
+  harness.Frame();
+  ASSERT_TRUE(harness.ClickElement("GameManager"));
+  harness.Frame();
+  ASSERT_EQ(harness.ScreenName(), "Game Manager");
+  TLoopbackMail server(harness, "mails", false);
+  PointMailAt(server.Port());
+  std::filesystem::create_directories(harness.Folder().Path("Games/pb"));
+  ASSERT_TRUE(harness.ClickElement("GameId"));
+  harness.Type("pb");
+  TMessageStream::Instance()->Clear();
+  ASSERT_TRUE(harness.ClickElement("RequestLastTurn"));
+  harness.Frame(2);
+  EXPECT_EQ(server.MailCount(), 0);
+  EXPECT_EQ(harness.ScreenName(), "Game Manager");
+  const std::string told = "The request was not written: your name \"Ann " + mark + "\" holds the mark \"" + mark +
+                           "\" that ends a request, which a request cannot carry. Change it in the box Name of the "
+                           "Player account, on the screen the game opens with, press Save and try again.";
+  EXPECT_TRUE(Contains(Messages(), told)) << Messages();
+  // The box is small: it shows the end of the text, what to change.
+  EXPECT_TRUE(Contains(harness.DrawnJoined(), told.substr(told.find("that ends a request")))) << harness.DrawnJoined();
 }
 
 // The orders stay unsent where the newest turn received ended the game:

@@ -70,24 +70,43 @@ TEST_F(ServerRequestTest, AChallengeOfTheBountyIsABountyRequest) {
   EXPECT_EQ(BuildStartRequest(record_), BuildBountyStartRequest(record_));
 }
 
+// The player is told which text was refused, quoted so that it cannot
+// steer what shows it (a password is never shown), what in it a request
+// cannot carry, and where to change it.
 TEST_F(ServerRequestTest, ValuesThatWouldBreakTheLayoutAreRefused) {
+  const std::string account = " of the Player account, on the screen the game opens with, press Save and try again.";
   struct Case {
     const char* what;
     void (TGameRecord::*set)(const std::string&);
     std::string value;
+    std::string told;
   };
   const Case cases[] = {
-      {"LF in a name", &TGameRecord::SetPlayerName, "Anna\nactionReq = start"},
-      {"CR in a password", &TGameRecord::SetPassword, "p\rw"},
-      {"end marker in an id", &TGameRecord::SetGameId, "1~#{VISK}#~=2"},
-      {"end marker in a message", &TGameRecord::SetMessage, "x~#{VISK}#~="},
+      {"LF in a name", &TGameRecord::SetPlayerName, "Anna\nactionReq = start",
+       "your name \"Anna actionReq = start\" holds a line break, which a request cannot carry. Change it in the box "
+       "Name" + account},
+      {"CR in a password", &TGameRecord::SetPassword, "p\rw",
+       "your password holds a line break, which a request cannot carry. Change it in the box Password" + account},
+      {"OSC and end marker in an address", &TGameRecord::SetPlayerEmail, "a\x1b]0;x\x07~#{VISK}#~=\n@b",
+       "your e-mail address \"a ]0;x ~#{VISK}#~= @b\" holds a line break and the mark \"~#{VISK}#~=\" that ends a "
+       "request, which a request cannot carry. Change it in the box E-mail" + account},
+      {"end marker in an id", &TGameRecord::SetGameId, "1~#{VISK}#~=2",
+       "the game's id \"1~#{VISK}#~=2\" holds the mark \"~#{VISK}#~=\" that ends a request, which "
+       "a request cannot carry. Change it where it was given and try again."},
+      {"end marker in a message", &TGameRecord::SetMessage, "x\n\x1b[2J~#{VISK}#~=",
+       "the message \"x  [2J~#{VISK}#~=\" holds the mark \"~#{VISK}#~=\" that ends a request, which a request cannot "
+       "carry. Change it in the message box and send again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TGameRecord record = record_;
     (record.*c.set)(c.value);
-    EXPECT_EQ(BuildOrdersRequest(record, 0, 0), "");
-    EXPECT_EQ(BuildLastTurnRequest(record), "");
+    TRequestRefusal orders;
+    EXPECT_EQ(BuildOrdersRequest(record, 0, 0, &orders), "");
+    EXPECT_EQ(RequestRefusalText(orders), c.told);
+    TRequestRefusal lastTurn;
+    EXPECT_EQ(BuildLastTurnRequest(record, &lastTurn), "");
+    EXPECT_EQ(RequestRefusalText(lastTurn), c.told);
   }
 }
 

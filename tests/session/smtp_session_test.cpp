@@ -153,6 +153,24 @@ class SmtpSessionTest : public ::testing::Test {
     }
     return data;
   }
+  // The n-th stored mail as a mail reader shows it (Python's email package):
+  // the value of `head`, a Python expression of the message `m` and its
+  // text part `t`, on the first line, then the text part decoded by its own
+  // labels, line ends as LF, without the last ones.
+  void ReadAsAReader(int n, const std::string& head, std::string& read) const {
+    const std::string mail = folder_.Path("store/" + std::to_string(n) + ".eml").string();
+    const std::string text = folder_.Path("text.txt").string();
+    const std::string command =
+        "/usr/bin/python3 -c 'import email, email.policy, sys\n"
+        "m = email.message_from_bytes(open(sys.argv[1], \"rb\").read(), policy=email.policy.default)\n"
+        "t = [p for p in m.walk() if p.get_content_type() == \"text/plain\"][0]\n"
+        "open(sys.argv[2], \"w\", encoding=\"utf-8\", newline=\"\").write(" +
+        head + " + \"\\n\" + t.get_content())' '" + mail + "' '" + text + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    read = folder_.Read("text.txt");
+    for (std::size_t at = read.find("\r\n"); at != std::string::npos; at = read.find("\r\n")) read.erase(at, 1);
+    while (!read.empty() && read.back() == '\n') read.pop_back();
+  }
   std::string StoredEnvelope(int n) const { return folder_.Read("store/" + std::to_string(n) + ".json"); }
 
   std::unique_ptr<TPythonServer> StartCaptureServer() {
@@ -160,6 +178,14 @@ class SmtpSessionTest : public ::testing::Test {
     auto server = std::make_unique<TPythonServer>("smtp_capture_server.py",
                                                   std::vector<std::string>{folder_.Path("store").string()});
     EXPECT_TRUE(server->IsRunning()) << "python3-aiosmtpd did not start";
+    return server;
+  }
+
+  // A capture server in the game server's place, and "orders.dvx" to attach.
+  std::unique_ptr<TPythonServer> StartGameServerWithFile() {
+    auto server = StartCaptureServer();
+    session_.SetServerEndpoint("game.test", "127.0.0.1", server->Port());
+    folder_.WriteBytes("orders.dvx", SampleBytes(100));
     return server;
   }
 
@@ -489,10 +515,8 @@ TEST_F(SmtpSessionTest, TextMailsFailOverQuietly) {
 // part's own labels, gives back the text in UTF-8. Every line of the mail
 // stays 7-bit and short.
 TEST_F(SmtpSessionTest, TextsBeyondAsciiReadTheSameInAMailReader) {
-  auto server = StartCaptureServer();
+  auto server = StartGameServerWithFile();
   ASSERT_TRUE(server->IsRunning());
-  session_.SetServerEndpoint("game.test", "127.0.0.1", server->Port());
-  folder_.WriteBytes("orders.dvx", SampleBytes(100));
   struct TCase {
     std::string typed;  // as the game holds it
     std::string read;   // UTF-8, as the reader shows it, lines joined by LF
@@ -519,20 +543,47 @@ TEST_F(SmtpSessionTest, TextsBeyondAsciiReadTheSameInAMailReader) {
       EXPECT_LE(i - lineStart, 78u) << data.substr(lineStart, i - lineStart);
       lineStart = i + 1;
     }
-    const std::string mail = folder_.Path("store/" + std::to_string(stored) + ".eml").string();
-    const std::string text = folder_.Path("text.txt").string();
-    const std::string command =
-        "/usr/bin/python3 -c 'import email, email.policy, sys\n"
-        "m = email.message_from_bytes(open(sys.argv[1], \"rb\").read(), policy=email.policy.default)\n"
-        "t = [p for p in m.walk() if p.get_content_type() == \"text/plain\"][0]\n"
-        "open(sys.argv[2], \"w\", encoding=\"utf-8\", newline=\"\").write("
-        "t.get_content_charset() + \" \" + t[\"Content-Transfer-Encoding\"] + \"\\n\" + t.get_content())' '" +
-        mail + "' '" + text + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string read = folder_.Read("text.txt");
-    for (std::size_t at = read.find("\r\n"); at != std::string::npos; at = read.find("\r\n")) read.erase(at, 1);
-    while (!read.empty() && read.back() == '\n') read.pop_back();
+    std::string read;
+    ASSERT_NO_FATAL_FAILURE(
+        ReadAsAReader(stored, "t.get_content_charset() + \" \" + t[\"Content-Transfer-Encoding\"]", read));
     EXPECT_EQ(read, std::string("utf-8 ") + c.encoding + "\n" + c.read);
+  }
+}
+
+// What a mail carries leaves the program as the log and the status file
+// take a text: an OSC that would retitle a terminal, a right-to-left
+// override and the C1 controls (a byte the code page leaves undefined, or
+// a CSI written in UTF-8) reach the reader as blanks, in the subject and in
+// the body, and the body keeps its own line ends. The byte 0x9B is a
+// right angle quote in the game's code page, and reads as one.
+TEST_F(SmtpSessionTest, ControlAndBidiCharactersReachTheMailBlanked) {
+  auto server = StartGameServerWithFile();
+  ASSERT_TRUE(server->IsRunning());
+  struct TCase {
+    std::string subject;  // as the game holds them
+    std::string body;
+    std::string readSubject;  // UTF-8, as the reader shows them, lines joined by LF
+    std::string readBody;
+  };
+  const std::string osc = "\x1b]0;owned\x07";
+  const TCase cases[] = {
+      {"game " + osc + "pb", "Hold " + osc + "the bridge\nNow", "game  ]0;owned pb", "Hold  ]0;owned the bridge\nNow"},
+      {"turn \xE2\x80\xAE" "3", "a\xE2\x80\xAE" "b\r\nc\x9D" "d\re\xC2\x9B" "f\n\ng\x9B", "turn  3",
+       "a b\nc d\ne f\n\ng\xE2\x80\xBA"},
+      {"K\xF6ln \x9D\xC2\x9B", "Gr\xFC\xDF" "e\x7F\x01", "K\xC3\xB6ln   ", "Gr\xC3\xBC\xC3\x9F" "e  "},
+  };
+  int stored = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.readBody);
+    session_.AttachFile("orders.dvx");
+    session_.SetSubject(c.subject);
+    session_.SetBody(c.body);
+    ASSERT_TRUE(session_.SendGameMail(kPlayer)) << Messages();
+    const std::string data = StoredMail(++stored);
+    for (std::size_t i = 0; i < data.size(); ++i) ASSERT_LT(static_cast<unsigned char>(data[i]), 0x80u) << i;
+    std::string read;
+    ASSERT_NO_FATAL_FAILURE(ReadAsAReader(stored, "str(m[\"Subject\"])", read));
+    EXPECT_EQ(read, c.readSubject + "\n" + c.readBody);
   }
 }
 

@@ -40,7 +40,9 @@ def request_text(data):
     if len(body) != size:
         raise ValueError("body size %d, header says %d" % (len(body), size))
     text, _ = read_string(body, 0)
-    return text.decode("cp1252")
+    # The five bytes the code page leaves undefined read as U+FFFD: a
+    # crafted message may hold them.
+    return text.decode("cp1252", errors="replace")
 
 
 def fields(text):
