@@ -8,6 +8,7 @@
 #include "app/log.h"
 #include "app/text_utils.h"
 #include "maillib/mail_compose.h"
+#include "platform/text_encoding.h"
 #include "session/mail_message.h"
 
 namespace {
