@@ -98,6 +98,17 @@ void ExpectCloseLeaves(ScreenHarness& h, std::size_t leaveAnswer) {
   EXPECT_TRUE(Quitting());
 }
 
+// The close's question offers to close the game and none of the ways that
+// Escape's question offers there (back to a menu, out of the battle, a
+// concession); its closing answer ends the program.
+void ExpectCloseClosesTheGame(ScreenHarness& h, const std::vector<std::string>& notOffered) {
+  CloseWindow(h);
+  for (const std::string& text : notOffered) EXPECT_FALSE(h.Drew(text)) << text;
+  EXPECT_TRUE(h.Drew("Close the game"));
+  ASSERT_NO_FATAL_FAILURE(AnswerClose(h, 0));
+  EXPECT_TRUE(Quitting());
+}
+
 void ExpectCloseEndsAtOnce(ScreenHarness& h, bool unattended = false) {
   CloseWindow(h, unattended);
   EXPECT_FALSE(h.Manager().IsQuestionShown());
@@ -370,13 +381,8 @@ TEST_F(WaysOutTest, TheCloseOfADeploymentWithAUnitPlacedAsksAndOnlyItsLeavingAns
   // The close says that it closes the program, not that it leaves the battle.
   ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Close the game before this battle begins?", 1));
   EXPECT_TRUE(OrdersStandGiven()) << "staying kept the unit placed";
-  CloseWindow(H());
   // The way back the question offers elsewhere is no way out of the window.
-  EXPECT_FALSE(H().Drew("Back to the set-up"));
-  EXPECT_FALSE(H().Drew("Leave this battle"));
-  EXPECT_TRUE(H().Drew("Close the game"));
-  ASSERT_NO_FATAL_FAILURE(AnswerClose(H(), 0));
-  EXPECT_TRUE(Quitting());
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseClosesTheGame(H(), {"Back to the set-up", "Leave this battle"}));
 }
 
 // A mission's close asks what its Escape asks of what is kept, but says that
@@ -386,12 +392,7 @@ TEST_F(WaysOutTest, TheCloseOfAMissionSaysThatTheProgramCloses) {
   ASSERT_NO_FATAL_FAILURE(StartFirstMission());
   ASSERT_NO_FATAL_FAILURE(PlaceOneUnit());
   ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Close the game before this mission begins?", 1));
-  CloseWindow(H());
-  EXPECT_FALSE(H().Drew("Leave this mission"));
-  EXPECT_FALSE(H().Drew("Back to the campaign menu"));
-  EXPECT_TRUE(H().Drew("Close the game"));
-  ASSERT_NO_FATAL_FAILURE(AnswerClose(H(), 0));
-  EXPECT_TRUE(Quitting());
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseClosesTheGame(H(), {"Leave this mission", "Back to the campaign menu"}));
 }
 
 TEST_F(WaysOutTest, TheCloseOfTheGameScreenAsksAsItsMenuDoesOnlyWithOrdersGiven) {
@@ -408,13 +409,8 @@ TEST_F(WaysOutTest, TheCloseOfTheGameScreenAsksAsItsMenuDoesOnlyWithOrdersGiven)
   ASSERT_TRUE(OrdersStandGiven()) << "the hold order was not given";
   ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Close the game? The game is kept", 1));
   EXPECT_TRUE(OrdersStandGiven()) << "staying kept the orders";
-  CloseWindow(H());
   // Closing is no concession, and no way back to a menu.
-  EXPECT_FALSE(H().Drew("Concede"));
-  EXPECT_FALSE(H().Drew("Leave the battle"));
-  EXPECT_TRUE(H().Drew("Close the game"));
-  ASSERT_NO_FATAL_FAILURE(AnswerClose(H(), 0));
-  EXPECT_TRUE(Quitting());
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseClosesTheGame(H(), {"Concede", "Leave the battle"}));
 
   // Without orders the close ends the program at once; so does a close no
   // player asked for (a termination signal), orders or none.
