@@ -102,6 +102,16 @@ class ProgramTest : public testing::Test {
   // A complete account in the program's "player.dat".
   void WriteAccount() { ASSERT_TRUE(test_program::WriteAccount(folder_.Path() / "bin")); }
 
+  // Settings, an account and a new game of the server: the first turn's
+  // results file of player 1 goes to `whole`.
+  void FirstTurnFileOfANewGame(std::string& whole) {
+    WriteSettings();
+    ASSERT_NO_FATAL_FAILURE(WriteAccount());
+    std::string error;
+    ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+    whole = folder_.Read("T0/results1_Ginfantry_T0.dvx");
+  }
+
   TTempFolder folder_;
   fs::path program_;
   // What the last run wrote on standard error.
@@ -752,11 +762,8 @@ TEST_F(ProgramTest, AReceivedGameFileOpensAndAMissingOneFailsTheRun) {
 // A turn file with bytes after its data is not what the server wrote: the
 // player's program refuses it, says why, and keeps nothing of it.
 TEST_F(ProgramTest, ATurnFileWithBytesAfterItsDataIsRefusedAndNotKept) {
-  WriteSettings();
-  ASSERT_NO_FATAL_FAILURE(WriteAccount());
-  std::string error;
-  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
-  const std::string whole = folder_.Read("T0/results1_Ginfantry_T0.dvx");
+  std::string whole;
+  ASSERT_NO_FATAL_FAILURE(FirstTurnFileOfANewGame(whole));
   const std::pair<std::string, std::string> appended[] = {
       {"JUNKJUNK", "8 bytes follow"}, {"\r\n", "2 bytes follow"}, {std::string(1, '\0'), "1 byte follows"}};
   for (const auto& [bytes, told] : appended) {
@@ -777,11 +784,8 @@ TEST_F(ProgramTest, ATurnFileWithBytesAfterItsDataIsRefusedAndNotKept) {
 // read, in one box that names the version; a tag that is no version at all
 // is damage.
 TEST_F(ProgramTest, ATurnFileOfAnotherVersionIsToldByItsVersionInOneBox) {
-  WriteSettings();
-  ASSERT_NO_FATAL_FAILURE(WriteAccount());
-  std::string error;
-  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
-  const std::string whole = folder_.Read("T0/results1_Ginfantry_T0.dvx");
+  std::string whole;
+  ASSERT_NO_FATAL_FAILURE(FirstTurnFileOfANewGame(whole));
   // The file begins with its tag, after the tag's length in four bytes.
   ASSERT_GT(whole.size(), 4u);
   const std::size_t tagLength = static_cast<unsigned char>(whole[0]);
