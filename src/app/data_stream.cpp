@@ -3,12 +3,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "app/files.h"
-#include "app/message_box.h"
+#include "app/log.h"
 #include "app/version_info.h"
 
 namespace {
@@ -26,6 +28,16 @@ constexpr std::size_t kInflateChunk = 64u * 1024u;
 constexpr std::size_t kMaxStreamBytes = std::numeric_limits<uint32_t>::max();
 const char* const kDefaultName = "GeneralDVX";
 
+// Whether the number part of a tag reads whole as a decimal number.
+bool HasVersionNumber(const std::string& tag) {
+  const std::string text = VersionNumberText(tag);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+}  // namespace
+
 std::string CurrentVersionTag() {
   const TVersionInfo* info = GetVersionInfo()->Get();
   return info != nullptr ? info->GetVersionTag() : std::string(kVersionTag);
@@ -35,8 +47,6 @@ std::string OldestVersionTag() {
   const TVersionInfo* info = GetVersionInfo()->Get();
   return info != nullptr ? info->GetOldestVersionTag() : std::string(kOldestVersionTag);
 }
-
-}  // namespace
 
 TDataStream::TDataStream() : TDataStream(CurrentVersionTag()) {}
 
@@ -255,6 +265,7 @@ bool TDataStream::LoadFromBytes(const std::vector<uint8_t>& bytes) {
   Clear();
   failed_ = false;
   bytesAfterData_ = 0;
+  refusedTag_.clear();
   if (bytes.size() > kMaxStreamBytes) return false;
 
   TDataStream file(tag_);
@@ -262,7 +273,15 @@ bool TDataStream::LoadFromBytes(const std::vector<uint8_t>& bytes) {
   const std::string tag = file.ReadString();
   if (file.HasFailed()) return false;
   const float version = ParseVersionTag(tag);
-  if (CheckVersion(version) != EVersionCheck::Ok) return false;
+  const EVersionCheck check = CheckVersionTag(tag);
+  if (check == EVersionCheck::NoVersion) return false;
+  if (check != EVersionCheck::Ok) {
+    // Only the caller knows the file's name and whom to tell.
+    refusedTag_ = tag;
+    WriteLog("A file of version \"" + QuotedGameText(tag) + "\" is refused: this program reads " +
+             OldestVersionTag() + " to " + CurrentVersionTag() + "\n");
+    return false;
+  }
 
   std::string name = kDefaultName;
   bool compressed = false;
@@ -330,15 +349,13 @@ float ParseVersionTag(const std::string& tag) {
 EVersionCheck CheckVersion(float fileVersion) {
   const double current = VersionTextToNumber(CurrentVersionTag());
   const double oldest = VersionTextToNumber(OldestVersionTag());
-  if (current + kVersionSlack < fileVersion) {
-    ShowMessageBox("%s", "Client exe out of date.  Please download newer version");
-    return EVersionCheck::TooNew;
-  }
-  if (fileVersion < oldest - kVersionSlack) {
-    ShowMessageBox("%s", "Version of file too old");
-    return EVersionCheck::TooOld;
-  }
+  if (current + kVersionSlack < fileVersion) return EVersionCheck::TooNew;
+  if (fileVersion < oldest - kVersionSlack) return EVersionCheck::TooOld;
   return EVersionCheck::Ok;
+}
+
+EVersionCheck CheckVersionTag(const std::string& tag) {
+  return HasVersionNumber(tag) ? CheckVersion(ParseVersionTag(tag)) : EVersionCheck::NoVersion;
 }
 
 // ---------------------------------------------------------------- zlib

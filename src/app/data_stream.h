@@ -74,6 +74,9 @@ class TDataStream {
   // After a load refused for them: how many bytes followed the end of the
   // file's data; 0 when the load was refused for another reason.
   std::size_t GetBytesAfterData() const { return bytesAfterData_; }
+  // After a load refused for its version: the file's tag (the caller tells
+  // the player which version it is); empty after any other load.
+  const std::string& GetRefusedTag() const { return refusedTag_; }
 
  private:
   // (internals are the implementer's)
@@ -87,15 +90,21 @@ class TDataStream {
   bool compressed_ = true;
   bool failed_ = false;
   std::size_t bytesAfterData_ = 0;
+  std::string refusedTag_;
 };
 
 // Version number of a tag: "Vorhelm-3-10" reads 3.10, "Vorhelm-1-0" 1.0.
 float ParseVersionTag(const std::string& tag);
 
-enum class EVersionCheck { Ok, TooNew, TooOld };
-// Compares a file's version number with this program's; shows the message
-// when the file cannot be read.
+enum class EVersionCheck { Ok, TooNew, TooOld, NoVersion };
+// Compares a file's version number with this program's.
 EVersionCheck CheckVersion(float fileVersion);
+// The same of a file's tag; NoVersion when its number part is not a number
+// as a whole ("Vorhelm-x", "Vorhelm-3-1z"): such a file is damaged, not old.
+EVersionCheck CheckVersionTag(const std::string& tag);
+// The tags of this program's own version and of the oldest it reads.
+std::string CurrentVersionTag();
+std::string OldestVersionTag();
 
 // zlib over byte arrays; false (and `out` unchanged in size) on failure.
 bool CompressData(const std::vector<uint8_t>& source, std::vector<uint8_t>& out);

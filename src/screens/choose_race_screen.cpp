@@ -1,6 +1,8 @@
 #include "screens/choose_race_screen.h"
 
 #include "app/mouse.h"
+#include "app/string_table.h"
+#include "app/text_utils.h"
 #include "display/map_view.h"
 #include "screens/message_dialogue.h"
 #include "screens/screen_manager.h"
@@ -8,11 +10,22 @@
 #include "session/game.h"
 #include "sim/game_record.h"
 #include "sim/world.h"
+#include "ui/text_widgets.h"
 #include "world/deploy_tile.h"
+#include "world/game_mode_number.h"
 
 const char* const TChooseRaceScreen::kScreenName = "Choose Race Screen";
 const char* const TChooseRaceScreen::kNextScreen = "Deployment Screen";
 const char* const TChooseRaceScreen::kWrongRaceText = "@373";
+
+namespace {
+
+// The line over the race buttons, and its form that names the player whose
+// seat chooses, for a game whose two players share the machine.
+constexpr const char* kIntroElement = "RaceIntro";
+constexpr const char* kSeatIntro = "@3345";
+
+}  // namespace
 
 const std::array<TChooseRaceScreen::TRaceButton, 4>& TChooseRaceScreen::RaceButtons() {
   static const std::array<TRaceButton, 4> buttons = {{
@@ -79,9 +92,19 @@ void TChooseRaceScreen::Think() {
 
 void TChooseRaceScreen::OnShown() {
   TMapViewScreen::OnShown();
+  NameTheSeat();
   TBattleSession* session = GetShownSession();
   if (session == nullptr || !TMapView::Exists()) return;
   TVector3 centre;
   session->GetWorld().GetDeployTiles().ZoneCentre(centre, session->GetPlayerNumber());
   TMapView::Instance()->GetCamera().CentreOn(centre);
+}
+
+void TChooseRaceScreen::NameTheSeat() {
+  if (TGame::Instance()->GetModeNumber() != kHotSeatMode) return;
+  const TGameRecord* record = TGame::Instance()->GetGameRecord();
+  auto* intro = dynamic_cast<TText*>(FindByName(kIntroElement));
+  if (record == nullptr || intro == nullptr) return;
+  const std::string text = GetStringTable()->TranslateLoading("Interface", kSeatIntro);
+  intro->SetText(ReplaceAll(text, "%p", record->GetPlayerName()));
 }

@@ -56,6 +56,9 @@ class TChooseRaceScreen : public TMapViewScreen {
   // does not allow shows the message.
   void CheckClickedRace();
   static void ShowWrongRaceMessage();
+  // In a hot-seat game the line over the buttons names the player whose
+  // seat chooses: the two players share the screen.
+  void NameTheSeat();
 
   bool raceChosen_ = false;
 };

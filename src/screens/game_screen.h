@@ -345,6 +345,10 @@ class TGameScreen : public TMapViewScreen {
   static std::string RefusedByTheUnit();
   // The reason when the click is in the dark beside the map.
   static std::string OffTheMapReason();
+  // The reason when one more order of the unit would pass what a unit
+  // takes in a turn, or a side gives, naming the limit; empty while there
+  // is room.
+  static std::string OrderLimitReason(const TOrderList& orders, int32_t unitId);
   // Why neither button gives an order over the dark beside the map, with
   // Ctrl named when held.
   static std::string OffTheMapRefusal();

@@ -58,6 +58,9 @@ constexpr const char* kNoWeapon = "@3071";
 constexpr const char* kNoOrderGiven = "@3072";
 constexpr const char* kRefusedByUnit = "@3073";
 constexpr const char* kOffTheMap = "@3161";
+// An order past what one unit takes, or one side gives, in a turn.
+constexpr const char* kUnitOrderLimit = "@3346";
+constexpr const char* kSideOrderLimit = "@3347";
 // Neither button gives an order (over the dark beside the map): the line
 // without a key, and with Ctrl.
 constexpr const char* kNoClickGives[2] = {"@3162", "@3163"};
@@ -316,6 +319,14 @@ std::string TGameScreen::NoOrderNotice(const std::string& reason) {
 std::string TGameScreen::RefusedByTheUnit() { return GetStringTable()->TranslateIn(kHintSection, kRefusedByUnit); }
 
 std::string TGameScreen::OffTheMapReason() { return GetStringTable()->TranslateIn(kHintSection, kOffTheMap); }
+
+std::string TGameScreen::OrderLimitReason(const TOrderList& orders, int32_t unitId) {
+  const TOrderList::ELimit limit = orders.LimitFor(unitId);
+  if (limit == TOrderList::ELimit::kNone) return std::string();
+  const bool perUnit = limit == TOrderList::ELimit::kPerUnit;
+  return ReplaceAll(GetStringTable()->TranslateIn(kHintSection, perUnit ? kUnitOrderLimit : kSideOrderLimit), "%n",
+                    IntToString(perUnit ? TOrderList::kMaxOrdersPerUnit : TOrderList::kMaxOrders));
+}
 
 std::string TGameScreen::OffTheMapRefusal() {
   const char* line = kNoClickGives[IsKeyDown(kAtPointKey) ? 1 : 0];

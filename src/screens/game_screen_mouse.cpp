@@ -321,16 +321,22 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
   if (unit == nullptr || cursor == nullptr || !IsRelease(event)) return;
   PlayInterfaceSound(kSelectionSound);
   refusalNotice_.clear();
+  const auto refuse = [this, unit, cursor](const std::string& reason) {
+    refusalNotice_ = NoOrderNotice(reason);
+    noticeKind_ = TOrderNotice::kNoOrder;
+    noticeUnit_ = unit->GetId();
+    noticeAt_ = cursor->GetBottomPosition();
+  };
+  // The unit would refuse the order for the limit of orders in a turn: the
+  // notice names that limit, not another cause.
+  const std::string full = OrderLimitReason(session->GetOrderList(), unit->GetId());
   if (event == TMouse::kLeftReleased) {
     TClick click;
     click.target = PickObjectAt(session->GetWorld(), cursor->GetBottomPosition());
     click.top = cursor->GetTopPosition();
     click.pressOnGround = pressOnGround_;
-    if (GiveLeftOrder(*session, *unit, click)) return;
-    refusalNotice_ = NoOrderNotice(OffTheMapReason());
-    noticeKind_ = TOrderNotice::kNoOrder;
-    noticeUnit_ = unit->GetId();
-    noticeAt_ = cursor->GetBottomPosition();
+    if (full.empty() && GiveLeftOrder(*session, *unit, click)) return;
+    refuse(full.empty() ? OffTheMapReason() : full);
     return;
   }
   // A right click that gives no order says why, where it was given.
@@ -338,6 +344,10 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
   const TRightClick plan = PlanRightClick();
   const int32_t objectId = plan.object != nullptr ? plan.object->GetId() : -1;
   bool given = false;
+  if (refusal.empty() && plan.kind != TRightClick::kNothing && !full.empty()) {
+    refuse(full);
+    return;
+  }
   if (refusal.empty()) {
     switch (plan.kind) {
       case TRightClick::kNothing: break;
@@ -354,8 +364,5 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
     }
   }
   if (given || (refusal.empty() && plan.kind == TRightClick::kNothing)) return;
-  refusalNotice_ = NoOrderNotice(refusal.empty() ? RefusedByTheUnit() : refusal);
-  noticeKind_ = TOrderNotice::kNoOrder;
-  noticeUnit_ = unit->GetId();
-  noticeAt_ = cursor->GetBottomPosition();
+  refuse(refusal.empty() ? RefusedByTheUnit() : refusal);
 }

@@ -9,6 +9,7 @@
 #include "app/text_utils.h"
 #include "screens/deployment_screen.h"
 #include "screens/game_screen.h"
+#include "screens/scenario_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "screens/send_screens.h"
@@ -85,8 +86,16 @@ TBeforeBattleQuestion BeforeBattleQuestion() {
     case kHotSeatMode:
       // The set-up is made in a fresh hot-seat mode: its commands bind to
       // that mode's sessions, not to those of the game left.
+      // The set-up shows the choices of the game that stays, which Hot Seat
+      // continues, not its defaults.
       return {HasUnsentOrders(game->GetSession()) ? kHotSeatLandingQuestion : kHotSeatQuestion, kBackToSetUp,
-              [] { TGame::Instance()->SwitchModeWithScreen(kHotSeatMode, kSetUpScreen); }, kStay};
+              [] {
+                if (const TGameRecord* left = TGame::Instance()->GetGameRecord()) {
+                  TScenarioScreen::ShowChoicesOfLeftGame(*left);
+                }
+                TGame::Instance()->SwitchModeWithScreen(kHotSeatMode, kSetUpScreen);
+              },
+              kStay};
     case kSinglePlayerMode:
       return {kMissionQuestion, kBackToCampaigns, [] { TGame::Instance()->InitialScreen(); }, kStay};
     default:
@@ -122,6 +131,14 @@ namespace {
 constexpr const char* kCloseLessonQuestion = "@2795";
 constexpr const char* kLeaveLesson = "@1652";
 constexpr const char* kBackToLesson = "@1653";
+// The questions of a close over a battle or a landing: the same news of
+// what is kept as the questions that lead back to a menu, which the close
+// does not, and the answer that closes.
+constexpr const char* kCloseBattleQuestion = "@3340";
+constexpr const char* kCloseMailBattleQuestion = "@3341";
+constexpr const char* kCloseHotSeatLandingQuestion = "@3342";
+constexpr const char* kCloseMissionQuestion = "@3343";
+constexpr const char* kCloseGame = "@3344";
 // The designer's question over unsaved changes and its answers.
 constexpr const char* kUnsavedQuestion = "@1790";
 constexpr const char* kSaveAndLeave = "@1791";
@@ -152,6 +169,20 @@ TLoss CloseLoss() {
   return TLoss::kNothing;
 }
 
+// The close's form of a question that leaves to a menu.
+const char* CloseForm(const char* leaveQuestion) {
+  static const std::pair<const char*, const char*> kForms[] = {
+      {kBattleQuestion, kCloseBattleQuestion},
+      {kMailBattleQuestion, kCloseMailBattleQuestion},
+      {kHotSeatLandingQuestion, kCloseHotSeatLandingQuestion},
+      {kMissionQuestion, kCloseMissionQuestion},
+  };
+  for (const auto& [leave, close] : kForms) {
+    if (std::string(leave) == leaveQuestion) return close;
+  }
+  return kCloseBattleQuestion;
+}
+
 TQuestion CloseQuestion(TLoss loss, const std::function<void()>& close) {
   switch (loss) {
     case TLoss::kLesson:
@@ -165,13 +196,13 @@ TQuestion CloseQuestion(TLoss loss, const std::function<void()>& close) {
     }
     case TLoss::kLanding: {
       // The way back the question offers elsewhere is no way out of the
-      // program: its answer leaves the battle, as the question says.
+      // program: its answer closes it, as the question says.
       const TBeforeBattleQuestion question = BeforeBattleQuestion();
-      return LeaveQuestion(question.question, kLeaveBattle, close, question.stay);
+      return LeaveQuestion(CloseForm(question.question), kCloseGame, close, question.stay);
     }
     case TLoss::kOrders:
       // The battle menu's question of leaving, without its concession.
-      return LeaveQuestion(BattleLeaveQuestion(), kLeaveBattle, close, kBackToBattle);
+      return LeaveQuestion(CloseForm(BattleLeaveQuestion()), kCloseGame, close, kBackToBattle);
     case TLoss::kNothing:
       break;
   }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/files.h"
@@ -11,11 +13,10 @@
 #include "app/text_utils.h"
 #include "platform/text_encoding.h"
 #include "session/game.h"
-#include "world/game_mode_number.h"
-#include "sim/game_record.h"
 #include "session/hot_seat_mode.h"
 #include "session/map_choice.h"
 #include "sim/game_record.h"
+#include "world/game_mode_number.h"
 #include "ui/button.h"
 #include "ui/commands/command_functors.h"
 #include "ui/screen_position.h"
@@ -88,6 +89,21 @@ struct TPageColumns {
   float room = 0.0f;
 };
 
+// What the set-up chooses, of a game left for it, as far as the game keeps
+// it (its record holds no clock).
+struct TSetUpChoices {
+  std::string scenarioType;
+  std::string map;
+  int32_t forcePoints = 0;
+  int32_t maxCost = 0;
+  int32_t turns = 0;
+};
+
+std::optional<TSetUpChoices>& ChoicesOfLeftGame() {
+  static std::optional<TSetUpChoices> choices;
+  return choices;
+}
+
 TPageColumns LayOutColumns(const std::array<float, TScenarioScreen::kColumns>& widest, int32_t used) {
   const auto rowEnd = [&](float room, int spacing, TPageColumns* columns) {
     int x = kFirstColumnX;
@@ -116,12 +132,32 @@ TPageColumns LayOutColumns(const std::array<float, TScenarioScreen::kColumns>& w
 const char* const TScenarioScreen::kScreenName = "Scenario Screen";
 
 TScenarioScreen::TScenarioScreen() : TScreen(kScreenName, kLoadLater) {
+  TakeChoicesOfLeftGame();
   LoadOwnSection();
   CollectMapChoices();
   AddMapRows();
   AddPageButtons();
   ShowPage(PageOfChosenMap());
   Relayout();
+}
+
+void TScenarioScreen::ShowChoicesOfLeftGame(const TGameRecord& left) {
+  ChoicesOfLeftGame() = TSetUpChoices{left.GetScenarioTypeName(), left.GetMap(), left.GetForcePoints(),
+                                      left.GetMaxFPPerUnit(), left.GetTurnLimit()};
+}
+
+void TScenarioScreen::TakeChoicesOfLeftGame() {
+  std::optional<TSetUpChoices>& left = ChoicesOfLeftGame();
+  TGameRecord* record = TGame::Instance()->GetGameRecord();
+  if (!left || record == nullptr) return;
+  record->SetScenarioType(left->scenarioType);
+  // The game's record may hold the map as the scenario text wrote it,
+  // after a blank.
+  record->SetBasicMap(TrimText(left->map));
+  record->SetFP(left->forcePoints);
+  record->SetMaxCost(left->maxCost);
+  record->SetTurns(left->turns);
+  left.reset();
 }
 
 int32_t TScenarioScreen::PageCount() const {

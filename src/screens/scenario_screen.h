@@ -13,6 +13,7 @@
 
 #include "screens/screen.h"
 
+class TGameRecord;
 class TNode;
 
 class TScenarioScreen : public TScreen {
@@ -47,12 +48,19 @@ class TScenarioScreen : public TScreen {
   // Held to the first and last page.
   void ShowPage(int32_t page);
 
+  // The choices of the game the players leave for the set-up (the way back
+  // from its race choice or deployment, the game kept): the next set-up
+  // made shows them in place of its defaults, once.
+  static void ShowChoicesOfLeftGame(const TGameRecord& left);
+
   // The map's switch: the game record's map becomes it. 0.
   int32_t ChooseMap(const std::string& name);
   // Whether the record's map is this one, case aside.
   bool IsChosenMap(const std::string& name);
 
  private:
+  // The left game's choices, when there are any, go into the record.
+  static void TakeChoicesOfLeftGame();
   void CollectMapChoices();
   void AddMapRows();
   void AddPageButtons();

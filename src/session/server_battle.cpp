@@ -80,11 +80,13 @@ bool TooLargeForText(const std::string& file) {
   return platform::GetFileSize(file, size) && size > kMaxTextFileBytes;
 }
 
-// Why a file did not load: missing, a folder, too large, or there but not a
-// readable game file.
+// Why a file did not load: missing, a folder, too large, of a version this
+// server does not read, or there but not a readable game file.
 std::string Unreadable(const std::string& file, const std::string& kind, const TDataStream& refused) {
   const std::string unopenable = UnopenableFileText(file);
   if (!unopenable.empty()) return unopenable;
+  const std::string version = VersionRefusalText(refused);
+  if (!version.empty()) return "the " + kind + " " + ShownPath(file) + " " + version;
   return "the " + kind + " " + ShownPath(file) + " is damaged (" + DamageText(refused) + ")";
 }
 

@@ -95,7 +95,9 @@ bool TServerBattle::ApplyOrders(TDataStream& stream, int32_t place) {
   }
 
   orders_.clear();
-  if (!TOrderList::ReadOrders(orders_, sim.GetResolver(), mappers_->GetMapper(player), stream)) {
+  std::string overLimit;
+  if (!TOrderList::ReadOrders(orders_, sim.GetResolver(), mappers_->GetMapper(player), stream, &overLimit)) {
+    if (!overLimit.empty()) return Fail("the orders of " + who + " are refused: " + overLimit);
     return Fail("the orders of " + who + " are damaged");
   }
   CheckOwnership(player);

@@ -82,9 +82,27 @@ std::string DamageText(const TDataStream& refused) {
   return std::to_string(after) + (after == 1 ? " byte follows" : " bytes follow") + " the end of its data";
 }
 
+std::string VersionRefusalText(const TDataStream& refused) {
+  const std::string& tag = refused.GetRefusedTag();
+  if (tag.empty()) return std::string();
+  if (CheckVersionTag(tag) == EVersionCheck::TooNew) {
+    return "is from a newer version of the game (" + QuotedGameText(tag) + ") than this program (" +
+           CurrentVersionTag() + ")";
+  }
+  return "is from an old version of the game (" + QuotedGameText(tag) + ") that this program no longer reads (" +
+         OldestVersionTag() + " is the oldest it reads)";
+}
+
 std::string UnloadableFileText(const std::string& path, const TDataStream& refused) {
   const std::string unopenable = UnopenableFileText(path);
   if (!unopenable.empty()) return unopenable;
+  const std::string version = VersionRefusalText(refused);
+  if (!version.empty()) {
+    const bool newer = CheckVersionTag(refused.GetRefusedTag()) == EVersionCheck::TooNew;
+    return "The file " + ShownPath(path) + " " + version + ". " +
+           (newer ? "Install the newer version of the game to open it."
+                  : "Ask for the file again from a game of this version.");
+  }
   return "The file " + ShownPath(path) + " is damaged: " + DamageText(refused) + ".";
 }
 

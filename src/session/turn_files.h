@@ -50,9 +50,14 @@ bool NamesNewGame(const std::string& firstName);
 
 // Why a game file did not load: "Unable to open file" and its name when it
 // is not there, that it is a folder, that it is larger than a game file may
-// be, else that it is damaged (bytes after its data, cut short or no game
-// file). `refused` is the stream whose load failed.
+// be, that it is of a version this program does not read (naming it, and
+// what to do), else that it is damaged (bytes after its data, cut short or
+// no game file). `refused` is the stream whose load failed.
 std::string UnloadableFileText(const std::string& path, const TDataStream& refused);
+// A refusal for the file's version as a clause: "is from a newer version of
+// the game (Vorhelm-9-99) than this program (Vorhelm-3-10)", or from an
+// older one than the oldest it reads; empty when the load failed otherwise.
+std::string VersionRefusalText(const TDataStream& refused);
 // The damage a refused load found, as a clause: "2 bytes follow the end of
 // its data", else "it does not read as a game file".
 std::string DamageText(const TDataStream& refused);

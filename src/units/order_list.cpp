@@ -16,6 +16,13 @@ bool Failed(TDataStream& stream) {
   return false;
 }
 
+// A stream refused for holding more orders than it may: the stream is
+// whole, so the refusal names the limit rather than damage.
+bool OverLimit(TDataStream& stream, std::string* refusal, const std::string& why) {
+  if (refusal != nullptr) *refusal = why;
+  return Failed(stream);
+}
+
 // Whether an order read from the stream joins the orders read.
 bool KeepsReadOrder(std::string_view name, const TOrder& order) {
   if (name == TOrderFactory::kRetreatName) return false;
@@ -93,7 +100,9 @@ void TOrderList::WriteOrders(TDataStream& stream) const {
   stream.WriteString(std::string(TOrderFactory::kEndName));
 }
 
-bool TOrderList::ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMapper& ids, TDataStream& stream) {
+bool TOrderList::ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMapper& ids, TDataStream& stream,
+                            std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
   const TOrderFactory& factory = TOrderFactory::Instance();
   // Read aside: a stream rejected half-way adds nothing.
   TOrderVector orders;
@@ -104,7 +113,9 @@ bool TOrderList::ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMap
     const std::string name = stream.ReadString();
     if (stream.HasFailed()) return false;
     if (name == TOrderFactory::kEndName) break;
-    if (entries >= kMaxOrders) return Failed(stream);
+    if (entries >= kMaxOrders) {
+      return OverLimit(stream, refusal, "they hold more than " + std::to_string(kMaxOrders) + " orders in all");
+    }
     // The stream holds no lengths: an entry whose name this program does
     // not know (or cannot read) cannot be passed over, as its fields would
     // be read as the next entry. The whole stream is refused instead.
@@ -113,7 +124,10 @@ bool TOrderList::ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMap
     std::unique_ptr<TOrder> order = (*reader)(stream, resolver, ids);
     if (stream.HasFailed()) return false;
     if (order == nullptr) continue;
-    if (order->GetUnitId() != -1 && ++perUnit[order->GetUnitId()] > kMaxOrdersPerUnit) return Failed(stream);
+    if (order->GetUnitId() != -1 && ++perUnit[order->GetUnitId()] > kMaxOrdersPerUnit) {
+      return OverLimit(stream, refusal,
+                       "they hold more than " + std::to_string(kMaxOrdersPerUnit) + " orders for one unit");
+    }
     if (KeepsReadOrder(name, *order)) orders.push_back(std::move(order));
   }
   out.reserve(out.size() + orders.size());
@@ -121,7 +135,7 @@ bool TOrderList::ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMap
   return true;
 }
 
-bool TOrderList::HasRoomFor(int32_t unitId) const {
+TOrderList::ELimit TOrderList::LimitFor(int32_t unitId) const {
   int32_t all = 0;
   int32_t own = 0;
   for (const std::unique_ptr<TOrderChain>& chain : chains_) {
@@ -132,7 +146,8 @@ bool TOrderList::HasRoomFor(int32_t unitId) const {
       if (unitsChain) ++own;
     }
   }
-  return all < kMaxOrders && own < kMaxOrdersPerUnit;
+  if (own >= kMaxOrdersPerUnit) return ELimit::kPerUnit;
+  return all < kMaxOrders ? ELimit::kNone : ELimit::kInAll;
 }
 
 bool TOrderList::HasOrders(int32_t unitId) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/vector3.h"
@@ -60,11 +61,18 @@ class TOrderList {
   // every order of a stream stays a matter of seconds.
   static constexpr int32_t kMaxOrdersPerUnit = 64;
   static constexpr int32_t kMaxOrders = 1024;
-  static bool ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMapper& ids, TDataStream& stream);
+  // A refusal for one of the limits is also said in `refusal` ("they hold
+  // more than 64 orders for one unit"); it is left empty for damage.
+  static bool ReadOrders(TOrderVector& out, TActionResolver& resolver, TIdMapper& ids, TDataStream& stream,
+                         std::string* refusal = nullptr);
   // Whether one more order of the unit (-1: an order of no unit yet, a
   // deployment) still leaves the written orders within what ReadOrders
   // takes: a player's orders must never be refused by the game.
-  bool HasRoomFor(int32_t unitId) const;
+  bool HasRoomFor(int32_t unitId) const { return LimitFor(unitId) == ELimit::kNone; }
+  // The limit one more order of the unit would pass, so that a refusal can
+  // name it; kNone while there is room.
+  enum class ELimit { kNone, kPerUnit, kInAll };
+  ELimit LimitFor(int32_t unitId) const;
 
   // Whether some chain of the unit is running.
   bool HasOrders(int32_t unitId) const;

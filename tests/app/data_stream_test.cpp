@@ -402,34 +402,55 @@ TEST_F(DataStreamFileTest, OldestFormatLayoutIsTagAndRawBody) {
   EXPECT_EQ(folder_.ReadBytes("old.dvx"), expected);
 }
 
+// A file of a version outside the window is refused for its version, which
+// the stream keeps for its caller to tell (and the log names); a tag that is
+// no version at all is no version refusal: the file is damaged.
 TEST_F(DataStreamFileTest, FilesOutsideTheVersionWindow) {
   struct Case {
     const char* tag;
     bool accepted;
-    const char* message;
+    EVersionCheck check;
+    // The tag the refusal keeps; empty when it is no version refusal.
+    const char* refused;
   };
   const Case cases[] = {
-      {"Vorhelm-3-102", false, "Client exe out of date.  Please download newer version"},
-      {"Vorhelm-3-1005", true, nullptr},
-      {"Vorhelm-0-99", false, "Version of file too old"},
-      {"Vorhelm-0-9995", true, nullptr},
-      {"Nonsense", false, "Version of file too old"},
+      {"Vorhelm-3-102", false, EVersionCheck::TooNew, "Vorhelm-3-102"},
+      {"Vorhelm-9-99", false, EVersionCheck::TooNew, "Vorhelm-9-99"},
+      {"Vorhelm-3-1005", true, EVersionCheck::Ok, ""},
+      {"Vorhelm-0-99", false, EVersionCheck::TooOld, "Vorhelm-0-99"},
+      {"Vorhelm-0-9995", true, EVersionCheck::Ok, ""},
+      {"Vorhelm-0-0", false, EVersionCheck::TooOld, "Vorhelm-0-0"},
+      {"Nonsense", false, EVersionCheck::NoVersion, ""},
+      {"Vorhelm-x-yz", false, EVersionCheck::NoVersion, ""},
+      {"Vorhelm-3-1z", false, EVersionCheck::NoVersion, ""},
+      {"Vorhelm-", false, EVersionCheck::NoVersion, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
+    EXPECT_EQ(CheckVersionTag(c.tag), c.check);
     TDataStream written(c.tag);
     written.WriteInt(77);
     ASSERT_TRUE(written.SaveToFile("version.dvx"));
 
     TDataStream loaded;
     EXPECT_EQ(loaded.LoadFromFile("version.dvx"), c.accepted);
+    EXPECT_EQ(loaded.GetRefusedTag(), c.refused);
+    const std::string log = folder_.Read("VorhelmDocs/DVX.log");
+    const std::string told = std::string("A file of version \"") + c.tag + "\" is refused";
+    EXPECT_EQ(log.find(told) != std::string::npos, *c.refused != '\0') << log;
     if (c.accepted) {
       EXPECT_EQ(loaded.ReadInt(), 77u);
     } else {
       EXPECT_TRUE(loaded.Body().empty());
-      EXPECT_NE(folder_.Read("VorhelmDocs/DVX.log").find(c.message), std::string::npos);
     }
   }
+  // A later load that succeeds keeps no refusal of an earlier one.
+  TDataStream loaded;
+  ASSERT_TRUE(TDataStream("Vorhelm-9-99").SaveToFile("newer.dvx"));
+  ASSERT_FALSE(loaded.LoadFromFile("newer.dvx"));
+  ASSERT_TRUE(TDataStream().SaveToFile("current.dvx"));
+  ASSERT_TRUE(loaded.LoadFromFile("current.dvx"));
+  EXPECT_EQ(loaded.GetRefusedTag(), "");
 }
 
 TEST_F(DataStreamFileTest, TruncatedHeadersFail) {

@@ -102,6 +102,16 @@ class ProgramTest : public testing::Test {
   // A complete account in the program's "player.dat".
   void WriteAccount() { ASSERT_TRUE(test_program::WriteAccount(folder_.Path() / "bin")); }
 
+  // Settings, an account and a new game of the server: the first turn's
+  // results file of player 1 goes to `whole`.
+  void FirstTurnFileOfANewGame(std::string& whole) {
+    WriteSettings();
+    ASSERT_NO_FATAL_FAILURE(WriteAccount());
+    std::string error;
+    ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
+    whole = folder_.Read("T0/results1_Ginfantry_T0.dvx");
+  }
+
   TTempFolder folder_;
   fs::path program_;
   // What the last run wrote on standard error.
@@ -762,11 +772,8 @@ TEST_F(ProgramTest, AReceivedGameFileOpensAndAMissingOneFailsTheRun) {
 // A turn file with bytes after its data is not what the server wrote: the
 // player's program refuses it, says why, and keeps nothing of it.
 TEST_F(ProgramTest, ATurnFileWithBytesAfterItsDataIsRefusedAndNotKept) {
-  WriteSettings();
-  ASSERT_NO_FATAL_FAILURE(WriteAccount());
-  std::string error;
-  ASSERT_TRUE(server_game::NewGame("infantry", error)) << error;
-  const std::string whole = folder_.Read("T0/results1_Ginfantry_T0.dvx");
+  std::string whole;
+  ASSERT_NO_FATAL_FAILURE(FirstTurnFileOfANewGame(whole));
   const std::pair<std::string, std::string> appended[] = {
       {"JUNKJUNK", "8 bytes follow"}, {"\r\n", "2 bytes follow"}, {std::string(1, '\0'), "1 byte follows"}};
   for (const auto& [bytes, told] : appended) {
@@ -781,6 +788,45 @@ TEST_F(ProgramTest, ATurnFileWithBytesAfterItsDataIsRefusedAndNotKept) {
   folder_.Write("results1_Ginfantry_T0.dvx", whole);
   EXPECT_EQ(Run({(folder_.Path() / "results1_Ginfantry_T0.dvx").string()}), 0) << errors_;
   EXPECT_TRUE(fs::exists(folder_.Path() / "bin" / "Games" / "infantry" / "gamestate_Ginfantry_T1.dvx"));
+}
+
+// A turn file is told by its version when it is of one this program does not
+// read, in one box that names the version; a tag that is no version at all
+// is damage.
+TEST_F(ProgramTest, ATurnFileOfAnotherVersionIsToldByItsVersionInOneBox) {
+  std::string whole;
+  ASSERT_NO_FATAL_FAILURE(FirstTurnFileOfANewGame(whole));
+  // The file begins with its tag, after the tag's length in four bytes.
+  ASSERT_GT(whole.size(), 4u);
+  const std::size_t tagLength = static_cast<unsigned char>(whole[0]);
+  ASSERT_EQ(whole.compare(1, 3, std::string(3, '\0')), 0);
+  ASSERT_EQ(whole.compare(4, 8, "Vorhelm-"), 0) << "the file does not start with its tag";
+  const std::string file = (folder_.Path() / "results1_Ginfantry_T0.dvx").string();
+  const struct {
+    std::string tag;
+    std::string told;
+  } cases[] = {
+      {"Vorhelm-9-99", "The file " + file +
+                           " is from a newer version of the game (Vorhelm-9-99) than this program (Vorhelm-3-10). "
+                           "Install the newer version of the game to open it."},
+      {"Vorhelm-0-50", "The file " + file + " is from an old version of the game (Vorhelm-0-50)"},
+      {"Vorhelm-x-yz", "The file " + file + " is damaged: it does not read as a game file."},
+      {"Vorhelm-3-1z", "The file " + file + " is damaged: it does not read as a game file."},
+      {"Vorhelm-3-10-", "The file " + file + " is damaged: it does not read as a game file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const std::string length(1, static_cast<char>(c.tag.size()));
+    folder_.Write("results1_Ginfantry_T0.dvx", length + whole.substr(1, 3) + c.tag + whole.substr(4 + tagLength));
+    EXPECT_EQ(Run({file}), 1);
+    EXPECT_NE(errors_.find(c.told), std::string::npos) << errors_;
+    // One box: the version is not told twice, nor as damage beside it.
+    EXPECT_EQ(errors_.find("out of date"), std::string::npos) << errors_;
+    EXPECT_EQ(errors_.find("too old"), std::string::npos) << errors_;
+    const bool damaged = c.told.find("damaged") != std::string::npos;
+    EXPECT_EQ(errors_.find("damaged") != std::string::npos, damaged) << errors_;
+    EXPECT_FALSE(fs::exists(folder_.Path() / "bin" / "Games" / "infantry")) << errors_;
+  }
 }
 
 // "hotseat" runs the local two-player mode's frames until the window closes.

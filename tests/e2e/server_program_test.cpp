@@ -36,6 +36,7 @@
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/deploy_orders.h"
+#include "units/hold_orders.h"
 #include "units/order_list.h"
 #include "units/walk_orders.h"
 
@@ -793,6 +794,45 @@ TEST_F(ServerProgramTest, OrdersWithBytesAfterTheirDataAreRefused) {
                    server_game::OrdersFile(1, 1), server_game::Folder(1)}),
             0)
       << error_;
+}
+
+// A unit takes at most 64 orders in a turn: the server computes a turn with
+// 64 and refuses one with 65 naming the limit, not as damage.
+TEST_F(ServerProgramTest, OrdersBeyondTheLimitForOneUnitAreRefusedNamingTheLimit) {
+  NewGame();
+  if (HasFatalFailure()) return;
+  Turn(1);
+  if (HasFatalFailure()) return;
+  std::string error;
+  ASSERT_TRUE(server_game::WriteOrders(kBattle, 2, error)) << error;
+  TTurnSimulator sim;
+  TGameRecord record;
+  LoadPlayerOne(sim, record, 2);
+  const Combatant* own = nullptr;
+  for (int32_t i = 0; i < sim.GetWorld().GetUnits().Count() && own == nullptr; ++i) {
+    const Combatant* unit = sim.GetWorld().GetUnits().UnitAt(i);
+    if (unit != nullptr && unit->GetOwner() == 0) own = unit;
+  }
+  ASSERT_NE(own, nullptr) << "player 1 has no unit on turn 2";
+  for (const int32_t count : {64, 65}) {
+    SCOPED_TRACE(count);
+    TOrderList orders;
+    for (int32_t i = 0; i < count; ++i) orders.Add(std::make_unique<THoldOrder>(own->GetId(), sim.GetResolver(), 0.1f));
+    ASSERT_TRUE(SaveOrdersFile("many.dvx", record, orders, 2));
+    fs::remove_all("out");
+    fs::create_directories("out");
+    const int status = Serve({server_game::FileOf(kBattle, "gamestate", 1), "many.dvx", server_game::OrdersFile(1, 2), "out"});
+    if (count == 64) {
+      EXPECT_EQ(status, 0) << error_;
+      continue;
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_NE(error_.find("the orders of player 1 are refused: they hold more than 64 orders for one unit"),
+              std::string::npos)
+        << error_;
+    EXPECT_EQ(error_.find("damaged"), std::string::npos) << error_;
+    EXPECT_TRUE(fs::is_empty("out"));
+  }
 }
 
 // The orders file with the message line of its request set to the text, as

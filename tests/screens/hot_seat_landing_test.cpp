@@ -158,7 +158,9 @@ TEST_F(HotSeatLandingTest, LeavingALandingUnderWaySaysTheUnitsPlacedAreNotKept) 
       H().Frame();
     }
     ASSERT_TRUE(QuestionShown());
-    EXPECT_TRUE(H().Drew("Leave this battle before it begins?"));
+    // The close's question says that it closes the game; Escape's leaves
+    // the battle for the set-up.
+    EXPECT_TRUE(H().Drew(byClose ? "Close the game before this battle begins?" : "Leave this battle before it begins?"));
     EXPECT_TRUE(Shows("not the units placed")) << H().DrawnJoined();
     ASSERT_NO_FATAL_FAILURE(Seats().Answer(1));
     EXPECT_EQ(OwnUnits().size(), 8U) << "staying keeps the landing";
@@ -231,7 +233,7 @@ TEST_F(HotSeatLandingTest, TheCloseOverTheFullDiskMessageAsksOnceTheMessageIsAns
   ASSERT_NO_FATAL_FAILURE(Seats().Answer(0));
   H().Frame();
   ASSERT_TRUE(QuestionShown()) << "the close was dropped";
-  EXPECT_TRUE(H().Drew("Leave this battle before it begins?")) << H().DrawnJoined();
+  EXPECT_TRUE(H().Drew("Close the game before this battle begins?")) << H().DrawnJoined();
   EXPECT_FALSE(TGame::Instance()->IsQuitting());
   // A second close keeps the question; staying keeps the landing.
   CloseWindow();

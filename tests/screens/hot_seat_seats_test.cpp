@@ -50,11 +50,16 @@ struct TRoadTexts {
   const char* seatOneNext;
   const char* seatTwoNext;
   const char* thinking;
+  // The race choice of each seat, which names the player choosing.
+  const char* seatOneChooses;
+  const char* seatTwoChooses;
 };
 
 const TRoadTexts kRoads[] = {
-    {"ENG", "Player 1 versus Player 2", "Player 2 versus Player 1", "The other player is thinking..."},
-    {"DEU", "Spieler 1 gegen Spieler 2", "Spieler 2 gegen Spieler 1", "Der andere Spieler denkt nach..."},
+    {"ENG", "Player 1 versus Player 2", "Player 2 versus Player 1", "The other player is thinking...",
+     "Player 1: pick the force", "Player 2: pick the force"},
+    {"DEU", "Spieler 1 gegen Spieler 2", "Spieler 2 gegen Spieler 1", "Der andere Spieler denkt nach...",
+     "Spieler 1: W", "Spieler 2: W"},
 };
 
 // Names the case in the test output.
@@ -292,6 +297,21 @@ TEST_P(HotSeatSeatsTest, NeitherSeatSeesTheOtherSidesDeploymentSelectionOrOrders
 
 // The map cursor a seat moves over its battle is drawn with that battle
 // alone: each seat's in the seat's own layer, in no other.
+// The two players share the screen: the race choice says whose seat chooses.
+TEST_P(HotSeatSeatsTest, TheRaceChoiceNamesThePlayerWhoseSeatChooses) {
+  ASSERT_NO_FATAL_FAILURE(SetUpGame());
+  Frame();
+  EXPECT_TRUE(H().Drew(GetParam().seatOneChooses));
+  EXPECT_FALSE(H().Drew(GetParam().seatTwoChooses));
+  ASSERT_NO_FATAL_FAILURE(Deploy('1', {{'0', 4}, {'1', 4}}));
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  Frame(2);
+  ASSERT_EQ(H().ScreenName(), "Choose Race Screen");
+  ASSERT_EQ(SeatedSide(), 1);
+  EXPECT_TRUE(H().Drew(GetParam().seatTwoChooses));
+  EXPECT_FALSE(H().Drew(GetParam().seatOneChooses));
+}
+
 TEST_P(HotSeatSeatsTest, EachSeatsMapCursorIsBuiltInTheSeatsOwnLayer) {
   ASSERT_NO_FATAL_FAILURE(SetUpGame());
   TMapView& view = *TMapView::Instance();

@@ -163,4 +163,29 @@ TEST_F(OrdersOffMapTest, AClickInTheDarkBesideTheMapGivesNoOrderAndTheHelpLineSa
   EXPECT_EQ(movement->GetDestination().y, inside.y);
 }
 
+// A unit takes at most 64 orders in a turn: a click past them gives none,
+// and the notice names that limit rather than another cause.
+TEST_F(OrdersOffMapTest, AClickPastTheOrdersAUnitTakesInATurnNamesTheLimit) {
+  const std::size_t most = TOrderList::kMaxOrdersPerUnit;
+  for (std::size_t given = Orders(); given < most; given = Orders()) {
+    harness_.Press('H');
+    harness_.Frame();
+    ASSERT_EQ(Orders(), given + 1) << "the hold key gave no order";
+  }
+  const std::string full = "No order given: the unit has 64 orders, the most a unit takes in a turn";
+  MouseAt(ScreenHarness::DisplayPointOf(TVector3(1.0f, kGruntAt.y, 0.0f)));
+  harness_.Click(x_, y_);
+  harness_.Frame();
+  EXPECT_EQ(Orders(), most);
+  EXPECT_EQ(Hint(), full);
+  // A right click on the ground, which would aim a shot there.
+  harness_.KeyDown(platform::VK_SHIFT);
+  harness_.Frame();
+  harness_.RightClick();
+  harness_.Frame();
+  harness_.KeyUp(platform::VK_SHIFT);
+  EXPECT_EQ(Orders(), most);
+  EXPECT_EQ(Hint(), full);
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/string_table.h"
+#include "app/text_utils.h"
 #include "battle_screens.h"
 #include "designer_screens.h"
 #include "hot_seat_screens.h"
@@ -36,6 +37,7 @@
 #include "session/battle_session.h"
 #include "session/designer_map.h"
 #include "session/game.h"
+#include "sim/game_record.h"
 #include "support/screen_harness.h"
 #include "tutorial_player.h"
 #include "ui/button.h"
@@ -93,6 +95,17 @@ void ExpectCloseAsksAndStays(ScreenHarness& h, const std::string& text, std::siz
 void ExpectCloseLeaves(ScreenHarness& h, std::size_t leaveAnswer) {
   CloseWindow(h);
   ASSERT_NO_FATAL_FAILURE(AnswerClose(h, leaveAnswer));
+  EXPECT_TRUE(Quitting());
+}
+
+// The close's question offers to close the game and none of the ways that
+// Escape's question offers there (back to a menu, out of the battle, a
+// concession); its closing answer ends the program.
+void ExpectCloseClosesTheGame(ScreenHarness& h, const std::vector<std::string>& notOffered) {
+  CloseWindow(h);
+  for (const std::string& text : notOffered) EXPECT_FALSE(h.Drew(text)) << text;
+  EXPECT_TRUE(h.Drew("Close the game"));
+  ASSERT_NO_FATAL_FAILURE(AnswerClose(h, 0));
   EXPECT_TRUE(Quitting());
 }
 
@@ -175,6 +188,29 @@ class WaysOutTest : public ::testing::Test {
     ASSERT_TRUE(H().ClickElement("Continue"));
     H().Frame(2);
     ASSERT_EQ(H().ScreenName(), kRaceChoice);
+  }
+
+  // The first mission of the first campaign, from the intro screen to its
+  // deployment.
+  void StartFirstMission() {
+    // The button asks for the missions' folder as its screen thinks.
+    H().Frame();
+    ASSERT_TRUE(H().ClickElement("PlayMenu"));
+    H().Frame();
+    ASSERT_EQ(H().ScreenName(), TPlayScreen::kScreenName);
+    // The first mission of the first campaign starts at once.
+    TButton* first = nullptr;
+    for (std::size_t i = 0; i < H().Screen().ChildCount() && first == nullptr; ++i) {
+      auto* button = dynamic_cast<TButton*>(H().Screen().ChildAt(i));
+      if (button != nullptr && button->GetPositionSpec().GetX() == -320.0f &&
+          button->GetPositionSpec().GetY() == -140.0f) {
+        first = button;
+      }
+    }
+    ASSERT_NE(first, nullptr);
+    H().Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
+    H().Frame(3);
+    ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
   }
 
   // One unit of the first type placed by a click on a square of the seat.
@@ -264,26 +300,58 @@ TEST_F(WaysOutTest, TheHotSeatRaceChoiceAndDeploymentLeadBackToTheSetUpAndTheGam
   EXPECT_EQ(H().ScreenName(), kRaceChoice);
 }
 
+// The way back to the set-up keeps the game left: the set-up shows the
+// choices the game holds (all but the clock), not the set-up's defaults,
+// and Continue starts from them.
+TEST_F(WaysOutTest, TheWayBackToTheSetUpShowsTheChoicesOfTheGameKept) {
+  Start();
+  ASSERT_TRUE(H().ClickElement("HotseatGame"));
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), kSetUp);
+  const std::vector<std::string> chosen = {"ScenarioMapOutpost", "HQ", "FP60", "MaxCost10", "Turns15"};
+  for (const std::string& choice : chosen) {
+    ASSERT_TRUE(H().ClickElement(choice)) << choice;
+    H().Frame();
+  }
+  ASSERT_EQ(TGame::Instance()->GetGameRecord()->GetMap(), "outpost");
+  ASSERT_TRUE(H().ClickElement("Continue"));
+  H().Frame(2);
+  ASSERT_EQ(H().ScreenName(), kRaceChoice);
+  for (const char* button : {"", "LeaveRaceChoice"}) {
+    SCOPED_TRACE(button);
+    if (*button == '\0') {
+      Key(platform::VK_ESCAPE);
+    } else {
+      ASSERT_TRUE(H().ClickElement(button));
+      H().Frame();
+    }
+    ASSERT_TRUE(H().Drew("Leave this battle before it begins?"));
+    ASSERT_NO_FATAL_FAILURE(Answer(0));
+    ASSERT_EQ(H().ScreenName(), kSetUp);
+    H().Frame();
+    for (const std::string& choice : chosen) {
+      const auto* element = dynamic_cast<const TButton*>(H().Screen().FindByName(choice));
+      ASSERT_NE(element, nullptr) << choice;
+      EXPECT_TRUE(element->IsPressed()) << choice << " is not the choice shown";
+    }
+    for (const char* defaults : {"ScenarioMapRandom", "Turns30", "FP20"}) {
+      const auto* element = dynamic_cast<const TButton*>(H().Screen().FindByName(defaults));
+      ASSERT_NE(element, nullptr) << defaults;
+      EXPECT_FALSE(element->IsPressed()) << defaults;
+    }
+    ASSERT_TRUE(H().ClickElement("Continue"));
+    H().Frame(2);
+    ASSERT_EQ(H().ScreenName(), kRaceChoice);
+    const TGameRecord& record = *TGame::Instance()->GetGameRecord();
+    EXPECT_EQ(TrimText(record.GetMap()), "outpost");
+    EXPECT_EQ(record.GetTurnLimit(), 15);
+    EXPECT_EQ(record.GetForcePoints(), 60);
+  }
+}
+
 TEST_F(WaysOutTest, AMissionsDeploymentLeadsBackToTheCampaignMenu) {
   Start();
-  // The button asks for the missions' folder as its screen thinks.
-  H().Frame();
-  ASSERT_TRUE(H().ClickElement("PlayMenu"));
-  H().Frame();
-  ASSERT_EQ(H().ScreenName(), TPlayScreen::kScreenName);
-  // The first mission of the first campaign starts at once.
-  TButton* first = nullptr;
-  for (std::size_t i = 0; i < H().Screen().ChildCount() && first == nullptr; ++i) {
-    auto* button = dynamic_cast<TButton*>(H().Screen().ChildAt(i));
-    if (button != nullptr && button->GetPositionSpec().GetX() == -320.0f &&
-        button->GetPositionSpec().GetY() == -140.0f) {
-      first = button;
-    }
-  }
-  ASSERT_NE(first, nullptr);
-  H().Click(static_cast<int32_t>(first->ScreenPosition().x) + 2, static_cast<int32_t>(first->ScreenPosition().y) + 2);
-  H().Frame(3);
-  ASSERT_EQ(H().ScreenName(), TDeploymentScreen::kScreenName);
+  ASSERT_NO_FATAL_FAILURE(StartFirstMission());
   const std::string question = "Leave this mission before it begins?";
   ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question));
   ASSERT_NO_FATAL_FAILURE(ExpectQuestionThatStays(question, "LeaveDeployment"));
@@ -310,13 +378,21 @@ TEST_F(WaysOutTest, TheCloseOfADeploymentWithAUnitPlacedAsksAndOnlyItsLeavingAns
   EXPECT_FALSE(OrdersStandGiven());
   ASSERT_NO_FATAL_FAILURE(PlaceOneUnit());
   ASSERT_TRUE(OrdersStandGiven());
-  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Leave this battle before it begins?", 1));
+  // The close says that it closes the program, not that it leaves the battle.
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Close the game before this battle begins?", 1));
   EXPECT_TRUE(OrdersStandGiven()) << "staying kept the unit placed";
-  CloseWindow(H());
   // The way back the question offers elsewhere is no way out of the window.
-  EXPECT_FALSE(H().Drew("Back to the set-up"));
-  ASSERT_NO_FATAL_FAILURE(AnswerClose(H(), 0));
-  EXPECT_TRUE(Quitting());
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseClosesTheGame(H(), {"Back to the set-up", "Leave this battle"}));
+}
+
+// A mission's close asks what its Escape asks of what is kept, but says that
+// the program closes, as its leaving answer does.
+TEST_F(WaysOutTest, TheCloseOfAMissionSaysThatTheProgramCloses) {
+  Start();
+  ASSERT_NO_FATAL_FAILURE(StartFirstMission());
+  ASSERT_NO_FATAL_FAILURE(PlaceOneUnit());
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Close the game before this mission begins?", 1));
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseClosesTheGame(H(), {"Leave this mission", "Back to the campaign menu"}));
 }
 
 TEST_F(WaysOutTest, TheCloseOfTheGameScreenAsksAsItsMenuDoesOnlyWithOrdersGiven) {
@@ -331,13 +407,10 @@ TEST_F(WaysOutTest, TheCloseOfTheGameScreenAsksAsItsMenuDoesOnlyWithOrdersGiven)
   Key(platform::VK_TAB);
   Key('H');
   ASSERT_TRUE(OrdersStandGiven()) << "the hold order was not given";
-  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Leave the battle?", 1));
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseAsksAndStays(H(), "Close the game? The game is kept", 1));
   EXPECT_TRUE(OrdersStandGiven()) << "staying kept the orders";
-  CloseWindow(H());
-  // Closing is no concession.
-  EXPECT_FALSE(H().Drew("Concede"));
-  ASSERT_NO_FATAL_FAILURE(AnswerClose(H(), 0));
-  EXPECT_TRUE(Quitting());
+  // Closing is no concession, and no way back to a menu.
+  ASSERT_NO_FATAL_FAILURE(ExpectCloseClosesTheGame(H(), {"Concede", "Leave the battle"}));
 
   // Without orders the close ends the program at once; so does a close no
   // player asked for (a termination signal), orders or none.
