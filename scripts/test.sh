@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: one clang build under AddressSanitizer and
 # UndefinedBehaviorSanitizer that runs every test and each fuzz target
-# reproducibly (scripts/fuzz-ci.sh); the normal build, for the optimised
+# reproducibly (scripts/fuzz-ci.sh); the normal build with GCC, for the optimised
 # program, the benchmarks' build, the tests whose answers only it checks
 # whole, and the real-window roads under Xvfb.
 # Each step prints its wall time, and each test run its slowest groups of
@@ -48,17 +48,21 @@ step "a road that hangs is ended at its limit" /usr/bin/python3 scripts/run-road
 
 # CI keeps line tables only (enough for every backtrace it prints) and links
 # with lld: most of a build's time on a small machine goes to writing and
-# linking full debug information of the large test and fuzz programs. Both
-# builds use clang, as scripts/run.sh does: with its precompiled headers the
-# test program compiles in two thirds of GCC's time.
+# linking full debug information of the large test and fuzz programs.
+# The two builds use the two compilers the program is built with: the normal
+# build GCC, Debian's own, the sanitizer build clang, which the fuzz targets
+# need. GCC builds every file of the game, the tools, the benchmarks and the
+# tests' shared helpers, each alone and without a precompiled header, so a
+# file that compiles only under clang or only through clang's precompiled
+# header fails here; a warning of either compiler fails its build.
 # Every test runs under the sanitizers, which find what the normal build's
 # run would and more; running them all again there cost CI a fifth of its
 # time, building and running them. The normal build builds the program, the
 # tools and benchmarks, and of the tests only those the sanitizer run cannot
 # answer whole (tests/CMakeLists.txt: dvx_whole_tests).
-step "normal build (the program, tools, benchmarks, and the tests only it checks whole)" \
-  env CC=clang CXX=clang++ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON \
-  -DDVX_WHOLE_TESTS_ONLY=ON \
+step "normal build (GCC: the program, tools, benchmarks, and the tests only it checks whole)" \
+  env CC=gcc CXX=g++ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON \
+  -DDVX_WHOLE_TESTS_ONLY=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 step "normal tests (the sweeps sampled under the sanitizers run whole, the tests they skip, the tools' tests)" \
@@ -69,6 +73,7 @@ step "normal tests (the sweeps sampled under the sanitizers run whole, the tests
 # build still compiles each file alone, which shows a file that does not.
 step "sanitizer build (clang, ASan + UBSan)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON -DDVX_UNITY_BUILD=8 \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 sanitizer_tests() {
