@@ -251,8 +251,9 @@ class TGameScreen : public TMapViewScreen {
   // the screen that follows is asked for on every frame until it shows.
   void Leave();
   std::string FinishTurn();
-  // In orders mode the order is given; during playback the first press only
-  // switches to orders, when a unit is selected.
+  // In orders mode the order is given, and one the unit refuses for the
+  // orders it has in a turn is told as a click's is; during playback the
+  // first press only switches to orders, when a unit is selected.
   void OrderCommand(bool (TBattleSession::*give)());
   template <class Give>
   void GiveOrder(Give give);
@@ -383,8 +384,11 @@ class TGameScreen : public TMapViewScreen {
   // The telling: how many of the attacks ordered find rounds; empty when
   // there is nothing to tell.
   std::string RoundsNotice() const;
-  // The telling of a right click that gave no order, and why.
+  // The telling of a click, key or button that gave no order, and why.
   std::string RefusalNotice() const;
+  // Tells that no order was given to the unit, and why, while the mouse
+  // stays where it is.
+  void TellNoOrder(int32_t unitId, const std::string& reason);
   void DrawTurnEndMark();
   // The help line's text cut at a word to the room it has on the screen.
   void FitHintLine(const std::string& text);

@@ -30,6 +30,7 @@
 #include "sim/world.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
+#include "units/order_list.h"
 #include "units/sight_resolver.h"
 #include "world/object_ref.h"
 #include "world/sides.h"
@@ -211,7 +212,14 @@ void TGameScreen::GiveOrder(Give give) {
   TBattleSession* session = GetShownSession();
   if (session == nullptr) return;
   if (mode_ == kOrders) {
-    give(*session);
+    refusalNotice_.clear();
+    if (give(*session)) return;
+    // A key or a button past the orders the unit takes in a turn is told
+    // why, as a click is; other refusals are the lesson's or the unit's own.
+    const Combatant* unit = session->GetCombatantList().GetSelected();
+    if (unit == nullptr) return;
+    const std::string full = OrderLimitReason(session->GetOrderList(), unit->GetId());
+    if (!full.empty()) TellNoOrder(unit->GetId(), full);
   } else if (HasSelectedUnit()) {
     // The first press during playback only leads to the orders.
     SetOrders();
@@ -219,7 +227,7 @@ void TGameScreen::GiveOrder(Give give) {
 }
 
 void TGameScreen::OrderCommand(bool (TBattleSession::*give)()) {
-  GiveOrder([give](TBattleSession& session) { (session.*give)(); });
+  GiveOrder([give](TBattleSession& session) { return (session.*give)(); });
 }
 
 void TGameScreen::Hold() { OrderCommand(&TBattleSession::GiveHoldOrder); }
@@ -230,13 +238,13 @@ void TGameScreen::Undo() { OrderCommand(&TBattleSession::CancelSelectedOrders); 
 
 int32_t TGameScreen::Shield(const std::string& onOff) {
   const bool on = onOff == "On";
-  GiveOrder([on](TBattleSession& session) { session.GiveToggleShieldOrder(on); });
+  GiveOrder([on](TBattleSession& session) { return session.GiveToggleShieldOrder(on); });
   return 0;
 }
 
 int32_t TGameScreen::WarpMode(const std::string& onOff) {
   if (mode_ != kOrders) {
-    GiveOrder([](TBattleSession&) {});
+    GiveOrder([](TBattleSession&) { return true; });
     return 0;
   }
   if (onOff == "On") warpMode_ = true;
@@ -245,12 +253,12 @@ int32_t TGameScreen::WarpMode(const std::string& onOff) {
 }
 
 int32_t TGameScreen::SetSightingReaction(const std::string& code) {
-  GiveOrder([&code](TBattleSession& session) { session.GiveSightingRulesOrder(code); });
+  GiveOrder([&code](TBattleSession& session) { return session.GiveSightingRulesOrder(code); });
   return 0;
 }
 
 int32_t TGameScreen::SetCombatReaction(const std::string& policy) {
-  GiveOrder([&policy](TBattleSession& session) { session.GiveCombatRulesOrder(policy); });
+  GiveOrder([&policy](TBattleSession& session) { return session.GiveCombatRulesOrder(policy); });
   return 0;
 }
 

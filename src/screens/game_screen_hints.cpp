@@ -129,8 +129,12 @@ std::string HoveredTooltip(TWidget& widget) {
 }  // namespace
 
 void TGameScreen::ShowHint() {
+  ForgetOrderNoticeAwayFromIt();
+  // A button of the panel that gave no order says why in place of its
+  // tooltip, while the mouse stays on it.
   if (IsUnderMouse()) {
-    FitHintLine(HoveredTooltip(*this));
+    const std::string refused = RefusalNotice();
+    FitHintLine(refused.empty() ? HoveredTooltip(*this) : refused);
     return;
   }
   // One message at a time, the most pressing first: the right click just
@@ -140,7 +144,6 @@ void TGameScreen::ShowHint() {
   // grenade thrown here would go astray (with what a click does after it);
   // what a click does. Looked up in the interface texts by name: a lesson
   // or a mission makes its own section the current one.
-  ForgetOrderNoticeAwayFromIt();
   for (const std::string& told : {RefusalNotice(), WalkNotice(), RoundsNotice(), VisionReport()}) {
     if (told.empty()) continue;
     FitHintLine(told);

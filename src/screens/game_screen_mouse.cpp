@@ -321,12 +321,7 @@ void TGameScreen::GiveOrderAtCursor(int32_t event) {
   if (unit == nullptr || cursor == nullptr || !IsRelease(event)) return;
   PlayInterfaceSound(kSelectionSound);
   refusalNotice_.clear();
-  const auto refuse = [this, unit, cursor](const std::string& reason) {
-    refusalNotice_ = NoOrderNotice(reason);
-    noticeKind_ = TOrderNotice::kNoOrder;
-    noticeUnit_ = unit->GetId();
-    noticeAt_ = cursor->GetBottomPosition();
-  };
+  const auto refuse = [this, unit](const std::string& reason) { TellNoOrder(unit->GetId(), reason); };
   // The unit would refuse the order for the limit of orders in a turn: the
   // notice names that limit, not another cause.
   const std::string full = OrderLimitReason(session->GetOrderList(), unit->GetId());

@@ -117,6 +117,15 @@ void TGameScreen::DrawTurnEndMark() {
 
 int32_t TGameScreen::GetTurnEndMarkCount() const { return turnEndMark_->GetChildCount(); }
 
+void TGameScreen::TellNoOrder(int32_t unitId, const std::string& reason) {
+  const TInterfaceCursor* cursor = GetCursor();
+  if (cursor == nullptr) return;
+  refusalNotice_ = NoOrderNotice(reason);
+  noticeKind_ = TOrderNotice::kNoOrder;
+  noticeUnit_ = unitId;
+  noticeAt_ = cursor->GetBottomPosition();
+}
+
 std::string TGameScreen::RefusalNotice() const {
   const TBattleSession* session = GetShownSession();
   if (session == nullptr || noticeUnit_ < 0 || noticeKind_ != TOrderNotice::kNoOrder ||

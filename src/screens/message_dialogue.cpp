@@ -37,9 +37,14 @@ std::unique_ptr<TBoxText> DialogueTextBox(const std::string& drawnText, const TS
 // width and this height a line; a text of more lines than fit is cut.
 constexpr std::size_t kQuestionLineCharacters = 40;
 constexpr float kQuestionLineHeight = 20.0f;
-// Every question must fit the smallest screen the game runs at (640 x 480),
-// its frame and buttons whole, so that a refusal is always seen.
+// The width a question's text is wrapped to, which holds that many
+// characters a line.
+constexpr float kQuestionLineWidth = 380.0f;
+// Every box must fit the smallest screen the game runs at (640 x 480), its
+// frame and buttons whole, so that a refusal is always seen.
+constexpr int32_t kSmallestScreenWidth = 640;
 constexpr int32_t kSmallestScreenHeight = 480;
+constexpr float kScreenMargin = 20.0f;
 const char* const kCutMark = "...";
 
 // The wrapped lines of a paragraph, by a line's worth of its characters.
@@ -78,17 +83,82 @@ std::string FittedText(const std::string& text, std::size_t mostLines, std::size
   return text;
 }
 
+// The value of one axis of a position moved by the pixels of the smallest
+// screen, in the position's own mode.
+float MovedValue(float value, int32_t mode, float by, int32_t size) {
+  const float extent = static_cast<float>(size);
+  switch (mode) {
+    case TScreenPosition::kFraction: return value + by / extent;
+    case TScreenPosition::kRelative:
+      // A relative value counts from the far edge while it is negative.
+      if (value < 0.0f && value + by >= 0.0f) return value + by + extent;
+      if (value >= 0.0f && value + by < 0.0f) return value + by - extent;
+      return value + by;
+    default: return value + by;
+  }
+}
+
+TScreenPosition Moved(const TScreenPosition& at, float dx, float dy) {
+  TScreenPosition moved(MovedValue(at.GetX(), at.GetModeX(), dx, kSmallestScreenWidth),
+                        MovedValue(at.GetY(), at.GetModeY(), dy, kSmallestScreenHeight));
+  const auto mode = [](int32_t value) { return std::clamp<int32_t>(value, 0, 3); };
+  return TScreenPosition(moved.GetX(), moved.GetY(), TScreenPosition::kXModeNames[mode(at.GetModeX())],
+                         TScreenPosition::kYModeNames[mode(at.GetModeY())]);
+}
+
+// How far the span lies past either edge of the screen's size: the move
+// that brings it back, when it is no larger than the screen.
+float IntoScreen(float from, float to, int32_t size) {
+  if (from < 0.0f) return -from;
+  if (to > static_cast<float>(size)) return std::max(static_cast<float>(size) - to, -from);
+  return 0.0f;
+}
+
+// A message box keeps the place it is given while its text fits there. A
+// longer text makes it taller below by the lines it needs, reckoned as a
+// question's lines are, as far as the smallest screen holds the box; past
+// that the text is cut. A box is then moved onto the smallest screen whole.
+struct TFittedMessage {
+  std::string text;
+  TDialoguePositions positions;
+};
+
+TFittedMessage FitMessage(const std::string& text, TDialoguePositions at) {
+  const auto x = [](const TScreenPosition& p) { return p.ResolveX(kSmallestScreenWidth); };
+  const auto y = [](const TScreenPosition& p) { return p.ResolveY(kSmallestScreenHeight); };
+  const float width = std::max(0.0f, x(at[kTextExtent]) - x(at[kText]));
+  const std::size_t lineCharacters =
+      std::max<std::size_t>(1, static_cast<std::size_t>(width * kQuestionLineCharacters / kQuestionLineWidth));
+  const std::size_t has = std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::max(0.0f, y(at[kTextExtent]) - y(at[kText])) / kQuestionLineHeight));
+  const float room = static_cast<float>(kSmallestScreenHeight) - 2.0f * kScreenMargin -
+                     (y(at[kBoxExtent]) - y(at[kBox]));
+  const std::size_t roomLines = room > 0.0f ? static_cast<std::size_t>(room / kQuestionLineHeight) : 0;
+  const std::size_t needs = TextLines(text, lineCharacters);
+  const std::size_t grown = needs > has ? std::min(needs - has, roomLines) : 0;
+  const float taller = kQuestionLineHeight * static_cast<float>(grown);
+  for (const Position below : {kBoxExtent, kTextExtent, kButton, kLabel}) at[below] = Moved(at[below], 0.0f, taller);
+  const float dx = IntoScreen(x(at[kBox]), x(at[kBoxExtent]), kSmallestScreenWidth);
+  const float dy = IntoScreen(y(at[kBox]), y(at[kBoxExtent]), kSmallestScreenHeight);
+  if (dx != 0.0f || dy != 0.0f) {
+    for (TScreenPosition& position : at) position = Moved(position, dx, dy);
+  }
+  return {FittedText(text, has + grown, lineCharacters), at};
+}
+
 }  // namespace
 
 std::unique_ptr<TNode> BuildMessageDialogue(const std::string& text, const TDialoguePositions& positions) {
+  const TFittedMessage fitted = FitMessage(platform::WindowText(text), positions);
+  const TDialoguePositions& at = fitted.positions;
   auto dialogue = std::make_unique<TNode>(TScreenManager::kDialogueName);
-  dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), positions[kBox], positions[kBoxExtent], "ResizeBox"));
-  dialogue->AddChild(DialogueTextBox(platform::WindowText(text), positions[kText], positions[kTextExtent]));
+  dialogue->AddChild(std::make_unique<TDialoguePanel>(std::string(), at[kBox], at[kBoxExtent], "ResizeBox"));
+  dialogue->AddChild(DialogueTextBox(fitted.text, at[kText], at[kTextExtent]));
   // Bound to the manager as it is now; the manager outlives every screen.
   dialogue->AddChild(std::make_unique<TButton>(
-      "Dialogue", positions[kButton], "Centred_Button",
+      "Dialogue", at[kButton], "Centred_Button",
       MakeCallbackCommand(TScreenManager::Instance(), &TScreenManager::CloseMessageDialogue), std::string()));
-  dialogue->AddChild(std::make_unique<TText>(std::string(), positions[kLabel], "OK", true, "^3"));
+  dialogue->AddChild(std::make_unique<TText>(std::string(), at[kLabel], "OK", true, "^3"));
   return dialogue;
 }
 
@@ -125,6 +195,7 @@ void ShowInterfaceMessage(const std::string& textReference, const TDialoguePosit
 namespace {
 
 constexpr float kQuestionHalfWidth = 210.0f;
+static_assert(2.0f * kQuestionHalfWidth - 40.0f == kQuestionLineWidth, "a question's text is its box less 20 each side");
 constexpr float kQuestionTextHeight = 80.0f;
 constexpr float kChoiceSpacing = 40.0f;
 constexpr float kQuestionMargin = 10.0f;
@@ -133,7 +204,6 @@ constexpr float kQuestionMargin = 10.0f;
 // line's worth of its characters, as many as the smallest screen has room
 // for beside the answers' buttons.
 constexpr std::size_t kQuestionLines = 3;
-constexpr float kScreenMargin = 20.0f;
 
 float QuestionTextHeight(const std::string& text) {
   const std::size_t lines = TextLines(text, kQuestionLineCharacters);

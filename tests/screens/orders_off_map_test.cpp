@@ -25,6 +25,7 @@
 #include "support/hot_seat_driver.h"
 #include "support/screen_harness.h"
 #include "ui/text_widgets.h"
+#include "ui/widget.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/walk_orders.h"
@@ -89,6 +90,17 @@ class OrdersOffMapTest : public ::testing::Test {
   }
 
   std::string Hint() { return screen_->GetHintLine().GetText(); }
+
+  // The hold key pressed until the grunt has all the orders a unit takes
+  // in a turn.
+  void HoldUntilFull() {
+    const auto most = static_cast<std::size_t>(TOrderList::kMaxOrdersPerUnit);
+    for (std::size_t given = Orders(); given < most; given = Orders()) {
+      harness_.Press('H');
+      harness_.Frame();
+      ASSERT_EQ(Orders(), given + 1) << "the hold key gave no order";
+    }
+  }
 
   bool MarkerShown() {
     const TInterfaceCursor& cursor = *Session().GetCursor();
@@ -167,11 +179,7 @@ TEST_F(OrdersOffMapTest, AClickInTheDarkBesideTheMapGivesNoOrderAndTheHelpLineSa
 // and the notice names that limit rather than another cause.
 TEST_F(OrdersOffMapTest, AClickPastTheOrdersAUnitTakesInATurnNamesTheLimit) {
   const std::size_t most = TOrderList::kMaxOrdersPerUnit;
-  for (std::size_t given = Orders(); given < most; given = Orders()) {
-    harness_.Press('H');
-    harness_.Frame();
-    ASSERT_EQ(Orders(), given + 1) << "the hold key gave no order";
-  }
+  ASSERT_NO_FATAL_FAILURE(HoldUntilFull());
   const std::string full = "No order given: the unit has 64 orders, the most a unit takes in a turn";
   MouseAt(ScreenHarness::DisplayPointOf(TVector3(1.0f, kGruntAt.y, 0.0f)));
   harness_.Click(x_, y_);
@@ -186,6 +194,35 @@ TEST_F(OrdersOffMapTest, AClickPastTheOrdersAUnitTakesInATurnNamesTheLimit) {
   harness_.KeyUp(platform::VK_SHIFT);
   EXPECT_EQ(Orders(), most);
   EXPECT_EQ(Hint(), full);
+}
+
+// Past the 64 orders a unit takes in a turn, the hold key and the panel's
+// buttons give none either, and the help line names that limit where a
+// click's refusal is told: with the mouse on the map for the key, over the
+// button pressed for a button (in place of its tooltip).
+TEST_F(OrdersOffMapTest, AKeyOrButtonPastTheOrdersAUnitTakesInATurnNamesTheLimit) {
+  const std::size_t most = TOrderList::kMaxOrdersPerUnit;
+  ASSERT_NO_FATAL_FAILURE(HoldUntilFull());
+  const std::string full = "No order given: the unit has 64 orders, the most a unit takes in a turn";
+  ASSERT_NE(Hint(), full);
+  harness_.Press('H');
+  harness_.Frame();
+  EXPECT_EQ(Orders(), most);
+  EXPECT_EQ(Hint(), full);
+  for (const char* button : {"Hold", "CombatHoldFire"}) {
+    SCOPED_TRACE(button);
+    const TWidget* element = harness_.Screen().FindByName(button);
+    ASSERT_NE(element, nullptr);
+    const int32_t x = static_cast<int32_t>(element->ScreenPosition().x) + 2;
+    const int32_t y = static_cast<int32_t>(element->ScreenPosition().y) + 2;
+    harness_.MoveMouse(x, y);
+    harness_.Frame(2);
+    ASSERT_NE(Hint(), full) << "the refusal told before is still shown";
+    harness_.Click(x, y);
+    harness_.Frame();
+    EXPECT_EQ(Orders(), most);
+    EXPECT_EQ(Hint(), full);
+  }
 }
 
 }  // namespace

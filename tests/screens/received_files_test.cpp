@@ -17,6 +17,7 @@
 #include "app/message_stream.h"
 #include "app/version_info.h"
 #include "battle_screens.h"
+#include "shown_box.h"
 #include "mail_screen_support.h"
 #include "platform/sdl_keys.h"
 #include "screens/message_dialogue.h"
@@ -26,8 +27,6 @@
 #include "sim/clock.h"
 #include "sim/game_record.h"
 #include "support/screen_harness.h"
-#include "ui/box_text.h"
-#include "ui/dialogue_panel.h"
 #include "world/game_mode_number.h"
 
 namespace {
@@ -36,6 +35,7 @@ namespace fs = std::filesystem;
 
 using testing_screens::HarnessSetup;
 using testing_screens::ScreenHarness;
+using testing_screens::TShownBox;
 
 constexpr const char* kIntro = "Intro Screen";
 
@@ -72,34 +72,7 @@ bool DrewIgnoringBlanks(const ScreenHarness& harness, const std::string& text) {
   return withoutBlanks(harness.DrawnJoined()).find(withoutBlanks(text)) != std::string::npos;
 }
 
-// The box over the screen as the screen holds it: its frame's corners, the
-// text it was given to draw and where its first button stands.
-struct TShownBox {
-  bool shown = false;
-  TVector3 topLeft;
-  TVector3 bottomRight;
-  std::string text;
-  TVector3 button;
-};
-
-TShownBox ShownBox(ScreenHarness& harness) {
-  TShownBox box;
-  const auto* dialogue = dynamic_cast<const TNode*>(harness.Screen().FindByName(TScreenManager::kDialogueName));
-  if (dialogue == nullptr) return box;
-  for (std::size_t i = 0; i < dialogue->ChildCount(); ++i) {
-    TWidget* child = dialogue->ChildAt(i);
-    if (const auto* frame = dynamic_cast<const TDialoguePanel*>(child)) {
-      box.shown = true;
-      box.topLeft = frame->ScreenPosition();
-      box.bottomRight = frame->GetBottomRight();
-    } else if (const auto* text = dynamic_cast<const TBoxText*>(child)) {
-      box.text = text->GetText();
-    } else if (child->GetName() == ChoiceButtonName(0)) {
-      box.button = child->ScreenPosition();
-    }
-  }
-  return box;
-}
+TShownBox ShownBox(ScreenHarness& harness) { return testing_screens::ShownBox(harness, ChoiceButtonName(0)); }
 
 // A packed game whose one entry bears the name.
 void WritePackedGame(const fs::path& file, const std::string& entry) {
@@ -312,14 +285,8 @@ TEST_F(ReceivedFilesTest, ARefusalOfAnyLengthIsToldInABoxThatFitsTheScreen) {
       ASSERT_TRUE(box.shown) << "no box";
       EXPECT_EQ(box.text.find_first_of("\n\x1b\x07"), std::string::npos) << box.text;
       EXPECT_EQ(box.text.rfind(c.start, 0), 0u) << box.text;
-      EXPECT_EQ(box.text.size() >= 3 && box.text.compare(box.text.size() - 3, 3, "...") == 0, c.cut) << box.text;
-      EXPECT_GE(box.topLeft.x, 0.0f);
-      EXPECT_GE(box.topLeft.y, 0.0f);
-      EXPECT_LE(box.bottomRight.x, static_cast<float>(width));
-      EXPECT_LE(box.bottomRight.y, static_cast<float>(height));
-      // The OK button within the frame, a button's height above its bottom.
-      EXPECT_GE(box.button.y, box.topLeft.y);
-      EXPECT_LE(box.button.y + 30.0f, box.bottomRight.y);
+      EXPECT_EQ(testing_screens::EndsCut(box), c.cut) << box.text;
+      testing_screens::ExpectOnTheScreen(box, width, height);
       // The log keeps the refusal to one line of a bounded length.
       const std::string log = H().Folder().Read("VorhelmDocs/DVX.log");
       EXPECT_EQ(log.find("\nApplication Finished\n"), std::string::npos);

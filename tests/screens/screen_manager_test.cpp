@@ -4,22 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "app/string_table.h"
+#include "display/map_view.h"
 #include "screens/intro_screen.h"
 #include "screens/message_dialogue.h"
 #include "screens/screen.h"
 #include "session/game.h"
+#include "shown_box.h"
 #include "support/screen_harness.h"
 
 namespace {
 
 using testing_screens::HarnessSetup;
 using testing_screens::ScreenHarness;
+using testing_screens::ShownBox;
+using testing_screens::TShownBox;
 
 constexpr uint32_t kEscape = 0x1B;
 
@@ -250,6 +257,62 @@ TEST(ScreenManagerTest, ADialogueDrawsItsTextInTheWindowsCodePage) {
     EXPECT_EQ(harness.Manager().GetQuestionText(), c.told);
     ASSERT_TRUE(harness.ClickElement(ChoiceButtonName(0)));
     harness.Frame();
+  }
+}
+
+// A message box given its place stands whole on the screen at each size the
+// game offers, whatever its text: a text past what fits is cut with "..."
+// and drawn from its first words; the box of the orders a hot-seat turn
+// left out, eight lines long, is told whole. Each place is one the game
+// gives a box.
+TEST(ScreenManagerTest, AMessageOfAnyLengthIsToldInABoxThatFitsTheScreen) {
+  std::string endless;
+  while (endless.size() < 100000) endless += "word" + std::to_string(endless.size() % 7) + " ";
+  const std::string leftOut =
+      "Orders that the rules do not allow were left out of the turn:\n5 x player 1 deploys a Grenadier of another "
+      "race\n2 x player 2 gives an order to a unit of player 1\n3 x player 1 attacks with no weapon\n"
+      "player 2 walks a unit off the map\nplayer 1 lays an egg without a queen\n4 x player 2 deploys outside its area\n...";
+  const std::array<float, 12> hotSeat = {-300, -90, 300, 90, -280, -80, 280, 50, 0, 50, 0, 54};
+  const std::array<float, 12> account = {-200, -110, 200, 30, -180, -90, 180, -10, 0, -10, 0, -6};
+  const std::array<float, 12> noAddress = {-300, -245, 300, -145, -280, -235, 280, -185, 0, -185, 0, -181};
+  struct TCase {
+    const char* name;
+    const std::string& text;
+    std::array<float, 12> place;
+    bool cut;
+  };
+  const TCase cases[] = {
+      {"100,000 characters in the hot-seat box", endless, hotSeat, true},
+      {"100,000 characters in the account box", endless, account, true},
+      {"100,000 characters in the box of a missing address", endless, noAddress, true},
+      {"the eight lines of orders left out", leftOut, hotSeat, false},
+  };
+  const std::pair<int32_t, int32_t> sizes[] = {{640, 480}, {800, 600}, {1024, 768}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    HarnessSetup setup;
+    setup.userSettings += "  FullScreen = false\n  WindowWidth = " + std::to_string(width) +
+                          "\n  WindowHeight = " + std::to_string(height) + "\n";
+    ScreenHarness harness(setup);
+    harness.Frame();
+    ASSERT_EQ(TMapView::Instance()->GetScreenHeight(), height);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const TDialoguePositions at = CentredDialoguePositions(c.place);
+      harness.Manager().ShowMessageDialogue(c.text, at[0], at[1], at[2], at[3], at[4], at[5]);
+      harness.Frame();
+      const TShownBox box = ShownBox(harness, "Dialogue");
+      ASSERT_TRUE(box.shown);
+      EXPECT_EQ(testing_screens::EndsCut(box) && box.text.size() < c.text.size(), c.cut) << box.text;
+      EXPECT_EQ(c.text.rfind(box.text.substr(0, box.text.size() - (c.cut ? 3 : 0)), 0), 0u) << box.text;
+      testing_screens::ExpectOnTheScreen(box, width, height);
+      // The first line is drawn, not scrolled above.
+      EXPECT_TRUE(harness.Drew(c.text.substr(0, 20)))
+          << harness.DrawnJoined();
+      ASSERT_TRUE(harness.ClickElement("Dialogue"));
+      harness.Frame();
+      EXPECT_FALSE(harness.Manager().IsDialogueShown());
+    }
   }
 }
 
