@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/log.h"
+#include "platform/window.h"
 #include "program/mission_runner.h"
 
 namespace {
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the data set cannot be copied to a temporary folder\n");
     return 1;
   }
+  // The games are played without a window or a sound card, unless the
+  // caller's environment chooses other devices.
+  platform::PreferHeadlessDevices();
   // The program's log goes to standard error: one run's lines per game.
   SetLogDestination("");
   int status = 0;

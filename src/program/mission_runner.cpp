@@ -21,7 +21,6 @@
 #include "platform/clock.h"
 #include "platform/log_file.h"
 #include "platform/sdl_keys.h"
-#include "platform/window.h"
 #include "program/attacking_player.h"
 #include "program/game_application.h"
 #include "screens/game_screen.h"
@@ -145,8 +144,6 @@ bool TMissionRunner::Fail(const std::string& why) {
 TSinglePlayerMode& TMissionRunner::Mode() const { return *mode_; }
 
 void TMissionRunner::StartProgram() {
-  // Without a window: the headless display, no sound device.
-  platform::PreferHeadlessDevices();
   if (!platform::IsTickSourceReplaced()) {
     // Well past zero: nothing takes a reading of 0 for "never".
     constexpr uint64_t kFirstTick = 1000000;

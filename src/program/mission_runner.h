@@ -1,7 +1,6 @@
-// Plays a single-player mission without a window: the whole program runs
-// around the real screens on the headless display, in the single-player
-// mode, which starts the level at the difficulty as the campaign menu
-// would. Side 1 is the mode's computer opponent and plays as it always
+// Plays a single-player mission: the whole program runs around the real
+// screens, in the single-player mode, which starts the level at the
+// difficulty as the campaign menu would. Side 1 is the mode's computer opponent and plays as it always
 // does, by the screens' keys; side 0 is a stand-in for the player, ticked
 // while its side is seated: a passive one that lands its force at random
 // and then only ends each turn, or the tutorial's scripted opponent in
@@ -16,6 +15,11 @@
 // stands still within a frame, so that a turn plays back in the same frames
 // however fast the machine runs them (a test's own tick source, when one is
 // set, is kept).
+//
+// The program opens its window and sound on the devices the environment
+// chooses, which the runner leaves as it finds them: the process that
+// plays without a window chooses the headless ones before
+// (platform::PreferHeadlessDevices).
 //
 // The runner works in the current folder, which must be a copy of the data
 // set that it may write into (the level's game folder, the opponent's

@@ -30,12 +30,20 @@ class TScriptedApplication : public TApplication {
   int refusedCloses = 0;
 };
 
+// The loop starts on an empty queue, as a program's does: a message an
+// earlier test of the process left behind (a quit posted by a window it
+// closed) would end the loop before the test's own.
 class MainLoopTest : public testing::Test {
  protected:
+  void SetUp() override { DiscardMessages(); }
   void TearDown() override {
+    DiscardMessages();
+    DestroyApplication();
+  }
+
+  static void DiscardMessages() {
     platform::Message message;
     while (platform::PeekMessage(message)) platform::GetMessage(message);
-    DestroyApplication();
   }
 };
 

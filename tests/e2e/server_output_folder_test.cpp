@@ -285,7 +285,8 @@ TEST_F(ServerOutputFolderTest, AFolderOfAnotherGameOrALaterTurnIsRefused) {
 // Another game's file is named as the desktop spells it, on standard error
 // and in the log: an "é" of its game id, in UTF-8 on the disk or in the
 // game's own byte as an older build wrote it, as "é", and a character the
-// game's code page lacks as itself; in a folder named "Köln" as well.
+// game's code page lacks as itself; in a folder named "Köln" as well. A
+// long name is told by its first 64 characters and its length.
 TEST_F(ServerOutputFolderTest, AnotherGamesFileIsNamedByItsCharacters) {
   fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
   const std::string folder = "K\xC3\xB6ln";
@@ -295,11 +296,17 @@ TEST_F(ServerOutputFolderTest, AnotherGamesFileIsNamedByItsCharacters) {
     std::string onDisk;
     std::string shown;
   };
+  std::string longGame;
+  for (int i = 0; i < 30; ++i) longGame += "caf\xC3\xA9";
+  std::string longShown = "results1_G";
+  for (int i = 0; i < 13; ++i) longShown += "caf\xC3\xA9";
+  longShown += "ca... (137 characters)";
   const TCase cases[] = {
       {"an \"\xC3\xA9\" in UTF-8", "results1_Gcaf\xC3\xA9_T0.dvx", "results1_Gcaf\xC3\xA9_T0.dvx"},
       {"an \"\xC3\xA9\" in the game's byte", "results1_Gcaf\xE9_T0.dvx", "results1_Gcaf\xC3\xA9_T0.dvx"},
       {"characters the code page lacks", "results1_G\xC5\x81\xC3\xB3" "d\xC5\xBA_T0.dvx",
        "results1_G\xC5\x81\xC3\xB3" "d\xC5\xBA_T0.dvx"},
+      {"a long game id", "results1_G" + longGame + "_T0.dvx", longShown},
   };
   const std::string reason = "the output folder " + (folder_.Path() / folder).string() +
                              "/ holds the files of another game (";

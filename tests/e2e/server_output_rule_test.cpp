@@ -295,4 +295,37 @@ TEST_F(ServerOutputRuleTest, AGamestatesTextsReachNoReaderRaw) {
   }
 }
 
+// The unit types a side landed are named in the status text as the
+// server's own rules name them, in the game's Windows-1252: as characters,
+// in UTF-8, as every other value. The rules of this installation call the
+// grunt "Grünt", and player 1's orders land two of them.
+TEST_F(ServerOutputRuleTest, TheLandedUnitTypesAreNamedByTheirCharacters) {
+  const fs::path rules = folder_.Path() / "bin" / "Configs" / "Drannoc Data.cfg";
+  std::string text = Read(rules);
+  ASSERT_NE(text.find("\n[Grunt]\n"), std::string::npos);
+  text.replace(text.find("\n[Grunt]\n"), 9, "\n[Gr\xFCnt]\n");
+  std::ofstream(rules, std::ios::binary | std::ios::trunc) << text;
+  fs::create_directories("T0");
+  fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
+  ASSERT_EQ(server_program::Serve(folder_.Path(), {std::string("start_") + kBattle + ".cfg", "T0"}).status, 0);
+  std::string error;
+  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  // The players' side writes its orders by the shipped rules' name.
+  TDataStream orders;
+  ASSERT_TRUE(orders.LoadFromFile(server_game::OrdersFile(0, 1)));
+  std::string body(orders.Body().begin(), orders.Body().end());
+  for (std::size_t at = body.find("Grunt"); at != std::string::npos; at = body.find("Grunt", at)) {
+    body.replace(at, 5, "Gr\xFCnt");
+  }
+  TDataStream renamed(orders.GetVersionTag());
+  ASSERT_TRUE(renamed.WriteBytes(body.data(), body.size()));
+  ASSERT_TRUE(renamed.SaveToFile("grunts.dvx"));
+
+  std::string out;
+  const server_program::TServerRun run = ServeTurn(1, server_game::FileOf(kBattle, "gamestate", 0), "grunts.dvx", &out);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string status = Read(out + "/status_G" + std::string(kBattle) + "_T1.dvx");
+  EXPECT_NE(status.find("\nunits1 = Grenadier;1, Gr\xC3\xBCnt;2\n"), std::string::npos) << status;
+}
+
 }  // namespace

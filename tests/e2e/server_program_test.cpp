@@ -914,6 +914,9 @@ TEST_F(ServerProgramTest, AnOrdersFileSignedWithNoPrintableNameKeepsTheSeatsName
       {"\xE2\x80\xAE" "KILLER", "Marines", "\xC3\xA2\xE2\x82\xAC\xC2\xAE" "KILLER", printable},
       {"A name far longer than any account keeps", "Marines", "A name far longer than any account keeps",
        "it is longer than an account keeps (20 characters)"},
+      // As long as an account keeps, and one more.
+      {"Annegret von Drannoc", "Annegret von Drannoc", "", ""},
+      {"Annegret von Drannocs", "Marines", "Annegret von Drannocs", "it is longer than an account keeps (20 characters)"},
   };
   const std::string log = "run.log";
   for (const TCase& c : cases) {

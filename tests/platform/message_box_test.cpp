@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -82,6 +84,33 @@ TEST(MessageBox, HeadlessWritesTitleAndTextToStandardError) {
   ShowMessageBox("Drannoc Vorhelm", "Could not open Configs\\General.cfg");
   const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(written, "Drannoc Vorhelm: Could not open Configs\\General.cfg\n");
+}
+
+// A box of several lines reaches standard error whole, a line for each of
+// its lines, the title before the first; each line is as safe as any other
+// the program prints, so no line inside can steer the terminal.
+TEST(MessageBox, HeadlessWritesEveryLineOfItsText) {
+  struct TCase {
+    const char* what;
+    std::string text;
+    std::string written;
+  };
+  const TCase cases[] = {
+      {"two lines", "Failed Blit\nThe surface memory is gone.",
+       "Drannoc Vorhelm: Failed Blit\nThe surface memory is gone.\n"},
+      {"three lines and a final line end", "Saved in K\xF6ln.\n\nThe turn is sent.\n",
+       "Drannoc Vorhelm: Saved in K\xC3\xB6ln.\n\nThe turn is sent.\n"},
+      {"a control in a later line", "The file\n\x1B]0;owned\x07 is damaged",
+       "Drannoc Vorhelm: The file\n ]0;owned  is damaged\n"},
+  };
+  EnvironmentGuard guard;
+  guard.Set("DVX_HEADLESS", "1");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStderr();
+    ShowMessageBox("Drannoc Vorhelm", c.text);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.written);
+  }
 }
 
 // A run without a display or without a window has nobody to close a box.

@@ -1,6 +1,6 @@
 // The heap of a short run: blocks of every size come from the heap, which
 // grows ahead by the run's size and keeps what is freed. Each case runs in a
-// child process, whose allocator settings go with it.
+// new run of the test program, whose allocator settings go with it.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -23,23 +23,13 @@ namespace {
 
 constexpr std::size_t kRunBytes = std::size_t{32} << 20;
 
-// The child's exit status for a case: 0 when it holds.
-int RunInChild(int (*check)()) {
-  const pid_t child = fork();
-  if (child == 0) _exit(check());
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 std::uintptr_t Break() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 
 // A block far above the allocator's usual limit for heap blocks lies below
 // the break, and the heap had grown by the run's size before it was asked.
 int LargeBlocksComeFromTheGrownHeap() {
-  // The child starts with the heap of the test program, which may have run
-  // many tests and keep a large free top: given back first, the heap is
-  // as a short run's starts.
+  // What the program's start left free at the heap's top is given back
+  // first: the growth measured is the preparation's alone.
   malloc_trim(0);
   const std::uintptr_t before = Break();
   platform::PrepareHeapForShortRun(kRunBytes);
@@ -110,10 +100,18 @@ TEST(ProcessHeapTest, APreparedHeapServesTheRunAndKeepsItsMemory) {
       {"freed memory is kept", FreedMemoryIsKept},
       {"huge pages are asked for where the system has them", HugePagesAreAskedForWhereTheSystemHasThem},
   };
+  // A short run prepares the heap at its start. A fork of this process
+  // would start with the heap the tests before this one left, where a free
+  // block in the middle, larger than the run's first, serves that block and
+  // the heap does not grow; the program started anew, as a death test
+  // starts it, has a heap as a short run's.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(RunInChild(c.check), 0);
+    EXPECT_EXIT(std::_Exit(c.check()), ::testing::ExitedWithCode(0), "");
   }
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

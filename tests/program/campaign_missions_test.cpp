@@ -24,7 +24,7 @@
 #include "screens/play_screen.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "support/sanitizer_sample.h"
 #include "ui/button.h"
 #include "ui/switches.h"
@@ -68,7 +68,7 @@ std::string CurrentScreenName() {
   return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
 }
 
-class CampaignMissionsTest : public GameFolderTest {};
+class CampaignMissionsTest : public MissionFolderTest {};
 
 struct TMissionCase {
   int32_t campaign;

@@ -17,7 +17,7 @@
 #include "session/game.h"
 #include "sim/clock.h"
 #include "sim/world.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
 #include "units/order.h"
@@ -70,7 +70,7 @@ class TMoveOrdersLog : public TKeyListener {
   std::vector<TComputerTurn> turns;
 };
 
-class ComputerMovesTest : public GameFolderTest, public ::testing::WithParamInterface<uint32_t> {};
+class ComputerMovesTest : public MissionFolderTest, public ::testing::WithParamInterface<uint32_t> {};
 
 // Campaign 2's third mission at the middle level against a player who only
 // ends its turns: the computer's units run out of ammunition, go for more

@@ -16,7 +16,7 @@
 #include "app/files.h"
 #include "app/log.h"
 #include "program/mission_runner.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "support/sanitizer_sample.h"
 
 namespace {
@@ -48,7 +48,7 @@ std::string Log() {
   return log.Load(GetLogPath()) ? log.Text() : std::string();
 }
 
-class CraftedMissionFilesTest : public GameFolderTest {
+class CraftedMissionFilesTest : public MissionFolderTest {
  protected:
   static TMissionSetup AtLevelThree() {
     TMissionSetup setup;

@@ -15,7 +15,7 @@
 #include "program/mission_runner.h"
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "ui/box_text.h"
 #include "ui/widget.h"
 
@@ -112,7 +112,7 @@ TEST(MissionBriefingTextTest, EveryMissionsFirstDirectionIsABriefingInBothLangua
   }
 }
 
-class MissionBriefingTest : public GameFolderTest, public ::testing::WithParamInterface<TMission> {};
+class MissionBriefingTest : public MissionFolderTest, public ::testing::WithParamInterface<TMission> {};
 
 TEST_P(MissionBriefingTest, TheDeploymentScreenOpensOnTheBriefing) {
   const TMission& mission = GetParam();
@@ -131,7 +131,7 @@ TEST_P(MissionBriefingTest, TheDeploymentScreenOpensOnTheBriefing) {
 INSTANTIATE_TEST_SUITE_P(ShippedMissions, MissionBriefingTest, ::testing::ValuesIn(kShippedMissions));
 
 // The first mission a newcomer meets, told in the player's words.
-TEST_F(GameFolderTest, TheFirstMissionsBriefingNamesItsGoal) {
+TEST_F(MissionFolderTest, TheFirstMissionsBriefingNamesItsGoal) {
   TMissionRunner runner(TMissionSetup{});
   ASSERT_TRUE(runner.Start()) << runner.GetFailure();
   for (int32_t frame = 0; frame < 20 && BriefingShown().empty(); ++frame) runner.ProgramFrame();

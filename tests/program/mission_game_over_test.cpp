@@ -20,7 +20,7 @@
 #include "session/game.h"
 #include "short_mission.h"
 #include "sim/clock.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -47,7 +47,7 @@ std::string ButtonLabel(const std::string& name) {
   return "<no button>";
 }
 
-class MissionGameOverTest : public GameFolderTest {
+class MissionGameOverTest : public MissionFolderTest {
  protected:
   // The short first mission, which the computer's force wins on seed 3.
   TMissionSetup ShortLostMission(bool drawing) {

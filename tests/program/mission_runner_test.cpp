@@ -22,7 +22,7 @@
 #include "session/server_battle.h"
 #include "short_mission.h"
 #include "sim/world.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "support/sanitizer_sample.h"
 #include "units/combatant.h"
 #include "units/combatant_list.h"
@@ -60,7 +60,7 @@ std::string OrdersBody(const std::string& file) {
   return std::string(stream.Body().begin(), stream.Body().end());
 }
 
-class MissionRunnerTest : public GameFolderTest {
+class MissionRunnerTest : public MissionFolderTest {
  protected:
   TMissionSetup MissionSetup(int32_t level, uint32_t seed = 1) const {
     TMissionSetup setup;

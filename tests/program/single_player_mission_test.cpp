@@ -17,7 +17,7 @@
 #include "session/server_battle.h"
 #include "short_mission.h"
 #include "sim/world.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "ui/box_text.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
@@ -57,7 +57,7 @@ std::vector<std::string> DialogueTexts(TWidget* dialogue) {
   return texts;
 }
 
-class SinglePlayerMissionTest : public GameFolderTest {};
+class SinglePlayerMissionTest : public MissionFolderTest {};
 
 TEST_F(SinglePlayerMissionTest, ALevelsDirectionsRunThroughTheScreensUntilTheGameIsDecided) {
   std::string text = short_mission::Shortened(folder_.Read(short_mission::kShippedScenario));

@@ -26,7 +26,7 @@
 #include "sim/clock.h"
 #include "ui/widget.h"
 #include "program_window.h"
-#include "support/game_folder_test.h"
+#include "mission_folder_test.h"
 #include "support/no_file_growth.h"
 #include "support/own_force_view.h"
 
@@ -35,7 +35,7 @@ namespace {
 using program_window::CurrentScreenName;
 using program_window::SendToWindow;
 
-class SinglePlayerTurnsTest : public GameFolderTest {
+class SinglePlayerTurnsTest : public MissionFolderTest {
  protected:
   // The player's game screen of the turn (the server's turn, which the
   // player's playback shows one less of), before the stand-in player acts

@@ -132,6 +132,10 @@ class StillOrdersFramesTest : public ::testing::Test {
                                    }
                                  }};
     EXPECT_EQ(RunMainLoop(GetApplication(), pacing), 0);
+    // The loop leaves the quit that ended it in the queue; taken out, it
+    // ends no loop of a later test.
+    platform::Message quit;
+    if (platform::PeekMessage(quit) && quit.message == platform::WM_QUIT) platform::GetMessage(quit);
     return watched;
   }
 
