@@ -49,10 +49,21 @@ void Store(uint8_t* at, TPixel value) {
 // One axis of a copy: destination positions [first, last) of the requested
 // destination span that land inside the destination surface, each with the
 // source position it samples (-1 when that lies outside the source surface).
+// A copy of equal spans, most of a frame's copies, samples one to one and
+// keeps no table: a table per copy cost more than the copy's pixels.
 struct TAxis {
   int32_t first = 0;
   int32_t last = 0;
+  bool oneToOne = false;
+  int64_t shift = 0;  // source position minus destination position, one to one
+  int32_t sourceLimit = 0;
   std::vector<int32_t> source;
+
+  int32_t At(int32_t destPosition) const {
+    if (!oneToOne) return source[static_cast<std::size_t>(destPosition - first)];
+    const int64_t position = destPosition + shift;
+    return position >= 0 && position < sourceLimit ? static_cast<int32_t>(position) : -1;
+  }
 };
 
 TAxis MapAxis(int32_t destStart, int32_t destSpan, int32_t destLimit, int32_t sourceStart, int32_t sourceSpan,
@@ -63,6 +74,13 @@ TAxis MapAxis(int32_t destStart, int32_t destSpan, int32_t destLimit, int32_t so
   if (from >= to) return axis;
   axis.first = static_cast<int32_t>(destStart + from);
   axis.last = static_cast<int32_t>(destStart + to);
+  axis.sourceLimit = sourceLimit;
+  if (destSpan == sourceSpan) {
+    // ((2i + 1) * span) / (2 * span) is i: the sample beside each position.
+    axis.oneToOne = true;
+    axis.shift = static_cast<int64_t>(sourceStart) - destStart;
+    return axis;
+  }
   axis.source.reserve(static_cast<std::size_t>(to - from));
   for (int64_t i = from; i < to; ++i) {
     const int64_t offset = ((2 * i + 1) * sourceSpan) / (2 * static_cast<int64_t>(destSpan));
@@ -96,12 +114,12 @@ template <typename TPixel>
 void CopyRows(uint8_t* destBase, int32_t destPitch, const uint8_t* sourceBase, int32_t sourcePitch,
               const TAxis& columns, const TAxis& rows, const TCopyKey& key) {
   for (int32_t y = rows.first; y < rows.last; ++y) {
-    const int32_t sourceY = rows.source[static_cast<std::size_t>(y - rows.first)];
+    const int32_t sourceY = rows.At(y);
     if (sourceY < 0) continue;
     uint8_t* destRow = destBase + static_cast<std::ptrdiff_t>(y) * destPitch;
     const uint8_t* sourceRow = sourceBase + static_cast<std::ptrdiff_t>(sourceY) * sourcePitch;
     for (int32_t x = columns.first; x < columns.last; ++x) {
-      const int32_t sourceX = columns.source[static_cast<std::size_t>(x - columns.first)];
+      const int32_t sourceX = columns.At(x);
       if (sourceX < 0) continue;
       const TPixel pixel = Load<TPixel>(sourceRow + static_cast<std::size_t>(sourceX) * sizeof(TPixel));
       if (key.Skips(pixel)) continue;
@@ -121,14 +139,14 @@ struct TRun {
 TRun RunOf(const TAxis& columns) {
   TRun run;
   run.first = columns.first;
-  while (run.first < columns.last && columns.source[static_cast<std::size_t>(run.first - columns.first)] < 0) {
+  while (run.first < columns.last && columns.At(run.first) < 0) {
     ++run.first;
   }
   run.last = run.first;
-  while (run.last < columns.last && columns.source[static_cast<std::size_t>(run.last - columns.first)] >= 0) {
+  while (run.last < columns.last && columns.At(run.last) >= 0) {
     ++run.last;
   }
-  if (run.first < run.last) run.source = columns.source[static_cast<std::size_t>(run.first - columns.first)];
+  if (run.first < run.last) run.source = columns.At(run.first);
   return run;
 }
 
@@ -141,7 +159,7 @@ void CopyRowsUnscaled(uint8_t* destBase, int32_t destPitch, const uint8_t* sourc
   if (run.first >= run.last) return;
   const std::size_t count = static_cast<std::size_t>(run.last - run.first);
   for (int32_t y = rows.first; y < rows.last; ++y) {
-    const int32_t sourceY = rows.source[static_cast<std::size_t>(y - rows.first)];
+    const int32_t sourceY = rows.At(y);
     if (sourceY < 0) continue;
     uint8_t* dest = destBase + static_cast<std::ptrdiff_t>(y) * destPitch +
                     static_cast<std::size_t>(run.first) * sizeof(TPixel);

@@ -290,6 +290,47 @@ TEST(SoftSurface, ClippedStretchKeepsItsPicture) {
   }
 }
 
+// A copy stretched along one axis only: the other axis is copied one to one,
+// clipped at both surfaces' edges like a plain copy.
+TEST(SoftSurface, AStretchAlongOneAxisCopiesTheOtherOneToOne) {
+  struct Case {
+    const char* what;
+    SurfaceRect dest;
+    SurfaceRect source;
+  };
+  // The numbered source is 5 x 4; the target 8 x 6.
+  const Case cases[] = {
+      {"rows doubled", {1, 0, 4, 6}, {0, 1, 3, 4}},
+      {"rows doubled over the left and bottom edges", {-2, 2, 3, 10}, {0, 0, 5, 4}},
+      {"columns halved", {0, 1, 2, 5}, {1, 0, 5, 4}},
+      {"columns tripled over the right edge, rows beyond the source", {5, -1, 14, 5}, {2, -1, 5, 5}},
+  };
+  for (SurfaceFormat format : {SurfaceFormat::kX8R8G8B8, SurfaceFormat::kR5G6B5}) {
+    SoftSurfaceDevice device(format);
+    auto source = Numbered(device, 5, 4);
+    for (const Case& c : cases) {
+      auto target = device.CreateSurface(8, 6, SurfaceMemory::kVideo);
+      ASSERT_EQ(target->Blt(&c.dest, *source, &c.source, SourceKey::kIgnore), SurfaceResult::kOk) << c.what;
+      // The source position under each destination pixel's centre.
+      const auto sample = [](int dest, int destStart, int destSpan, int sourceStart, int sourceSpan) {
+        return sourceStart + ((2 * (dest - destStart) + 1) * sourceSpan) / (2 * destSpan);
+      };
+      ExpectPixels(
+          *target,
+          [&c, &sample](int x, int y) -> std::optional<std::pair<int, int>> {
+            if (x < c.dest.left || x >= c.dest.right || y < c.dest.top || y >= c.dest.bottom) return std::nullopt;
+            const int sx = sample(x, c.dest.left, c.dest.right - c.dest.left, c.source.left,
+                                  c.source.right - c.source.left);
+            const int sy = sample(y, c.dest.top, c.dest.bottom - c.dest.top, c.source.top,
+                                  c.source.bottom - c.source.top);
+            if (sx < 0 || sx >= 5 || sy < 0 || sy >= 4) return std::nullopt;
+            return std::make_pair(sx, sy);
+          },
+          c.what);
+    }
+  }
+}
+
 TEST(SoftSurface, InvalidAndEmptyRectangles) {
   SoftSurfaceDevice device(SurfaceFormat::kX8R8G8B8);
   auto source = Numbered(device, 4, 4);
