@@ -25,6 +25,7 @@
 #include "session/landing_rule.h"
 #include "session/orders_file.h"
 #include "sim/game_record.h"
+#include "support/sanitizer_sample.h"
 #include "support/server_program.h"
 #include "support/temp_folder.h"
 
@@ -55,6 +56,16 @@ const TRaceGame kGames[] = {
     {"SpawnAgainstMachina", {"spwn", "mech"}, {'4', '2'}},
     {"MachinaAgainstSpawn", {"mech", "spwn"}, {'2', '4'}},
 };
+
+// Under the sanitizers, which look for memory faults rather than answers,
+// two games land every race once: the first and the third.
+std::vector<TRaceGame> PlayedGames() {
+  std::vector<TRaceGame> games;
+  for (uint32_t i = 0; i < std::size(kGames); ++i) {
+    if (!sanitizer_sample::kActive || i == 0 || i == 2) games.push_back(kGames[i]);
+  }
+  return games;
+}
 
 class MailGameRacesTest : public ::testing::TestWithParam<TRaceGame> {
  protected:
@@ -307,7 +318,7 @@ TEST_P(MailGameRacesTest, OrdersNamingAnotherRaceAfterTheLandingLeaveTheSeatItsR
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Races, MailGameRacesTest, ::testing::ValuesIn(kGames),
+INSTANTIATE_TEST_SUITE_P(Races, MailGameRacesTest, ::testing::ValuesIn(PlayedGames()),
                          [](const ::testing::TestParamInfo<TRaceGame>& info) { return std::string(info.param.name); });
 
 }  // namespace
