@@ -519,7 +519,7 @@ set_up_and_deploy() {
   deploy 70 3 120 2 green "$deployed_units" "side 2"
 }
 
-# hotseat_road WORK SHOTS [both|first]
+# hotseat_road WORK SHOTS [both|first|second]
 hotseat_road() {
   work=$1
   shots=$2
@@ -528,27 +528,42 @@ hotseat_road() {
   intros=0 languages=0 splashes=0 exchanges=0
   rm -f "$shots/orders.count"
 
-  note "game 1: from the intro screen to its end"
   start_program 1
   front_end_to_hot_seat || { stop_program; return 1; }
   wait_shown "Scenario Screen" 0 || { fail "no set-up screen"; stop_program; return 1; }
+  if [ "$road_games" != second ]; then
+    hotseat_first_game || return "$failures"
+    [ "$road_games" = first ] && return "$failures"
+  fi
+  hotseat_second_game
+}
+
+# The first game, from the set-up screen to its end; with "first" the
+# program is stopped after it.
+hotseat_first_game() {
+  note "game 1: from the intro screen to its end"
   set_up_and_deploy "game 1" || { stop_program; return 1; }
   play 1 || { stop_program; return 1; }
   check_game_over 1
   tell_second_seat 1 "game 1"
   first_turns=$(status_turn "$(latest_status)")
   [ "$first_turns" -gt 6 ] || fail "game 1 ended at turn $first_turns: fewer than six turns of orders"
-  if [ "$road_games" = first ]; then
-    stop_program
-    return "$failures"
-  fi
-
-  note "game 2: closed by the window's close button after its third turn, with orders given"
+  # A new game's set-up comes from the game over screen's Main Menu.
   intros=$(shown "Intro Screen")
+  scenarios=$(shown "Scenario Screen")
   press $((W / 2)) $((H / 2 + 132)) Return "the game over screen's Main Menu"
   front_end_to_hot_seat || { stop_program; return 1; }
-  scenarios=$(shown "Scenario Screen")
-  wait_shown "Scenario Screen" $((scenarios - 1)) || true
+  wait_shown "Scenario Screen" "$scenarios" || { fail "game 1: no set-up screen after the Main Menu"; stop_program; return 1; }
+  if [ "$road_games" = first ]; then
+    stop_program
+    return 0
+  fi
+}
+
+# The second game, from the set-up screen: closed by the window's close
+# button after its third turn, continued in a new run, and conceded.
+hotseat_second_game() {
+  note "game 2: closed by the window's close button after its third turn, with orders given"
   set_up_and_deploy "game 2" || { stop_program; return 1; }
   play 2 3 || { stop_program; return 1; }
   # The third turn computed, the first seat's splash screen up: its orders

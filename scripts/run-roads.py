@@ -52,10 +52,12 @@ def roads(build):
     # frames costs minutes of a core. It plays the first game to its end,
     # and the 2D display also the second, closed and continued.
     return [
-        ("a hot-seat game played to its end by clicks on the 3D display", 240,
+        ("a hot-seat game played to its end by clicks on the 3D display, and a new one set up", 240,
          ["scripts/xvfb-hotseat-game.sh", build, "DD8_3D", "first"]),
-        ("hot-seat games played to their end by clicks on the 2D display, one closed and continued", 360,
-         ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D"]),
+        ("a hot-seat game played to its end by clicks on the 2D display, and a new one set up", 240,
+         ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D", "first"]),
+        ("a hot-seat game on the 2D display closed after its third turn, continued and conceded", 180,
+         ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D", "second"]),
         ("every mode after another in one run (a game given up, lesson 1, a mission's two turns, "
          "a designed map played)", 180,
          ["scripts/xvfb-any-order.sh", build]),

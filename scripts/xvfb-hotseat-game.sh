@@ -17,9 +17,12 @@
 #    pressed and the question it asks answered by a click on "Continue the
 #    saved game" (the game as it stood at the start of the turn closed);
 #    the game is played on for two turns, then the first seat concedes it from the battle's
-#    menu. With GAMES "first", the first game alone (CI plays
-#    the second on one display only: the continuation is the same file work
-#    on both, and a game costs minutes of a small machine's cores).
+#    menu. With GAMES "first", the first game alone, on to the next set-up
+#    screen by the game over screen's Main Menu; with "second", the second
+#    game alone, its set-up reached from the intro screen (CI plays the
+#    second on one display only: the continuation is the same file work on
+#    both, and a game costs minutes of a small machine's cores; the two
+#    games are two roads, so that they play side by side).
 #
 # The frames are read from the screen (scripts/hotseat-frames.py): at the
 # start of each playback every own unit alive shows exactly one ring at its
@@ -32,7 +35,7 @@
 # seat on from it); after the concession it names the second player at
 # once, with no playback and no hand-over before it. Every check that fails is told, and the
 # road goes on where it can, so that one run tells all that fails.
-# Usage: scripts/xvfb-hotseat-game.sh [BUILD_DIR] [DISPLAY_TYPE] [both|first]
+# Usage: scripts/xvfb-hotseat-game.sh [BUILD_DIR] [DISPLAY_TYPE] [both|first|second]
 # DVX_ROAD_SHOTS=folder keeps the frames there.
 set -eu
 cd "$(dirname "$0")/.."
