@@ -34,10 +34,12 @@ step() {
 # folder (suite-seconds.txt); a copy kept in scripts/ groups them by their
 # cost on a fresh clone, the heaviest first, so that no heavy group starts
 # last and runs on alone.
+# RUN_JOBS, when set, is how many processes run at a time.
 run_suites() {
   program="$1"
   shift
-  /usr/bin/python3 scripts/run-suites.py "$program" "$jobs" --write-seconds "${program%/tests/*}/suite-seconds.txt" "$@"
+  /usr/bin/python3 scripts/run-suites.py "$program" "${RUN_JOBS:-$jobs}" \
+    --write-seconds "${program%/tests/*}/suite-seconds.txt" "$@"
 }
 
 # The cheapest check first: no file includes a header of a higher floor.
@@ -76,8 +78,11 @@ step "sanitizer build (clang, ASan + UBSan)" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+# One process more than the cores: a seventh of the run's processor time
+# stood idle while tests waited on their mail servers, their timeouts and
+# the programs they start.
 sanitizer_tests() {
-  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
+  (export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 RUN_JOBS=$((jobs + 1)) &&
     run_suites build-asan/tests/dvx_tests --seconds scripts/sanitizer-suite-seconds.txt)
 }
 step "sanitizer tests (every test)" sanitizer_tests
@@ -86,9 +91,11 @@ step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-2000} ru
   env DVX_JOBS="$jobs" scripts/fuzz-ci.sh build-asan
 
 # The roads play a few at a time (scripts/run-roads.py), each on its own X
-# server; each road's log is printed whole, with its time and status.
+# server; each road's log is printed whole, with its time and status. Four
+# at a time: a road waits on its window most of its time, and three left a
+# fifth of two cores idle.
 step "the real-window roads under Xvfb, side by side: the window itself, the intro, battle, mouse orders, rounds, challenge, settings, deployment, ways out, hot-seat games, every mode in one run, e-mail game, designer, tutorial, campaign and landing roads, and the OpenGL device against the software device" \
-  /usr/bin/python3 scripts/run-roads.py build "${DVX_ROAD_JOBS:-3}"
+  /usr/bin/python3 scripts/run-roads.py build "${DVX_ROAD_JOBS:-4}"
 
 echo "== time of each step"
 printf '%s' "$timings"
