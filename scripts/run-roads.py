@@ -12,7 +12,7 @@ runs past a few times its usual time is ended, with every process it
 started, and named with the last line its log reached: a road that hangs
 fails in minutes instead of holding CI to its own limit.
 
-usage: scripts/run-roads.py BUILD [JOBS]   (JOBS: roads at a time, default 3)
+usage: scripts/run-roads.py BUILD [JOBS]   (JOBS: roads at a time, default 4)
        scripts/run-roads.py --self-test    (a road that hangs is ended and named)
 """
 import concurrent.futures
@@ -56,14 +56,14 @@ def roads(build):
          ["scripts/xvfb-hotseat-game.sh", build, "DD8_3D", "first"]),
         ("a hot-seat game played to its end by clicks on the 2D display, and a new one set up", 240,
          ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D", "first"]),
-        ("a hot-seat game on the 2D display closed after its third turn, continued and conceded", 180,
-         ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D", "second"]),
         ("every mode after another in one run (a game given up, lesson 1, a mission's two turns, "
          "a designed map played)", 180,
          ["scripts/xvfb-any-order.sh", build]),
         ("a game by e-mail: the server run by hand, two players landing, mailing or saving orders "
          "and playing two turns back, and Resend Orders, in real windows", 240,
          ["scripts/xvfb-email-game.sh", build]),
+        ("a hot-seat game on the 2D display closed after its third turn, continued and conceded", 180,
+         ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D", "second"]),
         ("a map made, edited and saved in the designer on each display", 60, both_displays("scripts/xvfb-designer.sh")),
         ("Escape on the language screen, the race choice, the deployments and the designer", 60,
          ["scripts/xvfb-ways-out.sh", build]),
@@ -195,7 +195,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     build = sys.argv[1]
-    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else 4
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     failed = []
     times = []
