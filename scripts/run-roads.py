@@ -56,12 +56,12 @@ def roads(build):
          ["scripts/xvfb-hotseat-game.sh", build, "DD8_3D", "first"]),
         ("a hot-seat game played to its end by clicks on the 2D display, and a new one set up", 240,
          ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D", "first"]),
-        ("every mode after another in one run (a game given up, lesson 1, a mission's two turns, "
-         "a designed map played)", 180,
-         ["scripts/xvfb-any-order.sh", build]),
         ("a game by e-mail: the server run by hand, two players landing, mailing or saving orders "
          "and playing two turns back, and Resend Orders, in real windows", 240,
          ["scripts/xvfb-email-game.sh", build]),
+        ("every mode after another in one run (a game given up, lesson 1, a mission's two turns, "
+         "a designed map played)", 180,
+         ["scripts/xvfb-any-order.sh", build]),
         ("a hot-seat game on the 2D display closed after its third turn, continued and conceded", 180,
          ["scripts/xvfb-hotseat-game.sh", build, "DIRECTDRAW_2D", "second"]),
         ("a map made, edited and saved in the designer on each display", 60, both_displays("scripts/xvfb-designer.sh")),
