@@ -1,13 +1,13 @@
 // Plays a single-player mission: the whole program runs around the real
 // screens, in the single-player mode, which starts the level at the
-// difficulty as the campaign menu would. Side 1 is the mode's computer opponent and plays as it always
-// does, by the screens' keys; side 0 is a stand-in for the player, ticked
-// while its side is seated: a passive one that lands its force at random
-// and then only ends each turn, or the tutorial's scripted opponent in
-// random play, or the same opponent landing a whole force by scripted
-// lines first (program/attacking_player.h). The person at the machine
-// confirms the end of each of the player's turns (and would pass a seat's
-// splash screen). The game runs until it is over or its turn limit has
+// difficulty as the campaign menu would. Side 1 is the mode's computer
+// opponent and plays as it always does, by the screens' keys; side 0 is a
+// stand-in for the player, ticked while its side is seated: a passive one
+// that lands its force at random and then only ends each turn, or the
+// tutorial's scripted opponent in random play, or the same opponent
+// landing a whole force by scripted lines first (program/attacking_player.h).
+// The person at the machine confirms the end of each of the player's turns
+// (and would pass a seat's splash screen). The game runs until it is over or its turn limit has
 // passed.
 //
 // The runner's frames stand for a display's 30 a second: while it runs, the

@@ -99,10 +99,10 @@ float MovedValue(float value, int32_t mode, float by, int32_t size) {
 }
 
 TScreenPosition Moved(const TScreenPosition& at, float dx, float dy) {
-  TScreenPosition moved(MovedValue(at.GetX(), at.GetModeX(), dx, kSmallestScreenWidth),
-                        MovedValue(at.GetY(), at.GetModeY(), dy, kSmallestScreenHeight));
   const auto mode = [](int32_t value) { return std::clamp<int32_t>(value, 0, 3); };
-  return TScreenPosition(moved.GetX(), moved.GetY(), TScreenPosition::kXModeNames[mode(at.GetModeX())],
+  return TScreenPosition(MovedValue(at.GetX(), at.GetModeX(), dx, kSmallestScreenWidth),
+                         MovedValue(at.GetY(), at.GetModeY(), dy, kSmallestScreenHeight),
+                         TScreenPosition::kXModeNames[mode(at.GetModeX())],
                          TScreenPosition::kYModeNames[mode(at.GetModeY())]);
 }
 
