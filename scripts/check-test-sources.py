@@ -85,9 +85,12 @@ class Check:
             while not self.ended and self.waiting and len(self.running) < self.jobs:
                 source, command, folder = self.waiting.pop(0)
                 output = tempfile.TemporaryFile()
-                # A group of its own: the compiler driver's own children end with it.
+                # A process group of its own, so that the compiler driver's
+                # children end with it; not a session of its own, which the
+                # scheduler would weigh as much as all of CI's other work
+                # whatever the priority.
                 process = subprocess.Popen(shlex.split(command), cwd=folder, stdout=output,
-                                           stderr=subprocess.STDOUT, start_new_session=True)
+                                           stderr=subprocess.STDOUT, process_group=0)
                 self.running.append((source, process, output))
             for entry in list(self.running):
                 if entry[1].poll() is not None:
