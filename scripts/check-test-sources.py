@@ -9,7 +9,7 @@ dvx_test_sources_check target, whose commands write no object), so that a
 file that compiles only under clang or only through that header fails.
 
 The whole check costs a GCC build of the tests, more than CI can spare on
-two cores, so CI runs it at the lowest priority beside its other steps, in
+two cores, so CI runs it in the scheduler's idle class beside its other steps, in
 the time they leave the cores idle, and ends it at its last step: the files
 changed most recently are checked first, and the check tells how many it
 reached. `cmake --build BUILD --target dvx_test_sources_check` checks them

@@ -69,11 +69,13 @@ step "normal build (GCC: the program, tools, benchmarks, and the tests only it c
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 # GCC's check of the other test files (scripts/check-test-sources.py) costs
-# a GCC build of the tests, more than two cores can spare: it runs at the
-# lowest priority beside the steps that follow, in the time their tests and
-# roads leave the cores idle, the files changed most recently first, and the
-# last step ends it and prints what it found and how far it got.
-nice -n 19 /usr/bin/python3 scripts/check-test-sources.py build "$jobs" > build/test-sources-check.log 2>&1 &
+# a GCC build of the tests, more than two cores can spare: it runs beside the
+# steps that follow in the scheduler's idle class, only in the time their
+# tests and roads leave the cores idle (at the lowest normal priority it still
+# took a sixth of the sanitizer build's time), the files changed most
+# recently first, and the last step ends it and prints what it found and how
+# far it got.
+chrt --idle 0 /usr/bin/python3 scripts/check-test-sources.py build "$jobs" > build/test-sources-check.log 2>&1 &
 sources_check=$!
 trap '[ -z "$sources_check" ] || kill "$sources_check" 2>/dev/null || true' EXIT
 sources_checked() {
