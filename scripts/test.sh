@@ -54,10 +54,13 @@ step "a road that hangs is ended at its limit" /usr/bin/python3 scripts/run-road
 # The two builds use the two compilers the program is built with: the normal
 # build GCC, Debian's own, the sanitizer build clang, which the fuzz targets
 # need. GCC builds every file of the game, the tools, the benchmarks and the
-# tests' shared helpers, each alone and without a precompiled header, and
-# checks the other test files the same way (below), so a file that compiles
-# only under clang or only through clang's precompiled header fails here; a
-# warning of either compiler fails its build.
+# tests' shared helpers, each alone and without a precompiled header, so a
+# file that compiles only under clang or only through clang's precompiled
+# header fails here; a warning of either compiler fails its build. The other
+# test files are compiled by clang alone: GCC's check of them
+# (dvx_test_sources_check, 1,400 processor-seconds) run beside the later
+# steps, even in the scheduler's idle class, slowed them by more than its
+# own time.
 # Every test runs under the sanitizers, which find what the normal build's
 # run would and more; running them all again there cost CI a fifth of its
 # time, building and running them. The normal build builds the program, the
@@ -68,25 +71,6 @@ step "normal build (GCC: the program, tools, benchmarks, and the tests only it c
   -DDVX_WHOLE_TESTS_ONLY=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
-# GCC's check of the other test files (scripts/check-test-sources.py) costs
-# a GCC build of the tests, more than two cores can spare: it runs beside the
-# steps that follow in the scheduler's idle class, only in the time their
-# tests and roads leave the cores idle (at the lowest normal priority it still
-# took a sixth of the sanitizer build's time), the files changed most
-# recently first, and the last step ends it and prints what it found and how
-# far it got.
-chrt --idle 0 /usr/bin/python3 scripts/check-test-sources.py build "$jobs" > build/test-sources-check.log 2>&1 &
-sources_check=$!
-trap '[ -z "$sources_check" ] || kill "$sources_check" 2>/dev/null || true' EXIT
-sources_checked() {
-  kill "$sources_check" 2>/dev/null || true
-  status=0
-  wait "$sources_check" || status=$?
-  sources_check=""
-  cat build/test-sources-check.log
-  return "$status"
-}
-
 step "normal tests (the sweeps sampled under the sanitizers run whole, the tests they skip, the tools' tests)" \
   run_suites build/tests/dvx_whole_tests --seconds scripts/normal-suite-seconds.txt
 
@@ -118,8 +102,6 @@ step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-2000} ru
 # fifth of two cores idle.
 step "the real-window roads under Xvfb, side by side: the window itself, the intro, battle, mouse orders, rounds, challenge, settings, deployment, ways out, hot-seat games, every mode in one run, e-mail game, designer, tutorial, campaign and landing roads, and the OpenGL device against the software device" \
   /usr/bin/python3 scripts/run-roads.py build "${DVX_ROAD_JOBS:-4}"
-
-step "GCC's check of the test files the normal build does not build (on the cores' idle time since it)" sources_checked
 
 echo "== time of each step"
 printf '%s' "$timings"
