@@ -27,15 +27,7 @@ if [ "$#" -eq 0 ]; then
   set -- $(cd "$build" && ls -d fuzz_* 2>/dev/null | while read -r f; do [ -x "$f" ] && [ -f "$f" ] && echo "$f"; done)
 fi
 
-# The mail target spends most of its time waiting on the mail driver's own
-# pauses (a fifth of a second after each greeting), not on a core: it starts
-# first, and the caller gives one target more than its cores to fill them.
-for target in "$@"; do
-  case "$target" in fuzz_mail_replies) echo "$target" ;; esac
-done > "$work/targets"
-for target in "$@"; do
-  case "$target" in fuzz_mail_replies) ;; *) echo "$target" ;; esac
-done >> "$work/targets"
+printf '%s\n' "$@" > "$work/targets"
 export build runs work
 # Each target in its own shell; the exit status of xargs tells whether all passed.
 if xargs -P "$jobs" -I{} sh -c 'scripts/fuzz-one.sh ci "$build" "{}" > "$work/{}.log" 2>&1 && tail -n 1 "$work/{}.log" | sed "s/^/-- {}: /" || { echo "-- {}: FAILED"; exit 255; }' < "$work/targets"; then

@@ -58,9 +58,8 @@ step "a road that hangs is ended at its limit" /usr/bin/python3 scripts/run-road
 # file that compiles only under clang or only through clang's precompiled
 # header fails here; a warning of either compiler fails its build. The other
 # test files are compiled by clang alone: GCC's check of them
-# (dvx_test_sources_check, 1,400 processor-seconds) run beside the later
-# steps, even in the scheduler's idle class, slowed them by more than its
-# own time.
+# (dvx_test_sources_check, 1,400 processor-seconds) slowed the later steps
+# by more than its own time when it ran beside them at a low priority.
 # Every test runs under the sanitizers, which find what the normal build's
 # run would and more; running them all again there cost CI a fifth of its
 # time, building and running them. The normal build builds the program, the
@@ -91,10 +90,8 @@ sanitizer_tests() {
 }
 step "sanitizer tests (every test)" sanitizer_tests
 
-# One target more than the cores: the mail target waits on its driver's
-# pauses for most of its time (scripts/fuzz-ci.sh).
 step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-2000} runs each, same sanitizers)" \
-  env DVX_JOBS=$((jobs + 1)) scripts/fuzz-ci.sh build-asan
+  env DVX_JOBS="$jobs" scripts/fuzz-ci.sh build-asan
 
 # The roads play a few at a time (scripts/run-roads.py), each on its own X
 # server; each road's log is printed whole, with its time and status. Four
