@@ -7,8 +7,8 @@
 // tutorial's scripted opponent in random play, or the same opponent
 // landing a whole force by scripted lines first (program/attacking_player.h).
 // The person at the machine confirms the end of each of the player's turns
-// (and would pass a seat's splash screen). The game runs until it is over or its turn limit has
-// passed.
+// (and would pass a seat's splash screen). The game runs until it is over or
+// its turn limit has passed.
 //
 // The runner's frames stand for a display's 30 a second: while it runs, the
 // program's clock moves on by a frame's time from one frame to the next and
