@@ -23,9 +23,9 @@
 
 namespace {
 
-using ai_test::AIBattleTest;
-
-class AICommandsTest : public AIBattleTest {
+// Qualified, not a using-declaration: support/ai_battle.h has a class of the
+// same name that other tests of this folder use.
+class AICommandsTest : public ai_test::AIBattleTest {
  protected:
   // A route of the points, for the patrol and state tests.
   TPatrolRoute& AddRoute(const std::string& name, const std::vector<TVector3>& points) {

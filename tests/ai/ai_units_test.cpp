@@ -27,9 +27,9 @@
 
 namespace {
 
-using ai_test::AIBattleTest;
-
-class AIUnitsTest : public AIBattleTest {
+// Qualified, not a using-declaration: support/ai_battle.h has a class of the
+// same name that other tests of this folder use.
+class AIUnitsTest : public ai_test::AIBattleTest {
  protected:
   // The mission's script, read as the opponent reads its scenario.
   void Script(const std::string& lines) {

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 // The sample orders of the infantry battle deploy where the designed map's
 // boxes lie.
-const char* const kBattle = "infantry";
+using server_game::kInfantry;
 
 class DesignerProgramTest : public designer_map::DesignerFixture {
  protected:
@@ -76,7 +76,7 @@ class DesignerProgramTest : public designer_map::DesignerFixture {
   // two turns computed from the players' orders; player 1 then reads back
   // the map with both sides' units placed in their boxes.
   void PlayServerGame(const std::string& map) {
-    const std::string setup = std::string("start_") + kBattle + ".cfg";
+    const std::string setup = std::string("start_") + kInfantry + ".cfg";
     folder_.Write(setup, "# a battle on the designed map\n[GameStart]\nscenario = WipeOut\nmap = " + map +
                              "\nplayer1 = Marines\nplayer2 = Machina\nforcePoints1 = 30\nforcePoints2 = 30\n"
                              "maxFPPerUnit1 = 8\nmaxFPPerUnit2 = 8\nturnLimit = 25\n");
@@ -84,9 +84,9 @@ class DesignerProgramTest : public designer_map::DesignerFixture {
     ASSERT_EQ(Run({"--server", setup, "T0"}), 0) << errors_;
     for (int32_t turn = 1; turn <= 2; ++turn) {
       std::string error;
-      ASSERT_TRUE(server_game::WriteOrders(kBattle, turn, error)) << error;
+      ASSERT_TRUE(server_game::WriteOrders(kInfantry, turn, error)) << error;
       fs::create_directories(server_game::Folder(turn));
-      ASSERT_EQ(Run({"--server", server_game::FileOf(kBattle, "gamestate", turn - 1), server_game::OrdersFile(0, turn),
+      ASSERT_EQ(Run({"--server", server_game::FileOf(kInfantry, "gamestate", turn - 1), server_game::OrdersFile(0, turn),
                      server_game::OrdersFile(1, turn), server_game::Folder(turn)}),
                 0)
           << errors_;
@@ -95,7 +95,7 @@ class DesignerProgramTest : public designer_map::DesignerFixture {
     TGameRecord record;
     TTurnFileHead head;
     std::string error;
-    for (const std::string& file : server_game::ReceivedFiles(kBattle, 0, 3)) {
+    for (const std::string& file : server_game::ReceivedFiles(kInfantry, 0, 3)) {
       ASSERT_TRUE(LoadTurnFile(sim, record, file, head, error)) << error;
     }
     EXPECT_EQ(head.turn, 2);

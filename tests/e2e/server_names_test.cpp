@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kBattle = "infantry";
+using server_game::kInfantry;
 const char* const kLog = "run.log";
 
 class ServerNamesTest : public ::testing::Test {
@@ -48,7 +48,7 @@ class ServerNamesTest : public ::testing::Test {
 // A key the set-up does not read, so that a game that is made names its
 // set-up in a note.
 std::string SetUpGivingAnUnreadKey() {
-  return server_game::SetUpWith(kBattle, "turnLimit = 25", "turnLimit = 25\nextra = 1");
+  return server_game::SetUpWith(kInfantry, "turnLimit = 25", "turnLimit = 25\nextra = 1");
 }
 
 // The text with the first `from` in it written as `to`.
@@ -208,7 +208,7 @@ TEST_F(ServerNamesTest, ASetUpIsToldWhatItGivesWrongly) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.written.substr(0, 80));
-    const std::string setup = server_game::SetUpWith(kBattle, c.line, c.written);
+    const std::string setup = server_game::SetUpWith(kInfantry, c.line, c.written);
     ASSERT_FALSE(setup.empty());
     const server_program::TServerRun run = Serve("start_x.cfg", setup);
     EXPECT_EQ(run.status, c.status) << run.output.substr(0, 4000);
@@ -229,7 +229,7 @@ TEST_F(ServerNamesTest, ASetUpIsNotedOnlyForWhatItGivesUnread) {
     std::size_t notes;
   };
   const TCase cases[] = {
-      {server_game::SetUpWith(kBattle, "turnLimit = 25", "turnLimit = 25"), 0},
+      {server_game::SetUpWith(kInfantry, "turnLimit = 25", "turnLimit = 25"), 0},
       {SetUpGivingAnUnreadKey(), 1},
   };
   for (const TCase& c : cases) {
@@ -259,9 +259,9 @@ TEST_F(ServerNamesTest, APlayersNameInTheSetUpIsPrintableText) {
   // for byte.
   const std::string windows1252 = "# K\xF6ln\n";
   const auto withPlayerOne = [](const std::string& written) {
-    return server_game::SetUpWith(kBattle, "player1 = Marines", "player1 = " + written);
+    return server_game::SetUpWith(kInfantry, "player1 = Marines", "player1 = " + written);
   };
-  const std::string oldForm = server_game::SetUpWith(kBattle, "scenario = WipeOut", "# no rules named");
+  const std::string oldForm = server_game::SetUpWith(kInfantry, "scenario = WipeOut", "# no rules named");
   struct TCase {
     std::string what;
     std::string setup;
@@ -273,7 +273,7 @@ TEST_F(ServerNamesTest, APlayersNameInTheSetUpIsPrintableText) {
   const TCase cases[] = {
       {"an OSC", withPlayerOne("Mar\x1b]0;owned\x07ines"), 1,
        refusal + "\"player1\" is \"Mar ]0;owned ines\", not a player's name"},
-      {"a NUL", server_game::SetUpWith(kBattle, "player2 = Machina", std::string("player2 = Mach\0ina", 18)), 1,
+      {"a NUL", server_game::SetUpWith(kInfantry, "player2 = Machina", std::string("player2 = Mach\0ina", 18)), 1,
        refusal + "\"player2\" is \"Mach ina\", not a player's name"},
       {"an ESC in the older form", ReplaceFirst(oldForm, "player1 = Marines", "player1 = Anna\x1b" "c"), 1,
        refusal + "\"player1\" is \"Anna c\", not a player's name"},

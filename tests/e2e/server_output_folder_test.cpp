@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kBattle = "infantry";
+using server_game::kInfantry;
 const char* const kKinds[] = {"results1", "results2", "gamestate", "status"};
 
 std::vector<char> Bytes(const fs::path& path) {
@@ -97,22 +97,22 @@ class ServerOutputFolderTest : public ::testing::Test {
   // and both players' orders written.
   void PrepareFirstTurn() {
     fs::create_directories("T0");
-    fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
-    ASSERT_EQ(Serve({std::string("start_") + kBattle + ".cfg", "T0"}), 0) << error_;
+    fs::copy_file(server_game::SetupSource(kInfantry), std::string("start_") + kInfantry + ".cfg");
+    ASSERT_EQ(Serve({std::string("start_") + kInfantry + ".cfg", "T0"}), 0) << error_;
     std::string error;
-    ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+    ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
   }
 
   std::vector<std::string> FirstTurnInto(const std::string& folder) const {
-    return {server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1), server_game::OrdersFile(1, 1),
+    return {server_game::FileOf(kInfantry, "gamestate", 0), server_game::OrdersFile(0, 1), server_game::OrdersFile(1, 1),
             folder};
   }
 
   // Each file of the first turn in `folder` is the golden file.
   static void ExpectGoldenFirstTurn(const fs::path& folder) {
-    const fs::path golden = fs::path(DVX_TEST_FIXTURES) / "server" / kBattle;
+    const fs::path golden = fs::path(DVX_TEST_FIXTURES) / "server" / kInfantry;
     for (const char* kind : kKinds) {
-      const std::string file = fs::path(server_game::FileOf(kBattle, kind, 1)).filename().string();
+      const std::string file = fs::path(server_game::FileOf(kInfantry, kind, 1)).filename().string();
       SCOPED_TRACE(file);
       const std::vector<char> written = Bytes(folder / file);
       EXPECT_FALSE(written.empty());
@@ -124,7 +124,7 @@ class ServerOutputFolderTest : public ::testing::Test {
   // than the scripted one, from the same game.
   void WriteIdleOrders(const std::string& output) {
     TDataStream received;
-    ASSERT_TRUE(received.LoadFromFile(server_game::FileOf(kBattle, "results1", 0)));
+    ASSERT_TRUE(received.LoadFromFile(server_game::FileOf(kInfantry, "results1", 0)));
     TGameRecord record;
     ASSERT_TRUE(record.Load(received));
     record.FillFromPlayer();
@@ -171,7 +171,7 @@ TEST_F(ServerOutputFolderTest, RunsStartedTogetherIntoOneFolderLeaveOneWholeSet)
     }
   }
   EXPECT_GE(succeeded, 1);
-  EXPECT_EQ(Names("T1"), SetOf(kBattle, 1));
+  EXPECT_EQ(Names("T1"), SetOf(kInfantry, 1));
   ExpectGoldenFirstTurn("T1");
 }
 
@@ -189,7 +189,7 @@ TEST_F(ServerOutputFolderTest, AFolderAnotherRunHoldsIsRefusedUntilItIsLetGo) {
   // Once let go the folder is free, and the run leaves no lock behind.
   EXPECT_TRUE(fs::is_empty("T1"));
   ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
-  EXPECT_EQ(Names("T1"), SetOf(kBattle, 1));
+  EXPECT_EQ(Names("T1"), SetOf(kInfantry, 1));
   ExpectGoldenFirstTurn("T1");
 }
 
@@ -220,7 +220,7 @@ TEST_F(ServerOutputFolderTest, WhatKilledRunsLeftIsSetRightByTheNextRun) {
   fs::create_directories("T1");
   fs::create_directories("out");
   ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
-  for (const std::string& name : SetOf(kBattle, 1)) {
+  for (const std::string& name : SetOf(kInfantry, 1)) {
     const bool renamed = name.rfind("results1", 0) == 0;
     fs::copy_file(fs::path("T1") / name, fs::path("out") / (renamed ? name : name + ".part"));
   }
@@ -231,7 +231,7 @@ TEST_F(ServerOutputFolderTest, WhatKilledRunsLeftIsSetRightByTheNextRun) {
 
   ASSERT_EQ(Serve(FirstTurnInto("out")), 0) << error_;
 
-  std::set<std::string> expected = SetOf(kBattle, 1);
+  std::set<std::string> expected = SetOf(kInfantry, 1);
   expected.insert("notes.txt");
   EXPECT_EQ(Names("out"), expected);
   ExpectGoldenFirstTurn("out");
@@ -248,8 +248,8 @@ TEST_F(ServerOutputFolderTest, AFolderOfAnotherGameOrALaterTurnIsRefused) {
   // Another game of the same name: the armour battle's set-up under the
   // infantry battle's name.
   fs::create_directories("other");
-  fs::copy_file(server_game::SetupSource("armour"), "other/start_" + std::string(kBattle) + ".cfg");
-  fs::copy_file(server_game::SetupSource(kBattle), "start_duel.cfg");
+  fs::copy_file(server_game::SetupSource("armour"), "other/start_" + std::string(kInfantry) + ".cfg");
+  fs::copy_file(server_game::SetupSource(kInfantry), "start_duel.cfg");
   struct TCase {
     const char* name;
     std::vector<std::string> run;
@@ -260,10 +260,10 @@ TEST_F(ServerOutputFolderTest, AFolderOfAnotherGameOrALaterTurnIsRefused) {
   const TCase cases[] = {
       {"another game's name", {"start_duel.cfg", "T1"},
        "the output folder " + t1 + " holds the files of another game (gamestate_Ginfantry_T1.dvx)"},
-      {"a later turn", {std::string("start_") + kBattle + ".cfg", "T1"},
+      {"a later turn", {std::string("start_") + kInfantry + ".cfg", "T1"},
        "the output folder " + t1 + " holds a later turn of the game infantry (gamestate_Ginfantry_T1.dvx) than turn 0"},
       {"another game of the name",
-       {"other/start_" + std::string(kBattle) + ".cfg", "T0"},
+       {"other/start_" + std::string(kInfantry) + ".cfg", "T0"},
        "the output folder " + t0 + " holds the files of another game named infantry (gamestate_Ginfantry_T0.dvx has "
        "another map or other players)"},
   };
@@ -288,7 +288,7 @@ TEST_F(ServerOutputFolderTest, AFolderOfAnotherGameOrALaterTurnIsRefused) {
 // game's code page lacks as itself; in a folder named "Köln" as well. A
 // long name is told by its first 64 characters and its length.
 TEST_F(ServerOutputFolderTest, AnotherGamesFileIsNamedByItsCharacters) {
-  fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
+  fs::copy_file(server_game::SetupSource(kInfantry), std::string("start_") + kInfantry + ".cfg");
   const std::string folder = "K\xC3\xB6ln";
   fs::create_directories(folder);
   struct TCase {
@@ -313,7 +313,7 @@ TEST_F(ServerOutputFolderTest, AnotherGamesFileIsNamedByItsCharacters) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     folder_.Write(folder + "/" + c.onDisk, "another game's turn");
-    EXPECT_EQ(Serve({"--log=server.log", std::string("start_") + kBattle + ".cfg", folder}), 1);
+    EXPECT_EQ(Serve({"--log=server.log", std::string("start_") + kInfantry + ".cfg", folder}), 1);
     const std::string told = reason + c.shown + "); it is not written over";
     EXPECT_NE(error_.find(told), std::string::npos) << error_;
     const std::string log = folder_.Read("server.log");
@@ -337,12 +337,12 @@ TEST_F(ServerOutputFolderTest, AWrittenTurnIsNotReplacedByAnother) {
   // points.
   fs::create_directories("b");
   {
-    std::ifstream in(server_game::SetupSource(kBattle));
+    std::ifstream in(server_game::SetupSource(kInfantry));
     std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t points = setup.find("forcePoints1 = 30");
     ASSERT_NE(points, std::string::npos);
     setup.replace(points, 17, "forcePoints1 = 25");
-    std::ofstream("b/start_" + std::string(kBattle) + ".cfg") << setup;
+    std::ofstream("b/start_" + std::string(kInfantry) + ".cfg") << setup;
   }
   const std::string t0 = (folder_.Path() / "T0").string() + "/";
   const std::string t1 = (folder_.Path() / "T1").string() + "/";
@@ -354,10 +354,10 @@ TEST_F(ServerOutputFolderTest, AWrittenTurnIsNotReplacedByAnother) {
   };
   const TCase cases[] = {
       {"turn 1 again with other orders",
-       {server_game::FileOf(kBattle, "gamestate", 0), "idle1.dvx", server_game::OrdersFile(1, 1), "T1"},
+       {server_game::FileOf(kInfantry, "gamestate", 0), "idle1.dvx", server_game::OrdersFile(1, 1), "T1"},
        "the output folder " + t1 + " holds results1_Ginfantry_T1.dvx" + notReplaced},
       {"another game of the id, map and players",
-       {"b/start_" + std::string(kBattle) + ".cfg", "T0"},
+       {"b/start_" + std::string(kInfantry) + ".cfg", "T0"},
        "the output folder " + t0 + " holds results1_Ginfantry_T0.dvx" + notReplaced},
   };
   for (const TCase& c : cases) {
@@ -368,7 +368,7 @@ TEST_F(ServerOutputFolderTest, AWrittenTurnIsNotReplacedByAnother) {
     EXPECT_TRUE(Contents(c.run.back()) == before);
   }
   const std::map<std::string, std::vector<char>> first = Contents("T0");
-  EXPECT_EQ(Serve({std::string("start_") + kBattle + ".cfg", "T0"}), 0) << error_;
+  EXPECT_EQ(Serve({std::string("start_") + kInfantry + ".cfg", "T0"}), 0) << error_;
   EXPECT_TRUE(Contents("T0") == first);
   ASSERT_EQ(Serve(FirstTurnInto("T1")), 0) << error_;
   ExpectGoldenFirstTurn("T1");
@@ -427,7 +427,7 @@ TEST_F(ServerOutputFolderTest, RunsOfOtherOrdersStartedTogetherLeaveTheSetOfTheO
 // name.
 TEST_F(ServerOutputFolderTest, ALogThatCannotBeWrittenFailsTheRun) {
   fs::create_directories("out");
-  fs::copy_file(server_game::SetupSource(kBattle), "start_duel.cfg");
+  fs::copy_file(server_game::SetupSource(kInfantry), "start_duel.cfg");
   EXPECT_EQ(Serve({"--log=/dev/full", "start_duel.cfg", "out"}), 1);
   EXPECT_NE(error_.find("dvx --server: the log /dev/full cannot be written"), std::string::npos) << error_;
   EXPECT_TRUE(fs::is_empty("out"));

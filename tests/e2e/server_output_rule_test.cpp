@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kBattle = "infantry";
+using server_game::kInfantry;
 const char* const kLog = "run.log";
 
 // Every kind of text that must not reach a reader raw: an escape sequence
@@ -126,16 +126,16 @@ class ServerOutputRuleTest : public ::testing::Test {
   // A new game and its first turn, played by the game's own orders.
   void FirstTurn() {
     fs::create_directories("T0");
-    fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
-    ASSERT_EQ(server_program::Serve(folder_.Path(), {std::string("start_") + kBattle + ".cfg", "T0"}).status, 0);
+    fs::copy_file(server_game::SetupSource(kInfantry), std::string("start_") + kInfantry + ".cfg");
+    ASSERT_EQ(server_program::Serve(folder_.Path(), {std::string("start_") + kInfantry + ".cfg", "T0"}).status, 0);
     std::string error;
-    ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+    ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
     fs::create_directories("T1");
     const server_program::TServerRun run = server_program::Serve(
-        folder_.Path(), {server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+        folder_.Path(), {server_game::FileOf(kInfantry, "gamestate", 0), server_game::OrdersFile(0, 1),
                          server_game::OrdersFile(1, 1), "T1"});
     ASSERT_EQ(run.status, 0) << run.output;
-    ASSERT_TRUE(server_game::WriteOrders(kBattle, 2, error)) << error;
+    ASSERT_TRUE(server_game::WriteOrders(kInfantry, 2, error)) << error;
   }
 
   // The turn from the files given, into a new output folder (its name in
@@ -158,7 +158,7 @@ class ServerOutputRuleTest : public ::testing::Test {
 // Each value of a set-up, its keys, its file's name and its output
 // folder's name, holding each kind of hostile text, short and long.
 TEST_F(ServerOutputRuleTest, ASetUpsTextReachesNoReaderRaw) {
-  const std::string setUp = Read(server_game::SetupSource(kBattle));
+  const std::string setUp = Read(server_game::SetupSource(kInfantry));
   for (const std::string& hostile : {kHostile, LongHostile()}) {
     struct TCase {
       const char* what;
@@ -225,7 +225,7 @@ TEST_F(ServerOutputRuleTest, AnOrdersFilesTextsReachNoReaderRaw) {
       SCOPED_TRACE(field.what + std::string(", turn ") + std::to_string(turn));
       ASSERT_TRUE(server_game::ForgeRecord(server_game::OrdersFile(0, turn), "crafted.dvx",
                               [&](TGameRecord& record) { (record.*field.set)(hostile); }));
-      ServeTurn(turn, server_game::FileOf(kBattle, "gamestate", turn - 1), "crafted.dvx");
+      ServeTurn(turn, server_game::FileOf(kInfantry, "gamestate", turn - 1), "crafted.dvx");
     }
   }
 }
@@ -237,16 +237,16 @@ TEST_F(ServerOutputRuleTest, AnOrdersFilesTextsReachNoReaderRaw) {
 TEST_F(ServerOutputRuleTest, TheOrdersTextsAreQuotedAsNamesFromOutside) {
   FirstTurn();
   if (HasFatalFailure()) return;
-  const std::string gamestate = server_game::FileOf(kBattle, "gamestate", 1);
+  const std::string gamestate = server_game::FileOf(kInfantry, "gamestate", 1);
   const std::string orders = server_game::OrdersFile(0, 2);
   // The first turn's status text carries each player's platform.
   ASSERT_TRUE(server_game::ForgeRecord(server_game::OrdersFile(0, 1), "crafted.dvx", [](TGameRecord& record) {
     record.SetPlatformText("Linux\x1B]0;owned\x07\x9B" "2J\r\nwinner = 1");
   }));
   std::string out;
-  server_program::TServerRun run = ServeTurn(1, server_game::FileOf(kBattle, "gamestate", 0), "crafted.dvx", &out);
+  server_program::TServerRun run = ServeTurn(1, server_game::FileOf(kInfantry, "gamestate", 0), "crafted.dvx", &out);
   ASSERT_EQ(run.status, 0) << run.output;
-  const std::string status = Read(out + "/status_G" + std::string(kBattle) + "_T1.dvx");
+  const std::string status = Read(out + "/status_G" + std::string(kInfantry) + "_T1.dvx");
   EXPECT_NE(status.find("\nplatform1 = Linux ]0;owned \xE2\x80\xBA" "2J  winner = 1\n"), std::string::npos) << status;
   EXPECT_NE(status.find("\nwinner = d\n"), std::string::npos) << status;
 
@@ -274,7 +274,7 @@ TEST_F(ServerOutputRuleTest, TheOrdersTextsAreQuotedAsNamesFromOutside) {
 TEST_F(ServerOutputRuleTest, AGamestatesTextsReachNoReaderRaw) {
   FirstTurn();
   if (HasFatalFailure()) return;
-  const std::string gamestate = server_game::FileOf(kBattle, "gamestate", 1);
+  const std::string gamestate = server_game::FileOf(kInfantry, "gamestate", 1);
   const std::string orders = server_game::OrdersFile(0, 2);
   const TRecordChange changes[] = {
       [](TGameRecord& record) { record.SetRace(kHostile); },
@@ -306,10 +306,10 @@ TEST_F(ServerOutputRuleTest, TheLandedUnitTypesAreNamedByTheirCharacters) {
   text.replace(text.find("\n[Grunt]\n"), 9, "\n[Gr\xFCnt]\n");
   std::ofstream(rules, std::ios::binary | std::ios::trunc) << text;
   fs::create_directories("T0");
-  fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
-  ASSERT_EQ(server_program::Serve(folder_.Path(), {std::string("start_") + kBattle + ".cfg", "T0"}).status, 0);
+  fs::copy_file(server_game::SetupSource(kInfantry), std::string("start_") + kInfantry + ".cfg");
+  ASSERT_EQ(server_program::Serve(folder_.Path(), {std::string("start_") + kInfantry + ".cfg", "T0"}).status, 0);
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
   // The players' side writes its orders by the shipped rules' name.
   TDataStream orders;
   ASSERT_TRUE(orders.LoadFromFile(server_game::OrdersFile(0, 1)));
@@ -322,9 +322,9 @@ TEST_F(ServerOutputRuleTest, TheLandedUnitTypesAreNamedByTheirCharacters) {
   ASSERT_TRUE(renamed.SaveToFile("grunts.dvx"));
 
   std::string out;
-  const server_program::TServerRun run = ServeTurn(1, server_game::FileOf(kBattle, "gamestate", 0), "grunts.dvx", &out);
+  const server_program::TServerRun run = ServeTurn(1, server_game::FileOf(kInfantry, "gamestate", 0), "grunts.dvx", &out);
   ASSERT_EQ(run.status, 0) << run.output;
-  const std::string status = Read(out + "/status_G" + std::string(kBattle) + "_T1.dvx");
+  const std::string status = Read(out + "/status_G" + std::string(kInfantry) + "_T1.dvx");
   EXPECT_NE(status.find("\nunits1 = Grenadier;1, Gr\xC3\xBCnt;2\n"), std::string::npos) << status;
 }
 

@@ -44,7 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kBattle = "infantry";
+using server_game::kInfantry;
 
 std::vector<char> Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,15 +110,15 @@ class ServerProgramTest : public ::testing::Test {
 
   void NewGame() {
     fs::create_directories("T0");
-    fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
-    ASSERT_EQ(Serve({std::string("start_") + kBattle + ".cfg", "T0"}), 0) << error_;
+    fs::copy_file(server_game::SetupSource(kInfantry), std::string("start_") + kInfantry + ".cfg");
+    ASSERT_EQ(Serve({std::string("start_") + kInfantry + ".cfg", "T0"}), 0) << error_;
   }
 
   void Turn(int32_t turn) {
     std::string error;
-    ASSERT_TRUE(server_game::WriteOrders(kBattle, turn, error)) << error;
+    ASSERT_TRUE(server_game::WriteOrders(kInfantry, turn, error)) << error;
     fs::create_directories(server_game::Folder(turn));
-    ASSERT_EQ(Serve({server_game::FileOf(kBattle, "gamestate", turn - 1), server_game::OrdersFile(0, turn),
+    ASSERT_EQ(Serve({server_game::FileOf(kInfantry, "gamestate", turn - 1), server_game::OrdersFile(0, turn),
                      server_game::OrdersFile(1, turn), server_game::Folder(turn)}),
               0)
         << error_;
@@ -128,7 +128,7 @@ class ServerProgramTest : public ::testing::Test {
   void LoadPlayerOne(TTurnSimulator& sim, TGameRecord& record, int32_t turn) {
     TTurnFileHead head;
     std::string error;
-    for (const std::string& file : server_game::ReceivedFiles(kBattle, 0, turn)) {
+    for (const std::string& file : server_game::ReceivedFiles(kInfantry, 0, turn)) {
       ASSERT_TRUE(LoadTurnFile(sim, record, file, head, error)) << error;
     }
     record.FillFromPlayer();
@@ -141,7 +141,7 @@ class ServerProgramTest : public ::testing::Test {
     SCOPED_TRACE(what);
     fs::remove_all("bad");
     fs::create_directories("bad");
-    EXPECT_NE(Serve({server_game::FileOf(kBattle, "gamestate", turn - 1), ordersOne, server_game::OrdersFile(1, turn), "bad"}), 0);
+    EXPECT_NE(Serve({server_game::FileOf(kInfantry, "gamestate", turn - 1), ordersOne, server_game::OrdersFile(1, turn), "bad"}), 0);
     EXPECT_NE(error_.find(message), std::string::npos) << error_;
     EXPECT_TRUE(fs::is_empty("bad"));
   }
@@ -156,10 +156,10 @@ TEST_F(ServerProgramTest, ANewGameAndThreeTurnsMatchTheGoldenFiles) {
   NewGame();
   for (int32_t turn = 1; turn <= 3 && !HasFatalFailure(); ++turn) Turn(turn);
   if (HasFatalFailure()) return;
-  const fs::path golden = fs::path(DVX_TEST_FIXTURES) / "server" / kBattle;
+  const fs::path golden = fs::path(DVX_TEST_FIXTURES) / "server" / kInfantry;
   for (int32_t turn = 0; turn <= 3; ++turn) {
     for (const char* kind : {"results1", "results2", "gamestate", "status"}) {
-      const std::string file = server_game::FileOf(kBattle, kind, turn);
+      const std::string file = server_game::FileOf(kInfantry, kind, turn);
       SCOPED_TRACE(file);
       EXPECT_TRUE(Bytes(file) == Bytes(golden / file));
     }
@@ -224,12 +224,12 @@ TEST_F(ServerProgramTest, TwoTurnsRunAtOnceFromOneReadOnlyInstallation) {
   NewGame();
   if (HasFatalFailure()) return;
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
   const fs::path installation = program_.parent_path();
   const auto before = Snapshot(installation);
   fs::create_directories("A");
   fs::create_directories("B");
-  const std::vector<std::string> turn = {server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+  const std::vector<std::string> turn = {server_game::FileOf(kInfantry, "gamestate", 0), server_game::OrdersFile(0, 1),
                                          server_game::OrdersFile(1, 1)};
   std::vector<std::string> logged = {"--log=a.log"};
   logged.insert(logged.end(), turn.begin(), turn.end());
@@ -250,7 +250,7 @@ TEST_F(ServerProgramTest, TwoTurnsRunAtOnceFromOneReadOnlyInstallation) {
   EXPECT_EQ(secondStatus, 0) << secondErrors;
   EXPECT_TRUE(Snapshot(installation) == before) << "the installation was written to";
   for (const char* kind : {"results1", "results2", "gamestate", "status"}) {
-    const std::string file = fs::path(server_game::FileOf(kBattle, kind, 1)).filename().string();
+    const std::string file = fs::path(server_game::FileOf(kInfantry, kind, 1)).filename().string();
     SCOPED_TRACE(file);
     EXPECT_FALSE(Bytes(fs::path("A") / file).empty());
     EXPECT_TRUE(Bytes(fs::path("A") / file) == Bytes(fs::path("B") / file));
@@ -272,7 +272,7 @@ TEST_F(ServerProgramTest, TwoTurnsRunAtOnceFromOneReadOnlyInstallation) {
 
 TEST_F(ServerProgramTest, BadCommandLinesAreRefused) {
   fs::create_directories("out");
-  fs::copy_file(server_game::SetupSource(kBattle), "start_x.cfg");
+  fs::copy_file(server_game::SetupSource(kInfantry), "start_x.cfg");
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"start_x.cfg"},
@@ -294,7 +294,7 @@ TEST_F(ServerProgramTest, BadCommandLinesAreRefused) {
 // own account of the refusal, on a line of its own.
 TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
   fs::create_directories("out");
-  std::ifstream in(server_game::SetupSource(kBattle));
+  std::ifstream in(server_game::SetupSource(kInfantry));
   std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t limit = setup.find("turnLimit = 25");
   ASSERT_NE(limit, std::string::npos);
@@ -318,7 +318,7 @@ TEST_F(ServerProgramTest, ARefusedSetUpIsSaidOnLinesOfTheirOwn) {
 // the one read in another case, a misspelt key, a section of its own. The
 // game is made with what was read, and the run ends well.
 TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
-  std::ifstream in(server_game::SetupSource(kBattle));
+  std::ifstream in(server_game::SetupSource(kInfantry));
   const std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(setup.back(), '\n');
   const auto line = [&](int after) {
@@ -390,7 +390,7 @@ TEST_F(ServerProgramTest, WhatASetUpGivesThatSetsNothingIsNamed) {
 // meant by it (a clan tag in a name, a note after a value): the set-up is
 // refused, naming the line that holds it, and nothing is computed.
 TEST_F(ServerProgramTest, ABracketWithinALineOfTheSetUpIsRefusedNamingTheLine) {
-  std::ifstream in(server_game::SetupSource(kBattle));
+  std::ifstream in(server_game::SetupSource(kInfantry));
   const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   struct TCase {
     std::string line;
@@ -422,10 +422,7 @@ TEST_F(ServerProgramTest, ABracketWithinALineOfTheSetUpIsRefusedNamingTheLine) {
   }
 }
 
-// The shipped set-up with its line `line` written as `written`.
-std::string ShippedSetUpWith(const std::string& line, const std::string& written) {
-  return server_game::SetUpWith(kBattle, line, written);
-}
+using server_game::ShippedSetUpWith;
 
 // Every piece of a set-up the server quotes (a value, a key, a section's
 // name, a map name, a line) is shown one way: its control bytes blanks, its
@@ -520,7 +517,7 @@ TEST_F(ServerProgramTest, ABracketAfterABlankOrAControlByteIsRefusedNamingTheLin
 // each kind and says in one line how many more there were: the notes do
 // not bury the operator's terminal.
 TEST_F(ServerProgramTest, AFloodOfPiecesThatSetNothingIsNamedInPart) {
-  std::ifstream in(server_game::SetupSource(kBattle));
+  std::ifstream in(server_game::SetupSource(kInfantry));
   std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const int32_t many = 3000;
   for (int32_t i = 0; i < many; ++i) setup += "word" + std::to_string(i) + "\n";
@@ -550,7 +547,7 @@ TEST_F(ServerProgramTest, AFloodOfPiecesThatSetNothingIsNamedInPart) {
 // A crafted map name of 10 KB is quoted by its start and its length.
 TEST_F(ServerProgramTest, AVeryLongMapNameIsCutInTheMessage) {
   fs::create_directories("out");
-  std::ifstream in(server_game::SetupSource(kBattle));
+  std::ifstream in(server_game::SetupSource(kInfantry));
   std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::size_t map = setup.find("map = Foundry");
   ASSERT_NE(map, std::string::npos);
@@ -566,7 +563,7 @@ TEST_F(ServerProgramTest, AVeryLongMapNameIsCutInTheMessage) {
 // a full disk, says so, and leaves no file of the game behind.
 TEST_F(ServerProgramTest, TheFileSizeLimitIsToldAsAFullDisk) {
   fs::create_directories("out");
-  fs::copy_file(server_game::SetupSource(kBattle), "start_x.cfg");
+  fs::copy_file(server_game::SetupSource(kInfantry), "start_x.cfg");
   EXPECT_EQ(Serve({"start_x.cfg", "out"}, 2048), 1);
   EXPECT_NE(error_.find("the disk is full (the file size limit of this run was reached)"), std::string::npos) << error_;
   EXPECT_TRUE(fs::is_empty("out"));
@@ -578,7 +575,7 @@ TEST_F(ServerProgramTest, AGameNameWithAPathIsRefused) {
   // reach the operator's terminal.
   for (const char* setup : {"start_a\\b.cfg", "start_:x.cfg", "start_..cfg", "start_\x1b]0;owned\x07.cfg"}) {
     SCOPED_TRACE(setup);
-    fs::copy_file(server_game::SetupSource(kBattle), setup, fs::copy_options::overwrite_existing);
+    fs::copy_file(server_game::SetupSource(kInfantry), setup, fs::copy_options::overwrite_existing);
     EXPECT_NE(Serve({setup, "out"}), 0);
     EXPECT_FALSE(error_.empty());
     EXPECT_EQ(error_.find_first_of("\x1b\x07"), std::string::npos) << error_;
@@ -592,10 +589,10 @@ TEST_F(ServerProgramTest, AGameNameWithAPathIsRefused) {
   NewGame();
   if (HasFatalFailure()) return;
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
   for (const std::string name : {"../escape", "/tmp/escape", "a\\b"}) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(server_game::ForgeGameState(server_game::FileOf(kBattle, "gamestate", 0), "T0/forged.dvx", {}, &name));
+    ASSERT_TRUE(server_game::ForgeGameState(server_game::FileOf(kInfantry, "gamestate", 0), "T0/forged.dvx", {}, &name));
     fs::remove_all("bad");
     fs::create_directories("bad");
     EXPECT_NE(Serve({"T0/forged.dvx", server_game::OrdersFile(0, 1), server_game::OrdersFile(1, 1), "bad"}), 0);
@@ -611,19 +608,19 @@ TEST_F(ServerProgramTest, ATurnIsComputedUnderAFolderNamedLikeASetUp) {
   const std::string games = "restart_games/";
   fs::create_directories(games + "T0");
   fs::create_directories(games + "T1");
-  fs::copy_file(server_game::SetupSource(kBattle), std::string("start_") + kBattle + ".cfg");
-  ASSERT_EQ(Serve({std::string("start_") + kBattle + ".cfg", games + "T0"}), 0) << error_;
+  fs::copy_file(server_game::SetupSource(kInfantry), std::string("start_") + kInfantry + ".cfg");
+  ASSERT_EQ(Serve({std::string("start_") + kInfantry + ".cfg", games + "T0"}), 0) << error_;
   std::string error;
   for (int32_t player = 0; player < 2; ++player) {
-    ASSERT_TRUE(WriteSampleOrders(kBattle, {games + server_game::FileOf(kBattle, "results" + std::to_string(player + 1), 0)},
+    ASSERT_TRUE(WriteSampleOrders(kInfantry, {games + server_game::FileOf(kInfantry, "results" + std::to_string(player + 1), 0)},
                                   server_game::OrdersFile(player, 1), error))
         << error;
   }
-  ASSERT_EQ(Serve({games + server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+  ASSERT_EQ(Serve({games + server_game::FileOf(kInfantry, "gamestate", 0), server_game::OrdersFile(0, 1),
                    server_game::OrdersFile(1, 1), games + "T1"}),
             0)
       << error_;
-  EXPECT_TRUE(fs::exists(games + server_game::FileOf(kBattle, "status", 1)));
+  EXPECT_TRUE(fs::exists(games + server_game::FileOf(kInfantry, "status", 1)));
 }
 
 // Deployment areas that no player's program could lay make no game: the
@@ -640,7 +637,7 @@ TEST_F(ServerProgramTest, AreasThatMakeNoPlayableGameAreRefusedAtSetUp) {
       {"ara-nan-corner", "an area whose corner is not a finite number"},
       {"ara-infinite-corner", "an area whose corner is not a finite number"},
   };
-  fs::copy_file(server_game::SetupSource(kBattle), "start_x.cfg");
+  fs::copy_file(server_game::SetupSource(kInfantry), "start_x.cfg");
   const fs::path areas = program_.parent_path() / "Map" / "Foundry.ara";
   const std::vector<char> shipped = Bytes(areas);
   for (const auto& [name, reason] : cases) {
@@ -701,7 +698,7 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   NewGame();
   if (HasFatalFailure()) return;
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
 
   ExpectRefusedTurn(1, "no-such-orders.dvx", "missing orders file", "Unable to open file");
   {
@@ -729,7 +726,7 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   }
 
   {
-    const std::vector<char> whole = Bytes(server_game::FileOf(kBattle, "gamestate", 0));
+    const std::vector<char> whole = Bytes(server_game::FileOf(kInfantry, "gamestate", 0));
     std::ofstream("T0/gamestate_cut.dvx", std::ios::binary).write(whole.data(), static_cast<std::streamsize>(whole.size() / 2));
     fs::remove_all("bad");
     fs::create_directories("bad");
@@ -740,7 +737,7 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   {
     // The whole gamestate, with junk after its end.
     TDataStream state;
-    ASSERT_TRUE(state.LoadFromFile(server_game::FileOf(kBattle, "gamestate", 0)));
+    ASSERT_TRUE(state.LoadFromFile(server_game::FileOf(kInfantry, "gamestate", 0)));
     const std::vector<uint8_t> junk(100, 0x5A);
     state.SeekEnd();
     state.WriteBytes(junk.data(), junk.size());
@@ -755,7 +752,7 @@ TEST_F(ServerProgramTest, BadFilesOfATurnFailWithoutOutput) {
   // Two turns on, player 1 orders a unit of player 2 that it can see.
   for (int32_t turn = 1; turn <= 2 && !HasFatalFailure(); ++turn) Turn(turn);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 3, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 3, error)) << error;
   TTurnSimulator sim;
   TGameRecord record;
   LoadPlayerOne(sim, record, 3);
@@ -779,7 +776,7 @@ TEST_F(ServerProgramTest, OrdersWithBytesAfterTheirDataAreRefused) {
   NewGame();
   if (HasFatalFailure()) return;
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
   const std::vector<char> whole = Bytes(server_game::OrdersFile(0, 1));
   for (const std::size_t extra : {std::size_t{2}, std::size_t{200}}) {
     std::vector<char> longer = whole;
@@ -790,7 +787,7 @@ TEST_F(ServerProgramTest, OrdersWithBytesAfterTheirDataAreRefused) {
                           " bytes follow the end of its data)");
   }
   fs::create_directories(server_game::Folder(1));
-  EXPECT_EQ(Serve({server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+  EXPECT_EQ(Serve({server_game::FileOf(kInfantry, "gamestate", 0), server_game::OrdersFile(0, 1),
                    server_game::OrdersFile(1, 1), server_game::Folder(1)}),
             0)
       << error_;
@@ -804,7 +801,7 @@ TEST_F(ServerProgramTest, OrdersBeyondTheLimitForOneUnitAreRefusedNamingTheLimit
   Turn(1);
   if (HasFatalFailure()) return;
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 2, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 2, error)) << error;
   TTurnSimulator sim;
   TGameRecord record;
   LoadPlayerOne(sim, record, 2);
@@ -821,7 +818,7 @@ TEST_F(ServerProgramTest, OrdersBeyondTheLimitForOneUnitAreRefusedNamingTheLimit
     ASSERT_TRUE(SaveOrdersFile("many.dvx", record, orders, 2));
     fs::remove_all("out");
     fs::create_directories("out");
-    const int status = Serve({server_game::FileOf(kBattle, "gamestate", 1), "many.dvx", server_game::OrdersFile(1, 2), "out"});
+    const int status = Serve({server_game::FileOf(kInfantry, "gamestate", 1), "many.dvx", server_game::OrdersFile(1, 2), "out"});
     if (count == 64) {
       EXPECT_EQ(status, 0) << error_;
       continue;
@@ -860,22 +857,22 @@ TEST_F(ServerProgramTest, EachPlayersMessageIsCarriedInTheStatusText) {
   NewGame();
   if (HasFatalFailure()) return;
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
   ASSERT_TRUE(SetOrdersMessage(server_game::OrdersFile(0, 1), "Gr\xFC\xDF" "e aus K\xF6ln, \x80 5 "));
   ASSERT_TRUE(SetOrdersMessage(server_game::OrdersFile(1, 1), "tab\there\x01" + std::string(400, 'x')));
   fs::create_directories("T1");
-  ASSERT_EQ(Serve({server_game::FileOf(kBattle, "gamestate", 0), server_game::OrdersFile(0, 1),
+  ASSERT_EQ(Serve({server_game::FileOf(kInfantry, "gamestate", 0), server_game::OrdersFile(0, 1),
                    server_game::OrdersFile(1, 1), "T1"}),
             0)
       << error_;
-  const std::vector<char> bytes = Bytes(server_game::FileOf(kBattle, "status", 1));
+  const std::vector<char> bytes = Bytes(server_game::FileOf(kInfantry, "status", 1));
   const std::string status(bytes.begin(), bytes.end());
   EXPECT_NE(status.find("\nmessage1 = Grüße aus Köln, € 5\n"), std::string::npos) << status;
   EXPECT_NE(status.find("\nmessage2 = tab here " + std::string(291, 'x') + "\n"), std::string::npos) << status;
 
   Turn(2);
   if (HasFatalFailure()) return;
-  const std::vector<char> quiet = Bytes(server_game::FileOf(kBattle, "status", 2));
+  const std::vector<char> quiet = Bytes(server_game::FileOf(kInfantry, "status", 2));
   ASSERT_FALSE(quiet.empty());
   EXPECT_EQ(std::string(quiet.begin(), quiet.end()).find("message"), std::string::npos);
 }
@@ -888,7 +885,7 @@ TEST_F(ServerProgramTest, AnOrdersFileSignedWithNoPrintableNameKeepsTheSeatsName
   NewGame();
   if (HasFatalFailure()) return;
   std::string error;
-  ASSERT_TRUE(server_game::WriteOrders(kBattle, 1, error)) << error;
+  ASSERT_TRUE(server_game::WriteOrders(kInfantry, 1, error)) << error;
   const std::string signed1 = "signed1.dvx";
   const std::string printable = "it is no printable text (it holds a control character or one that reorders a line)";
   struct TCase {
@@ -925,13 +922,13 @@ TEST_F(ServerProgramTest, AnOrdersFileSignedWithNoPrintableNameKeepsTheSeatsName
                                          [&c](TGameRecord& record) { record.SetPlayerName(c.signature); }));
     fs::remove_all("T1");
     fs::create_directories("T1");
-    ASSERT_EQ(Serve({"--log=" + log, server_game::FileOf(kBattle, "gamestate", 0), signed1,
+    ASSERT_EQ(Serve({"--log=" + log, server_game::FileOf(kInfantry, "gamestate", 0), signed1,
                      server_game::OrdersFile(1, 1), "T1"}),
               0)
         << error_;
     for (int32_t player = 0; player < 2; ++player) {
       TDataStream results;
-      ASSERT_TRUE(results.LoadFromFile(server_game::FileOf(kBattle, "results" + std::to_string(player + 1), 1)));
+      ASSERT_TRUE(results.LoadFromFile(server_game::FileOf(kInfantry, "results" + std::to_string(player + 1), 1)));
       TGameRecord record;
       ASSERT_TRUE(record.Load(results));
       EXPECT_EQ(player == 0 ? record.GetPlayerName() : record.GetOpponentName(), c.named) << "player " << player + 1;

@@ -22,10 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using server_game::ReadText;
+using server_game::ShippedSetUpWith;
 
 std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -34,11 +32,6 @@ std::string ReplaceEvery(std::string text, const std::string& from, const std::s
   return text;
 }
 
-// The shipped set-up (its lines end in LF) with the line `line` written as
-// `written`; empty when it has no such line.
-std::string ShippedSetUpWith(const std::string& line, const std::string& written) {
-  return server_game::SetUpWith("infantry", line, written);
-}
 
 class ServerSetUpTextTest : public ::testing::Test {
  protected:

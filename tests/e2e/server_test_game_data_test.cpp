@@ -30,15 +30,12 @@ namespace fs = std::filesystem;
 
 // The grunt of player 1 lands on turn 1 and on turn 2 walks away, farther
 // than a turn takes it: its walk is its speed.
-const char* const kBattle = "rounds";
+const char* const kRoundsBattle = "rounds";
 const std::string kTestDataFile = "Configs/Test Drannoc Data.cfg";
 // The grunt's "Speed" in the installation's data, distances per turn.
 constexpr float kGruntSpeed = 5.0f;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using server_game::ReadText;
 
 // The installation's game data with every unit twice as fast and the
 // version given.
@@ -80,9 +77,9 @@ class ServerTestGameDataTest : public DataSetFolderTest {
   void NewGame(bool testData) {
     for (int32_t turn = 0; turn <= 2; ++turn) fs::remove_all(server_game::Folder(turn));
     fs::create_directories(server_game::Folder(0));
-    const std::string setup = std::string("start_") + kBattle + ".cfg";
+    const std::string setup = std::string("start_") + kRoundsBattle + ".cfg";
     std::ofstream(setup, std::ios::binary | std::ios::trunc) << server_game::SetUpWith(
-        kBattle, "turnLimit = 25", std::string("turnLimit = 25\ntestConfig = ") + (testData ? "YES" : "NO"));
+        kRoundsBattle, "turnLimit = 25", std::string("turnLimit = 25\ntestConfig = ") + (testData ? "YES" : "NO"));
     const server_program::TServerRun run = server_program::Serve(folder_.Path(), {setup, server_game::Folder(0)});
     ASSERT_EQ(run.status, 0) << run.output;
   }
@@ -91,9 +88,9 @@ class ServerTestGameDataTest : public DataSetFolderTest {
   // turn's folder.
   server_program::TServerRun Turn(int32_t turn) {
     std::string error;
-    EXPECT_TRUE(server_game::WriteOrders(kBattle, turn, error)) << error;
+    EXPECT_TRUE(server_game::WriteOrders(kRoundsBattle, turn, error)) << error;
     fs::create_directories(server_game::Folder(turn));
-    return server_program::Serve(folder_.Path(), {server_game::FileOf(kBattle, "gamestate", turn - 1),
+    return server_program::Serve(folder_.Path(), {server_game::FileOf(kRoundsBattle, "gamestate", turn - 1),
                                                   server_game::OrdersFile(0, turn), server_game::OrdersFile(1, turn),
                                                   server_game::Folder(turn)});
   }
@@ -101,7 +98,7 @@ class ServerTestGameDataTest : public DataSetFolderTest {
   // Where player 1's grunt stands in the gamestate written by turn `turn`.
   static std::optional<TVector3> GruntAfter(int32_t turn) {
     TServerBattle probe;
-    if (!probe.LoadGameState(server_game::FileOf(kBattle, "gamestate", turn))) {
+    if (!probe.LoadGameState(server_game::FileOf(kRoundsBattle, "gamestate", turn))) {
       ADD_FAILURE() << probe.GetError();
       return std::nullopt;
     }
@@ -141,7 +138,7 @@ TEST_F(ServerTestGameDataTest, TheTurnsOfATestDataGameAreComputedFromThatData) {
       const server_program::TServerRun run = Turn(turn);
       ASSERT_EQ(run.status, 0) << run.output;
       EXPECT_EQ(run.output.find("other game data"), std::string::npos) << run.output;
-      const std::string status = ReadText(server_game::FileOf(kBattle, "status", turn));
+      const std::string status = ReadText(server_game::FileOf(kRoundsBattle, "status", turn));
       EXPECT_NE(status.find(testData ? "\ndataVersion = 1.0-fast\n" : "\ndataVersion = 1.0\n"), std::string::npos)
           << status;
     }
@@ -186,7 +183,7 @@ TEST_F(ServerTestGameDataTest, ATurnWithoutTheGamesTestDataIsRefusedNamingTheFil
     fs::remove_all(server_game::Folder(1));
     const server_program::TServerRun run = Turn(1);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("gamestate_G" + std::string(kBattle) + "_T0.dvx is " + c.said), std::string::npos)
+    EXPECT_NE(run.output.find("gamestate_G" + std::string(kRoundsBattle) + "_T0.dvx is " + c.said), std::string::npos)
         << run.output;
     EXPECT_TRUE(fs::is_empty(server_game::Folder(1)));
   }
@@ -194,7 +191,7 @@ TEST_F(ServerTestGameDataTest, ATurnWithoutTheGamesTestDataIsRefusedNamingTheFil
   fs::remove_all(server_game::Folder(1));
   const server_program::TServerRun run = Turn(1);
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(ReadText(server_game::FileOf(kBattle, "status", 1)).find("\ndataVersion = 1.0-fast\n"), std::string::npos);
+  EXPECT_NE(ReadText(server_game::FileOf(kRoundsBattle, "status", 1)).find("\ndataVersion = 1.0-fast\n"), std::string::npos);
 }
 
 // A game of the installation's data is computed from that data even when it
@@ -210,7 +207,7 @@ TEST_F(ServerTestGameDataTest, AnInstallationGameIsComputedFromTheDataAsItStands
   EXPECT_NE(run.output.find("the gamestate was computed with other game data than this installation's"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(ReadText(server_game::FileOf(kBattle, "status", 1)).find("\ndataVersion = 1.0\n"), std::string::npos);
+  EXPECT_NE(ReadText(server_game::FileOf(kRoundsBattle, "status", 1)).find("\ndataVersion = 1.0\n"), std::string::npos);
 }
 
 }  // namespace

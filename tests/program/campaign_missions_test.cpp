@@ -25,6 +25,7 @@
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "mission_folder_test.h"
+#include "program_window.h"
 #include "support/sanitizer_sample.h"
 #include "ui/button.h"
 #include "ui/switches.h"
@@ -63,10 +64,7 @@ std::vector<TMenuRow> MenuRows() {
   return rows;
 }
 
-std::string CurrentScreenName() {
-  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return std::string();
-  return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
-}
+using program_window::CurrentScreenName;
 
 class CampaignMissionsTest : public MissionFolderTest {};
 

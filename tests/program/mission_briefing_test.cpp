@@ -16,6 +16,7 @@
 #include "screens/screen.h"
 #include "screens/screen_manager.h"
 #include "mission_folder_test.h"
+#include "program_window.h"
 #include "ui/box_text.h"
 #include "ui/widget.h"
 
@@ -78,15 +79,8 @@ std::string LanguageText(const std::string& language, const std::string& id) {
   return TrimText(text.substr(start, next == std::string::npos ? std::string::npos : next - start));
 }
 
-std::string CurrentScreenName() {
-  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return std::string();
-  return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
-}
-
-TWidget* ShownElement(const std::string& name) {
-  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return nullptr;
-  return TScreenManager::Instance()->GetCurrentScreen().FindByName(name);
-}
+using program_window::CurrentScreenName;
+using program_window::ShownElement;
 
 // The boxed message of the open dialogue; empty when none is open.
 std::string BriefingShown() {

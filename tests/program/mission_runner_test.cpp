@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kScenario = "SinglePlayer/Campaign1/Scenario1/scenario1.cfg";
+using short_mission::kShippedScenario;
 
 // The computer's units in the last computed turn (its headquarters is an
 // ammunition dump), by type, with places, west to east.
@@ -203,7 +203,7 @@ TEST_F(MissionRunnerTest, AComputerTakenUpFromItsFilesGivesTheOrdersOfTheOneThat
 // orders, the computer's force at the highest level wins the mission within
 // a short turn limit.
 TEST_F(MissionRunnerTest, AMissionAgainstASideThatGivesNoOrdersEndsInTheComputersWin) {
-  const std::string text = short_mission::Shortened(folder_.Read(kScenario));
+  const std::string text = short_mission::Shortened(folder_.Read(kShippedScenario));
   ASSERT_FALSE(HasFailure());
   folder_.Write("SinglePlayer/Trial/Scenario1/scenario1.cfg", text);
   TMissionSetup setup = MissionSetup(3, 11);

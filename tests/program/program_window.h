@@ -20,6 +20,12 @@ inline std::string CurrentScreenName() {
   return TScreenManager::Instance()->GetCurrentScreen().GetScreenName();
 }
 
+// The current screen's element of that name; null without one.
+inline TWidget* ShownElement(const std::string& name) {
+  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return nullptr;
+  return TScreenManager::Instance()->GetCurrentScreen().FindByName(name);
+}
+
 inline void SendToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam = 0) {
   WindowProc(GetGameApplication()->GetWindow(), message, wParam, lParam);
 }

@@ -18,6 +18,7 @@
 #include "short_mission.h"
 #include "sim/world.h"
 #include "mission_folder_test.h"
+#include "program_window.h"
 #include "ui/box_text.h"
 #include "ui/text_widgets.h"
 #include "units/combatant.h"
@@ -39,10 +40,7 @@ int CountPlayerUnitsNear(const TMissionRunner& runner, const std::string& type, 
   return count;
 }
 
-TWidget* ShownElement(const std::string& name) {
-  if (!TScreenManager::Exists() || !TScreenManager::Instance()->HasScreen()) return nullptr;
-  return TScreenManager::Instance()->GetCurrentScreen().FindByName(name);
-}
+using program_window::ShownElement;
 
 // The one-line texts of the dialogue, its boxed message left out.
 std::vector<std::string> DialogueTexts(TWidget* dialogue) {

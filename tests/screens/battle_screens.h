@@ -27,16 +27,26 @@
 #include "session/server_game.h"
 #include "sim/world.h"
 #include "support/screen_harness.h"
+#include "ui/interface_sounds.h"
 #include "ui/text_widgets.h"
 #include "ui/widget.h"
 #include "world/deploy_tile.h"
 #include "world/game_data.h"
+#include "world/sides.h"
 
 namespace battle_screens {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kBattle = "infantry";
+
+// The program's session, the side whose turn it is, the force points left to
+// spend and the interface's last sound. Here once for the test files, which
+// compile together in the unity build and so cannot each define their own.
+inline TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+inline int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+inline int32_t ForcePoints() { return Seated().GetScenarioForcePoints(); }
+inline const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
 
 // The folder of the server's game, removed when the test program ends.
 class TServerGameFolder {

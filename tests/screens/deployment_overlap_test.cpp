@@ -37,7 +37,7 @@ constexpr int32_t kHeight = 768;
 using TFrame = std::vector<uint32_t>;
 using TPixels = std::vector<std::size_t>;
 
-TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
+using battle_screens::Seated;
 
 testing_screens::HarnessSetup ShippedLook(const char* displayType) {
   testing_screens::HarnessSetup setup = battle_screens::ShippedInterface();
@@ -100,7 +100,7 @@ class DeploymentOverlapTest : public ::testing::TestWithParam<std::tuple<const c
 
   // The rubble on the map nearest the point.
   static const TTerrainObject* RubbleNear(const TVector3& point) {
-    const TMap& map = Session().GetWorld().GetMap();
+    const TMap& map = Seated().GetWorld().GetMap();
     const TTerrainObject* nearest = nullptr;
     for (int32_t i = 0; i < map.Count(); ++i) {
       const auto* tile = dynamic_cast<const TTerrainObject*>(map.At(i));
@@ -116,7 +116,7 @@ class DeploymentOverlapTest : public ::testing::TestWithParam<std::tuple<const c
   // outlines there), the mouse then moved onto the panel so that the
   // cursor's preview stands elsewhere; null when none landed.
   Combatant* Land(const TVector3& point) {
-    const TCombatantList& units = Session().GetWorld().GetUnits();
+    const TCombatantList& units = Seated().GetWorld().GetUnits();
     const int32_t before = units.Count();
     harness_.MoveMouseToWorld(point);
     harness_.Frame();
@@ -126,7 +126,7 @@ class DeploymentOverlapTest : public ::testing::TestWithParam<std::tuple<const c
     harness_.Frame();
     if (units.Count() != before + 1) return nullptr;
     Combatant* unit = units.UnitAt(units.Count() - 1);
-    return unit != nullptr && unit->GetOwner() == Session().GetPlayerNumber() ? unit : nullptr;
+    return unit != nullptr && unit->GetOwner() == Seated().GetPlayerNumber() ? unit : nullptr;
   }
 
   ScreenHarness harness_;
@@ -139,7 +139,7 @@ TEST_P(DeploymentOverlapTest, TheLastSpikerLandedInFrontOfRubbleIsDrawnOverIt) {
   harness_.Frame(2);
   ASSERT_EQ(harness_.ScreenName(), TDeploymentScreen::kScreenName);
   TVector3 middle;
-  Session().GetWorld().GetDeployTiles().ZoneCentre(middle, Session().GetPlayerNumber());
+  Seated().GetWorld().GetDeployTiles().ZoneCentre(middle, Seated().GetPlayerNumber());
   const TTerrainObject* rubble = RubbleNear(middle);
   ASSERT_NE(rubble, nullptr);
   TVisual& rubbleVisual = *rubble->GetVisual();
@@ -148,7 +148,7 @@ TEST_P(DeploymentOverlapTest, TheLastSpikerLandedInFrontOfRubbleIsDrawnOverIt) {
   // Spikers landed first on squares well away from the rubble, then the
   // last one by it.
   int32_t landedAway = 0;
-  for (const TVector3& square : battle_screens::SpacedDeployPoints(Session())) {
+  for (const TVector3& square : battle_screens::SpacedDeployPoints(Seated())) {
     if (landedAway == 2) break;
     if (square.DistanceTo(spot) < 4.0f) continue;
     ASSERT_NE(Land(square), nullptr) << "a Spiker at " << square.x << ", " << square.y;

@@ -36,9 +36,9 @@ namespace {
 
 using testing_screens::ScreenHarness;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t ForcePoints() { return Seated().GetScenarioForcePoints(); }
-const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
+using battle_screens::Seated;
+using battle_screens::ForcePoints;
+using battle_screens::LastSound;
 
 // A hot-seat game on the Foundry, its first player on the deployment
 // screen of the race of the key.

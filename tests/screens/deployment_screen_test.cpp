@@ -47,8 +47,8 @@ using testing_screens::ScreenHarness;
 
 TBattleSession& Session() { return *TGame::Instance()->GetSession(); }
 TWorld& World() { return Session().GetWorld(); }
-int32_t ForcePoints() { return Session().GetScenarioForcePoints(); }
-const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
+using battle_screens::ForcePoints;
+using battle_screens::LastSound;
 
 int32_t OwnUnitCount() {
   const TCombatantList& units = World().GetUnits();

@@ -40,8 +40,8 @@ using testing_screens::ScreenHarness;
 // orders for the first turn.
 constexpr const char* kLandingOrders = "Orders/orders1_G00000001_T1.dvx";
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+using hot_seat_screens::Seated;
+using battle_screens::SeatedSide;
 
 // The seated side's own living units.
 std::vector<const Combatant*> OwnUnits() {

@@ -42,8 +42,8 @@ using local_game::TFolderFiles;
 using testing_screens::HarnessSetup;
 using testing_screens::ScreenHarness;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+using hot_seat_screens::Seated;
+using battle_screens::SeatedSide;
 
 // The game folder as it stood at points of one game played without a break.
 struct TPlayedGame {

@@ -25,7 +25,7 @@
 
 namespace hot_seat_screens {
 
-inline TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+using battle_screens::Seated;
 
 // The round button of the first campaign's first mission on the campaign
 // menu; null on another screen.

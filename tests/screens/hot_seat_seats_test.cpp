@@ -67,8 +67,8 @@ void PrintTo(const TRoadTexts& value, std::ostream* out) { *out << value.languag
 
 THotSeatMode& Mode() { return dynamic_cast<THotSeatMode&>(*TGame::Instance()->GetCurrentMode()); }
 TBattleSession& SideSession(int32_t side) { return Mode().GetSideSession(side); }
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+using battle_screens::Seated;
+using battle_screens::SeatedSide;
 
 // The visuals the map view draws in a frame now: those of the layer it
 // draws that are not hidden; none when it draws no layer.

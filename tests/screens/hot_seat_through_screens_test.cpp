@@ -88,8 +88,8 @@ struct TFightOrder {
   TVector3 to;
 };
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+using battle_screens::Seated;
+using battle_screens::SeatedSide;
 
 class HotSeatThroughScreensTest : public ::testing::Test {
  protected:

@@ -49,15 +49,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing_screens::ScreenHarness;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t ForcePoints() { return Seated().GetScenarioForcePoints(); }
+using battle_screens::Seated;
+using battle_screens::ForcePoints;
+using battle_screens::LastSound;
 
 std::string PreviewTypeName(const TGameObject& preview) {
   if (const auto* unit = dynamic_cast<const Combatant*>(&preview)) return unit->GetType().GetName();
   if (const auto* dump = dynamic_cast<const AmmoDump*>(&preview)) return dump->GetType().GetName();
   return std::string();
 }
-const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
 
 // The unit or store whose picking reaches the point (its own square or,
 // for a large one, the squares around it); null when none.

@@ -37,9 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing_screens::ScreenHarness;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t ForcePoints() { return Seated().GetScenarioForcePoints(); }
-const std::string& LastSound() { return TInterfaceSounds::Instance()->GetLastPlayed(); }
+using battle_screens::Seated;
+using battle_screens::ForcePoints;
+using battle_screens::LastSound;
 
 // The first side's strip runs along y 5 from x 5 to 15; the crate stands
 // at (8, 6), beside the strip's square (8, 5).

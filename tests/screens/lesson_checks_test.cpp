@@ -40,7 +40,7 @@ using namespace tutorial_player;
 
 constexpr const char* kEarlySendRefusal = "Not yet: make the landing the note asks for, then Send.";
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+using battle_screens::Seated;
 
 const Combatant* UnitAt(const TVector3& square) { return Seated().GetWorld().GetUnits().FindAtPoint(square); }
 

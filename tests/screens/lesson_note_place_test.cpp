@@ -48,7 +48,7 @@ namespace {
 using testing_screens::ScreenHarness;
 using namespace tutorial_player;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+using battle_screens::Seated;
 
 // A world unit of height is drawn this many pixels higher at the standard zoom.
 constexpr float kHeightPixels = 40.0f;

@@ -37,7 +37,7 @@ using namespace tutorial_player;
 
 constexpr uint32_t kEscape = 0x1B;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+using battle_screens::Seated;
 
 // --- a press while a note waits for its button -------------------------------------------
 

@@ -39,7 +39,7 @@ namespace {
 using testing_screens::ScreenHarness;
 using namespace tutorial_player;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
+using battle_screens::Seated;
 
 // The refusal line on show; empty when none is.
 std::string RefusalShown(ScreenHarness& harness) {

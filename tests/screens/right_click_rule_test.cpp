@@ -167,7 +167,8 @@ int32_t TargetOf(const TOrder& order) {
 
 // --- a unit without a gun ----------------------------------------------------------------------
 
-enum class TKey { kNone, kControl, kShift, kSpace };
+// The key held down through a right click; not TKey, the key map's class.
+enum class THeldKey { kNone, kControl, kShift, kSpace };
 const uint32_t kKeyCodes[] = {0, platform::VK_CONTROL, platform::VK_SHIFT, platform::VK_SPACE};
 
 // Each is a right click on open ground; the order goes for the map's tile
@@ -175,7 +176,7 @@ const uint32_t kKeyCodes[] = {0, platform::VK_CONTROL, platform::VK_SHIFT, platf
 struct TWithoutGunCase {
   const char* what;
   const char* unit;
-  TKey key;
+  THeldKey key;
   std::string hint;
   std::string order;
 };
@@ -187,17 +188,17 @@ TEST_F(RightClickRuleTest, TheHelpLineTellsTheRightClickOfAUnitWithoutAGunAndThe
   const std::string walk = "Left click: walk here";
   const std::string controlWalk = "Ctrl + left click: walk here";
   const std::vector<TWithoutGunCase> spawnCases = {
-      {"open ground", "Splatter", TKey::kNone, walk + " - Right click: run here and burst",
+      {"open ground", "Splatter", THeldKey::kNone, walk + " - Right click: run here and burst",
        "SuicideAttack"},
-      {"open ground with Ctrl", "Splatter", TKey::kControl,
+      {"open ground with Ctrl", "Splatter", THeldKey::kControl,
        controlWalk + " - Ctrl + right click: run here and burst", "SuicideAttack"},
-      {"open ground with Shift", "Splatter", TKey::kShift,
+      {"open ground with Shift", "Splatter", THeldKey::kShift,
        walk + " - Shift + right click: run here and burst", "SuicideAttack"},
-      {"open ground with Space", "Splatter", TKey::kSpace,
+      {"open ground with Space", "Splatter", THeldKey::kSpace,
        walk + " - Space + right click: run here and burst", "SuicideAttack"},
-      {"open ground", "Drone", TKey::kNone, walk + " - Right click: attack the terrain here",
+      {"open ground", "Drone", THeldKey::kNone, walk + " - Right click: attack the terrain here",
        "CloseAttack"},
-      {"open ground with Ctrl", "Drone", TKey::kControl,
+      {"open ground with Ctrl", "Drone", THeldKey::kControl,
        controlWalk + " - Ctrl + right click: attack the terrain here", "CloseAttack"},
   };
   StartBattle("spwn", {{"Queen", {4, 18, 0}}, {"Splatter", {6, 18, 0}}, {"Drone", {8, 18, 0}}}, "marn",
@@ -210,12 +211,12 @@ TEST_F(RightClickRuleTest, TheHelpLineTellsTheRightClickOfAUnitWithoutAGunAndThe
     ASSERT_NE(unit, nullptr);
     Select(*unit);
     MouseTo(ground);
-    if (c.key != TKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(c.key)]);
+    if (c.key != THeldKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(c.key)]);
     harness_.Frame(2);
     EXPECT_EQ(Hint(), c.hint);
     harness_.RightClick();
     harness_.Frame();
-    if (c.key != TKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(c.key)]);
+    if (c.key != THeldKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(c.key)]);
     const std::vector<const TOrder*> chain = ChainOf(unit->GetId());
     ASSERT_EQ(chain.size(), 1u);
     EXPECT_EQ(chain.front()->Name(), c.order);
@@ -233,7 +234,7 @@ TEST_F(RightClickRuleTest, TheHelpLineTellsTheRightClickOfAUnitWithoutAGunAndThe
 enum class TSpot { kOpenGround, kWall, kEnemy };
 
 struct THeldKeyCase {
-  TKey key;
+  THeldKey key;
   TSpot spot;
   // The right half of the help line, and the order the click then gives
   // (and at what: the tile or wall there, or the enemy).
@@ -247,21 +248,24 @@ struct THeldKeyCase {
 // there, and the click does it.
 TEST_F(RightClickRuleTest, EachHeldKeysRightClickOfAGunIsToldAndGiven) {
   const std::vector<THeldKeyCase> cases = {
-      {TKey::kNone, TSpot::kOpenGround, "Right click: fire here", "AttackPosition", TSpot::kOpenGround},
-      {TKey::kControl, TSpot::kOpenGround, "Ctrl + right click: fire here", "AttackPosition", TSpot::kOpenGround},
-      {TKey::kShift, TSpot::kOpenGround, "Shift + right click: attack the terrain here", "AttackElement",
+      {THeldKey::kNone, TSpot::kOpenGround, "Right click: fire here", "AttackPosition", TSpot::kOpenGround},
+      {THeldKey::kControl, TSpot::kOpenGround, "Ctrl + right click: fire here", "AttackPosition",
        TSpot::kOpenGround},
-      {TKey::kSpace, TSpot::kOpenGround, "Space + right click: opportunity attack here", "OpportunityAttack",
+      {THeldKey::kShift, TSpot::kOpenGround, "Shift + right click: attack the terrain here", "AttackElement",
        TSpot::kOpenGround},
-      {TKey::kNone, TSpot::kWall, "Right click: fire here", "AttackPosition", TSpot::kWall},
-      {TKey::kControl, TSpot::kWall, "Ctrl + right click: fire here", "AttackPosition", TSpot::kWall},
-      {TKey::kShift, TSpot::kWall, "Shift + right click: attack the terrain here", "AttackElement", TSpot::kWall},
-      {TKey::kSpace, TSpot::kWall, "Space + right click: opportunity attack here", "OpportunityAttack", TSpot::kWall},
-      {TKey::kNone, TSpot::kEnemy, "Right click: attack", "AttackElement", TSpot::kEnemy},
-      {TKey::kControl, TSpot::kEnemy, "Ctrl + right click: fire here", "AttackPosition", TSpot::kEnemy},
-      {TKey::kShift, TSpot::kEnemy, "Shift + right click: attack the terrain here", "AttackElement",
+      {THeldKey::kSpace, TSpot::kOpenGround, "Space + right click: opportunity attack here",
+       "OpportunityAttack", TSpot::kOpenGround},
+      {THeldKey::kNone, TSpot::kWall, "Right click: fire here", "AttackPosition", TSpot::kWall},
+      {THeldKey::kControl, TSpot::kWall, "Ctrl + right click: fire here", "AttackPosition", TSpot::kWall},
+      {THeldKey::kShift, TSpot::kWall, "Shift + right click: attack the terrain here", "AttackElement",
+       TSpot::kWall},
+      {THeldKey::kSpace, TSpot::kWall, "Space + right click: opportunity attack here", "OpportunityAttack",
+       TSpot::kWall},
+      {THeldKey::kNone, TSpot::kEnemy, "Right click: attack", "AttackElement", TSpot::kEnemy},
+      {THeldKey::kControl, TSpot::kEnemy, "Ctrl + right click: fire here", "AttackPosition", TSpot::kEnemy},
+      {THeldKey::kShift, TSpot::kEnemy, "Shift + right click: attack the terrain here", "AttackElement",
        TSpot::kOpenGround},
-      {TKey::kSpace, TSpot::kEnemy, "Space + right click: opportunity attack here", "OpportunityAttack",
+      {THeldKey::kSpace, TSpot::kEnemy, "Space + right click: opportunity attack here", "OpportunityAttack",
        TSpot::kEnemy},
   };
   StartBattle("marn", {{"Grunt", {8, 18, 0}}}, "mech", {{"Spiker", {8, 31, 0}}});
@@ -284,7 +288,7 @@ TEST_F(RightClickRuleTest, EachHeldKeysRightClickOfAGunIsToldAndGiven) {
     SCOPED_TRACE(c.right + " at " + std::to_string(spot.x) + "," + std::to_string(spot.y));
     LeftClickAt(stop);
     MouseTo(spot);
-    if (c.key != TKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(c.key)]);
+    if (c.key != THeldKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(c.key)]);
     harness_.Frame(2);
     const std::string hint = Hint();
     const std::size_t half = hint.find(" - ");
@@ -292,7 +296,7 @@ TEST_F(RightClickRuleTest, EachHeldKeysRightClickOfAGunIsToldAndGiven) {
     EXPECT_EQ(hint.substr(half + 3), c.right);
     harness_.RightClick();
     harness_.Frame();
-    if (c.key != TKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(c.key)]);
+    if (c.key != THeldKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(c.key)]);
     const std::vector<const TOrder*> chain = ChainOf(grunt->GetId());
     ASSERT_EQ(chain.size(), 2u) << Hint();
     EXPECT_EQ(chain.back()->Name(), c.order);
@@ -321,16 +325,16 @@ TEST_F(RightClickRuleTest, ARightClickThatGivesNoOrderSaysWhy) {
   const TVector3 far(8.5f, 18.0f + gunner->GetWeaponRange() + 3.0f, 0.0f);
   BringIntoView({gunner->Position(), far});
   Select(*gunner);
-  for (const TKey key : {TKey::kNone, TKey::kShift}) {
+  for (const THeldKey key : {THeldKey::kNone, THeldKey::kShift}) {
     MouseTo(gunner->Position());
     MouseTo(far);
-    if (key != TKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(key)]);
+    if (key != THeldKey::kNone) harness_.KeyDown(kKeyCodes[static_cast<int>(key)]);
     harness_.Frame(2);
-    const std::string told = key == TKey::kNone ? "Right click" : "Shift + right click";
+    const std::string told = key == THeldKey::kNone ? "Right click" : "Shift + right click";
     EXPECT_NE(Hint().find(told + " gives no order here: out of reach"), std::string::npos) << Hint();
     harness_.RightClick();
     harness_.Frame();
-    if (key != TKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(key)]);
+    if (key != THeldKey::kNone) harness_.KeyUp(kKeyCodes[static_cast<int>(key)]);
     EXPECT_TRUE(ChainOf(gunner->GetId()).empty());
     EXPECT_EQ(Hint(), "No order given: out of reach");
   }

@@ -28,7 +28,7 @@ using testing_screens::ScreenHarness;
 using testing_screens::ShownBox;
 using testing_screens::TShownBox;
 
-constexpr uint32_t kEscape = 0x1B;
+constexpr uint32_t kEscapeKey = 0x1B;
 
 using testing_screens::AccountFile;
 
@@ -61,7 +61,7 @@ TEST(ScreenManagerTest, ASwitchWaitsForTheFrameAndTheOldScreenHearsNothingMeanwh
   EXPECT_EQ(harness.Manager().GetRequestedName(), "Start Screen");
   // Both would quit the game if the intro screen still heard them.
   ASSERT_TRUE(harness.ClickElement("Quit"));
-  harness.Press(kEscape);
+  harness.Press(kEscapeKey);
   EXPECT_FALSE(TGame::Instance()->IsQuitting());
   harness.Frame();
   EXPECT_EQ(harness.ScreenName(), "Start Screen");
@@ -165,7 +165,7 @@ TEST(ScreenManagerTest, TheDialogueIsModalAndClosesAtTheNextFrame) {
   EXPECT_TRUE(harness.Drew("Please fill in your name"));
   EXPECT_TRUE(harness.Drew("OK"));
   ASSERT_TRUE(harness.ClickElement("Quit"));
-  harness.Press(kEscape);
+  harness.Press(kEscapeKey);
   EXPECT_FALSE(TGame::Instance()->IsQuitting());
 
   ASSERT_TRUE(harness.ClickElement("Dialogue"));
@@ -175,7 +175,7 @@ TEST(ScreenManagerTest, TheDialogueIsModalAndClosesAtTheNextFrame) {
   EXPECT_FALSE(harness.Manager().IsDialogueShown());
   EXPECT_EQ(harness.Screen().FindByName(TScreenManager::kDialogueName), nullptr);
   EXPECT_EQ(&harness.Screen(), intro);
-  harness.Press(kEscape);
+  harness.Press(kEscapeKey);
   EXPECT_TRUE(TGame::Instance()->IsQuitting());
 }
 

@@ -31,8 +31,8 @@ namespace {
 
 using testing_screens::ScreenHarness;
 
-TBattleSession& Seated() { return *TGame::Instance()->GetSession(); }
-int32_t SeatedSide() { return TSides::Instance()->GetCurrentSide(); }
+using battle_screens::Seated;
+using battle_screens::SeatedSide;
 THotSeatMode& HotSeat() { return dynamic_cast<THotSeatMode&>(*TGame::Instance()->GetCurrentMode()); }
 
 // The own units of the side in its session, with their places.

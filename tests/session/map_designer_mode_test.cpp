@@ -46,7 +46,7 @@ std::vector<std::tuple<int32_t, int32_t, int32_t>> Squares(const TMapDesignerMod
   return squares;
 }
 
-std::vector<uint8_t> Bytes(const std::string& path) {
+std::vector<uint8_t> MapFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -443,7 +443,7 @@ TEST_F(MapDesignerModeTest, ASavedMapOpensWithEveryPartAndSavesToTheSameBytes) {
     TMapDesignerMode mode;
     ASSERT_TRUE(designer_map::Build(mode));
     for (const std::string& extension : extensions) {
-      first.push_back(Bytes(std::string("Map/") + designer_map::kName + extension));
+      first.push_back(MapFileBytes(std::string("Map/") + designer_map::kName + extension));
       EXPECT_FALSE(first.back().empty()) << extension;
     }
   }
@@ -470,7 +470,8 @@ TEST_F(MapDesignerModeTest, ASavedMapOpensWithEveryPartAndSavesToTheSameBytes) {
 
   ASSERT_TRUE(mode.SaveMap());
   for (std::size_t i = 0; i < extensions.size(); ++i) {
-    EXPECT_TRUE(Bytes(std::string("Map/") + designer_map::kName + extensions[i]) == first[i]) << extensions[i];
+    EXPECT_TRUE(MapFileBytes(std::string("Map/") + designer_map::kName + extensions[i]) == first[i])
+        << extensions[i];
   }
 }
 

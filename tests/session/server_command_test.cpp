@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 const char* const kGameFiles[] = {"results1_Gduel_T0.dvx", "results2_Gduel_T0.dvx", "gamestate_Gduel_T0.dvx",
                                   "status_Gduel_T0.dvx"};
 
-std::vector<char> Bytes(const fs::path& path) {
+std::vector<char> FileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -69,9 +69,9 @@ TEST_F(ServerCommandTest, ANewGameFromTheNamedFolderIsTheServerBattlesOwn) {
       << battle.GetError();
   for (const char* file : kGameFiles) {
     SCOPED_TRACE(file);
-    const std::vector<char> command = Bytes(folder_.Path("command") / file);
+    const std::vector<char> command = FileBytes(folder_.Path("command") / file);
     EXPECT_FALSE(command.empty());
-    EXPECT_EQ(command, Bytes(folder_.Path("direct") / file));
+    EXPECT_EQ(command, FileBytes(folder_.Path("direct") / file));
   }
 }
 

@@ -23,6 +23,15 @@ namespace server_game {
 
 namespace fs = std::filesystem;
 
+// The scripted battle most server tests play.
+inline const char* const kInfantry = "infantry";
+
+// A file's bytes whole.
+inline std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The set-up text of a scripted battle, inside the data set or the fixtures.
 inline fs::path SetupSource(const std::string& battle) {
   if (battle == "armour") return fs::path(DVX_TEST_FIXTURES) / "server" / "start_armour.cfg";
@@ -37,6 +46,12 @@ inline std::string SetUpWith(const std::string& battle, const std::string& line,
   const std::size_t at = setup.find(line + "\n");
   if (at == std::string::npos) return std::string();
   return setup.replace(at, line.size(), written);
+}
+
+// The infantry battle's shipped set-up (its lines end in LF) with the line
+// `line` written as `written`; empty when it has no such line.
+inline std::string ShippedSetUpWith(const std::string& line, const std::string& written) {
+  return SetUpWith(kInfantry, line, written);
 }
 
 inline std::string Folder(int32_t turn) { return "T" + std::to_string(turn); }

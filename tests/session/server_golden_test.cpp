@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kTurns = 3;
 
-std::vector<char> Bytes(const fs::path& path) {
+std::vector<char> ReadWholeFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -49,7 +49,7 @@ TEST_P(ServerGoldenTest, ANewGameAndThreeTurnsWriteTheGoldenFiles) {
         continue;
       }
       ASSERT_TRUE(fs::exists(golden / file)) << "no golden file; see scripts/regenerate-server-goldens.sh";
-      EXPECT_TRUE(Bytes(file) == Bytes(golden / file)) << "differs from its golden file";
+      EXPECT_TRUE(ReadWholeFile(file) == ReadWholeFile(golden / file)) << "differs from its golden file";
     }
   }
   if (Regenerating()) GTEST_SKIP() << "golden files of " << battle << " written";

@@ -40,7 +40,7 @@ std::string Description(const std::string& lines) {
          lines;
 }
 
-std::string DialogueLine(const std::string& text, int32_t turn) {
+std::string LevelDialogueLine(const std::string& text, int32_t turn) {
   return "Dialogue Text | CentrePosX = 0, CentrePosY = 0 | CentrePosX = 200, CentrePosY = 150 | Text = " + text +
          " | turn = " + std::to_string(turn) + "\n";
 }
@@ -239,7 +239,7 @@ TEST_F(SinglePlayerModeTest, TheLevelsDeploymentsOfTheTurnAreGivenInOrder) {
              "Deploy | Grunt | 8, 18 | level = 2 | turn = 1\n"
              "Deploy | Grunt | turn = 1\n"
              "Deploy | Grenadier | 6, 18 | level = 3, 2 | turn = 1\n" +
-                 DialogueLine("x", 2) +
+                 LevelDialogueLine("x", 2) +
              "Deploy | Grunt | 10, 18 | level = 1, 2, 3 | turn = 1\n");
   TSinglePlayerMode& mode = Enter(2);
   ASSERT_TRUE(mode.LoadLevel(kScenarioFolder)) << mode.GetFailure();
@@ -281,7 +281,7 @@ TEST_F(SinglePlayerModeTest, TheLevelsDeploymentsOfTheTurnAreGivenInOrder) {
 // skipped, and the sides' names are the level's.
 TEST_F(SinglePlayerModeTest, AContinuedLevelTakesUpItsLastComputedTurn) {
   WriteLevel(Description("Force Points = 30,30,30\nMaxFPPerUnit = 8\nPlayer Name = @2\nAI Name = @3\n"),
-             DialogueLine("x", 2) + "Deploy | Grunt | 4, 18 | level = 1 | turn = 5\n");
+             LevelDialogueLine("x", 2) + "Deploy | Grunt | 4, 18 | level = 1 | turn = 5\n");
   std::vector<hot_seat_game::TUnitView> seen[2];
   {
     TSinglePlayerMode& mode = Enter(1);
@@ -333,7 +333,7 @@ TEST_F(SinglePlayerModeTest, AContinuedLevelTakesUpItsLastComputedTurn) {
 // or after, so turn 0's, and no direction is skipped but turn 0's.
 TEST_F(SinglePlayerModeTest, ALevelContinuedBeforeItsFirstTurnTakesUpTheStart) {
   WriteLevel(Description("Force Points = 30\nHidden Map = YES\n"),
-             DialogueLine("x", 0) + DialogueLine("y", 1));
+             LevelDialogueLine("x", 0) + LevelDialogueLine("y", 1));
   {
     TSinglePlayerMode& mode = Enter(1);
     ASSERT_TRUE(mode.LoadLevel(kScenarioFolder)) << mode.GetFailure();
@@ -356,7 +356,7 @@ TEST_F(SinglePlayerModeTest, ALevelContinuedBeforeItsFirstTurnTakesUpTheStart) {
 // is refused as damaged, not as missing: the player learns the file is
 // there but broken.
 TEST_F(SinglePlayerModeTest, ALevelWhoseSavedFilesAreCutShortIsRefusedAsDamaged) {
-  WriteLevel(Description("Force Points = 30,30,30\nMaxFPPerUnit = 8\n"), DialogueLine("x", 2));
+  WriteLevel(Description("Force Points = 30,30,30\nMaxFPPerUnit = 8\n"), LevelDialogueLine("x", 2));
   {
     TSinglePlayerMode& mode = Enter(1);
     ASSERT_TRUE(mode.LoadLevel(kScenarioFolder)) << mode.GetFailure();

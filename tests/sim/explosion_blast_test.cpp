@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kStart = 4.0f;
+constexpr float kBlastTime = 4.0f;
 
 // A world of the shipped rules on an empty map (no ground tiles), in a folder
 // of its own, with helpers that place objects as a step hands them over.
@@ -51,8 +51,8 @@ class BlastTest : public test_world::ShippedWorldTest {
 
   // A freshly placed explosion, spread over the world.
   Explosion* Blast(const TVector3& centre, float damage, float radius, bool warp = false) {
-    auto* explosion =
-        static_cast<Explosion*>(Place(std::make_unique<Explosion>(centre, damage, radius, kStart, warp)));
+    auto* explosion = static_cast<Explosion*>(
+        Place(std::make_unique<Explosion>(centre, damage, radius, kBlastTime, warp)));
     explosion->Spread(*world_);
     return explosion;
   }
@@ -81,7 +81,7 @@ TEST_P(BlastDistanceTest, SizesAndTimesTheHitByTheDistance) {
   EXPECT_EQ(explosion->GetHits().size(), c.hit ? 1u : 0u);
   if (!c.hit) return;
   EXPECT_NEAR(hit->amount, c.amount, 1e-4f);
-  EXPECT_NEAR(hit->time, kStart + c.time, 1e-4f);
+  EXPECT_NEAR(hit->time, kBlastTime + c.time, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +114,7 @@ TEST_F(BlastTest, HitsEachObjectOnceWithTheLargestAmountOfItsRays) {
   EXPECT_EQ(bHits, 1);
   EXPECT_NEAR(explosion->FindHit(a->GetId())->amount, 4.0f * 30.0f / 5.0f, 1e-3f);
   EXPECT_NEAR(explosion->FindHit(b->GetId())->amount, 3.0f * 30.0f / 5.0f, 1e-3f);
-  EXPECT_NEAR(explosion->FindHit(b->GetId())->time, kStart + 0.2f, 1e-4f);
+  EXPECT_NEAR(explosion->FindHit(b->GetId())->time, kBlastTime + 0.2f, 1e-4f);
 }
 
 // Eight walls ring the centre; every ray towards the unit passes one.
@@ -177,7 +177,7 @@ TEST_F(BlastTest, AShieldFromOutsideIsStruckAtOnceAndAbsorbsTheOwnersRounds) {
 
   const TExplosionHit* shieldHit = explosion->FindHit(shield->GetId());
   ASSERT_NE(shieldHit, nullptr);
-  EXPECT_NEAR(shieldHit->time, kStart + 0.05f, 1e-5f);
+  EXPECT_NEAR(shieldHit->time, kBlastTime + 0.05f, 1e-5f);
   // The shield's 40 rounds swallow the blast of 30 before it reaches the owner.
   EXPECT_EQ(explosion->FindHit(owner->GetId()), nullptr);
 }
@@ -234,26 +234,26 @@ TEST_F(BlastTest, ABlastWithoutReachSchedulesNothing) {
 TEST_F(BlastTest, SpreadsOnceOnTheFirstWorldUpdate) {
   const Combatant* unit = PlaceUnit(TVector3(10.0f, 10.0f, 0.0f));
   auto* explosion = static_cast<Explosion*>(
-      Place(std::make_unique<Explosion>(TVector3(10.0f, 10.0f, 0.0f), 20.0f, 2.0f, kStart, false)));
+      Place(std::make_unique<Explosion>(TVector3(10.0f, 10.0f, 0.0f), 20.0f, 2.0f, kBlastTime, false)));
   EXPECT_TRUE(explosion->GetHits().empty());
 
-  world_->Update(kStart);
+  world_->Update(kBlastTime);
   EXPECT_TRUE(explosion->HasSpread());
   ASSERT_NE(explosion->FindHit(unit->GetId()), nullptr);
 
   std::vector<std::unique_ptr<TEvent>> events;
-  world_->GetExplosions().CollectDamage(kStart + 1.0f, *world_, events);
-  world_->Update(kStart + 1.0f);
+  world_->GetExplosions().CollectDamage(kBlastTime + 1.0f, *world_, events);
+  world_->Update(kBlastTime + 1.0f);
   EXPECT_TRUE(explosion->GetHits().empty());
 }
 
 TEST_F(BlastTest, ARestoredSpreadExplosionDoesNotSpreadAgain) {
   PlaceUnit(TVector3(10.0f, 10.0f, 0.0f));
-  Explosion original(TVector3(10.0f, 10.0f, 0.0f), 20.0f, 2.0f, kStart, false);
+  Explosion original(TVector3(10.0f, 10.0f, 0.0f), 20.0f, 2.0f, kBlastTime, false);
   original.SetSpread(true);
   const auto record = original.MakeRecord();
   auto* restored = static_cast<Explosion*>(Place(record->Spawn(world_->GetGameData(), world_->GetExplosions())));
-  world_->Update(kStart);
+  world_->Update(kBlastTime);
   EXPECT_TRUE(restored->GetHits().empty());
 }
 
@@ -266,11 +266,11 @@ class DueHitsTest : public BlastTest {
     first_ = PlaceUnit(TVector3(5.0f, 5.0f, 0.0f));
     second_ = PlaceUnit(TVector3(6.0f, 5.0f, 0.0f));
     explosion_ = static_cast<Explosion*>(
-        Place(std::make_unique<Explosion>(TVector3(5.0f, 5.0f, 0.0f), 20.0f, 2.0f, kStart, false)));
+        Place(std::make_unique<Explosion>(TVector3(5.0f, 5.0f, 0.0f), 20.0f, 2.0f, kBlastTime, false)));
     explosion_->SetSpread(true);
-    explosion_->AddHit({first_->GetId(), 7.0f, kStart + 0.05f});
-    explosion_->AddHit({second_->GetId(), 3.0f, kStart + 0.3f});
-    explosion_->AddHit({9999, 5.0f, kStart + 0.05f});  // nothing has this id
+    explosion_->AddHit({first_->GetId(), 7.0f, kBlastTime + 0.05f});
+    explosion_->AddHit({second_->GetId(), 3.0f, kBlastTime + 0.3f});
+    explosion_->AddHit({9999, 5.0f, kBlastTime + 0.05f});  // nothing has this id
   }
 
   Combatant* first_ = nullptr;
@@ -281,14 +281,14 @@ class DueHitsTest : public BlastTest {
 TEST_F(DueHitsTest, CollectDamageTurnsDueHitsIntoDamageEventsAtTheirOwnTimes) {
   std::vector<std::unique_ptr<TEvent>> events;
   // Within the tolerance of the tick time counts as due.
-  explosion_->CollectDamage(kStart + 0.04995f, *world_, events);
+  explosion_->CollectDamage(kBlastTime + 0.04995f, *world_, events);
 
   ASSERT_EQ(events.size(), 1u);
   const auto* damage = dynamic_cast<const TDamageEvent*>(events[0].get());
   ASSERT_NE(damage, nullptr);
   EXPECT_EQ(damage->GetTargetId(), first_->GetId());
   EXPECT_FLOAT_EQ(damage->GetAmount(), 7.0f);
-  EXPECT_FLOAT_EQ(damage->GetTime(), kStart + 0.05f);
+  EXPECT_FLOAT_EQ(damage->GetTime(), kBlastTime + 0.05f);
   // The due hits are gone, the hit on the missing target without an event.
   ASSERT_EQ(explosion_->GetHits().size(), 1u);
   EXPECT_EQ(explosion_->GetHits()[0].targetId, second_->GetId());
@@ -298,7 +298,7 @@ TEST_F(DueHitsTest, AHitOnADestroyedTargetIsDroppedWithoutAnEvent) {
   first_->TakeDamage(1.0e6f);
   ASSERT_TRUE(first_->IsDestroyed());
   std::vector<std::unique_ptr<TEvent>> events;
-  world_->GetExplosions().CollectDamage(kStart + 1.0f, *world_, events);
+  world_->GetExplosions().CollectDamage(kBlastTime + 1.0f, *world_, events);
 
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(static_cast<const TDamageEvent&>(*events[0]).GetTargetId(), second_->GetId());
@@ -306,7 +306,7 @@ TEST_F(DueHitsTest, AHitOnADestroyedTargetIsDroppedWithoutAnEvent) {
 }
 
 TEST_F(DueHitsTest, DropDueHitsForgetsDueHitsWithoutEvents) {
-  world_->GetExplosions().DropDueHits(kStart + 0.05f);
+  world_->GetExplosions().DropDueHits(kBlastTime + 0.05f);
   ASSERT_EQ(explosion_->GetHits().size(), 1u);
   EXPECT_EQ(explosion_->GetHits()[0].targetId, second_->GetId());
   EXPECT_EQ(explosion_->FindHit(first_->GetId()), nullptr);

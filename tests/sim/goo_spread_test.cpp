@@ -137,14 +137,14 @@ TEST_F(GooSpreadTest, ABurstHighAboveTheGroundLaysNoGoo) {
   EXPECT_TRUE(high.GetPendingGoo().empty());
 }
 
-struct SnapCase {
+struct LandingCase {
   float x, y, snappedX, snappedY;
 };
 
-class GooLandingTest : public GooSpreadTest, public ::testing::WithParamInterface<SnapCase> {};
+class GooLandingTest : public GooSpreadTest, public ::testing::WithParamInterface<LandingCase> {};
 
 TEST_P(GooLandingTest, DueGooLandsSnappedToTheHalfGrid) {
-  const SnapCase& c = GetParam();
+  const LandingCase& c = GetParam();
   GooExplosion& explosion = Burst(TVector3(3.0f, 3.0f, 0.0f), 1.0f);
   explosion.SetSpread(true);
   explosion.AddPendingGoo(TVector3(c.x, c.y, 0.0f), kStart + 0.1f);
@@ -157,8 +157,9 @@ TEST_P(GooLandingTest, DueGooLandsSnappedToTheHalfGrid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, GooLandingTest,
-                         ::testing::Values(SnapCase{3.26f, 3.74f, 3.5f, 3.5f}, SnapCase{3.24f, 2.74f, 3.0f, 2.5f},
-                                           SnapCase{0.26f, 0.24f, 0.5f, 0.0f}));
+                         ::testing::Values(LandingCase{3.26f, 3.74f, 3.5f, 3.5f},
+                                           LandingCase{3.24f, 2.74f, 3.0f, 2.5f},
+                                           LandingCase{0.26f, 0.24f, 0.5f, 0.0f}));
 
 TEST_F(GooSpreadTest, FreshGooOnAPatchRenewsItInsteadOfLayingASecond) {
   auto old = std::make_unique<Goo>(TVector3(5.0f, 5.0f, 0.0f), 0.5f);

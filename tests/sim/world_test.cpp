@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kOutpost = "Map\\Outpost.map";
+const char* const kOutpostMap = "Map\\Outpost.map";
 
 // Every test works on a copy of the shipped data set in a folder of its own.
 class WorldTest : public ::testing::Test {
@@ -196,7 +196,7 @@ TEST_F(WorldTest, MapFileThatDoesNotLoadLeavesAnEmptyMap) {
   EXPECT_EQ(world.GetMap().Count(), 0);
   EXPECT_EQ(world.GetMap().GetWidth(), TWorld::kEmptyMapWidth);
   EXPECT_FALSE(world.LoadMapFile("Map\\Nowhere.map"));
-  EXPECT_TRUE(world.LoadMapFile(kOutpost));
+  EXPECT_TRUE(world.LoadMapFile(kOutpostMap));
   EXPECT_EQ(world.GetMap().GetWidth(), 30);
 }
 
@@ -206,11 +206,11 @@ TEST_F(WorldTest, EveryMapLoadGivesTilesTheirOwnIds) {
   enum class ELoad { Constructor, File, KeepView };
   for (const ELoad load : {ELoad::Constructor, ELoad::File, ELoad::KeepView}) {
     SCOPED_TRACE(static_cast<int>(load));
-    TWorld world(load == ELoad::Constructor ? kOutpost : "");
+    TWorld world(load == ELoad::Constructor ? kOutpostMap : "");
     if (load == ELoad::File) {
-      ASSERT_TRUE(world.LoadMapFile(kOutpost));
+      ASSERT_TRUE(world.LoadMapFile(kOutpostMap));
     } else if (load == ELoad::KeepView) {
-      ASSERT_TRUE(world.LoadMapFileKeepView(kOutpost));
+      ASSERT_TRUE(world.LoadMapFileKeepView(kOutpostMap));
     }
     const TGameObject* unit = PlaceUnit(world, "Grunt", 0, TVector3(1.0f, 1.0f, 0.0f));
     std::set<int32_t> ids;
@@ -229,7 +229,7 @@ class MissingRuleFileTest : public WorldTest, public ::testing::WithParamInterfa
 
 TEST_P(MissingRuleFileTest, WorldWithoutARuleFileSaysSo) {
   fs::remove(folder_.Path(std::string("Configs/") + GetParam()));
-  const TWorld world(kOutpost);
+  const TWorld world(kOutpostMap);
   EXPECT_FALSE(world.HasRules());
   EXPECT_NE(Log().find(std::string("Error: rule file Configs/") + GetParam()), std::string::npos) << Log();
 }
@@ -249,7 +249,7 @@ TEST_F(WorldTest, ReloadedWeaponsComeFromTheWeaponsFile) {
 // --- units -----------------------------------------------------------------------------
 
 TEST_F(WorldTest, UnitsOfAllFourRacesArePlacedAndNamed) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   const TGameData& data = world.GetGameData();
   std::set<std::string> races;
   std::set<std::string> dumps;
@@ -306,7 +306,7 @@ TEST_F(WorldTest, NamesAreCleanedAndTakenInOrder) {
 // Every kind of unit, killed by damage, leaves its surrogate linked to its
 // corpse and its death explosion, and scores its cost for the other side.
 TEST_F(WorldTest, KilledUnitLeavesItsRemainsAndScores) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   const TGameData& data = world.GetGameData();
   float expectedScore[2] = {0.0f, 0.0f};
   for (int32_t i = 0; i < data.GetUnitTypeCount(); ++i) {
@@ -347,7 +347,7 @@ TEST_F(WorldTest, KilledUnitLeavesItsRemainsAndScores) {
 // explosion burns out and goes long before nobody sees the surrogate any
 // more, and the link must then find nothing rather than the freed blast.
 TEST_F(WorldTest, ASurrogateOutlivesTheExplosionItLinksTo) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   TGameObject* dump = Place(world, Deploy(world, "Marine HQ", 1, TVector3(10.0f, 10.0f, 0.0f)));
   ASSERT_NE(dump, nullptr);
   dump->TakeDamage(1.0e6f);
@@ -376,7 +376,7 @@ TEST_F(WorldTest, ASurrogateOutlivesTheExplosionItLinksTo) {
 }
 
 TEST_F(WorldTest, ADoorNearAUnitOpensThroughTheWorldStep) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   ASSERT_FALSE(world.GetMap().GetSingleDoors().empty());
   const TTerrainObject* door = world.GetMap().GetSingleDoors().front();
   const TVector3 at = door->Position();
@@ -393,7 +393,7 @@ TEST_F(WorldTest, ADoorNearAUnitOpensThroughTheWorldStep) {
 
 // Both halves of a double door are queued in the same tick, so both open.
 TEST_F(WorldTest, BothHalvesOfADoubleDoorOpen) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   ASSERT_FALSE(world.GetMap().GetDoubleDoors().empty());
   const auto [first, second] = world.GetMap().GetDoubleDoors().front();
   const TVector3 a = first->Position();
@@ -411,7 +411,7 @@ TEST_F(WorldTest, BothHalvesOfADoubleDoorOpen) {
 // --- snapshots, save and load ------------------------------------------------------
 
 TEST_F(WorldTest, SnapshotRestoreBringsBackObjectsAndIds) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   Populate(world);
   world.TakeSnapshot();
   const std::vector<int32_t> counts = ListCounts(world);
@@ -432,7 +432,7 @@ TEST_F(WorldTest, SnapshotRestoreBringsBackObjectsAndIds) {
 }
 
 TEST_F(WorldTest, SaveLoadAt310SavesAgainToIdenticalBytes) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   Populate(world);
   const std::vector<uint8_t> first = SaveBytes(world, "Vorhelm-3-10");
 
@@ -459,7 +459,7 @@ TEST_F(WorldTest, SaveLoadAt310SavesAgainToIdenticalBytes) {
 }
 
 TEST_F(WorldTest, StreamAt105LoadsEightLists) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   Populate(world);
   const std::vector<uint8_t> old = SaveBytes(world, "Vorhelm-1-05");
 
@@ -482,7 +482,7 @@ TEST_F(WorldTest, StreamAt105LoadsEightLists) {
 }
 
 TEST_F(WorldTest, CounterBehindTheLoadedIdsMovesBeyondThem) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   Populate(world);
   std::vector<uint8_t> bytes = SaveBytes(world, "Vorhelm-3-10");
   // The counter follows the set name "city": 4 + 4 bytes in.
@@ -522,7 +522,7 @@ TEST_P(ListCountTest, CountOutsideTheListsIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Counts, ListCountTest, ::testing::Values(-1, 14, 1000, INT_MIN));
 
 TEST_F(WorldTest, CountOfNoListsLeavesAnEmptyWorld) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   Populate(world);
   TDataStream stream("Vorhelm-3-10");
   stream.Body() = HeadWithCount("Vorhelm-3-10", "city", 0);
@@ -553,7 +553,7 @@ TEST_F(WorldTest, TerrainSetOfTheStreamByVersion) {
 }
 
 TEST_F(WorldTest, TruncatedStreamsFail) {
-  TWorld world(kOutpost);
+  TWorld world(kOutpostMap);
   Populate(world);
   const std::vector<uint8_t> bytes = SaveBytes(world, "Vorhelm-3-10");
   for (const std::size_t cut : {std::size_t{0}, std::size_t{3}, bytes.size() / 3, bytes.size() - 1}) {

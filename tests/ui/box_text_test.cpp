@@ -17,11 +17,10 @@
 
 namespace {
 
+using testing_ui::At;
 using testing_ui::CommandLog;
 using testing_ui::NamedCommand;
 using testing_ui::NamingInterpreter;
-
-TScreenPosition At(float x, float y) { return TScreenPosition(x, y, "AbsPosX", "AbsPosY"); }
 
 class BoxTextTest : public ::testing::Test {
  protected:

@@ -30,6 +30,7 @@
 
 namespace {
 
+using testing_ui::At;
 using testing_ui::UiInputDriver;
 
 constexpr uint32_t kBack = 8;
@@ -41,8 +42,6 @@ constexpr uint32_t kLeft = 37;
 constexpr uint32_t kRight = 39;
 constexpr uint32_t kDelete = 46;
 constexpr uint32_t kV = 0x56;
-
-TScreenPosition At(float x, float y) { return TScreenPosition(x, y, "AbsPosX", "AbsPosY"); }
 
 // A command that writes each run into a shared list: the end command with
 // the argument it was given, the first command with the result it answers.

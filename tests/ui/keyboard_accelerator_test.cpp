@@ -10,14 +10,15 @@
 
 namespace {
 
-struct CommandLog {
+// How often a fake command ran and was asked whether it is null.
+struct CommandCounts {
   int executed = 0;
   int queried = 0;
 };
 
 class FakeCommand : public TResultCommand {
  public:
-  FakeCommand(CommandLog& log, int32_t result, bool null) : log_(log), result_(result), null_(null) {}
+  FakeCommand(CommandCounts& log, int32_t result, bool null) : log_(log), result_(result), null_(null) {}
   bool IsNull() const override {
     ++log_.queried;
     return null_;
@@ -27,7 +28,7 @@ class FakeCommand : public TResultCommand {
   void GetResult(int32_t& result) const override { result = result_; }
 
  private:
-  CommandLog& log_;
+  CommandCounts& log_;
   int32_t result_;
   bool null_;
 };
@@ -50,8 +51,8 @@ class KeyboardAcceleratorTest : public ::testing::Test {
   }
 
   static constexpr int32_t kF5 = 116;
-  CommandLog release_;
-  CommandLog hold_;
+  CommandCounts release_;
+  CommandCounts hold_;
 };
 
 TEST_F(KeyboardAcceleratorTest, IdleKeyDoesNothing) {

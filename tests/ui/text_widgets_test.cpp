@@ -20,10 +20,9 @@ namespace {
 
 using testing_fonts::StandardStyles;
 using testing_fonts::StyleSection;
+using testing_ui::At;
 using testing_ui::CommandLog;
 using testing_ui::NamedCommand;
-
-TScreenPosition At(float x, float y) { return TScreenPosition(x, y, "AbsPosX", "AbsPosY"); }
 
 class TextWidgetTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // Stand-ins for the interface tests: commands that keep their script name,
 // count their runs and answer a text result, an interpreter that makes them
-// by name, and a screen that holds keyboard accelerators.
+// by name, a screen that holds keyboard accelerators, and a shorthand for
+// positions in absolute pixels.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,13 @@
 #include "ui/commands/command.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/interface_loader.h"
+#include "ui/screen_position.h"
 #include "ui/widget.h"
 
 namespace testing_ui {
+
+// A position in absolute screen pixels on both axes (the "AbsPos" keys).
+inline TScreenPosition At(float x, float y) { return TScreenPosition(x, y, "AbsPosX", "AbsPosY"); }
 
 // What the commands of one interpreter did, in order.
 struct CommandLog {

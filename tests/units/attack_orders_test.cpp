@@ -533,16 +533,16 @@ TEST_F(AttackOrderTest, AnElementOrderIsKnownByItsTargetsKind) {
 
 // --- the orders stream -------------------------------------------------------------------------
 
-struct StreamCase {
+struct AttackStreamCase {
   const char* tag;
   bool counted;
   bool offset;
 };
 
-class AttackStreamTest : public AttackOrderTest, public ::testing::WithParamInterface<StreamCase> {};
+class AttackStreamTest : public AttackOrderTest, public ::testing::WithParamInterface<AttackStreamCase> {};
 
 TEST_P(AttackStreamTest, TheRecordsFollowTheStreamVersion) {
-  const StreamCase c = GetParam();
+  const AttackStreamCase c = GetParam();
   Combatant& unit = Unit("Grunt", 0, TVector3(2.0f, 2.0f, 0.0f));
   Combatant& enemy = SeenEnemy(TVector3(8.0f, 2.0f, 0.0f));
   TAttackElementOrder* element = AddElement(unit, enemy, TVector3(0.25f, -0.5f, 0.125f));
@@ -581,10 +581,10 @@ TEST_P(AttackStreamTest, TheRecordsFollowTheStreamVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, AttackStreamTest,
-                         ::testing::Values(StreamCase{"Vorhelm-1-058", true, false},
-                                           StreamCase{"Vorhelm-2-089", false, false},
-                                           StreamCase{"Vorhelm-2-09", false, true},
-                                           StreamCase{"Vorhelm-3-10", false, true}));
+                         ::testing::Values(AttackStreamCase{"Vorhelm-1-058", true, false},
+                                           AttackStreamCase{"Vorhelm-2-089", false, false},
+                                           AttackStreamCase{"Vorhelm-2-09", false, true},
+                                           AttackStreamCase{"Vorhelm-3-10", false, true}));
 
 TEST_F(AttackOrderTest, AStreamTargetThatIsGoneIsTakenUpByItsSeenSurrogate) {
   Combatant& unit = Unit("Grunt", 0, TVector3(2.0f, 2.0f, 0.0f));

@@ -259,15 +259,16 @@ TEST_F(ContinuousAttackOrderTest, AfterAShotTheAttackTurnsToACloserEnemy) {
   EXPECT_FALSE(order->IsShotAnnounced());
 }
 
-struct StreamCase {
+struct ContinuousStreamCase {
   const char* tag;
   bool offset;
 };
 
-class ContinuousStreamTest : public ContinuousAttackOrderTest, public ::testing::WithParamInterface<StreamCase> {};
+class ContinuousStreamTest : public ContinuousAttackOrderTest,
+                             public ::testing::WithParamInterface<ContinuousStreamCase> {};
 
 TEST_P(ContinuousStreamTest, TheRecordIsTheElementAttacksUnderItsOwnName) {
-  const StreamCase c = GetParam();
+  const ContinuousStreamCase c = GetParam();
   Combatant& unit = Unit("Grunt", 0, TVector3(2.0f, 2.0f, 0.0f));
   Combatant& enemy = SeenEnemy(TVector3(8.0f, 2.0f, 0.0f));
   TContinuousAttackOrder* order = Fire(unit, enemy.GetId());
@@ -302,6 +303,7 @@ TEST_P(ContinuousStreamTest, TheRecordIsTheElementAttacksUnderItsOwnName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ContinuousStreamTest,
-                         ::testing::Values(StreamCase{"Vorhelm-2-089", false}, StreamCase{"Vorhelm-3-10", true}));
+                         ::testing::Values(ContinuousStreamCase{"Vorhelm-2-089", false},
+                                           ContinuousStreamCase{"Vorhelm-3-10", true}));
 
 }  // namespace

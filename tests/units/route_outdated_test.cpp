@@ -29,12 +29,12 @@ struct OutdatedCase {
 
 class RouteOutdatedTest : public ::testing::TestWithParam<OutdatedCase> {};
 
-const TVector3 kGoal(10.0f, 10.0f, 0.0f);
+const TVector3 kOrderGoal(10.0f, 10.0f, 0.0f);
 
 TEST_P(RouteOutdatedTest, FollowsTheGoalTheNextPointAndTheEnd) {
   const OutdatedCase& c = GetParam();
   const TGivenRoute route(c.points, c.cursor);
-  EXPECT_EQ(TRouteOrder::IsRouteOutdated(route, kGoal, TRouteOrder::kBaseArrivalDistance), c.outdated);
+  EXPECT_EQ(TRouteOrder::IsRouteOutdated(route, kOrderGoal, TRouteOrder::kBaseArrivalDistance), c.outdated);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,7 +24,7 @@ namespace {
 // The spawn: an egg, a queen, two creatures of cost exactly 1.0 (the hatch
 // candidates, in table order) and two that are not candidates: a cheap one
 // of another race and a spawn of another cost.
-const char* const kRules =
+const char* const kSpawnRules =
     "# spawn rules\n"
     "[Unit Data]\n"
     "[Queen]\n"
@@ -59,10 +59,10 @@ const char* const kRules =
     "Speed = 10\n"
     "LOS Shape = Sphere | 0,0,0.3 | 0.3\n";
 
-const char* const kTerrain = "# terrain\n[Terrain Data]\n[Floor]\nType = ground\n";
+const char* const kFloorTerrain = "# terrain\n[Terrain Data]\n[Floor]\nType = ground\n";
 
-std::unique_ptr<TGameData> MakeRules(const std::string& rules) {
-  return std::make_unique<TGameData>(rules, "test", kTerrain);
+std::unique_ptr<TGameData> MakeSpawnRules(const std::string& rules) {
+  return std::make_unique<TGameData>(rules, "test", kFloorTerrain);
 }
 
 class EggTest : public ::testing::Test {
@@ -81,7 +81,7 @@ class EggTest : public ::testing::Test {
 
   // The rules and failed spawns are logged into the working folder.
   TTempFolder folder_;
-  std::unique_ptr<TGameData> data_ = MakeRules(kRules);
+  std::unique_ptr<TGameData> data_ = MakeSpawnRules(kSpawnRules);
 };
 
 const TUnitDisplayState& Shown(const Egg& egg) { return egg.GetAnimator().GetDisplayState(); }
@@ -108,7 +108,7 @@ TEST_F(EggTest, QueenLaysAnEggOfTheEggType) {
 }
 
 TEST_F(EggTest, NoEggTypeMeansNoEgg) {
-  const auto rules = MakeRules("# rules\n[Unit Data]\n[Queen]\nRace = spwn\nEndurance = 300\n");
+  const auto rules = MakeSpawnRules("# rules\n[Unit Data]\n[Queen]\nRace = spwn\nEndurance = 300\n");
   EXPECT_EQ(Egg::Lay(*rules, TVector3(1.0f, 1.0f, 0.0f), 0, 20.0f), nullptr);
 }
 
@@ -199,7 +199,7 @@ TEST_F(EggTest, EggShotBeforeHatchingLeavesNoCreature) {
 }
 
 TEST_F(EggTest, HatchingWithoutACandidateMakesNoCreature) {
-  const auto rules = MakeRules("# rules\n[Unit Data]\n[Egg]\nRace = spwn\nCost = 3\nEndurance = 40\n");
+  const auto rules = MakeSpawnRules("# rules\n[Unit Data]\n[Egg]\nRace = spwn\nCost = 3\nEndurance = 40\n");
   auto egg = Egg::Lay(*rules, TVector3(1.0f, 1.0f, 0.0f), 0, 0.0f);
   ASSERT_NE(egg, nullptr);
   egg->Update(10.5f);
@@ -304,7 +304,7 @@ TEST_F(EggTest, RecordOfAnUnknownTypeDoesNotSpawnAndFailsTheLoad) {
   ASSERT_TRUE(eggs.Save(stream, names));
   stream.Rewind();
 
-  const auto rules = MakeRules("# rules\n[Unit Data]\n[Queen]\nRace = spwn\nEndurance = 300\n");
+  const auto rules = MakeSpawnRules("# rules\n[Unit Data]\n[Queen]\nRace = spwn\nEndurance = 300\n");
   EXPECT_EQ(eggs.GetAt(0)->MakeRecord()->Spawn(*rules, eggs), nullptr);
   TEggList loaded;
   EXPECT_FALSE(loaded.Load(stream, *rules, names));

@@ -31,7 +31,9 @@ namespace {
 
 using namespace command_probe;
 
-std::string Interface(const std::string& text) {
+// The Interface section's text of the key, the section read first if the
+// game has not read it yet.
+std::string LoadedInterfaceText(const std::string& text) {
   GetStringTable()->EnsureSection("Interface");
   return GetStringTable()->TranslateIn("Interface", text);
 }
@@ -48,7 +50,8 @@ class TNumberedMode : public TGameMode {
   int number_;
 };
 
-class TCountingView : public TMessageView {
+// A view for the message stream to hold, deaf to its refreshes.
+class TIdleView : public TMessageView {
  public:
   void Refresh() override {}
 };
@@ -204,7 +207,7 @@ TEST_F(GameRowsTest, SinglePlayerButtonNeedsItsFolder) {
     return;
   }
   EXPECT_TRUE(BoolOf(*can));
-  EXPECT_EQ(TextOf(*text), Interface("@329"));
+  EXPECT_EQ(TextOf(*text), LoadedInterfaceText("@329"));
   EXPECT_NE(TextOf(*text), "");
 }
 
@@ -214,7 +217,7 @@ TEST_F(GameRowsTest, FreeChallengeAsksForTheAddressFirst) {
   SetAccount("Ann", "", "pw");
   command->Execute();
   EXPECT_EQ(Game()->GetRequestedScreen(), "");
-  EXPECT_EQ(Game()->GetDialogueText(), Interface("@348"));
+  EXPECT_EQ(Game()->GetDialogueText(), LoadedInterfaceText("@348"));
   SetAccount("Ann", "ann@example.org", "pw");
   command->Execute();
   EXPECT_EQ(Game()->GetRequestedScreen(), "Send Free Challenge");
@@ -272,7 +275,7 @@ class SendFreeTest : public GameRowsTest {
   void PointMailAt(uint16_t gameServerPort) {
     PointGameMailAt(*Game()->GetMailSender(), "game.test", gameServerPort, "example.org");
   }
-  TCountingView view_;
+  TIdleView view_;
 };
 
 TEST_F(SendFreeTest, ASentChallengeLeadsToTheSentScreen) {
