@@ -73,9 +73,11 @@ step "normal build (GCC: the program, tools, benchmarks, and the tests only it c
 step "normal tests (the sweeps sampled under the sanitizers run whole, the tests they skip, the tools' tests)" \
   run_suites build/tests/dvx_whole_tests --seconds scripts/normal-suite-seconds.txt
 
-# The sanitizer build compiles the game's files eight at a time (a unity
-# build: half the time, the headers parsed once for each eight); the normal
-# build still compiles each file alone, which shows a file that does not.
+# The sanitizer build compiles the game's files, and the test files of each
+# folder, eight at a time (a unity build: the headers parsed once for each
+# eight; half the time for the game's files, a third less for the tests');
+# the normal build still compiles each game file alone, which shows a file
+# that does not.
 step "sanitizer build (clang, ASan + UBSan)" \
   env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON -DDVX_UNITY_BUILD=8 \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
