@@ -75,7 +75,7 @@ step "normal tests (the sweeps sampled under the sanitizers run whole, the tests
 
 # The sanitizer build compiles the game's files, and the test files of each
 # folder, eight at a time (a unity build: the headers parsed once for each
-# eight; half the time for the game's files, a third less for the tests');
+# eight; half the time for the game's files, two thirds for the tests');
 # the normal build still compiles each game file alone, which shows a file
 # that does not.
 step "sanitizer build (clang, ASan + UBSan)" \
