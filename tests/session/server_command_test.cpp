@@ -3,9 +3,8 @@
 // same files, and a folder it cannot enter fails the run with no file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,11 +21,6 @@ namespace fs = std::filesystem;
 
 const char* const kGameFiles[] = {"results1_Gduel_T0.dvx", "results2_Gduel_T0.dvx", "gamestate_Gduel_T0.dvx",
                                   "status_Gduel_T0.dvx"};
-
-std::vector<char> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class ServerCommandTest : public ::testing::Test {
  protected:
@@ -69,9 +63,9 @@ TEST_F(ServerCommandTest, ANewGameFromTheNamedFolderIsTheServerBattlesOwn) {
       << battle.GetError();
   for (const char* file : kGameFiles) {
     SCOPED_TRACE(file);
-    const std::vector<char> command = FileBytes(folder_.Path("command") / file);
+    const std::vector<uint8_t> command = folder_.ReadBytes(std::string("command/") + file);
     EXPECT_FALSE(command.empty());
-    EXPECT_EQ(command, FileBytes(folder_.Path("direct") / file));
+    EXPECT_EQ(command, folder_.ReadBytes(std::string("direct/") + file));
   }
 }
 
