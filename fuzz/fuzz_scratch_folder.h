@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace fuzz {
@@ -16,17 +17,20 @@ inline std::string& ScratchFolder() {
   return folder;
 }
 
+// Whole, with what the loaders wrote there (a settings file written back, a
+// game folder made): a run leaves nothing behind in /tmp.
 inline void RemoveScratchFolder() {
   const std::string& folder = ScratchFolder();
-  if (folder.empty() || chdir(folder.c_str()) != 0) return;
-  unlink("VorhelmDocs/DVX.log");
-  rmdir("VorhelmDocs");
-  if (chdir("/") == 0) rmdir(folder.c_str());
+  if (folder.empty() || chdir("/") != 0) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
-// Creates the folder, enters it and removes it at exit; aborts when it cannot.
+// Creates the folder (under TMPDIR, else /tmp), enters it and removes it at
+// exit; aborts when it cannot.
 inline void EnterScratchFolder(const char* name) {
-  std::string pattern = std::string("/tmp/dvx_fuzz_") + name + "_XXXXXX";
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/dvx_fuzz_" + name + "_XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
   ScratchFolder() = pattern;
   if (mkdir("VorhelmDocs", 0700) != 0 || symlink("/dev/null", "VorhelmDocs/DVX.log") != 0) std::abort();

@@ -43,6 +43,14 @@ fail() {
   exit 1
 }
 
+# The target's temporary files go to a folder of its own, which must be
+# empty again when it ends: a run leaves nothing behind.
+export TMPDIR="$scratch/tmp"
+mkdir -p "$TMPDIR"
+left_nothing() {
+  [ -z "$(ls -A "$TMPDIR")" ] || fail "left files behind in its temporary folder: $(ls -A "$TMPDIR" | head -n 3 | tr '\n' ' ')"
+}
+
 replay() {
   if [ -d "$regressions" ]; then
     set --
@@ -53,6 +61,7 @@ replay() {
       # -max_len=0: a kept input is replayed whole, whatever the target's bound.
       # shellcheck disable=SC2086
       "$binary" $common $options -max_len=0 "$@" || fail "on a kept input of $regressions"
+      left_nothing
       echo "replayed $# kept inputs"
     fi
   fi
@@ -64,6 +73,7 @@ case "$mode" in
     # shellcheck disable=SC2086
     "$binary" $common -seed=1 -runs="${runs:-4000}" $options \
       -artifact_prefix="$scratch/" "$scratch/corpus" || fail "(seed 1); the failing input is in $scratch/"
+    left_nothing
     echo "ok: seed 1, ${runs:-4000} runs"
     ;;
   long)
