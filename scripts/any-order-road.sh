@@ -2,7 +2,7 @@
 # the helpers of scripts/hotseat-road.sh. Sourced; any_order_road WORK SHOTS
 # plays it and returns the number of failed checks (0: all held).
 
-grab() { python3 "$frames" grab "$shots/$1.png" > /dev/null; }
+grab() { /usr/bin/python3 "$frames" grab "$shots/$1.png" > /dev/null; }
 
 # note_button HEIGHT WHAT: the button of a note of a lesson or a mission.
 # A lesson's note moves off what it talks about: its button is found in a
@@ -13,7 +13,7 @@ grab() { python3 "$frames" grab "$shots/$1.png" > /dev/null; }
 # yet drawn and the lesson refuses the next step until it is.
 note_button() {
   for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
-    note_at=$(python3 "$frames" note "$shots/note.png" "$X" "$Y" $((X + W)) $((Y + H)))
+    note_at=$(/usr/bin/python3 "$frames" note "$shots/note.png" "$X" "$Y" $((X + W)) $((Y + H)))
     [ -z "$note_at" ] || break
     sleep 0.2
   done
@@ -36,7 +36,7 @@ place_units() {
   target=$((deployed + $2))
   taken=""
   # shellcheck disable=SC2046
-  python3 "$frames" squares "$shots/squares-$3.png" $(map_box) "$1" 24 > "$shots/squares-$3.txt"
+  /usr/bin/python3 "$frames" squares "$shots/squares-$3.png" $(map_box) "$1" 24 > "$shots/squares-$3.txt"
   while read -r px py; do
     [ "$deployed" -lt "$target" ] || break
     near=0
@@ -64,7 +64,7 @@ no_turn_failure() {
 # point, "X Y"; empty when none shows.
 ring() {
   # shellcheck disable=SC2046
-  python3 "$frames" ring "$shots/$1.png" $(map_box)
+  /usr/bin/python3 "$frames" ring "$shots/$1.png" $(map_box)
 }
 
 # place_on_rings COUNT: a unit on each square the lesson rings, one after
@@ -99,7 +99,7 @@ language_escape() {
 
 # differs A B: the frames A and B differ by a question's box or more.
 differs() {
-  python3 - "$shots/$1.png" "$shots/$2.png" "$frames" <<'PY'
+  /usr/bin/python3 - "$shots/$1.png" "$shots/$2.png" "$frames" <<'PY'
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("frames", sys.argv[3])
 frames = importlib.util.module_from_spec(spec)
@@ -145,7 +145,7 @@ place_until_sent() {
   deployed=$(grep -c "^Unit deployed: " "$log" || true)
   taken=""
   # shellcheck disable=SC2046
-  python3 "$frames" squares "$shots/squares-$1.png" $(map_box) "$1" 24 > "$shots/squares-$1.txt"
+  /usr/bin/python3 "$frames" squares "$shots/squares-$1.png" $(map_box) "$1" 24 > "$shots/squares-$1.txt"
   while read -r px py; do
     near=0
     for spot in $taken; do

@@ -6,7 +6,7 @@
 # player.dat in the folder: three strings, each a little-endian length and
 # its bytes.
 write_player_account() {
-  python3 - "$1/player.dat" <<'PY'
+  /usr/bin/python3 - "$1/player.dat" <<'PY'
 import struct, sys
 with open(sys.argv[1], "wb") as out:
     for text in (b"Ann", b"ann@example.org", b"secret"):

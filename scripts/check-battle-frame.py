@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks a battle window's screenshot: an 8-bit RGB PNG whose centre shows
 the map's floor, i.e. mostly drawn (not black) pixels in several distinct
 colours of real extent, none of which covers nearly all of it.

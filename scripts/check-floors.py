@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Fails when a source file includes a header of a higher floor.
 
 The floors, from the bottom, are the numbered list under "Floors" in the

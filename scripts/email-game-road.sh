@@ -35,14 +35,14 @@ start_player() {
 
 # The screen's text as tesseract reads it from a frame of the whole screen.
 read_frame() {
-  python3 "$frames" grab "$shots/$1.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1.png" > /dev/null
   OMP_THREAD_LIMIT=1 tesseract "$shots/$1.png" - 2>/dev/null | tr '\n' ' ' | tr -s ' '
 }
 
 # The text tesseract reads in the middle of the window, where a message box
 # stands, lower case and without blanks (its word gaps are not always read).
 read_box() {
-  python3 "$frames" text "$shots/$1.png" $((X + W / 2 - 200)) $((Y + H / 2 - 64)) $((X + W / 2 + 200)) \
+  /usr/bin/python3 "$frames" text "$shots/$1.png" $((X + W / 2 - 200)) $((Y + H / 2 - 64)) $((X + W / 2 + 200)) \
     $((Y + H / 2 + 86)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]'
 }
 
@@ -93,7 +93,7 @@ land() {
   park_mouse
   sleep 0.3
   # shellcheck disable=SC2046
-  python3 "$frames" squares "$shots/$6-deploy.png" $(map_box) "$5" 30 > "$shots/$6-deploy.txt"
+  /usr/bin/python3 "$frames" squares "$shots/$6-deploy.png" $(map_box) "$5" 30 > "$shots/$6-deploy.txt"
   deployed=0
   taken=""
   while read -r px py; do
@@ -112,7 +112,7 @@ land() {
     [ "$deployed" -ge 4 ] || continue
     if [ "$deployed" -eq 4 ]; then
       park_mouse
-      python3 "$frames" grab "$shots/$6-landed.png" > /dev/null
+      /usr/bin/python3 "$frames" grab "$shots/$6-landed.png" > /dev/null
     fi
     press $((W / 2 + 250)) $((H - 16)) d "the deployment screen's send button of $6"
     wait_shown "Send Orders Screen" 0 6 && break
@@ -159,7 +159,7 @@ leave_first_turn() {
   wait_shown "Choose Race Screen" 0 || { fail "$1: $2 shows no race choice"; stop_program; return 1; }
   xdotool key Escape
   sleep 0.5
-  python3 "$frames" grab "$shots/$1-leave-question.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1-leave-question.png" > /dev/null
   press $((W / 2)) "$(answer_y 2 0 "$mail_leave_text")" Return "$1: the question's Leave the battle"
   wait_shown "Intro Screen" 0 || { fail "$1: leaving the race choice did not lead to the intro screen"; stop_program; return 1; }
   later_on_offer "$1" left "the game left"
@@ -181,7 +181,7 @@ check_mail_message() {
 # never arrives (on a busy machine, one umlaut in a few).
 type_slowly() {
   setxkbmap de
-  printf '%s' "$1" | python3 -c 'import sys; [print(c) for c in sys.stdin.read()]' | while IFS= read -r c; do
+  printf '%s' "$1" | /usr/bin/python3 -c 'import sys; [print(c) for c in sys.stdin.read()]' | while IFS= read -r c; do
     xdotool type --delay 20 -- "${c:- }"
     sleep 0.3
   done
@@ -201,7 +201,7 @@ finish_orders() {
     press $((W / 2)) $((H / 2 + 126)) Return "$1 ($3): Save"
     sleep 0.5
   fi
-  python3 "$frames" grab "$shots/$1-$3-sent.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1-$3-sent.png" > /dev/null
   stop_program
 }
 
@@ -223,7 +223,7 @@ orders_for_server() {
   name="orders$(echo "$1" | tr -d p)_G${game}_T$2.dvx"
   if [ "$3" = mail ]; then
     mail=$(ls -t "$base/mails"/*.eml 2>/dev/null | head -n 1)
-    python3 - "$mail" "$name" "$base/server/$name" <<'PY' || fail "$1: the mail of turn $2 carries no $name"
+    /usr/bin/python3 - "$mail" "$name" "$base/server/$name" <<'PY' || fail "$1: the mail of turn $2 carries no $name"
 import email, email.policy, sys
 message = email.message_from_bytes(open(sys.argv[1], "rb").read(), policy=email.policy.default)
 files = [part for part in message.walk() if part.get_filename() == sys.argv[2]]
@@ -289,7 +289,7 @@ play_turn() {
   # The turn plays back, kept as it ends; then the orders, where the tab key
   # brings the player's next unit to the middle of the view.
   sleep 6
-  python3 "$frames" grab "$shots/$1-T$2-playback.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1-T$2-playback.png" > /dev/null
   press $((W / 2 - 132)) $((H - 102)) o "$1 turn $2: the game screen's Orders"
   park_mouse
   sleep 0.4
@@ -329,7 +329,7 @@ resend_orders() {
   # The orders were saved, never mailed: they are sent, not sent again.
   wait_shown "Sent Orders Ok Screen" 0 || fail "$1: the resend did not go: $(read_frame resend-failed)"
   [ "$(shown "Orders Resent Screen")" -eq 0 ] || fail "$1: orders that never went are told as sent again"
-  python3 "$frames" grab "$shots/resend.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/resend.png" > /dev/null
   stop_program
   [ "$(mail_count)" -gt "$before" ] || { fail "the resent mail did not reach the SMTP server"; return 1; }
   mail=$(ls -t "$base/mails"/*.eml | head -n 1)
@@ -365,30 +365,30 @@ concede_from_playback() {
   park_mouse
   sleep 2
   concede_question "$1" "$2" 0 || { fail "$1 turn $2: the concession led to no Send Orders screen"; stop_program; return 1; }
-  text=$(python3 "$frames" text "$shots/$1-T$2-conceding-orders.png" $((X + W / 2 - 240)) $((Y + H / 2 - 144)) \
+  text=$(/usr/bin/python3 "$frames" text "$shots/$1-T$2-conceding-orders.png" $((X + W / 2 - 240)) $((Y + H / 2 - 144)) \
     $((X + W / 2 + 240)) $((Y + H / 2 - 80)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]')
   read_in "$text" "These orders give the battle up" || fail "$1 turn $2: the Send Orders screen does not say the orders concede: $text"
   press $((W / 2 + 140)) $((H / 2 + 126)) Return "$1 turn $2 conceded: Cancel"
   wait_shown "Game Screen" 1 || { fail "$1 turn $2: Cancel did not lead back to the battle"; stop_program; return 1; }
-  python3 "$frames" grab "$shots/$1-T$2-concession-withdrawn.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1-T$2-concession-withdrawn.png" > /dev/null
   park_mouse
   sleep 0.5
   xdotool key Escape
   sleep 0.8
   # The question is taller than read_box reads: its text from the box's top.
-  text=$(python3 "$frames" text "$shots/$1-T$2-menu.png" $((X + W / 2 - 200)) $((Y + H / 2 - 150)) \
+  text=$(/usr/bin/python3 "$frames" text "$shots/$1-T$2-menu.png" $((X + W / 2 - 200)) $((Y + H / 2 - 150)) \
     $((X + W / 2 + 200)) $((Y + H / 2 + 20)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]')
   note "$1 turn $2: the battle's menu reads: $text"
   read_in "$text" "also those whose mail did not go" || fail "$1 turn $2: the menu does not tell which orders are kept"
   press $((W / 2)) "$(answer_y 3 1 "$mail_leave_text")" Return "$1 turn $2: the menu's Concede"
   sleep 0.8
-  python3 "$frames" grab "$shots/$1-T$2-concede-question.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1-T$2-concede-question.png" > /dev/null
   press $((W / 2)) "$(answer_y 2 0)" Return "$1 turn $2: the question's Concede"
   wait_shown "Send Orders Screen" 1 || { fail "$1 turn $2: the concession led to no Send Orders screen"; stop_program; return 1; }
   press $((W / 2 - 140)) $((H / 2 + 126)) Return "$1 turn $2 conceded: Send"
   wait_shown "Sent Orders Ok Screen" 0 ||
     fail "$1 turn $2: the concession did not go at once: $(read_box "$1-T$2-concession-send")"
-  python3 "$frames" grab "$shots/$1-T$2-conceded.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1-T$2-conceded.png" > /dev/null
   stop_program
   [ "$(mail_count)" -gt "$before" ] || { fail "$1 turn $2: the concession did not reach the SMTP server"; return 1; }
   mail=$(ls -t "$base/mails"/*.eml | head -n 1)

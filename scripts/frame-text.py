@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints the text that tesseract reads in a part of a screenshot of the
 program's window, enlarged three times as grey levels of each pixel's
 brightest channel, where small coloured letters on the map read better.

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Frames of a hot-seat game in a real window, read for what a player sees.
 
   hotseat-frames.py grab OUT.png

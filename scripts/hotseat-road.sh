@@ -83,7 +83,7 @@ map_box() {
 # reds blues orders, and leaves the units in NAME.txt.
 look() {
   # shellcheck disable=SC2046
-  python3 "$frames" look "$shots/$1.png" $(map_box) > "$shots/$1.txt"
+  /usr/bin/python3 "$frames" look "$shots/$1.png" $(map_box) > "$shots/$1.txt"
   set -- $(head -n 1 "$shots/$1.txt")
   reds=$2 blues=$4 orders=$6
 }
@@ -160,7 +160,7 @@ deploy() {
   target=$((deployed + $6))
   taken=""
   # shellcheck disable=SC2046
-  python3 "$frames" squares "$shots/deploy-$5.png" $(map_box) "$5" 36 > "$shots/deploy-$5.txt"
+  /usr/bin/python3 "$frames" squares "$shots/deploy-$5.png" $(map_box) "$5" 36 > "$shots/deploy-$5.txt"
   while read -r px py; do
     [ "$deployed" -lt "$target" ] || break
     near=0
@@ -248,9 +248,9 @@ await_own_force() {
 # differ.
 playback_moves() {
   sleep 1
-  python3 "$frames" grab "$shots/$1-later.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/$1-later.png" > /dev/null
   # shellcheck disable=SC2046
-  set -- "$1" $(python3 "$frames" moved "$shots/$1.png" "$shots/$1-later.png" $(map_box)) - - - -
+  set -- "$1" $(/usr/bin/python3 "$frames" moved "$shots/$1.png" "$shots/$1-later.png" $(map_box)) - - - -
   note "$1: a second on, $3 pixels of the map changed, $5 of them on units"
   [ "$5" != - ] && [ "$5" -ge 40 ] || fail "$1: the playback stands still ($3 pixels changed, $5 on units, a second apart)"
 }
@@ -300,7 +300,7 @@ play() {
       alive_blue=$(alive 2 "$start")
       name="g$game-t$turn-seat$seat"
       # The splash screen that hands the game to the seat, kept once a seat.
-      [ -e "$shots/splash-seat$seat.png" ] || python3 "$frames" grab "$shots/splash-seat$seat.png" > /dev/null
+      [ -e "$shots/splash-seat$seat.png" ] || /usr/bin/python3 "$frames" grab "$shots/splash-seat$seat.png" > /dev/null
       games=$(shown "Game Screen")
       press $((W / 2)) $((H / 2 + 132)) Return "the splash screen's Continue"
       park_mouse
@@ -355,7 +355,7 @@ play() {
       sleep 0.4
       press $((W / 2)) $((H / 2 - 23)) Return "the finish question's Finish turn"
       # What stands while the turn is computed, kept once.
-      [ "$seat" = 1 ] || [ -e "$shots/wait-screen.png" ] || python3 "$frames" grab "$shots/wait-screen.png" > /dev/null
+      [ "$seat" = 1 ] || [ -e "$shots/wait-screen.png" ] || /usr/bin/python3 "$frames" grab "$shots/wait-screen.png" > /dev/null
     done
     sent=$((sent + 1))
     [ "$close_after" -eq 0 ] || [ "$sent" -lt "$close_after" ] || return 0
@@ -372,8 +372,8 @@ winner_of_status() { sed -n 's/^winner = *//p' "$(latest_status)" | head -n 1; }
 # apart are read.
 frame_names_winner() {
   for _ in 1 2 3 4 5; do
-    python3 "$frames" grab "$1" > /dev/null
-    python3 "$frames" winner "$1" "$X" "$Y" "$W" "$H" "$2" && return 0
+    /usr/bin/python3 "$frames" grab "$1" > /dev/null
+    /usr/bin/python3 "$frames" winner "$1" "$X" "$Y" "$W" "$H" "$2" && return 0
     sleep 1
   done
   return 1
@@ -442,7 +442,7 @@ concede_at_seat() {
 # close_window: the window manager's close of the program's window, as its
 # close button sends it (WM_DELETE_WINDOW).
 close_window() {
-  python3 "$root/scripts/x-close-window.py" "$window" || fail "the window took no close message"
+  /usr/bin/python3 "$root/scripts/x-close-window.py" "$window" || fail "the window took no close message"
   sleep 0.6
 }
 
@@ -471,7 +471,7 @@ close_with_orders_given() {
   [ "$orders" -gt 0 ] || fail "game $1: no order line is drawn for the orders given before the close"
   close_window
   running "$pid" || { fail "game $1: the close with orders given ended the program without a question"; return 1; }
-  question=$(python3 "$frames" text "$shots/g$1-close-question.png" $((X + W / 2 - 260)) $((Y + H / 2 - 95)) \
+  question=$(/usr/bin/python3 "$frames" text "$shots/g$1-close-question.png" $((X + W / 2 - 260)) $((Y + H / 2 - 95)) \
     $((X + W / 2 + 260)) $((Y + H / 2 + 95)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]')
   note "game $1: the close asked: $question"
   case "$question" in
@@ -485,7 +485,7 @@ close_with_orders_given() {
   look "g$1-close-stayed"
   [ "$orders" -gt 0 ] || fail "game $1: after Back to the battle no order line is drawn: the orders were not kept"
   close_window
-  python3 "$frames" grab "$shots/g$1-close-again.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/g$1-close-again.png" > /dev/null
   press $((W / 2)) "$(answer_y 2 0)" Return "the close question's Leave the battle"
   for _ in $(seq 1 50); do
     running "$pid" || break
@@ -582,7 +582,7 @@ hotseat_second_game() {
   # splash screen of the turn it was closed at, as the close's question
   # told: the game as it stood at the start of that turn.
   sleep 1
-  python3 "$frames" grab "$shots/g2-continue-question.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/g2-continue-question.png" > /dev/null
   if [ "$(shown "Scenario Screen")" -gt 0 ]; then
     fail "game 2: \"Hot Seat\" went to a new set-up; no continuation of the game closed at turn $closed_at was offered"
     stop_program

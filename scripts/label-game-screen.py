@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Labels the parts of the game screen on a picture the program took of it.
 
 Each part is a group of the game screen's elements, found by their IDs in

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a line of text from a grabbed frame for scripts/xvfb-landing.sh: the
 box of the frame is cut out, its light text made dark on white and scaled up
 three times, and written as a PNG that tesseract reads.

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Closes an X window as a window manager's close button does.
 
   x-close-window.py WINDOW

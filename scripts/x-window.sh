@@ -1,4 +1,8 @@
 # Sourced by the Xvfb runs, outside and inside the X server's session.
+# The roads run Debian's Python by its path, /usr/bin/python3, which
+# scripts/install-deps.sh gives the modules they use: a python3 found first
+# in PATH (a version manager's shim) may lack them, and a shim's own start
+# cost the hot-seat road two fifths of its processor time.
 
 # run_in_xvfb SCREEN COMMAND...: runs the command in a new Xvfb session of
 # that screen ("1024x768x24") once the X server answers. A server that never

@@ -33,6 +33,6 @@ for display in ${DVX_BATTLE_DISPLAYS:-DD8_3D DIRECTDRAW_2D}; do
     exec "$1/dvx" "$3"
   ' sh "$work" "$shot" "$received"
   [ -f "$shot" ] || { echo "$display: no screenshot"; cat "$work/VorhelmDocs/DVX.log"; exit 1; }
-  python3 scripts/check-battle-frame.py "$shot" "$display"
+  /usr/bin/python3 scripts/check-battle-frame.py "$shot" "$display"
 done
 echo "Xvfb battle window: ok"

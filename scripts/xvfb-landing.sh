@@ -57,10 +57,10 @@ if [ "${1:-}" = "--in-x" ]; then
   # The map shown above the deployment panel.
   box="$X $((Y + 20)) $((X + W)) $((Y + H - 190))"
   # shellcheck disable=SC2086
-  python3 "$frames" squares "$shots/deployment.png" $box blue 44 > "$shots/squares.txt" || true
+  /usr/bin/python3 "$frames" squares "$shots/deployment.png" $box blue 44 > "$shots/squares.txt" || true
   echo "-- $(wc -l < "$shots/squares.txt") blue squares found"
   # A point of the map well away from every blue square.
-  far=$(python3 - "$shots/squares.txt" $box <<'PY'
+  far=$(/usr/bin/python3 - "$shots/squares.txt" $box <<'PY'
 import sys
 points = [tuple(map(int, line.split())) for line in open(sys.argv[1]) if line.strip()]
 x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
@@ -78,9 +78,9 @@ PY
   sleep 0.4
   xdotool click 1
   sleep 0.6
-  python3 "$frames" grab "$shots/refused.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/refused.png" > /dev/null
   # The panel's line, 300 left of the middle and 22 above the bottom.
-  python3 "$root/scripts/landing-frames.py" line "$shots/refused.png" $((X + W / 2 - 306)) $((Y + H - 28)) \
+  /usr/bin/python3 "$root/scripts/landing-frames.py" line "$shots/refused.png" $((X + W / 2 - 306)) $((Y + H - 28)) \
     $((X + W / 2 + 230)) $((Y + H - 4)) "$shots/refused-line.png"
   # One line of text; one thread, as the machine may be busy.
   OMP_THREAD_LIMIT=1 tesseract "$shots/refused-line.png" "$shots/refused-line" --psm 7 > /dev/null 2>&1 || true
@@ -89,11 +89,11 @@ PY
   while read -r sx sy; do
     click "$sx" "$sy" < /dev/null
   done < "$shots/squares.txt"
-  python3 "$frames" grab "$shots/landed.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/landed.png" > /dev/null
   # "Send", 250 right of the middle and 26 above the bottom.
   click $((mx + 250)) $((Y + H - 20))
   sleep 3
-  python3 "$frames" grab "$shots/sent.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/sent.png" > /dev/null
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" || true
   exit 0

@@ -80,7 +80,7 @@ road "$work/after-save.png" save
 orders=$(find "$work/Games" -name 'orders*' -type f | head -n 1)
 [ -n "$orders" ] || { echo "no orders were saved:"; cat "$work/VorhelmDocs/DVX.log"; exit 1; }
 # The orders stream follows its header packed with zlib.
-python3 - "$orders" <<'PY' || { echo "the saved orders hold no move: $orders"; exit 1; }
+/usr/bin/python3 - "$orders" <<'PY' || { echo "the saved orders hold no move: $orders"; exit 1; }
 import sys, zlib
 data = open(sys.argv[1], "rb").read()
 start = data.find(b"x\x9c")
@@ -91,7 +91,7 @@ write_window_settings "$work" DD8_3D
 road "$work/head-3d.png" head
 # The green selection ring at the unit's feet (481, 383) tells the click
 # selected it; health bars, the other green, stand above the heads.
-python3 - "$PWD/scripts/hotseat-frames.py" "$work/head-3d.png" <<'PY' || { echo "a click on a unit's head selected nothing on the 3D display"; exit 1; }
+/usr/bin/python3 - "$PWD/scripts/hotseat-frames.py" "$work/head-3d.png" <<'PY' || { echo "a click on a unit's head selected nothing on the 3D display"; exit 1; }
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("frames", sys.argv[1])
 frames = importlib.util.module_from_spec(spec)

@@ -60,7 +60,7 @@ run_in_xvfb 1024x768x24 sh -c '
   frames="$4/scripts/hotseat-frames.py"
   shots="$5"
   land_on_ring() {
-    at=$(python3 "$frames" ring "$shots/$1.png" $x0 $((y0 + 30)) $((x0 + 640)) $((y0 + 358)))
+    at=$(/usr/bin/python3 "$frames" ring "$shots/$1.png" $x0 $((y0 + 30)) $((x0 + 640)) $((y0 + 358)))
     # The 3D display blends the ring'"'"'s rim: the lesson brings the marked
     # square to the same place of the view, 34 left of and 2 above the middle.
     [ -n "$at" ] || at="$((x0 + 286)) $((y0 + 238))"
@@ -74,7 +74,7 @@ run_in_xvfb 1024x768x24 sh -c '
   }
   # The note moves off the ring it talks about: its button is found in a
   # frame, or else stands where the note is written.
-  at=$(python3 "$frames" note "$shots/landing-note.png" $x0 $y0 $((x0 + 640)) $((y0 + 480)))
+  at=$(/usr/bin/python3 "$frames" note "$shots/landing-note.png" $x0 $y0 $((x0 + 640)) $((y0 + 480)))
   [ -n "$at" ] || at="$((x0 + 320)) $((y0 + 157))"
   xdotool mousemove $at click 1
   sleep 0.6
@@ -84,7 +84,7 @@ run_in_xvfb 1024x768x24 sh -c '
   # One Grunt of the two: the send is refused and the landing stays.
   xdotool key d
   sleep 1
-  python3 "$frames" grab "$shots/refused.png" > /dev/null
+  /usr/bin/python3 "$frames" grab "$shots/refused.png" > /dev/null
   land_on_ring second-ring
   xdotool key d
   wait_for_screen "Game Screen" 150

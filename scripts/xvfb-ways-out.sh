@@ -62,11 +62,11 @@ if [ "${1:-}" = "--in-x" ]; then
   }
   grab() {
     sleep 0.4
-    python3 "$frames" grab "$shots/$1.png"
+    /usr/bin/python3 "$frames" grab "$shots/$1.png"
   }
   # asked QUESTION SCREEN: the question's frame is not the screen's frame.
   asked() {
-    python3 - "$shots/$1.png" "$shots/$2.png" "$frames" <<'PY' || fail "no question over $2 (frame $1.png)"
+    /usr/bin/python3 - "$shots/$1.png" "$shots/$2.png" "$frames" <<'PY' || fail "no question over $2 (frame $1.png)"
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location("frames", sys.argv[3])
 frames = importlib.util.module_from_spec(spec)
@@ -90,12 +90,12 @@ PY
   # without spaces.
   box_text() {
     sleep 0.4
-    python3 "$frames" text "$shots/$1.png" $((X + W / 2 - 240)) $((Y + H / 2 - 140)) $((X + W / 2 + 240)) \
+    /usr/bin/python3 "$frames" text "$shots/$1.png" $((X + W / 2 - 240)) $((Y + H / 2 - 140)) $((X + W / 2 + 240)) \
       $((Y + H / 2 + 140)) | tr -d ' \n' | tr '[:upper:]' '[:lower:]'
   }
   # The window manager's close of the program's window (WM_DELETE_WINDOW).
   close_window() {
-    python3 "$root/scripts/x-close-window.py" "$window" || fail "the window took no close message"
+    /usr/bin/python3 "$root/scripts/x-close-window.py" "$window" || fail "the window took no close message"
     sleep 0.6
   }
   # The first answer of a question of N answers (the buttons stand 40 apart
