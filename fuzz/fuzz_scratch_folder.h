@@ -18,7 +18,7 @@ inline std::string& ScratchFolder() {
 }
 
 // Whole, with what the loaders wrote there (a settings file written back, a
-// game folder made): a run leaves nothing behind in /tmp.
+// game folder made): a run leaves nothing behind.
 inline void RemoveScratchFolder() {
   const std::string& folder = ScratchFolder();
   if (folder.empty() || chdir("/") != 0) return;
