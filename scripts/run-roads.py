@@ -21,6 +21,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 # A road's limit is this many times its usual time on two quiet cores: a
@@ -29,6 +30,12 @@ LIMIT_FACTOR = 4
 # Seconds a road's processes have to end after they are told to, before they
 # are killed.
 ENDING_GRACE = 10
+# The roads playing now: told to end when this runner is (CI plays the roads
+# beside another step and ends them when that step fails).
+PLAYING = set()
+# Held while a road starts; ENDING, once set, starts no more.
+STARTING = threading.Lock()
+ENDING = False
 
 # The OpenGL device's tests (skipped headless) on an X server's software OpenGL.
 OPENGL_COMPARISONS = """. scripts/x-window.sh
@@ -128,14 +135,19 @@ def play(title, usual, command, logs):
     limit = LIMIT_FACTOR * usual
     begin = time.monotonic()
     with tempfile.TemporaryFile("w+", dir=logs, errors="replace") as log:
-        road = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                start_new_session=True)
+        with STARTING:
+            if ENDING:
+                return "ended", 0.0, ""
+            road = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
+            PLAYING.add(road)
         try:
             status = road.wait(timeout=limit)
         except subprocess.TimeoutExpired:
             status = None
         finally:
             end_group(road)
+            PLAYING.discard(road)
         log.seek(0)
         text = log.read()
         if status is None:
@@ -143,6 +155,22 @@ def play(title, usual, command, logs):
             text += (f"-- the road ran past its limit of {limit} s ({LIMIT_FACTOR} x its usual {usual} s) and was "
                      f"ended: {title}\n-- the last step its log reached: {last_line(text)}\n")
         return status, time.monotonic() - begin, text
+
+
+def end_all(signum, _frame):
+    """Told to end: ends every road playing, with all it started (each runs
+    in a session of its own, which a signal to this runner does not reach)."""
+    global ENDING
+    with STARTING:
+        ENDING = True
+    for ending in (signal.SIGTERM, signal.SIGKILL):
+        for road in list(PLAYING):
+            try:
+                os.killpg(road.pid, ending)
+            except ProcessLookupError:
+                pass
+        time.sleep(2)
+    os._exit(128 + signum)
 
 
 def gone(pid):
@@ -197,6 +225,7 @@ def main():
     build = sys.argv[1]
     jobs = int(sys.argv[2]) if len(sys.argv) > 2 else 4
     os.chdir(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    signal.signal(signal.SIGTERM, end_all)
     failed = []
     times = []
     with tempfile.TemporaryDirectory() as logs, concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:

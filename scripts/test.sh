@@ -70,19 +70,52 @@ step "normal build (GCC: the program, tools, benchmarks, and the tests only it c
   -DDVX_WHOLE_TESTS_ONLY=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
-step "normal tests (the sweeps sampled under the sanitizers run whole, the tests they skip, the tools' tests)" \
-  run_suites build/tests/dvx_whole_tests --seconds scripts/normal-suite-seconds.txt
+
+# The roads play a few at a time (scripts/run-roads.py), each on its own X
+# server; each road's log is printed whole, with its time and status. Four
+# at a time: a road waits on its window most of its time, and three left a
+# fifth of two cores idle. Even four left a third of two cores idle, so
+# they play beside the sanitizer build, which runs at a lower priority
+# (nice): the roads keep their pace and the build takes the time they leave.
+# No test runs until the roads have ended (a road's mail server listens on
+# a fixed port).
+roads_title="the real-window roads under Xvfb, side by side: the window itself, the intro, battle, mouse orders, rounds, challenge, settings, deployment, ways out, hot-seat games, every mode in one run, e-mail game, designer, tutorial, campaign and landing roads, and the OpenGL device against the software device"
+roads_log=build/roads.log
+echo "== $roads_title (beside the sanitizer build; their logs follow it)"
+roads_begin=$(date +%s)
+/usr/bin/python3 scripts/run-roads.py build "${DVX_ROAD_JOBS:-4}" > "$roads_log" 2>&1 &
+roads_pid=$!
+# A step that fails ends this run: the roads end with it.
+trap 'kill "$roads_pid" 2> /dev/null || true' EXIT
+
+# roads_ended: waits for the roads, prints their logs and notes their time;
+# fails when a road did.
+roads_ended() {
+  roads_status=0
+  wait "$roads_pid" || roads_status=$?
+  trap - EXIT
+  took=$(($(date +%s) - roads_begin))
+  cat "$roads_log"
+  timings="$timings$(printf '%6d s  %s' "$took" "$roads_title (beside the sanitizer build)")
+"
+  echo "-- $roads_title: $took s"
+  return "$roads_status"
+}
 
 # The sanitizer build compiles the game's files, and the test files of each
 # folder, eight at a time (a unity build: the headers parsed once for each
 # eight; half the time for the game's files, two thirds for the tests');
 # the normal build still compiles each game file alone, which shows a file
 # that does not.
-step "sanitizer build (clang, ASan + UBSan)" \
-  env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON -DDVX_UNITY_BUILD=8 \
+step "sanitizer build (clang, ASan + UBSan; beside the roads, at a lower priority)" \
+  nice -n 10 env CC=clang CXX=clang++ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DDVX_FUZZ=ON -DDVX_UNITY_BUILD=8 \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+roads_ended
+step "normal tests (the sweeps sampled under the sanitizers run whole, the tests they skip, the tools' tests)" \
+  run_suites build/tests/dvx_whole_tests --seconds scripts/normal-suite-seconds.txt
+
 # One process more than the cores: a seventh of the run's processor time
 # stood idle while tests waited on their mail servers, their timeouts and
 # the programs they start.
@@ -94,13 +127,6 @@ step "sanitizer tests (every test)" sanitizer_tests
 
 step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-2000} runs each, same sanitizers)" \
   env DVX_JOBS="$jobs" scripts/fuzz-ci.sh build-asan
-
-# The roads play a few at a time (scripts/run-roads.py), each on its own X
-# server; each road's log is printed whole, with its time and status. Four
-# at a time: a road waits on its window most of its time, and three left a
-# fifth of two cores idle.
-step "the real-window roads under Xvfb, side by side: the window itself, the intro, battle, mouse orders, rounds, challenge, settings, deployment, ways out, hot-seat games, every mode in one run, e-mail game, designer, tutorial, campaign and landing roads, and the OpenGL device against the software device" \
-  /usr/bin/python3 scripts/run-roads.py build "${DVX_ROAD_JOBS:-4}"
 
 echo "== time of each step"
 printf '%s' "$timings"
