@@ -94,11 +94,12 @@ roads_ended() {
   roads_status=0
   wait "$roads_pid" || roads_status=$?
   trap - EXIT
-  took=$(($(date +%s) - roads_begin))
+  # Their own time: their log's last word is written as they end.
+  took=$(($(stat -c %Y "$roads_log") - roads_begin))
   cat "$roads_log"
   timings="$timings$(printf '%6d s  %s' "$took" "$roads_title (beside the sanitizer build)")
 "
-  echo "-- $roads_title: $took s"
+  echo "-- $roads_title: $took s, beside the sanitizer build"
   return "$roads_status"
 }
 
