@@ -114,8 +114,14 @@ step "sanitizer build (clang, ASan + UBSan; beside the roads, at a lower priorit
   -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 roads_ended
-step "normal tests (the sweeps sampled under the sanitizers run whole, the tests they skip, the tools' tests)" \
-  run_suites build/tests/dvx_whole_tests --seconds scripts/normal-suite-seconds.txt
+# The sanitizer run below checks the answers of its sample of each sweep
+# as the normal run would: here the normal build runs the cases outside the
+# sample (tests/support/sanitizer_sample.h), so that each case runs once.
+normal_tests() {
+  (export DVX_SAMPLE_RUN_UNDER_SANITIZERS=1 &&
+    run_suites build/tests/dvx_whole_tests --seconds scripts/normal-suite-seconds.txt)
+}
+step "normal tests (the sweeps' cases outside the sanitizers' sample, the tests they skip, the tools' tests)" normal_tests
 
 # One process more than the cores: a seventh of the run's processor time
 # stood idle while tests waited on their mail servers, their timeouts and

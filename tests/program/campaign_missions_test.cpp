@@ -142,7 +142,7 @@ std::vector<TMissionCase> SampledMissions() {
   std::vector<TMissionCase> kept;
   for (const TMissionCase& mission : kMissions) {
     // Under the sanitizers the two short games of the first mission.
-    if (!sanitizer_sample::kActive || (mission.campaign == 1 && mission.scenario == 1)) kept.push_back(mission);
+    if (sanitizer_sample::Runs(mission.campaign == 1 && mission.scenario == 1)) kept.push_back(mission);
   }
   return kept;
 }
@@ -215,7 +215,11 @@ TEST_P(ContinuedLevelTest, GivesTheFilesOfTheGamePlayedOn) {
 // Under the sanitizers the later one, which meets both the loaded battle
 // and the computer's draws.
 std::vector<int32_t> LeftAfterTurns() {
-  return sanitizer_sample::kActive ? std::vector<int32_t>{3} : std::vector<int32_t>{2, 3};
+  std::vector<int32_t> turns;
+  for (const int32_t turn : {2, 3}) {
+    if (sanitizer_sample::Runs(turn == 3)) turns.push_back(turn);
+  }
+  return turns;
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftAfterTurn, ContinuedLevelTest, ::testing::ValuesIn(LeftAfterTurns()));

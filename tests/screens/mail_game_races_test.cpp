@@ -57,12 +57,12 @@ const TRaceGame kGames[] = {
     {"MachinaAgainstSpawn", {"mech", "spwn"}, {'2', '4'}},
 };
 
-// Under the sanitizers, which look for memory faults rather than answers,
-// two games land every race once: the first and the third.
+// Under the sanitizers two games land every race once: the first and the
+// third (CI's normal run plays the other four, sanitizer_sample.h).
 std::vector<TRaceGame> PlayedGames() {
   std::vector<TRaceGame> games;
   for (uint32_t i = 0; i < std::size(kGames); ++i) {
-    if (!sanitizer_sample::kActive || i == 0 || i == 2) games.push_back(kGames[i]);
+    if (sanitizer_sample::Runs(i == 0 || i == 2)) games.push_back(kGames[i]);
   }
   return games;
 }

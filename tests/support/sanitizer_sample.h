@@ -3,9 +3,18 @@
 // whole-turn goldens therefore run whole in the normal build, which checks
 // every answer, and on a sample under the sanitizers, which look there for
 // memory faults and undefined behaviour that a sample meets as well.
+//
+// CI runs both builds' tests, and the sanitizer run checks its sample's
+// answers as the normal run would: there (scripts/test.sh sets
+// DVX_SAMPLE_RUN_UNDER_SANITIZERS=1 for the normal run) the normal build
+// runs only the cases outside the sample, so that each case runs once.
+// Without the variable, as `ctest` and a test started by hand run it, the
+// normal build runs every case.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace sanitizer_sample {
@@ -16,10 +25,26 @@ inline constexpr bool kActive = true;
 inline constexpr bool kActive = false;
 #endif
 
+// Whether this normal run leaves the sample to the sanitizer run of the
+// same commit.
+inline bool SampleRunsUnderSanitizers() {
+  if (kActive) return false;
+  const char* value = std::getenv("DVX_SAMPLE_RUN_UNDER_SANITIZERS");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// Whether this run takes a case that is (or is not) in the sample: under
+// the sanitizers the sample, normally every case, or those outside the
+// sample when the sanitizer run takes it.
+inline bool Runs(bool inSample) {
+  if (kActive) return inSample;
+  return !inSample || !SampleRunsUnderSanitizers();
+}
+
 // Whether a sweep runs its case of this index: every case normally, one in
 // `stride` under the sanitizers. A stride prime to the sweep's dimensions
 // still visits every value of each of them.
-inline bool Keeps(uint32_t index, uint32_t stride) { return !kActive || index % stride == 0; }
+inline bool Keeps(uint32_t index, uint32_t stride) { return Runs(index % stride == 0); }
 
 // How many ticks of a turn to run: the whole turn normally, the first
 // `sample` under the sanitizers.
