@@ -284,7 +284,9 @@ TEST_P(LessonNoteClearTest, EveryNoteStandsClearOfWhatItsStepTalksAbout) {
   // both languages and on both displays.
   const uint32_t combination = static_cast<uint32_t>((lesson - 1) * 4 + (std::string(language) == "DEU" ? 2 : 0) +
                                                      (std::string(display) == "DD8_3D" ? 1 : 0));
-  if (!sanitizer_sample::Keeps(combination, 5)) GTEST_SKIP() << "sampled out under the sanitizers";
+  if (!sanitizer_sample::Keeps(combination, 5)) {
+    GTEST_SKIP() << "the other build's run takes this case (sanitizer_sample.h)";
+  }
   int32_t twoLineLooks = 0;
   LookAtEveryNote(LessonSetup(language, display), lesson, twoLineLooks);
 }
