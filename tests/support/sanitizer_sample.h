@@ -25,20 +25,14 @@ inline constexpr bool kActive = true;
 inline constexpr bool kActive = false;
 #endif
 
-// Whether this normal run leaves the sample to the sanitizer run of the
-// same commit.
-inline bool SampleRunsUnderSanitizers() {
-  if (kActive) return false;
-  const char* value = std::getenv("DVX_SAMPLE_RUN_UNDER_SANITIZERS");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 // Whether this run takes a case that is (or is not) in the sample: under
 // the sanitizers the sample, normally every case, or those outside the
-// sample when the sanitizer run takes it.
+// sample when the sanitizer run of the same commit takes it.
 inline bool Runs(bool inSample) {
   if (kActive) return inSample;
-  return !inSample || !SampleRunsUnderSanitizers();
+  if (!inSample) return true;
+  const char* sampleElsewhere = std::getenv("DVX_SAMPLE_RUN_UNDER_SANITIZERS");
+  return sampleElsewhere == nullptr || std::strcmp(sampleElsewhere, "1") != 0;
 }
 
 // Whether a sweep runs its case of this index: every case normally, one in

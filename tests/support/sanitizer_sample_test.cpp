@@ -4,6 +4,8 @@
 
 #include <stdlib.h>  // setenv, unsetenv
 
+#include <string>
+
 #include "support/process_state.h"
 
 namespace {
@@ -21,25 +23,24 @@ TEST(SanitizerSampleTest, EachCaseRunsOnceBetweenCIsTwoRunsAndEveryCaseRunsByHan
   const TProcessStateGuard guard;
   for (const TSampleCase c : {TSampleCase{nullptr, true}, TSampleCase{"1", false}, TSampleCase{"0", true},
                               TSampleCase{"", true}, TSampleCase{"yes", true}}) {
-    SCOPED_TRACE(c.setting == nullptr ? "unset" : c.setting);
+    SCOPED_TRACE(c.setting == nullptr ? "unset" : "\"" + std::string(c.setting) + "\"");
     if (c.setting == nullptr) {
       unsetenv("DVX_SAMPLE_RUN_UNDER_SANITIZERS");
     } else {
       setenv("DVX_SAMPLE_RUN_UNDER_SANITIZERS", c.setting, 1);
     }
-    uint32_t sample = 0;
+    // Of 30 cases with a stride of 3, the sample is 10.
     uint32_t taken = 0;
     for (uint32_t index = 0; index < 30; ++index) {
-      if (index % 3 == 0) ++sample;
       if (sanitizer_sample::Keeps(index, 3)) ++taken;
     }
     if (sanitizer_sample::kActive) {
       // The sanitizer run takes its sample whatever the setting says.
-      EXPECT_EQ(taken, sample);
+      EXPECT_EQ(taken, 10u);
       EXPECT_TRUE(sanitizer_sample::Runs(true));
       EXPECT_FALSE(sanitizer_sample::Runs(false));
     } else {
-      EXPECT_EQ(taken, c.normalRunTakesSample ? 30u : 30u - sample);
+      EXPECT_EQ(taken, c.normalRunTakesSample ? 30u : 20u);
       EXPECT_EQ(sanitizer_sample::Runs(true), c.normalRunTakesSample);
       EXPECT_TRUE(sanitizer_sample::Runs(false));
     }
