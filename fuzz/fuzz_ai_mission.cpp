@@ -22,8 +22,11 @@
 #include "ai/ai_player.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "session/battle_session.h"
 #include "sim/clock.h"
+
+namespace fuzz_ai_mission {
 
 namespace {
 
@@ -98,14 +101,14 @@ void CheckScript(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(ai_mission) {
   // Refusals are shown as messages: headless, they go to standard error and the log.
   setenv("DVX_HEADLESS", "1", 1);
   fuzz::EnterScratchFolder("ai_mission");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(ai_mission, data, size) {
   if (size < 2) return 0;
   TDataStream stream(kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])]);
   stream.Body().assign(data + 2, data + size);
@@ -125,3 +128,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_ai_mission

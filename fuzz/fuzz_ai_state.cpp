@@ -16,6 +16,9 @@
 #include "ai/patrol_route.h"
 #include "ai/sighting_memory.h"
 #include "app/data_stream.h"
+#include "fuzz_target.h"
+
+namespace fuzz_ai_state {
 
 namespace {
 
@@ -86,7 +89,7 @@ void CheckList(TDataStream& stream, TReader read, TWriter write) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(ai_state, data, size) {
   if (size < 2) return 0;
   TDataStream stream(kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])]);
   stream.Body().assign(data + 2, data + size);
@@ -109,3 +112,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_ai_state

@@ -9,16 +9,16 @@
 #include "app/data_stream.h"
 #include "app/vector3.h"
 #include "display/bounding_box.h"
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "world/bit_set.h"
+
+namespace fuzz_area_list {
 
 namespace {
 
 // Hostile boxes can be vast; a few points of each walk are enough.
 constexpr int kWalkPoints = 64;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void ExerciseAreas(TAreaList& areas, const char* tag) {
   for (std::size_t i = 0; i < areas.Count(); ++i) {
@@ -60,7 +60,7 @@ void ExerciseBits(TDataStream& stream, const char* tag) {
 
 // The first byte picks the stream version (the old form carries a count
 // before every point); the rest is the body.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(area_list, data, size) {
   if (size == 0) return 0;
   const char* tag = (data[0] & 1) != 0 ? "Vorhelm-1-05" : "Vorhelm-3-10";
   TDataStream stream(tag);
@@ -77,3 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ExerciseBits(stream, tag);
   return 0;
 }
+
+}  // namespace fuzz_area_list

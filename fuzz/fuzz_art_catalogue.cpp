@@ -6,8 +6,11 @@
 #include <string>
 
 #include "art/art_catalogue.h"
+#include "fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_art_catalogue {
+
+DVX_FUZZ_TARGET(art_catalogue, data, size) {
   art::TArtCatalogue catalogue;
   catalogue.AddDefinitions(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
   for (const auto& [path, need] : catalogue.Needs()) {
@@ -18,3 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_art_catalogue

@@ -16,6 +16,9 @@
 #include "display/arttools/art_generator.h"
 #include "display/arttools/art_run.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
+
+namespace fuzz_art_definitions {
 
 namespace {
 
@@ -23,13 +26,13 @@ void WriteFile(const char* name, const std::string& text) { std::ofstream(name, 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(art_definitions) {
   fuzz::EnterScratchFolder("art_definitions");
   mkdir("Configs", 0700);
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(art_definitions, data, size) {
   FuzzedDataProvider provider(data, size);
   const std::string definitions = provider.ConsumeRandomLengthString(4096);
   const std::string handMade = provider.ConsumeRandomLengthString(2048);
@@ -47,3 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TMessageStream::Instance()->Clear();
   return 0;
 }
+
+}  // namespace fuzz_art_definitions

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "fuzz_target.h"
+
+namespace fuzz_command_line {
 
 namespace {
 
@@ -25,7 +28,7 @@ void LookUpEverything(const TCommandLine& commandLine) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(command_line, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   LookUpEverything(TCommandLine::Parse(text));
 
@@ -42,3 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   LookUpEverything(TCommandLine::FromArguments(static_cast<int>(argv.size()), argv.data()));
   return 0;
 }
+
+}  // namespace fuzz_command_line

@@ -10,18 +10,18 @@
 #include <string>
 
 #include "app/config_parser.h"
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "ui/commands/command.h"
 #include "ui/commands/command_functors.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/commands/command_table.h"
 
+namespace fuzz_command_scripts {
+
 namespace {
 
 constexpr int32_t kMaxSections = 64;
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 // Operations of every kind the built-in commands bind.
 class TFuzzTarget {
@@ -112,7 +112,7 @@ void RunLikeAWidget(TCommand& command) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(command_scripts, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TFuzzTarget target;
   const TCommandTable table = MakeTable(target);
@@ -138,3 +138,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(reports <= TCommandInterpreter::kMaxReports);
   return 0;
 }
+
+}  // namespace fuzz_command_scripts

@@ -13,15 +13,13 @@
 #include "app/config_parser.h"
 #include "app/text_utils.h"
 #include "display/colour.h"
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "ui/screen_position.h"
 
-namespace {
+namespace fuzz_config_text {
 
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+namespace {
 
 // The selection always lies inside the text, and a selected header is a "[".
 void CheckSelection(const TConfigParser& parser) {
@@ -74,7 +72,7 @@ void ParseValues(const std::string& value) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+DVX_FUZZ_TARGET(config_text, data, size) {
   FuzzedDataProvider provider(data, size);
   const std::string key = provider.ConsumeRandomLengthString(24);
   const std::string name = provider.ConsumeRandomLengthString(24);
@@ -144,3 +142,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseValues(text.substr(0, 256));
   return 0;
 }
+
+}  // namespace fuzz_config_text

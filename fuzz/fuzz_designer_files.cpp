@@ -10,18 +10,18 @@
 #include "app/data_stream.h"
 #include "app/version_info.h"
 #include "display/bounding_box.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "session/battle_session.h"
 #include "session/map_designer_mode.h"
 #include "sim/world.h"
 #include "sim/world_events.h"
 #include "world/deploy_tile.h"
 
-namespace {
+namespace fuzz_designer_files {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // The versions the files branch on: points with a component count, two
 // point kinds, four point kinds, and the program's own.
@@ -78,7 +78,7 @@ void ExerciseAreas(TMapDesignerMode& mode, TDataStream& stream) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(designer_files) {
   // The designer's session reads its rules from the working folder and logs
   // what it misses there.
   fuzz::EnterScratchFolder("designer_files");
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 // The first byte picks the file (bits 0-1) and its version (bits 2-3); the
 // rest is the file's body.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(designer_files, data, size) {
   if (size == 0) return 0;
   TDataStream stream(kTags[(data[0] >> 2) & 3]);
   stream.Body().assign(data + 1, data + size);
@@ -107,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_designer_files

@@ -17,9 +17,12 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "sim/corpse.h"
 #include "sim/effect_registration.h"
 #include "world/object_list.h"
+
+namespace fuzz_effect_records {
 
 namespace {
 
@@ -38,14 +41,14 @@ std::unique_ptr<TObjectList> MakeList(bool corpses) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(effect_records) {
   fuzz::EnterScratchFolder("effects");
   gGameData = effect_test::MakeRules();
   RegisterEffectRecordReaders();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(effect_records, data, size) {
   if (size == 0) return 0;
   const char* tag = kVersionTags[(data[0] & 0x7F) % kVersionCount];
   const bool corpses = (data[0] & 0x80) != 0;
@@ -80,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!list->RestoreSnapshot(*gGameData) || list->Count() != reloaded->Count()) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_effect_records

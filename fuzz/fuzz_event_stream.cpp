@@ -21,11 +21,15 @@
 
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "sim/event.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
 #include "world/id_mapper.h"
+
+namespace fuzz_event_stream {
 
 namespace {
 
@@ -88,10 +92,6 @@ void RegisterHarnessEvents() {
   });
 }
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
 // Playback over the whole list, then every turn again.
 void Replay(TEventList& list) {
   list.PlayUntil(1.0e30f);
@@ -119,13 +119,13 @@ void CheckRoundTrip(const TEventList& list) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(event_stream) {
   fuzz::EnterScratchFolder("events");
   RegisterHarnessEvents();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(event_stream, data, size) {
   if (size == 0) return 0;
   const bool turns = (data[0] & 1) != 0;
   TDataStream stream;
@@ -154,3 +154,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(list.GetEventCount() == list.GetTurnStart(list.GetTurnCount()));
   return 0;
 }
+
+}  // namespace fuzz_event_stream

@@ -9,14 +9,17 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "platform/file_system.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_file_layer {
+
+DVX_FUZZ_INITIALIZE(file_layer) {
   fuzz::EnterScratchFolder("files");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(file_layer, data, size) {
   const char* path = "Games\\input.dvx";
   platform::MakeDirectory("Games");
   if (!platform::WriteWholeFile(path, data, size)) std::abort();
@@ -41,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!text.Text().empty() && static_cast<uint8_t>(text.Text()[0]) != data[0]) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_file_layer

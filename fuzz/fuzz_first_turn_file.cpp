@@ -9,8 +9,11 @@
 #include <cstdlib>
 
 #include "fuzz_game_folder.h"
+#include "fuzz_target.h"
 #include "session/battle_session.h"
 #include "session/game.h"
+
+namespace fuzz_first_turn_file {
 
 namespace {
 
@@ -18,12 +21,12 @@ constexpr const char* kInput = "turn.dvx";
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(first_turn_file) {
   fuzz::EnterSessionScratchFolder("first_turn_file");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(first_turn_file, data, size) {
   fuzz::RemoveGamesFolder();
   if (!fuzz::WriteFile(kInput, data, size)) std::abort();
   {
@@ -36,3 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TGame::DestroyInstance();
   return 0;
 }
+
+}  // namespace fuzz_first_turn_file

@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_target.h"
 #include "platform/font_face_map.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_font_map {
+
+DVX_FUZZ_TARGET(font_map, data, size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   platform::TFontFaceMap map;
   // No folder is searched: only the names are under test.
@@ -29,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!parsed && map.CandidateFiles("Arial", false, false).empty()) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_font_map

@@ -11,9 +11,12 @@
 #include "app/config_parser.h"
 #include "display/text/display_font_factory.h"
 #include "display/text/font_manager.h"
+#include "fuzz_target.h"
 #include "platform/font_face_map.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_font_styles {
+
+DVX_FUZZ_TARGET(font_styles, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TConfigParser config;
   config.SetText(text);
@@ -44,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fonts.RestoreFonts();
   return 0;
 }
+
+}  // namespace fuzz_font_styles

@@ -12,7 +12,9 @@
 
 #include "app/data_stream.h"
 #include "app/version_info.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "sim/event_factory.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
@@ -21,11 +23,9 @@
 #include "sim/world_effect.h"
 #include "world/id_mapper.h"
 
-namespace {
+namespace fuzz_game_events {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 struct TTargets {
   // A world without rule files: events that name types find none and make
@@ -57,13 +57,13 @@ bool LoadInput(TEventList& list, TDataStream& stream, const TEventFactoryContext
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(game_events) {
   fuzz::EnterScratchFolder("game_events");
   RegisterEventReaders();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(game_events, data, size) {
   if (size == 0) return 0;
   // Results files are written in the current format; a stream of format
   // 0 would change what some events carry.
@@ -89,3 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(reloaded.GetEventCount() == list.GetEventCount());
   return 0;
 }
+
+}  // namespace fuzz_game_events

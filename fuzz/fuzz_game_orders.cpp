@@ -14,7 +14,9 @@
 #include "../tests/units/unit_test_rules.h"
 #include "app/data_stream.h"
 #include "app/version_info.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "sim/action_resolver.h"
 #include "sim/event_list.h"
 #include "sim/event_registration.h"
@@ -23,13 +25,11 @@
 #include "units/order_registration.h"
 #include "world/id_mapper.h"
 
+namespace fuzz_game_orders {
+
 namespace {
 
 std::unique_ptr<TGameData> gGameData;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void PlaceUnits(TWorld& world) {
   const TUnitType* type = gGameData->FindUnitType("Grunt");
@@ -42,7 +42,7 @@ void PlaceUnits(TWorld& world) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(game_orders) {
   fuzz::EnterScratchFolder("game_orders");
   gGameData = unit_test::MakeRules();
   RegisterEventReaders();
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(game_orders, data, size) {
   if (size == 0) return 0;
   TDataStream stream(kVersionTag);
   stream.Body().assign(data + 1, data + size);
@@ -90,3 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(reread.size() <= count);
   return 0;
 }
+
+}  // namespace fuzz_game_orders

@@ -17,11 +17,15 @@
 
 #include "app/config_parser.h"
 #include "app/data_stream.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "platform/text_encoding.h"
 #include "sim/game_record.h"
 #include "sim/scenario.h"
 #include "world/game_data.h"
+
+namespace fuzz_game_setup {
 
 namespace {
 
@@ -42,10 +46,6 @@ const char* const kRules =
 const char* const kTerrain = "# terrain\n[Terrain Data]\n[Floor]\nType = ground\n";
 
 std::unique_ptr<TGameData> gGameData;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 std::vector<uint8_t> SaveScenario(const TScenario& scenario, const char* tag) {
   TDataStream stream(tag);
@@ -151,13 +151,13 @@ void ReadRecordStream(const std::vector<uint8_t>& body, const char* tag) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(game_setup) {
   fuzz::EnterScratchFolder("game_setup");
   gGameData = std::make_unique<TGameData>(kRules, "test", kTerrain);
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(game_setup, data, size) {
   if (size == 0) return 0;
   const char* tag = kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])];
   const std::vector<uint8_t> body(data + 1, data + size);
@@ -172,3 +172,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ReadRecordStream(body, tag);
   return 0;
 }
+
+}  // namespace fuzz_game_setup

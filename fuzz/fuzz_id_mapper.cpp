@@ -13,7 +13,10 @@
 #include <map>
 
 #include "app/data_stream.h"
+#include "fuzz_target.h"
 #include "world/id_mapper.h"
+
+namespace fuzz_id_mapper {
 
 namespace {
 
@@ -76,7 +79,7 @@ void FuzzTable(TDataStream& stream) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(id_mapper, data, size) {
   if (size == 0) return 0;
   TDataStream stream;
   stream.Body().assign(data + 1, data + size);
@@ -88,3 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_id_mapper

@@ -14,11 +14,14 @@
 #include "../tests/support/fixed_font.h"
 #include "../tests/support/recording_display.h"
 #include "app/config_parser.h"
+#include "fuzz_target.h"
 #include "ui/keyboard_accelerator.h"
 #include "display/map_view.h"
 #include "ui/commands/command_interpreter.h"
 #include "ui/interface_loader.h"
 #include "ui/widget.h"
+
+namespace fuzz_interface_config {
 
 namespace {
 
@@ -72,7 +75,7 @@ void Drive(TFuzzScreen& screen) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(interface_config, data, size) {
   SetUpDisplayOnce();
   const std::string text(reinterpret_cast<const char*>(data), size);
 
@@ -110,3 +113,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_interface_config

@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "display/image/jpeg_decoder.h"
+#include "fuzz_target.h"
+
+namespace fuzz_jpeg {
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr int32_t kRowsOfLarge = 64;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(jpeg, data, size) {
   TJpegMemoryStream stream(data, size);
   // A smaller budget than the game's keeps each run quick; the limit itself is part of what is tested.
   TJpegLimits limits;
@@ -46,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (result != 1 && (result != -227 || decoder.GetErrorCode() == 0)) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_jpeg

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "app/string_table.h"
+#include "fuzz_target.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_language_file {
+
+DVX_FUZZ_TARGET(language_file, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TStringTableSection section;
   section.Parse(text);
@@ -26,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (section.Size() != first) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_language_file

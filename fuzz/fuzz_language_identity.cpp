@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "session/languages.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_language_identity {
+
+DVX_FUZZ_TARGET(language_identity, data, size) {
   static const bool ready = [] {
     fuzz::EnterScratchFolder("language_identity");
     return mkdir("Languages", 0700) == 0 && mkdir("Languages/XYZ", 0700) == 0;
@@ -32,3 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (ListLanguages() != std::vector<std::string>{"XYZ"}) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_language_identity

@@ -1,12 +1,9 @@
-// Shared by the fuzz targets that play a server over loopback: a trap for
-// failed checks and one listening socket for the whole run.
+// Shared by the fuzz targets that play a server over loopback: one listening
+// socket for the whole run.
 #pragma once
 
+#include "fuzz_check.h"
 #include "platform/net_socket.h"
-
-inline void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 inline platform::TcpListener& LoopbackListener() {
   static platform::TcpListener listener;

@@ -6,17 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "maillib/mail_codecs.h"
+
+namespace fuzz_mail_codecs {
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(mail_codecs, data, size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Check(maillib::MailDecodeBase64(text).size() <= size / 4 * 3 + 3);
   Check(maillib::MailDecodeQuotedPrintable(text).size() <= size);
@@ -26,3 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   maillib::MailHmacMd5(text, text.substr(0, size / 2));
   return 0;
 }
+
+}  // namespace fuzz_mail_codecs

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "maillib/mail_decoder.h"
 
-namespace {
+namespace fuzz_mail_mime {
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+namespace {
 
 // Checks the entries of a folder and removes the files; the count of files.
 int CheckAndEmpty(const char* folder) {
@@ -40,13 +40,13 @@ int CheckAndEmpty(const char* folder) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(mail_mime) {
   fuzz::EnterScratchFolder("mail_mime");
   Check(mkdir("attach", 0700) == 0);
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(mail_mime, data, size) {
   const std::string_view message(reinterpret_cast<const char*>(data), size);
   maillib::TMailDecoderSettings settings;
   settings.attachmentFolder = "attach";
@@ -81,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(written <= size * 2 + static_cast<std::size_t>(saved + 1) * 300);
   return 0;
 }
+
+}  // namespace fuzz_mail_mime

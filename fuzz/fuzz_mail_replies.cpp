@@ -17,9 +17,12 @@
 
 #include "fuzz_loopback.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "maillib/mail_driver.h"
 #include "maillib/mail_library.h"
 #include "platform/net_socket.h"
+
+namespace fuzz_mail_replies {
 
 namespace {
 
@@ -77,13 +80,13 @@ void CheckSentinels(const std::vector<char>& buffer, int size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(mail_replies) {
   fuzz::EnterScratchFolder("mail_replies");
   Check(mkdir("mail", 0700) == 0 && mkdir("attach", 0700) == 0);
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(mail_replies, data, size) {
   FuzzedDataProvider input(data, size);
   const uint8_t mode = input.ConsumeIntegral<uint8_t>();
   const int bufferSize = input.ConsumeIntegralInRange(128, 600);
@@ -127,3 +130,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   EmptyFolder("attach");
   return 0;
 }
+
+}  // namespace fuzz_mail_replies

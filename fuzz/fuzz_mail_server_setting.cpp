@@ -6,11 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "fuzz_target.h"
 #include "session/mail_server_address.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_mail_server_setting {
+
+DVX_FUZZ_TARGET(mail_server_setting, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::optional<TMailServerAddress> address = ParseMailServerAddress(text, 25);
   if (address && (address->host.empty() || address->port == 0)) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_mail_server_setting

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "app/data_stream.h"
+#include "fuzz_target.h"
 #include "platform/file_system.h"
 #include "world/game_data.h"
 #include "world/map.h"
 #include "world/map_file.h"
 #include "world/volume.h"
 #include "fuzz_scratch_folder.h"
+
+namespace fuzz_map_file {
 
 namespace {
 
@@ -37,14 +40,14 @@ const char* const kTerrain =
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(map_file) {
   // Refused versions and damaged maps are logged into the working folder.
   fuzz::EnterScratchFolder("map");
   std::atexit([] { std::remove("input.map"); });
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(map_file, data, size) {
   static const std::unique_ptr<TGameData> gameData = std::make_unique<TGameData>("", "city", kTerrain);
   if (!platform::WriteWholeFile("input.map", data, size)) std::abort();
   TMap map(1, 1);
@@ -67,3 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!WriteMapBody(copy, map)) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_map_file

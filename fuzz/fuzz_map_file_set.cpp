@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "session/map_file_set.h"
 
-namespace {
+namespace fuzz_map_file_set {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 bool Exists(const char* path) {
   struct stat info {};
@@ -32,7 +32,7 @@ void Write(const char* path, const uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(map_file_set) {
   fuzz::EnterScratchFolder("map_file_set");
   Check(mkdir("Map", 0700) == 0);
   return 0;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 // The input is the list; the map's files and a part of each stand beside it,
 // and a file of another map that must stay.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(map_file_set, data, size) {
   Write("Map/x.saving", data, size);
   const uint8_t byte = 1;
   for (const char* name : {"Map/x.map", "Map/x.ara", "Map/x.nde", "Map/x.map.part", "Map/x.ara.part",
@@ -57,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_map_file_set

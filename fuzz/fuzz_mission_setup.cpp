@@ -19,8 +19,11 @@
 #include "ai/node_graph_builder.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "session/single_player_mode.h"
 #include "sim/world_events.h"
+
+namespace fuzz_mission_setup {
 
 namespace {
 
@@ -50,13 +53,13 @@ void CheckDescription(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(mission_setup) {
   setenv("DVX_HEADLESS", "1", 1);
   fuzz::EnterScratchFolder("mission_setup");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(mission_setup, data, size) {
   if (size < 1) return 0;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (data[0] % 3) {
@@ -80,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_mission_setup

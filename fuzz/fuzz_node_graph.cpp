@@ -11,18 +11,21 @@
 #include "ai/movement_class.h"
 #include "ai/node_graph.h"
 #include "app/data_stream.h"
+#include "fuzz_target.h"
 #include "platform/file_system.h"
 #include "units/path_search.h"
 #include "fuzz_scratch_folder.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_node_graph {
+
+DVX_FUZZ_INITIALIZE(node_graph) {
   // Refused versions are logged into the working folder.
   fuzz::EnterScratchFolder("node_graph");
   std::atexit([] { std::remove("input.nde"); });
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(node_graph, data, size) {
   if (!platform::WriteWholeFile("input.nde", data, size)) std::abort();
   TNodeGraph graph;
   if (!graph.Load("input.nde")) {
@@ -54,3 +57,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!again.ReadBody(copy) || again.NodeCount() != count) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_node_graph

@@ -16,9 +16,12 @@
 #include "../tests/world/test_world_objects.h"
 #include "app/data_stream.h"
 #include "app/files.h"
+#include "fuzz_target.h"
 #include "world/object_list.h"
 #include "world/surrogate.h"
 #include "fuzz_scratch_folder.h"
+
+namespace fuzz_object_list {
 
 namespace {
 
@@ -30,7 +33,7 @@ std::unique_ptr<world_test::TTestRecordReaders> gReaders;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(object_list) {
   // A record that does not spawn is logged to the working folder: keep that
   // out of the caller's folder and swallow the lines.
   fuzz::EnterScratchFolder("objects");
@@ -39,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(object_list, data, size) {
   if (size == 0) return 0;
   const char* tag = kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])];
   TDataStream stream(tag);
@@ -71,3 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!list.RestoreSnapshot(*gGameData) || list.Count() != reloaded.Count()) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_object_list

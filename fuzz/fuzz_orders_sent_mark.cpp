@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_target.h"
 #include "session/mail_message.h"
 #include "session/orders_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_orders_sent_mark {
+
+DVX_FUZZ_TARGET(orders_sent_mark, data, size) {
   if (size > kMaxOrdersSentMarkBytes) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   const TOrdersSentMark mark = ParseOrdersSentMark(text);
@@ -27,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_orders_sent_mark

@@ -23,11 +23,15 @@
 #include "../tests/units/test_orders.h"
 #include "../tests/units/unit_test_rules.h"
 #include "app/data_stream.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "sim/action_resolver.h"
 #include "sim/world.h"
 #include "units/order_list.h"
 #include "world/id_mapper.h"
+
+namespace fuzz_orders_stream {
 
 namespace {
 
@@ -36,10 +40,6 @@ using order_test::TTestOrder;
 std::unique_ptr<TGameData> gGameData;
 std::unique_ptr<TWorld> gWorld;
 std::unique_ptr<TActionResolver> gResolver;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void RegisterHarnessOrders() {
   TOrderFactory& factory = TOrderFactory::Instance();
@@ -86,7 +86,7 @@ void Play(TOrderList& list) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(orders_stream) {
   fuzz::EnterScratchFolder("orders");
   gGameData = unit_test::MakeRules();
   // No rule files here: the world's own tables stay empty, the units bring
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(orders_stream, data, size) {
   if (size == 0) return 0;
   TDataStream stream;
   stream.Body().assign(data + 1, data + size);
@@ -141,3 +141,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Check(writtenAgain.Body() == written.Body());
   return 0;
 }
+
+}  // namespace fuzz_orders_stream

@@ -13,9 +13,12 @@
 
 #include "app/data_stream.h"
 #include "fuzz_game_folder.h"
+#include "fuzz_target.h"
 #include "session/battle_session.h"
 #include "session/game.h"
 #include "session/game_rebuild.h"
+
+namespace fuzz_packed_game {
 
 namespace {
 
@@ -32,12 +35,12 @@ bool ListReads() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(packed_game) {
   fuzz::EnterSessionScratchFolder("packed_game");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(packed_game, data, size) {
   fuzz::RemoveGamesFolder();
   if (!fuzz::WriteFile(kInput, data, size)) std::abort();
   const bool listReads = ListReads();
@@ -56,3 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TGame::DestroyInstance();
   return 0;
 }
+
+}  // namespace fuzz_packed_game

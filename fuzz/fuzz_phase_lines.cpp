@@ -10,9 +10,12 @@
 #include <string>
 
 #include "ai/scripted_player.h"
+#include "fuzz_target.h"
 #include "session/battle_session.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_phase_lines {
+
+DVX_FUZZ_TARGET(phase_lines, data, size) {
   static TBattleSession* session = new TBattleSession(1);
   const std::string text(reinterpret_cast<const char*>(data), size);
   TScriptedPlayer player;
@@ -25,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (player.LineIndex() != lines) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_phase_lines

@@ -11,6 +11,9 @@
 #include "display/visuals/shape.h"
 #include "fuzz_image_file.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
+
+namespace fuzz_picture_surface {
 
 namespace {
 
@@ -19,7 +22,7 @@ const char* const kNames[] = {"input.tga", "input.jpg", "input.png"};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(picture_surface) {
   setenv("DVX_HEADLESS", "1", 1);
   fuzz::EnterScratchFolder("picture_surface");
   std::atexit([] {
@@ -28,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(picture_surface, data, size) {
   if (size < 1) return 0;
   const char* name = kNames[data[0] % 3];
   fuzz::WriteInput(name, data + 1, size - 1);
@@ -50,3 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_picture_surface

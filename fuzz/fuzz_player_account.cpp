@@ -9,6 +9,9 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
+
+namespace fuzz_player_account {
 
 namespace {
 
@@ -20,12 +23,12 @@ bool SameFields(const TPlayerData& a, const TPlayerData& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(player_account) {
   fuzz::EnterScratchFolder("player");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(player_account, data, size) {
   const std::vector<uint8_t> bytes(data, data + size);
   TDataStream stream(kTag);
   if (!stream.LoadFromBytes(bytes)) return 0;
@@ -62,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_player_account

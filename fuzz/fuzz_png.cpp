@@ -11,8 +11,11 @@
 #include "display/image/png_image.h"
 #include "fuzz_image_file.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_png {
+
+DVX_FUZZ_INITIALIZE(png) {
   // Refusals are shown as messages: headless, they go to standard error and the log.
   setenv("DVX_HEADLESS", "1", 1);
   fuzz::EnterScratchFolder("png");
@@ -39,10 +42,12 @@ std::vector<uint8_t> WithChunkChecksums(const uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(png, data, size) {
   const std::vector<uint8_t> bytes = WithChunkChecksums(data, size);
   fuzz::WriteInput("input.png", bytes.data(), bytes.size());
   TPngJpegImage image;
   if (image.Load("input.png")) fuzz::TouchPixels(image);
   return 0;
 }
+
+}  // namespace fuzz_png

@@ -16,9 +16,12 @@
 #include "../tests/units/unit_test_rules.h"
 #include "app/data_stream.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "sim/world.h"
 #include "units/reaction_manager.h"
 #include "world/id_mapper.h"
+
+namespace fuzz_reactions {
 
 namespace {
 
@@ -46,7 +49,7 @@ void PlaceUnits() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(reactions) {
   fuzz::EnterScratchFolder("reactions");
   gGameData = unit_test::MakeRules();
   // No rule files here: the world's own tables stay empty, the units bring
@@ -56,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(reactions, data, size) {
   if (size == 0) return 0;
   const char* tag = kVersionTags[(data[0] & ~kTranslateBit) % (sizeof kVersionTags / sizeof kVersionTags[0])];
   TDataStream stream(tag);
@@ -101,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   manager.Reset();
   return 0;
 }
+
+}  // namespace fuzz_reactions

@@ -6,15 +6,18 @@
 
 #include "app/files.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "platform/file_system.h"
 #include "sim/game_record.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_referral_bounty {
+
+DVX_FUZZ_INITIALIZE(referral_bounty) {
   fuzz::EnterScratchFolder("referral");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(referral_bounty, data, size) {
   if (!platform::WriteWholeFile(GetReferralFilePath(), data, size)) std::abort();
   if (!platform::WriteWholeFile(GetBountyFilePath(), data, size)) std::abort();
   const std::string referral = ReadReferral();
@@ -24,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!bounty.empty() && bounty.size() + 4 > size) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_referral_bounty

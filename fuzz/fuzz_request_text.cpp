@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "platform/text_encoding.h"
 #include "session/server_requests.h"
 #include "session/turn_files.h"
 #include "sim/game_record.h"
 
-namespace {
+namespace fuzz_request_text {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 std::vector<std::string> Fields(const uint8_t* data, std::size_t size) {
   std::vector<std::string> fields(1);
@@ -53,12 +53,12 @@ void CheckText(const std::string& text, std::size_t lines) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(request_text) {
   fuzz::EnterScratchFolder("request_text");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(request_text, data, size) {
   const std::vector<std::string> f = Fields(data, size);
   TGameRecord record;
   record.SetMessage(f[0]);
@@ -91,3 +91,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_request_text

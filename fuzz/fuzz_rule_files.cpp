@@ -13,18 +13,18 @@
 #include <string>
 
 #include "app/game_data.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "platform/file_system.h"
 #include "sim/world.h"
 #include "world/game_data.h"
 
+namespace fuzz_rule_files {
+
 namespace {
 
 const char* const kRuleFiles[] = {"Configs/Drannoc Data.cfg", "Configs/Weapons.cfg", "Configs/cityData.cfg"};
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void RemoveRuleFiles() {
   for (const char* path : kRuleFiles) std::remove(path);
@@ -61,7 +61,7 @@ void CheckTables(const TGameData& data) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(rule_files) {
   // Missing and empty rule files are logged into the working folder.
   fuzz::EnterScratchFolder("rules");
   platform::MakeDirectory("Configs");
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(rule_files, data, size) {
   WriteRuleFiles(std::string(reinterpret_cast<const char*>(data), size));
   // The data configuration is read once per run of the program: read it again.
   DestroyGameDataConfig();
@@ -88,3 +88,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   DestroyGameDataConfig();
   return 0;
 }
+
+}  // namespace fuzz_rule_files

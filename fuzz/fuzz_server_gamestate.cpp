@@ -10,14 +10,17 @@
 #include <string>
 
 #include "fuzz_server_data.h"
+#include "fuzz_target.h"
 #include "session/server_battle.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_server_gamestate {
+
+DVX_FUZZ_INITIALIZE(server_gamestate) {
   fuzz::EnterServerScratchFolder("server_gamestate");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(server_gamestate, data, size) {
   if (!fuzz::WriteFile("gamestate.dvx", data, size)) std::abort();
   TServerBattle battle;
   if (!battle.LoadGameState("gamestate.dvx")) {
@@ -28,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   battle.UnitCountText(0);
   return 0;
 }
+
+}  // namespace fuzz_server_gamestate

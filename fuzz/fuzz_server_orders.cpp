@@ -22,9 +22,12 @@
 #include "app/data_stream.h"
 #include "app/log.h"
 #include "fuzz_server_data.h"
+#include "fuzz_target.h"
 #include "platform/text_encoding.h"
 #include "session/server_battle.h"
 #include "units/combatant.h"
+
+namespace fuzz_server_orders {
 
 namespace {
 
@@ -61,7 +64,7 @@ std::string ReadRunLog() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(server_orders) {
   fuzz::EnterServerScratchFolder("server_orders");
   const std::string setUp(kSetUp);
   if (!fuzz::WriteFile("start_infantry.cfg", setUp.data(), setUp.size())) std::abort();
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(server_orders, data, size) {
   TDataStream stream;
   if (!stream.LoadFromBytes(std::vector<uint8_t>(data, data + size))) return 0;
   if (!ResetLog()) std::abort();
@@ -90,3 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!ReadsAsCharactersOnly(ReadRunLog(), true)) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_server_orders

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_target.h"
 #include "program/game_application.h"
 #include "app/command_line.h"
 #include "app/settings_store.h"
@@ -15,7 +16,9 @@
 #include "fuzz_scratch_folder.h"
 #include "platform/file_system.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_settings {
+
+DVX_FUZZ_INITIALIZE(settings) {
   fuzz::EnterScratchFolder("settings");
   platform::MakeDirectory("Configs");
   return 0;
@@ -31,7 +34,7 @@ bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && 
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(settings, data, size) {
   FuzzedDataProvider provider(data, size);
   const std::string defaults = provider.ConsumeRandomLengthString(size);
   const std::string user = provider.ConsumeRemainingBytesAsString();
@@ -59,3 +62,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   DestroyStringTable();
   return 0;
 }
+
+}  // namespace fuzz_settings

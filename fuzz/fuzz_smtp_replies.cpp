@@ -7,10 +7,13 @@
 #include <string>
 
 #include "fuzz_loopback.h"
+#include "fuzz_target.h"
 #include "platform/net_socket.h"
 #include "session/smtp_session.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_smtp_replies {
+
+DVX_FUZZ_TARGET(smtp_replies, data, size) {
   platform::TcpListener& listener = LoopbackListener();
   TSmtpSession session;
   platform::TcpConnection::Timeouts quick;
@@ -44,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   session.Close();
   return 0;
 }
+
+}  // namespace fuzz_smtp_replies

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "app/config_parser.h"
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "sound/sound_library.h"
 #include "sound/sound_nodes.h"
+
+namespace fuzz_sound_definitions {
 
 namespace {
 
 constexpr int32_t kMaxSections = 64;
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 int32_t Depth(TSound* node) {
   auto* composite = dynamic_cast<TCompositeSound*>(node);
@@ -52,7 +52,7 @@ void Drive(TSound& sound) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(sound_definitions, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TSoundLibrary library(text);
   TConfigParser sections(text, true);
@@ -68,3 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } while (++count < kMaxSections && sections.NextSection());
   return 0;
 }
+
+}  // namespace fuzz_sound_definitions

@@ -10,8 +10,11 @@
 #include "app/files.h"
 #include "app/vector3.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_stream_file {
+
+DVX_FUZZ_INITIALIZE(stream_file) {
   // A refused version shows its message, which also goes to the log in the
   // working folder: keep that out of the caller's folder, and let the log
   // swallow the endless refusals of a run.
@@ -66,7 +69,7 @@ void ReadBody(TDataStream& stream, int depth) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(stream_file, data, size) {
   const std::vector<uint8_t> bytes(data, data + size);
   TDataStream stream("Vorhelm-3-10");
   if (!stream.LoadFromBytes(bytes)) {
@@ -87,3 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   ReadBody(stream, 0);
   return 0;
 }
+
+}  // namespace fuzz_stream_file

@@ -7,16 +7,14 @@
 
 #include "app/log.h"
 #include "app/vector3.h"
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "world/terrain_type.h"
 #include "world/volume.h"
 
-namespace {
+namespace fuzz_terrain_data {
 
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+namespace {
 
 void ExerciseType(const TTerrainTypeTable& table, const TTerrainType& type) {
   const TVector3 position(3.0f, 4.0f, 0.0f);
@@ -54,7 +52,7 @@ void ExerciseType(const TTerrainTypeTable& table, const TTerrainType& type) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+DVX_FUZZ_TARGET(terrain_data, data, size) {
   // Faulty shapes are logged; keep the log from growing without end.
   static uint32_t runs = 0;
   if (runs++ % 256 == 0) {
@@ -77,3 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(table.Count() == count);
   return 0;
 }
+
+}  // namespace fuzz_terrain_data

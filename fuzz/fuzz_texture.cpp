@@ -13,6 +13,9 @@
 #include "display/visuals/shape.h"
 #include "fuzz_image_file.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
+
+namespace fuzz_texture {
 
 namespace {
 
@@ -29,7 +32,7 @@ TDirect3D8Display& Display() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(texture) {
   setenv("DVX_HEADLESS", "1", 1);
   fuzz::EnterScratchFolder("texture");
   std::atexit([] {
@@ -38,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(texture, data, size) {
   if (size < 1) return 0;
   const std::string name = kNames[data[0] & 3u];
   const TColourSwapper shader;
@@ -53,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   display.Present();
   return 0;
 }
+
+}  // namespace fuzz_texture

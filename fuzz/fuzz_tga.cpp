@@ -8,8 +8,11 @@
 #include "display/image/tga_image.h"
 #include "fuzz_image_file.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_tga {
+
+DVX_FUZZ_INITIALIZE(tga) {
   // Refusals are shown as messages: headless, they go to standard error and the log.
   setenv("DVX_HEADLESS", "1", 1);
   fuzz::EnterScratchFolder("tga");
@@ -17,9 +20,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(tga, data, size) {
   fuzz::WriteInput("input.tga", data, size);
   TTgaImage image;
   if (image.Load("input.tga")) fuzz::TouchPixels(image);
   return 0;
 }
+
+}  // namespace fuzz_tga

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
 #include "../tests/support/quiet_screen_host.h"
+#include "fuzz_target.h"
 #include "session/screen_host.h"
 #include "session/tutorial_mode.h"
 #include "session/tutorial_script.h"
+
+namespace fuzz_tutorial_script {
 
 namespace {
 
 // Each input runs this many times, as many frames would.
 constexpr int32_t kCalls = 48;
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 // Screens whose elements exist and are on by the names' lengths, and whose
 // element lines build up to the first that starts with "End".
@@ -64,7 +64,7 @@ void RemoveGameFiles() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(tutorial_script) {
   fuzz::EnterScratchFolder("tutorial_script");
   // Before the scratch folder goes: at exit the last registered runs first.
   std::atexit(RemoveGameFiles);
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(tutorial_script, data, size) {
   static TTutorialMode* mode = new TTutorialMode();
   const int32_t tutorial = 1 + static_cast<int32_t>(size % 4);
   {
@@ -92,3 +92,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_tutorial_script

@@ -10,19 +10,17 @@
 
 #include "app/log.h"
 #include "app/vector3.h"
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "world/game_data.h"
 #include "world/unit_shapes.h"
 #include "world/unit_type.h"
 #include "world/volume.h"
 #include "world/weapon.h"
 
-namespace {
+namespace fuzz_unit_data {
 
-void Check(bool condition) {
-  if (!condition) {
-    __builtin_trap();
-  }
-}
+namespace {
 
 void ExerciseUnitType(const TGameData& data, const TUnitType& type) {
   Check(data.FindUnitType(type.GetName()) != nullptr);
@@ -63,7 +61,7 @@ void ExerciseWeapon(const TWeaponType& type) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+DVX_FUZZ_TARGET(unit_data, data, size) {
   // Empty tables and faulty shapes are logged; keep the log from growing
   // without end.
   static uint32_t runs = 0;
@@ -95,3 +93,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(gameData.HasRules() == (gameData.GetUnitTypeCount() > 0 && weapons.WeaponDataCount() > 0));
   return 0;
 }
+
+}  // namespace fuzz_unit_data

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "app/config_parser.h"
+#include "fuzz_target.h"
 #include "screens/unit_descriptions.h"
 #include "world/unit_type.h"
+
+namespace fuzz_unit_descriptions {
 
 namespace {
 
@@ -21,7 +24,7 @@ const TUnitTypeList& Units() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(unit_descriptions, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TConfigParser file(text);
   const TUnitDescriptions read =
@@ -30,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (read.abilities.size() > size || read.descriptions.size() > size) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_unit_descriptions

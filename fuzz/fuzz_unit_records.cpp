@@ -15,7 +15,10 @@
 #include "app/data_stream.h"
 #include "app/files.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "units/combatant_list.h"
+
+namespace fuzz_unit_records {
 
 namespace {
 
@@ -28,14 +31,14 @@ std::unique_ptr<unit_test::TUnitWorldMakers> gMakers;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(unit_records) {
   fuzz::EnterScratchFolder("units");
   gGameData = unit_test::MakeRules();
   gMakers = std::make_unique<unit_test::TUnitWorldMakers>();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(unit_records, data, size) {
   if (size == 0) return 0;
   const char* tag = kVersionTags[data[0] % (sizeof kVersionTags / sizeof kVersionTags[0])];
   TDataStream stream(tag);
@@ -80,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!list.RestoreSnapshot(*gGameData) || list.Count() != reloaded.Count()) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_unit_records

@@ -8,14 +8,17 @@
 #include "app/data_stream.h"
 #include "app/version_info.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "platform/file_system.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+namespace fuzz_version_file {
+
+DVX_FUZZ_INITIALIZE(version_file) {
   fuzz::EnterScratchFolder("version");
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(version_file, data, size) {
   if (!platform::WriteWholeFile("VorhelmDocs/VorhelmVersion.txt", data, size)) std::abort();
   TVersionInfo info;
   // The program's own tags never come from the file.
@@ -29,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   VersionNumberText(text);
   return 0;
 }
+
+}  // namespace fuzz_version_file

@@ -19,15 +19,15 @@
 #include "display/visuals/bar_visual.h"
 #include "display/visuals/visual_library.h"
 #include "display/visuals/visual_node.h"
+#include "fuzz_check.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
+
+namespace fuzz_visual_definitions {
 
 namespace {
 
 constexpr int32_t kMaxSections = 64;
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 int32_t Depth(const TVisual* visual) {
   const auto* node = dynamic_cast<const TVisualNode*>(visual);
@@ -66,7 +66,7 @@ void Drive(TVisual& visual) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(visual_definitions) {
   fuzz::EnterScratchFolder("visuals");
   setenv("DVX_HEADLESS", "1", 1);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(visual_definitions, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TDisplay* display = TMapView::Instance()->GetDisplay();
   if (display == nullptr) return 0;
@@ -105,3 +105,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } while (++count < kMaxSections && sections.NextSection());
   return 0;
 }
+
+}  // namespace fuzz_visual_definitions

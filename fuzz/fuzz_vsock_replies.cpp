@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_target.h"
 #include "maillib/vsock.h"
 #include "fuzz_loopback.h"
 #include "platform/net_socket.h"
+
+namespace fuzz_vsock_replies {
 
 namespace {
 
@@ -21,7 +24,7 @@ constexpr int kSlack = 16;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(vsock_replies, data, size) {
   FuzzedDataProvider input(data, size);
   const std::string stream = input.ConsumeRandomLengthString(4096);
   platform::TcpListener& listener = LoopbackListener();
@@ -68,3 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   vsock.Close(record);
   return 0;
 }
+
+}  // namespace fuzz_vsock_replies

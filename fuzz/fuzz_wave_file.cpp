@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "platform/sound_mixer.h"
 #include "sound/wave_file.h"
 
-namespace {
+namespace fuzz_wave_file {
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+namespace {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(wave_file, data, size) {
   TWaveData wave;
   std::string reason;
   if (ParseWaveData(data, size, wave, reason)) {
@@ -32,3 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   return 0;
 }
+
+}  // namespace fuzz_wave_file

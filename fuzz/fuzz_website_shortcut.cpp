@@ -8,9 +8,12 @@
 #include <string>
 
 #include "app/text_utils.h"
+#include "fuzz_target.h"
 #include "session/web_interface.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace fuzz_website_shortcut {
+
+DVX_FUZZ_TARGET(website_shortcut, data, size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string address = WebsiteAddressFromShortcut(text);
   if (address.empty()) return 0;
@@ -23,3 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (text.find(address) == std::string::npos) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_website_shortcut

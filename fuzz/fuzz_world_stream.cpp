@@ -14,7 +14,10 @@
 #include "app/data_stream.h"
 #include "app/game_data.h"
 #include "fuzz_scratch_folder.h"
+#include "fuzz_target.h"
 #include "sim/world.h"
+
+namespace fuzz_world_stream {
 
 namespace {
 
@@ -80,13 +83,13 @@ bool WriteWorldFuzzRules() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+DVX_FUZZ_INITIALIZE(world_stream) {
   fuzz::EnterScratchFolder("world");
   if (!WriteWorldFuzzRules()) std::abort();
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(world_stream, data, size) {
   const std::vector<uint8_t> bytes(data, data + size);
   TDataStream stream;
   if (!stream.LoadFromBytes(bytes)) return 0;
@@ -115,3 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!again.Load(copy)) std::abort();
   return 0;
 }
+
+}  // namespace fuzz_world_stream

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "app/config_parser.h"
+#include "fuzz_check.h"
+#include "fuzz_target.h"
 #include "screens/map_view_screen.h"
 
-namespace {
+namespace fuzz_zoom_levels {
 
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+namespace {
 
 void CheckLevels(const TZoomLevels& zoom) {
   const std::size_t count = zoom.Levels().size();
@@ -25,7 +25,7 @@ void CheckLevels(const TZoomLevels& zoom) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+DVX_FUZZ_TARGET(zoom_levels, data, size) {
   TConfigParser config(std::string(reinterpret_cast<const char*>(data), size));
   TZoomLevels zoom;
   zoom.Load(config);
@@ -42,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   CheckLevels(zoom);
   return 0;
 }
+
+}  // namespace fuzz_zoom_levels

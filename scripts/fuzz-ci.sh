@@ -28,6 +28,21 @@ if [ "$#" -eq 0 ]; then
 fi
 
 printf '%s\n' "$@" > "$work/targets"
+# The targets are links to one program, which runs the one it is started as;
+# started under a name of no target, it must refuse and list the targets
+# rather than fuzz one of them.
+if [ -x "$build/dvx_fuzz" ]; then
+  status=0
+  "$build/dvx_fuzz" -runs=0 > "$work/refusal.log" 2>&1 || status=$?
+  if [ "$status" -ne 2 ]; then
+    echo "FUZZ FAILED: dvx_fuzz, started as itself, did not refuse (status $status)"
+    cat "$work/refusal.log"
+    exit 1
+  fi
+  for target in "$@"; do
+    grep -q "^  $target\$" "$work/refusal.log" || { echo "FUZZ FAILED: dvx_fuzz has no target $target"; exit 1; }
+  done
+fi
 export build runs work
 # Each target in its own shell; the exit status of xargs tells whether all passed.
 if xargs -P "$jobs" -I{} sh -c 'scripts/fuzz-one.sh ci "$build" "{}" > "$work/{}.log" 2>&1 && tail -n 1 "$work/{}.log" | sed "s/^/-- {}: /" || { echo "-- {}: FAILED"; exit 255; }' < "$work/targets"; then

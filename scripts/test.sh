@@ -132,8 +132,10 @@ sanitizer_tests() {
 }
 step "sanitizer tests (every test)" sanitizer_tests
 
+# One target more than the cores: the mail servers' target waits on its
+# replies' time limits for most of its minute and a half.
 step "fuzz targets (kept inputs replayed, then seed 1, ${DVX_FUZZ_RUNS:-2000} runs each, same sanitizers)" \
-  env DVX_JOBS="$jobs" scripts/fuzz-ci.sh build-asan
+  env DVX_JOBS="$((jobs + 1))" scripts/fuzz-ci.sh build-asan
 
 echo "== time of each step"
 printf '%s' "$timings"
