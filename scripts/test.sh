@@ -56,16 +56,17 @@ step "a road that hangs is ended at its limit" /usr/bin/python3 scripts/run-road
 # need. GCC builds every file of the game, the tools, the benchmarks and the
 # tests' shared helpers, each alone and without a precompiled header, so a
 # file that compiles only under clang or only through clang's precompiled
-# header fails here; a warning of either compiler fails its build. The other
-# test files are compiled by clang alone: GCC's check of them
-# (dvx_test_sources_check, 1,400 processor-seconds) slowed the later steps
-# by more than its own time when it ran beside them at a low priority.
+# header fails here; a warning of either compiler fails its build. It checks
+# the other test files, which clang compiles for the sanitizer run through
+# its precompiled header, without writing objects, eight of a folder as one
+# (dvx_test_sources_check in tests/CMakeLists.txt: a fifth of the time they
+# took each alone, about 140 s on two cores).
 # Every test runs under the sanitizers, which find what the normal build's
 # run would and more; running them all again there cost CI a fifth of its
 # time, building and running them. The normal build builds the program, the
 # tools and benchmarks, and of the tests only those the sanitizer run cannot
 # answer whole (tests/CMakeLists.txt: dvx_whole_tests).
-step "normal build (GCC: the program, tools, benchmarks, and the tests only it checks whole)" \
+step "normal build (GCC: the program, tools, benchmarks, the tests only it checks whole, and a check of the other test files)" \
   env CC=gcc CXX=g++ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDVX_BUILD_BENCH=ON \
   -DDVX_WHOLE_TESTS_ONLY=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
