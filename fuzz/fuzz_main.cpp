@@ -37,6 +37,17 @@ std::string NameOfProgram(const char* path) {
   std::exit(2);
 }
 
+// A set-up registered under a name that no target has would never run, and
+// its target would fuzz without it.
+void RefuseSetUpOfNoTarget() {
+  for (const auto& [target, entries] : Targets()) {
+    if (entries.testOneInput == nullptr) {
+      std::fprintf(stderr, "dvx_fuzz: \"%s\" has a set-up but no target\n", target.c_str());
+      std::exit(2);
+    }
+  }
+}
+
 [[noreturn]] void RefuseSecondTarget(const char* name) {
   std::fprintf(stderr, "dvx_fuzz: two fuzz targets are named \"%s\"\n", name);
   std::abort();
@@ -64,6 +75,7 @@ bool RegisterTestOneInput(const char* target, TTestOneInput testOneInput) {
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  RefuseSetUpOfNoTarget();
   const std::string name = NameOfProgram(*argc > 0 ? (*argv)[0] : nullptr);
   const auto found = Targets().find(name);
   if (found == Targets().end() || found->second.testOneInput == nullptr) RefuseUnknownTarget(name);
